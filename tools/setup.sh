@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the runtime, its tests and its tools use.
+# Does nothing when all of them are already there.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake ninja-build pkg-config ccache
+  # platform libraries
+  libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg-dev libtiff-dev zlib1g-dev libminizip-dev
+  libogg-dev libvorbis-dev libopusfile-dev libtheora-dev libmpg123-dev
+  libfluidsynth-dev libcurl4-openssl-dev
+  # fonts and the General MIDI SoundFont
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 timgm6mb-soundfont
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
