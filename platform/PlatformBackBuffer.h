@@ -1,0 +1,16 @@
+#pragma once
+// The back buffer: the frame that drawing goes to and that the window shows.
+// Pixels are 32-bit 0xAARRGGBB words (the alpha byte of the back buffer is
+// unused). It keeps its contents across flips.
+#include <cstdint>
+
+struct PlatformPixelView {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;  // in pixels
+  const uint32_t* pixels = nullptr;
+};
+
+// Makes the back buffer width x height, cleared to black.
+void PlatformResizeBackBuffer(int32_t width, int32_t height);
+PlatformPixelView PlatformGetBackBufferPixels();
