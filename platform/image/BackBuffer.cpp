@@ -1,5 +1,6 @@
 #include "platform/PlatformBackBuffer.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -13,7 +14,7 @@ void PlatformResizeBackBuffer(int32_t width, int32_t height) {
   if (height < 0) height = 0;
   gBackWidth = width;
   gBackHeight = height;
-  gBackPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+  gBackPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
 }
 
 PlatformPixelView PlatformGetBackBufferPixels() {
