@@ -29,6 +29,7 @@ void InstallCloseSignals() {
   installed = true;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
