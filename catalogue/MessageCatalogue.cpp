@@ -1,13 +1,11 @@
 #include "catalogue/MessageCatalogue.h"
 
+#include "catalogue/MessageRows.h"
 #include "core/text/ResultRing.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-extern const MessageRow MESSAGE_ROWS[];
-extern const size_t MESSAGE_ROW_COUNT;
 
 int32_t gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
 
