@@ -117,12 +117,12 @@ void AppendLittleEndianBytes(std::u16string& out, const char* bytes, size_t size
 }
 
 // Runs iconv over the input until it stops at the end or at a byte it
-// cannot take; returns the number of input bytes consumed.
-size_t ConvertRun(iconv_t cd, const char* in, size_t inSize, std::string& outBytes)
+// cannot take; returns the number of input bytes consumed. The buffer is the
+// caller's, so that a text with many bad bytes does not allocate per byte.
+size_t ConvertRun(iconv_t cd, const char* in, size_t inSize, std::vector<char>& buffer, std::string& outBytes)
 {
     char* inPointer = const_cast<char*>(in);
     size_t inLeft = inSize;
-    std::vector<char> buffer(inSize * 4 + 16);
     while (inLeft > 0) {
         char* outPointer = buffer.data();
         size_t outLeft = buffer.size();
@@ -159,10 +159,11 @@ bool PlatformCodePageToWide(int codePage, std::string_view bytes, std::u16string
     }
     const CodePageTraits traits = TraitsOf(codePage);
     std::string wideBytes;
+    std::vector<char> buffer(bytes.size() * 4 + 16);
     size_t position = 0;
     while (position < bytes.size()) {
         wideBytes.clear();
-        position += ConvertRun(cd, bytes.data() + position, bytes.size() - position, wideBytes);
+        position += ConvertRun(cd, bytes.data() + position, bytes.size() - position, buffer, wideBytes);
         AppendLittleEndianBytes(out, wideBytes.data(), wideBytes.size());
         if (position >= bytes.size()) {
             break;
@@ -208,9 +209,10 @@ bool PlatformWideToCodePage(int codePage, std::u16string_view text, std::string&
         return false;
     }
     const CodePageTraits traits = TraitsOf(codePage);
+    std::vector<char> buffer(littleEndian.size() * 2 + 16);
     size_t position = 0;
     while (position < littleEndian.size()) {
-        position += ConvertRun(cd, littleEndian.data() + position, littleEndian.size() - position, out);
+        position += ConvertRun(cd, littleEndian.data() + position, littleEndian.size() - position, buffer, out);
         if (position >= littleEndian.size()) {
             break;
         }
