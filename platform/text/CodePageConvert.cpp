@@ -13,7 +13,7 @@
 // Windows conversions called without flags: an undecodable byte (or a lead
 // byte with its trail byte) becomes the code page's default character, a
 // character without a form in the target becomes "?". iconv rejects a few
-// bytes that Windows maps; those are handled here before iconv sees them.
+// bytes that Windows maps; they are mapped here where iconv stops at them.
 
 namespace {
 
@@ -58,6 +58,16 @@ bool IsLeadByte(const CodePageTraits& traits, uint8_t b)
         return false;
     }
     return !(traits.leadGap932 && b >= 0xA0 && b <= 0xDF);
+}
+
+const ExtraMapping* FindExtra(const CodePageTraits& traits, uint8_t b)
+{
+    for (const ExtraMapping& extra : traits.extra) {
+        if (extra.byte == b) {
+            return &extra;
+        }
+    }
+    return nullptr;
 }
 
 bool IsTrailByte(uint8_t b)
@@ -168,20 +178,19 @@ bool PlatformCodePageToWide(int codePage, std::string_view bytes, std::u16string
         if (position >= bytes.size()) {
             break;
         }
+        // iconv stopped at a byte it does not take: a byte that only the
+        // Windows table maps, or else a bad character, replaced whole.
         const uint8_t b = static_cast<uint8_t>(bytes[position]);
-        char16_t replacement = traits.defaultWide;
-        size_t skip = 1;
-        for (const ExtraMapping& extra : traits.extra) {
-            if (extra.byte == b) {
-                replacement = extra.wide;
-            }
+        const ExtraMapping* extra = FindExtra(traits, b);
+        if (extra != nullptr) {
+            out.push_back(extra->wide);
+            position += 1;
+            continue;
         }
-        if (replacement == traits.defaultWide && IsLeadByte(traits, b) && position + 1 < bytes.size() &&
-            IsTrailByte(static_cast<uint8_t>(bytes[position + 1]))) {
-            skip = 2;
-        }
-        out.push_back(replacement);
-        position += skip;
+        const bool pair = IsLeadByte(traits, b) && position + 1 < bytes.size() &&
+                          IsTrailByte(static_cast<uint8_t>(bytes[position + 1]));
+        out.push_back(traits.defaultWide);
+        position += pair ? 2 : 1;
     }
     return true;
 }
