@@ -122,9 +122,9 @@ Glyph Font::Render(SizedFace& sized, FT_UInt glyphIndex) {
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (sized.embolden) {
       const int32_t extra = EmboldenPixels(spec_.size);
-      // Widened to the right only, as a glyph drawn twice a pixel apart.
+      // Widened to the right only (the left side stays), as a glyph drawn
+      // twice a pixel apart.
       FT_Outline_EmboldenXY(&slot->outline, extra * 64, 0);
-      FT_Outline_Translate(&slot->outline, extra * 32, 0);
       glyph.advance += extra;
     }
     if (spec_.italic) {

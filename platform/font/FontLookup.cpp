@@ -31,10 +31,26 @@ struct LookupState {
   std::unordered_map<char32_t, int32_t> fallbackByCharacter;  // index into fallbacks, -1 none
 };
 
+void ForgetLookups();
+void ReleaseConfig();
+
 LookupState& State() {
   static LookupState state;
-  if (!state.config) state.config = FcInitLoadConfigAndFonts();
+  if (!state.config) {
+    state.config = FcInitLoadConfigAndFonts();
+    // Fontconfig keeps its objects as offsets rather than pointers, so what
+    // it still holds at exit would read as lost memory to leak checkers.
+    std::atexit(ReleaseConfig);
+  }
   return state;
+}
+
+void ReleaseConfig() {
+  LookupState& state = State();
+  ForgetLookups();
+  FcConfigDestroy(state.config);
+  state.config = nullptr;
+  FcFini();
 }
 
 const FcChar8* AsFc(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
