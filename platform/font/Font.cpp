@@ -111,6 +111,12 @@ const Glyph* Font::GetGlyph(char32_t code) {
   return cache_.Add(code, Render(*sized, glyphIndex));
 }
 
+const TintedGlyph* Font::GetTintedGlyph(char32_t code, uint32_t colour, uint32_t edgeColour) {
+  const TintKey key{code, colour & 0xFFFFFF, HasEdge() ? edgeColour & 0xFFFFFF : 0};
+  if (const TintedGlyph* cached = tinted_.Find(key)) return cached;
+  return tinted_.Add(key, TintGlyph(*GetGlyph(code), key.colour, key.edgeColour));
+}
+
 Glyph Font::Render(SizedFace& sized, FT_UInt glyphIndex) {
   Glyph glyph;
   FT_Face face = sized.face->face;

@@ -40,6 +40,8 @@ class Font {
 
   // Never null: a character no face has is the face's missing-glyph box.
   const Glyph* GetGlyph(char32_t code);
+  // The glyph in colours (the edge colour counts only for edged fonts).
+  const TintedGlyph* GetTintedGlyph(char32_t code, uint32_t colour, uint32_t edgeColour);
 
   const FontSpec& Spec() const { return spec_; }
   int32_t Ascent() const { return ascent_; }
@@ -56,13 +58,14 @@ class Font {
     bool embolden = false;
   };
 
-  Font(const FontSpec& spec, size_t cacheCapacity) : spec_(spec), cache_(cacheCapacity) {}
+  Font(const FontSpec& spec, size_t cacheCapacity) : spec_(spec), cache_(cacheCapacity), tinted_(cacheCapacity) {}
   SizedFace* AddFace(const FaceFile& file);
   SizedFace* FaceForCharacter(char32_t code, FT_UInt* glyphIndex);
   Glyph Render(SizedFace& sized, FT_UInt glyphIndex);
 
   FontSpec spec_;
   GlyphCache cache_;
+  TintedGlyphCache tinted_;
   std::vector<std::unique_ptr<SizedFace>> faces_;  // the font's own face first
   int32_t ascent_ = 0;
   int32_t descent_ = 0;

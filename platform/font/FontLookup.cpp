@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFont.h"
 #include "platform/font/FaceNames.h"
 
 namespace platform_font {
@@ -226,3 +227,5 @@ bool RemoveApplicationFontFile(const std::string& absolutePath) {
 }
 
 }  // namespace platform_font
+
+bool PlatformFontExists(const std::string& face, int32_t /*charset*/) { return platform_font::FamilyExists(face); }

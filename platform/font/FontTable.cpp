@@ -26,15 +26,9 @@ struct Slot {
   std::unique_ptr<Font> font;
 };
 
-struct DefaultSettings {
-  FontSpec spec{"MS Gothic", 16, 6, FONT_TYPE_NORMAL, 1, false};
-  std::unique_ptr<Font> font;  // null until used, and after a change
-};
-
 struct FontTable {
   std::vector<Slot> slots;
   size_t cacheCapacity = GLYPH_CACHE_DEFAULT;
-  DefaultSettings defaults;
 };
 
 FontTable& Table() {
@@ -59,7 +53,7 @@ Slot* SlotOf(int32_t handle) {
 
 FontSpec SpecWithDefaults(const std::string& face, int32_t size, int32_t thickness, int32_t type, int32_t edgeSize,
                           int32_t italic) {
-  const FontSpec& defaults = Table().defaults.spec;
+  const FontSpec& defaults = DefaultFontSettings().spec;
   FontSpec spec;
   spec.face = face.empty() ? defaults.face : face;
   spec.size = std::min(size < 0 ? defaults.size : size, FONT_SIZE_MAX);
@@ -70,26 +64,11 @@ FontSpec SpecWithDefaults(const std::string& face, int32_t size, int32_t thickne
   return spec;
 }
 
-void ChangeDefault(void (*change)(FontSpec&, int32_t), int32_t value) {
-  DefaultSettings& defaults = Table().defaults;
-  FontSpec spec = defaults.spec;
-  change(spec, value);
-  if (spec == defaults.spec) return;
-  defaults.spec = std::move(spec);
-  defaults.font.reset();
-}
-
 }  // namespace
 
 Font* FindFont(int32_t handle) {
   Slot* slot = SlotOf(handle);
   return slot ? slot->font.get() : nullptr;
-}
-
-Font* DefaultFont() {
-  DefaultSettings& defaults = Table().defaults;
-  if (!defaults.font) defaults.font = Font::Create(defaults.spec, Table().cacheCapacity);
-  return defaults.font.get();
 }
 
 size_t GlyphCacheCapacity() { return Table().cacheCapacity; }
@@ -153,30 +132,3 @@ int32_t PlatformSetFontCacheOptions(int32_t glyphCount, int32_t /*flag*/) {
 bool PlatformIsFontValid(int32_t font) { return FindFont(font) != nullptr; }
 
 int32_t PlatformGetFontCacheState(int32_t font) { return FindFont(font) ? 1 : -1; }
-
-int32_t PlatformSetDefaultFont(const std::string& face, int32_t /*charset*/) {
-  DefaultSettings& defaults = Table().defaults;
-  const std::string wanted = face.empty() ? "MS Gothic" : face;
-  if (wanted != defaults.spec.face) {
-    defaults.spec.face = wanted;
-    defaults.font.reset();
-  }
-  return 0;
-}
-
-int32_t PlatformSetDefaultFontSize(int32_t size) {
-  ChangeDefault([](FontSpec& spec, int32_t value) { spec.size = std::clamp(value, 1, FONT_SIZE_MAX); }, size);
-  return 0;
-}
-
-int32_t PlatformSetDefaultFontThickness(int32_t thickness) {
-  ChangeDefault([](FontSpec& spec, int32_t value) { spec.thickness = std::clamp(value, 0, 9); }, thickness);
-  return 0;
-}
-
-int32_t PlatformSetDefaultFontType(int32_t type) {
-  ChangeDefault([](FontSpec& spec, int32_t value) { spec.type = value < 0 ? FONT_TYPE_NORMAL : value; }, type);
-  return 0;
-}
-
-int32_t PlatformGetDefaultFontSize() { return Table().defaults.spec.size; }

@@ -30,5 +30,3 @@ bool PlatformRemovePrivateFont(const std::string& path) {
   platform_font::ForgetFaces(absolute);
   return true;
 }
-
-bool PlatformFontExists(const std::string& face, int32_t /*charset*/) { return platform_font::FamilyExists(face); }

@@ -1,7 +1,7 @@
-// Drawing texts through the compositor: every glyph's edge first (so that
-// no edge covers a neighbour's body), then the bodies. Scaled and turned
-// texts map each glyph's coverage through the same affine map, cut to the
-// glyph's own quad.
+// Drawing texts through the compositor: each glyph is blended as one
+// coloured image (its edge under its body), in the order of the text. Scaled
+// and turned texts map every glyph through one affine map, each cut to its
+// own quad.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -16,18 +16,13 @@
 namespace platform_font {
 namespace {
 
-const GlyphPlane& PlaneOf(const Glyph& glyph, bool edge) { return edge ? glyph.edge : glyph.body; }
-
 void DrawUnscaled(Font& font, int32_t x, int32_t y, std::string_view text, uint32_t colour, uint32_t edgeColour) {
-  for (const bool edge : {true, false}) {
-    if (edge && !font.HasEdge()) continue;
-    ForEachGlyph(font, text, [&](const Glyph& glyph, int32_t penX, int32_t lineTop) {
-      const GlyphPlane& plane = PlaneOf(glyph, edge);
-      if (plane.Empty()) return;
-      CompositeCoverage(x + penX + plane.left, y + lineTop + plane.top, plane.coverage.data(), plane.width,
-                        plane.height, plane.width, edge ? edgeColour : colour);
-    });
-  }
+  ForEachGlyph(font, text, [&](char32_t code, const Glyph&, int32_t penX, int32_t lineTop) {
+    const TintedGlyph* tinted = font.GetTintedGlyph(code, colour, edgeColour);
+    if (tinted->width <= 0) return;
+    const TexelSource source{tinted->pixels.data(), tinted->width, tinted->width, tinted->height, true};
+    CompositeRect(source, x + penX + tinted->left, y + lineTop + tinted->top, true);
+  });
 }
 
 // textToTarget takes points of the text (unscaled pixels from its cell
@@ -38,26 +33,24 @@ void DrawMapped(Font& font, const AffineMap& textToTarget, std::string_view text
   if (!textToTarget.Invert(&targetToText)) return;
   const ClipBox clip = TargetClipBox();
   std::vector<Span> spans;
-  for (const bool edge : {true, false}) {
-    if (edge && !font.HasEdge()) continue;
-    ForEachGlyph(font, text, [&](const Glyph& glyph, int32_t penX, int32_t lineTop) {
-      const GlyphPlane& plane = PlaneOf(glyph, edge);
-      if (plane.Empty()) return;
-      const double left = penX + plane.left;
-      const double top = lineTop + plane.top;
-      const PointF corners[4] = {textToTarget.Apply({left, top}), textToTarget.Apply({left + plane.width, top}),
-                                 textToTarget.Apply({left + plane.width, top + plane.height}),
-                                 textToTarget.Apply({left, top + plane.height})};
-      spans.clear();
-      RasterizeConvex(corners, 4, clip, spans);
-      if (spans.empty()) return;
-      AffineMap targetToPlane = targetToText;
-      targetToPlane.x0 -= left;
-      targetToPlane.y0 -= top;
-      CompositeCoverageMapped(plane.coverage.data(), plane.width, plane.height, plane.width,
-                              edge ? edgeColour : colour, targetToPlane, spans);
-    });
-  }
+  ForEachGlyph(font, text, [&](char32_t code, const Glyph&, int32_t penX, int32_t lineTop) {
+    const TintedGlyph* tinted = font.GetTintedGlyph(code, colour, edgeColour);
+    if (tinted->width <= 0) return;
+    const double left = penX + tinted->left;
+    const double top = lineTop + tinted->top;
+    const double right = left + tinted->width;
+    const double bottom = top + tinted->height;
+    const PointF corners[4] = {textToTarget.Apply({left, top}), textToTarget.Apply({right, top}),
+                               textToTarget.Apply({right, bottom}), textToTarget.Apply({left, bottom})};
+    spans.clear();
+    RasterizeConvex(corners, 4, clip, spans);
+    if (spans.empty()) return;
+    AffineMap targetToGlyph = targetToText;
+    targetToGlyph.x0 -= left;
+    targetToGlyph.y0 -= top;
+    const TexelSource source{tinted->pixels.data(), tinted->width, tinted->width, tinted->height, true};
+    CompositeMapped(source, targetToGlyph, spans, false, true);
+  });
 }
 
 // Text point (centreX, centreY) to (x, y), scaled about it, then turned

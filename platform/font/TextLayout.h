@@ -12,9 +12,9 @@ namespace platform_font {
 
 inline bool TakesNoRoom(char32_t code) { return code < 0x20 || code == 0x7F; }
 
-// visit(const Glyph&, int32_t penX, int32_t lineTop) for every glyph. The
-// glyph is valid only during the call (later glyphs may push it out of the
-// cache).
+// visit(char32_t code, const Glyph&, int32_t penX, int32_t lineTop) for
+// every glyph. The glyph is valid only during the call (later glyphs may push
+// it out of the cache).
 template <typename Visit>
 void ForEachGlyph(Font& font, std::string_view text, Visit&& visit) {
   int32_t penX = 0;
@@ -29,7 +29,7 @@ void ForEachGlyph(Font& font, std::string_view text, Visit&& visit) {
     }
     if (TakesNoRoom(read.code)) continue;
     const Glyph* glyph = font.GetGlyph(read.code);
-    visit(*glyph, penX, lineTop);
+    visit(read.code, *glyph, penX, lineTop);
     penX += glyph->advance;
   }
 }

@@ -12,7 +12,7 @@ int32_t MeasureText(Font& font, std::string_view text) {
   int32_t widest = 0;
   int32_t lineWidth = 0;
   int32_t lineTop = 0;
-  ForEachGlyph(font, text, [&](const Glyph& glyph, int32_t penX, int32_t top) {
+  ForEachGlyph(font, text, [&](char32_t, const Glyph& glyph, int32_t penX, int32_t top) {
     if (top != lineTop) {
       lineTop = top;
       lineWidth = 0;

@@ -100,6 +100,19 @@ TEST(Glyphs, ScaledAndTurnedTextMapsTheSquare) {
   EXPECT_EQ(box.bottom, 42);
   EXPECT_EQ(Pixel(20, 30), WHITE);
 
+  // An edge of one pixel grows to two, the diagonal corners included.
+  const int32_t edged = TinyFont(FONT_TYPE_EDGE);
+  font_test::FreshCanvas(80, 80);
+  PlatformDrawTextScaled(10, 10, 2.0, 2.0, "A", WHITE, edged, RED);
+  box = InkBox();
+  EXPECT_EQ(box.left, 12);
+  EXPECT_EQ(box.right, 32);
+  EXPECT_EQ(box.top, 16);
+  EXPECT_EQ(box.bottom, 44);
+  EXPECT_EQ(Pixel(12, 16), RED);
+  EXPECT_EQ(Pixel(13, 30), RED);
+  EXPECT_EQ(Pixel(14, 30), WHITE);
+
   // A quarter turn clockwise about the cell's top-left: text (u, v) goes to
   // (50 - v, 50 + u).
   font_test::FreshCanvas(80, 80);
