@@ -52,7 +52,7 @@ bool PlatformRemovePrivateFont(const std::string& path);
 // set is not consulted.
 bool PlatformFontExists(const std::string& face, int32_t charset = -1);
 
-// An empty face, a size, thickness or edge size below 0 take the default
+// An empty face, a size, thickness, type or edge size below 0 take the default
 // font's values (an edge size below 0: 1). The character set is not
 // consulted. reuse > 0 names a live handle whose font is replaced by the new
 // one (the same handle is returned).

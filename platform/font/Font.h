@@ -48,7 +48,6 @@ class Font {
   int32_t LineHeight() const { return ascent_ + descent_; }
   bool HasEdge() const { return (spec_.type & 1) != 0 && spec_.edgeSize > 0; }
   bool Antialiased() const { return (spec_.type & 2) != 0; }
-  size_t CachedGlyphs() const { return cache_.Size(); }
 
  private:
   struct SizedFace {

@@ -16,15 +16,19 @@ namespace font_test {
 
 inline constexpr char TINY_FAMILY[] = "Tiny Test Square";
 
-// The tiny font's file, written and added on first use.
+// The tiny font's file, written and added on first use, removed at exit.
 inline const std::string& TinyFontPath() {
-  static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() / ("tiny_font_" + std::to_string(getpid()) + ".ttf");
-    tiny_font::WriteTinyFont(file.string(), TINY_FAMILY);
-    PlatformAddPrivateFont(file.string());
-    return file.string();
-  }();
-  return path;
+  struct File {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tiny_font_" + std::to_string(getpid()) + ".ttf")).string();
+    File() {
+      tiny_font::WriteTinyFont(path, TINY_FAMILY);
+      PlatformAddPrivateFont(path);
+    }
+    ~File() { std::filesystem::remove(path); }
+  };
+  static const File file;
+  return file.path;
 }
 
 // A black back buffer of the size, drawing state back to plain.
