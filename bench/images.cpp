@@ -117,15 +117,16 @@ void BM_BlendMode(benchmark::State& state) {
 BENCHMARK(BM_BlendMode)->ArgsProduct({{0, 1, 2, 3, 4, 10, 11}, {255, 180}});
 
 // A frame as a game draws it: three layers of 32-pixel tiles cut from a tile
-// sheet, 50 characters of 32 x 48, 100 pictures of 64 x 64 turned and
-// blended, a window box and a full-screen tone.
+// sheet, 50 characters of 32 x 48, 100 square pictures (side given, drawn at
+// 0.8 to 1.4 times) turned and blended in four modes, a window box and a
+// full-screen tone.
 struct Frame {
   std::vector<int32_t> tiles;
   std::vector<int32_t> characters;
   int32_t picture = -1;
 };
 
-Frame MakeFrame() {
+Frame MakeFrame(int32_t pictureSide) {
   Frame frame;
   const int32_t sheet = MakePicture(256, 512, true);
   for (int32_t i = 0; i < 128; ++i) frame.tiles.push_back(PlatformDeriveImage((i % 8) * 32, (i / 8) * 32, 32, 32, sheet));
@@ -133,7 +134,7 @@ Frame MakeFrame() {
   for (int32_t i = 0; i < 12; ++i) {
     frame.characters.push_back(PlatformDeriveImage((i % 3) * 32, (i / 3) * 48, 32, 48, characters));
   }
-  frame.picture = MakePicture(64, 64, true);
+  frame.picture = MakePicture(pictureSide, pictureSide, true);
   return frame;
 }
 
@@ -172,11 +173,15 @@ void BM_ComposedFrame(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   const int32_t height = static_cast<int32_t>(state.range(1));
   Reset(width, height);
-  const Frame frame = MakeFrame();
+  const Frame frame = MakeFrame(static_cast<int32_t>(state.range(2)));
   int32_t tick = 0;
   for (auto _ : state) DrawFrame(frame, width, height, tick++);
 }
-BENCHMARK(BM_ComposedFrame)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedFrame)
+    ->Args({640, 480, 64})
+    ->Args({640, 480, 32})
+    ->Args({1280, 720, 64})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenBlur(benchmark::State& state) {
   Reset(640, 480);
