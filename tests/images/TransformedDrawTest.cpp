@@ -115,14 +115,16 @@ std::string CompareWithReference(const Picture& picture, const InverseMap& map, 
 }
 
 // Inverse of "image point q -> origin + R(angle) * scale * (q - pivot)".
-InverseMap Turned(Point origin, Point pivot, double sx, double sy, double angle, int32_t w, int32_t h, bool mirror) {
+InverseMap Turned(Point origin, Point pivot, double sx, double sy, double angle, int32_t w, int32_t h, bool mirror,
+                  bool mirrorY = false) {
   return [=](Point p) -> std::optional<Point> {
     const double dx = p.x - origin.x;
     const double dy = p.y - origin.y;
     const double c = std::cos(angle), s = std::sin(angle);
     double u = (c * dx + s * dy) / sx + pivot.x;
-    const double v = (-s * dx + c * dy) / sy + pivot.y;
+    double v = (-s * dx + c * dy) / sy + pivot.y;
     if (mirror) u = w - u;
+    if (mirrorY) v = h - v;
     if (u < 0 || u >= w || v < 0 || v >= h) return std::nullopt;
     return Point{u, v};
   };
@@ -170,6 +172,9 @@ TEST_F(TransformedDrawTest, MatchesTheReference) {
        Turned({30, 22}, {8, 6}, 2.0, 2.0, -2.0, 16, 12, true)},
       {"turned about a point", [](int32_t i) { PlatformDrawImageRotated(30, 20, 4, 3, 1.3f, 2.1f, -1.1f, i, 1); },
        Turned({30, 20}, {4, 3}, 1.3f, 2.1f, -1.1f, 16, 12, false)},
+      {"turned about a point, mirrored both ways",
+       [](int32_t i) { PlatformDrawImageRotated(28, 22, 6, 5, 1.5f, 1.5f, 0.3f, i, 1, 1, 1); },
+       Turned({28, 22}, {6, 5}, 1.5f, 1.5f, 0.3f, 16, 12, true, true)},
   };
   const int32_t image = LoadPicture(picture, true);
   for (const Case& c : cases) {
