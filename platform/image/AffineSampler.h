@@ -21,16 +21,6 @@
 namespace affine_sampler {
 
 
-// a * m / 255 rounded, on the two channels of each 0x00FF00FF lane pair.
-inline uint32_t MulLanes(uint32_t lanes, uint32_t m) {
-  uint32_t t = lanes * m + 0x00800080u;
-  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-inline uint32_t MulPixel(uint32_t p, uint32_t m) {
-  return MulLanes(p & 0x00FF00FFu, m) | (MulLanes((p >> 8) & 0x00FF00FFu, m) << 8);
-}
-
 inline int32_t Wrap(int64_t i, int32_t n) {
   const int64_t r = i % n;
   return static_cast<int32_t>(r < 0 ? r + n : r);
@@ -67,13 +57,58 @@ inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
 #endif
 }
 
-// One premultiplied texel over a target pixel at a parameter.
-inline uint32_t Over(uint32_t target, uint32_t s, uint32_t param) {
-  if (param != 255) s = MulPixel(s, param);
-  const uint32_t a = s >> 24;
-  if (a == 0) return target;
-  return a == 255 ? s : s + MulPixel(target, 255 - a);
+#if defined(__SSE2__)
+// Full-brightness blends of one premultiplied texel s into a target pixel d at
+// a parameter, in 16-bit lanes: the blend kernel's arithmetic exactly (each
+// product a * b / 255 rounded), only faster.
+inline __m128i Widen(uint32_t p) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
 }
+inline uint32_t Narrow(__m128i lanes) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+}
+inline __m128i Mul255Lanes(__m128i x, __m128i m) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+inline __m128i AlphaLanes(__m128i lanes) { return _mm_shufflelo_epi16(lanes, 0xFF); }
+inline __m128i Scaled(uint32_t s, uint32_t param) {
+  const __m128i lanes = Widen(s);
+  return param == 255 ? lanes : Mul255Lanes(lanes, _mm_set1_epi16(static_cast<short>(param)));
+}
+
+// d = S + d * (1 - A)
+inline uint32_t Over(uint32_t d, uint32_t s, uint32_t param) {
+  if ((s >> 24) == 0) return d;
+  const __m128i source = Scaled(s, param);
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanes(source));
+  return Narrow(_mm_add_epi16(source, Mul255Lanes(Widen(d), rest)));
+}
+
+// d = min(1, d + S), alpha too
+inline uint32_t Add(uint32_t d, uint32_t s, uint32_t param) {
+  const uint32_t scaled = Narrow(Scaled(s, param));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(
+      _mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_cvtsi32_si128(static_cast<int>(scaled)))));
+}
+
+// d = max(0, d - S), alpha kept
+inline uint32_t Subtract(uint32_t d, uint32_t s, uint32_t param) {
+  if ((s >> 24) == 0) return d;
+  const uint32_t colour = Narrow(Scaled(s, param)) & 0x00FFFFFFu;
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(
+      _mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_cvtsi32_si128(static_cast<int>(colour)))));
+}
+
+// d = d * (S + 1 - A), alpha kept
+inline uint32_t MultiplyAlpha(uint32_t d, uint32_t s, uint32_t param) {
+  if ((s >> 24) == 0) return d;
+  const __m128i source = Scaled(s, param);
+  // The alpha lane's factor comes out as A + 255 - A: the alpha stays.
+  const __m128i factor = _mm_add_epi16(source, _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanes(source)));
+  return Narrow(Mul255Lanes(Widen(d), factor));
+}
+#endif
 
 }  // namespace affine_sampler
 

@@ -265,12 +265,16 @@ void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
   SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, [&](int32_t i, uint32_t texel) { row[i] = texel; });
 }
 
-void OverTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+#if defined(__SSE2__)
+// Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
+template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t)>
+void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
-  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, [&](int32_t i, uint32_t texel) {
-    row[i] = affine_sampler::Over(row[i], texel, setup.param);
-  });
+  const uint32_t param = setup.param;
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
+                [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); });
 }
+#endif
 
 template <bool TARGET_ALPHA>
 TurnedSpan TurnedSpanForMode(int32_t mode) {
@@ -309,11 +313,16 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
   BlendSetup sampled = setup;
   sampled.forceOpaque = false;
   const bool masked = ActiveMaskScreen() != nullptr;
-  const int32_t op = PixmanOperator(setup, false);
-  TurnedSpan blend = op == PIXMAN_OP_SRC    ? CopyTurnedSpan
-                     : op == PIXMAN_OP_OVER ? OverTurnedSpan
-                     : target.hasAlpha      ? TurnedSpanForMode<true>(setup.mode)
-                                            : TurnedSpanForMode<false>(setup.mode);
+  TurnedSpan blend = target.hasAlpha ? TurnedSpanForMode<true>(setup.mode) : TurnedSpanForMode<false>(setup.mode);
+  if (setup.mode == BLEND_MODE_NONE && CurrentDrawState().FullBright()) blend = CopyTurnedSpan;
+#if defined(__SSE2__)
+  if (CurrentDrawState().FullBright()) {
+    if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<affine_sampler::Over>;
+    if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<affine_sampler::Add>;
+    if (setup.mode == BLEND_MODE_SUBTRACT) blend = FastTurnedSpan<affine_sampler::Subtract>;
+    if (setup.mode == BLEND_MODE_MULTIPLY_ALPHA) blend = FastTurnedSpan<affine_sampler::MultiplyAlpha>;
+  }
+#endif
   for (const Span& span : spans) {
     const double x = span.x0 + 0.5;
     const double y = span.y + 0.5;

@@ -298,3 +298,46 @@ TEST_F(TransformedDrawTest, SampledPathMatchesTheDirectPath) {
 
 }  // namespace
 }  // namespace image_test
+
+namespace image_test {
+namespace {
+
+TEST_F(TransformedDrawTest, FastTurnedBlendsMatchTheKernel) {
+  // With the mask screen in use (and cleared) every pixel goes through the
+  // blend kernel; without it the turned blends take their fast forms. Both
+  // must give the same pixels in every mode, on targets with and without
+  // alpha.
+  const Picture picture = TestPicture();
+  const int32_t image = LoadPicture(picture, true);
+  PlatformCreateMaskScreen();
+  const int32_t modes[] = {BLEND_MODE_NONE,     BLEND_MODE_ALPHA,  BLEND_MODE_ADD,           BLEND_MODE_SUBTRACT,
+                           BLEND_MODE_MULTIPLY, BLEND_MODE_INVERT, BLEND_MODE_MULTIPLY_ALPHA};
+  for (bool withAlpha : {false, true}) {
+    const int32_t screen = PlatformMakeScreenImage(W, H, withAlpha ? 1 : 0);
+    PlatformSetDrawScreen(screen);
+    for (int32_t mode : modes) {
+      for (int32_t param : {255, 150}) {
+        std::vector<uint32_t> results[2];
+        for (int32_t masked = 0; masked < 2; ++masked) {
+          PlatformUseMaskScreen(0);
+          PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+          PlatformClearDrawScreen();
+          PlatformDrawImageStretched(0, 0, W, H, image, 0);
+          PlatformSetBlendMode(BLEND_MODE_ALPHA, 100);
+          PlatformDrawImageStretched(0, 0, W, H / 2, image, 1);
+          PlatformUseMaskScreen(masked);
+          PlatformSetDrawMode(DRAW_MODE_BILINEAR);
+          PlatformSetBlendMode(mode, param);
+          PlatformDrawImageRotatedCentred(32, 24, 2.5, 0.8, image, 1);
+          PlatformSetDrawMode(DRAW_MODE_NEAREST);
+          results[masked] = TargetPixels(W, H);
+        }
+        EXPECT_EQ(results[0], results[1]) << "mode " << mode << " param " << param << (withAlpha ? " alpha" : "");
+      }
+    }
+    PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  }
+}
+
+}  // namespace
+}  // namespace image_test
