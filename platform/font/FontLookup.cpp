@@ -1,0 +1,231 @@
+// Fontconfig holds one configuration for us: the system fonts plus the
+// game's private files as its application fonts. Lookups are cached until the
+// private files change.
+#include "platform/font/FontLookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/PlatformFont.h"
+#include "platform/font/FaceNames.h"
+
+namespace platform_font {
+namespace {
+
+struct FallbackFace {
+  FaceFile file;
+  FcCharSet* characters = nullptr;  // owned
+};
+
+struct LookupState {
+  FcConfig* config = nullptr;
+  std::vector<std::string> applicationFiles;
+  std::map<std::pair<std::string, bool>, std::optional<FaceFile>> resolved;
+  bool fallbacksBuilt = false;
+  std::vector<FallbackFace> fallbacks;
+  std::unordered_map<char32_t, int32_t> fallbackByCharacter;  // index into fallbacks, -1 none
+};
+
+void ForgetLookups();
+void ReleaseConfig();
+
+LookupState& State() {
+  static LookupState state;
+  if (!state.config) {
+    state.config = FcInitLoadConfigAndFonts();
+    // Fontconfig keeps its objects as offsets rather than pointers, so what
+    // it still holds at exit would read as lost memory to leak checkers.
+    std::atexit(ReleaseConfig);
+  }
+  return state;
+}
+
+void ReleaseConfig() {
+  LookupState& state = State();
+  ForgetLookups();
+  FcConfigDestroy(state.config);
+  state.config = nullptr;
+  FcFini();
+}
+
+const FcChar8* AsFc(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+
+std::optional<FaceFile> FaceOf(FcPattern* font) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  int index = 0;
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  int weight = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+  return FaceFile{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD};
+}
+
+// How far a style is from the one wanted: upright before slanted, normal
+// width before condensed, then the nearest weight.
+int32_t StyleDistance(FcPattern* font, bool bold) {
+  int slant = FC_SLANT_ROMAN;
+  int width = FC_WIDTH_NORMAL;
+  int weight = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+  FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+  const int wanted = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+  return (slant != FC_SLANT_ROMAN ? 100000 : 0) + std::abs(width - FC_WIDTH_NORMAL) * 100 + std::abs(weight - wanted);
+}
+
+// The best style of a family that is installed under exactly this name.
+std::optional<FaceFile> FindFamily(std::string_view family, bool bold) {
+  LookupState& state = State();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(family)));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
+  FcFontSet* fonts = FcFontList(state.config, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::optional<FaceFile> best;
+  int32_t bestDistance = 0;
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    std::optional<FaceFile> face = FaceOf(fonts->fonts[i]);
+    if (!face) continue;
+    const int32_t distance = StyleDistance(fonts->fonts[i], bold);
+    // Ties go to the smaller path so that the choice does not depend on the
+    // order of fontconfig's cache.
+    if (!best || distance < bestDistance || (distance == bestDistance && face->path < best->path)) {
+      best = std::move(face);
+      bestDistance = distance;
+    }
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  return best;
+}
+
+std::optional<FaceFile> BestMatch(std::string_view name, const char* language, bool bold) {
+  LookupState& state = State();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(name)));
+  if (language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(state.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(state.config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return std::nullopt;
+  std::optional<FaceFile> face = FaceOf(match);
+  FcPatternDestroy(match);
+  return face;
+}
+
+void ForgetLookups() {
+  LookupState& state = State();
+  state.resolved.clear();
+  for (FallbackFace& face : state.fallbacks) FcCharSetDestroy(face.characters);
+  state.fallbacks.clear();
+  state.fallbackByCharacter.clear();
+  state.fallbacksBuilt = false;
+}
+
+// Every face fontconfig knows, sorted as for a Japanese sans-serif text, with
+// the characters each has.
+void BuildFallbacks() {
+  LookupState& state = State();
+  state.fallbacksBuilt = true;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(state.config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* fonts = FcFontSort(state.config, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcCharSet* characters = nullptr;
+    std::optional<FaceFile> face = FaceOf(fonts->fonts[i]);
+    if (!face || FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
+    state.fallbacks.push_back({std::move(*face), FcCharSetCopy(characters)});
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+}
+
+}  // namespace
+
+bool FamilyExists(std::string_view family) { return !family.empty() && FindFamily(family, false).has_value(); }
+
+std::optional<FaceFile> ResolveFace(std::string_view name, bool bold) {
+  LookupState& state = State();
+  const auto key = std::make_pair(std::string(name), bold);
+  if (auto cached = state.resolved.find(key); cached != state.resolved.end()) return cached->second;
+  std::optional<FaceFile> face;
+  if (!name.empty()) face = FindFamily(name, bold);
+  const FaceSubstitute* substitute = FindFaceSubstitute(name);
+  if (!face && substitute) {
+    for (const char* family : substitute->families) {
+      if ((face = FindFamily(family, bold))) break;
+    }
+  }
+  if (!face) face = BestMatch(name, substitute ? substitute->language : nullptr, bold);
+  state.resolved.emplace(key, face);
+  return face;
+}
+
+std::optional<FaceFile> FindFaceWithCharacter(char32_t code) {
+  LookupState& state = State();
+  if (!state.fallbacksBuilt) BuildFallbacks();
+  auto [known, added] = state.fallbackByCharacter.try_emplace(code, -1);
+  if (added) {
+    for (size_t i = 0; i < state.fallbacks.size(); ++i) {
+      if (FcCharSetHasChar(state.fallbacks[i].characters, code)) {
+        known->second = static_cast<int32_t>(i);
+        break;
+      }
+    }
+  }
+  if (known->second < 0) return std::nullopt;
+  return state.fallbacks[known->second].file;
+}
+
+int32_t AddApplicationFontFile(const std::string& absolutePath) {
+  LookupState& state = State();
+  if (std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath) !=
+      state.applicationFiles.end()) {
+    return 0;
+  }
+  if (!FcConfigAppFontAddFile(state.config, AsFc(absolutePath))) return 0;
+  state.applicationFiles.push_back(absolutePath);
+  ForgetLookups();
+  int32_t faces = 0;
+  FcFontSet* application = FcConfigGetFonts(state.config, FcSetApplication);
+  for (int i = 0; application && i < application->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+        absolutePath == reinterpret_cast<const char*>(file)) {
+      ++faces;
+    }
+  }
+  return faces;
+}
+
+bool RemoveApplicationFontFile(const std::string& absolutePath) {
+  LookupState& state = State();
+  const auto found = std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath);
+  if (found == state.applicationFiles.end()) return false;
+  state.applicationFiles.erase(found);
+  // Fontconfig removes application fonts only all at once.
+  FcConfigAppFontClear(state.config);
+  for (const std::string& path : state.applicationFiles) FcConfigAppFontAddFile(state.config, AsFc(path));
+  ForgetLookups();
+  return true;
+}
+
+}  // namespace platform_font
+
+bool PlatformFontExists(const std::string& face, int32_t /*charset*/) { return platform_font::FamilyExists(face); }
