@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 
 namespace {
@@ -13,22 +14,22 @@ namespace {
 constexpr const char* SETTINGS_FILE_NAME = "Game.ini";
 constexpr size_t SETTINGS_READ_LIMIT = 5000;
 
-// The written file: one line per key, the Start and FrameSkip values given by
-// the caller. "%d" and "%s" take the values in order.
-constexpr std::string_view SETTINGS_FORMAT =
-    "Start=%d\n"
-    "SoftModeFlag=%d\n"
-    "WindowModeFlag=%d\n"
-    "SEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\n"
-    "FrameSkip=%d\n"
-    "Proxy=%s\n"
-    "ProxyPort=%s\n"
-    "ScreenShotFlag=%d\n"
-    "F12_Reset=%d\n"
-    "Display_Number=%d\n"
-    "Old_DirectX_Use=%d\n"
-    "ClipBoard_Use=%d\n"
-    "MainText_to_ClipBoard=%d\n";
+// The written file, one line per key; the catalogue gives its comment in the
+// message language. "%d" and "%s" take the values in order.
+constexpr std::u16string_view SETTINGS_FORMAT =
+    u"Start=%d\n"
+    u"SoftModeFlag=%d\n"
+    u"WindowModeFlag=%d\n"
+    u"SEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\n"
+    u"FrameSkip=%d\n"
+    u"Proxy=%s\n"
+    u"ProxyPort=%s\n"
+    u"ScreenShotFlag=%d\n"
+    u"F12_Reset=%d\n"
+    u"Display_Number=%d\n"
+    u"Old_DirectX_Use=%d\n"
+    u"ClipBoard_Use=%d\n"
+    u"MainText_to_ClipBoard=%d\n";
 
 std::string SettingsPath() { return gGameFolder + SETTINGS_FILE_NAME; }
 
@@ -163,7 +164,7 @@ std::string CleanProxyText(std::string text) {
 bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
   const GameSettings& s = gGameSettings;
   const std::string text = WithCrLf(FillPlaceholders(
-      SETTINGS_FORMAT,
+      MessageCatalogue::Translate(SETTINGS_FORMAT),
       {std::to_string(startValue), std::to_string(s.SoftModeFlag), std::to_string(s.WindowModeFlag),
        std::to_string(s.SEandBGM), std::to_string(frameSkipValue), CleanProxyText(s.Proxy),
        CleanProxyText(s.ProxyPort), std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset),
