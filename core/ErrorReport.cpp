@@ -8,6 +8,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "core/text/TextConvert.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -87,19 +88,19 @@ void ReportError(std::string message, std::string location, std::string detail) 
 }
 
 bool AppendErrorLog(const std::string& text) {
-  if (std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab")) {
+  if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) {
     return WriteLogLine(file, text);
   }
   DeleteErrorLog();
-  if (std::FILE* created = std::fopen(ERROR_LOG_NAME, "wb")) {
+  if (std::FILE* created = PlatformOpenFileForWriting(ERROR_LOG_NAME, "wb")) {
     std::fclose(created);
-    if (std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab")) WriteLogLine(file, text);
+    if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) WriteLogLine(file, text);
   }
   return false;
 }
 
 bool DeleteErrorLog() {
-  std::remove(ERROR_LOG_NAME);
+  PlatformDeleteFile(ERROR_LOG_NAME);
   return true;
 }
 

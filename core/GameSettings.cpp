@@ -1,5 +1,6 @@
 #include "core/GameSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -36,11 +38,14 @@ std::string SettingsPath() { return gGameFolder + SETTINGS_FILE_NAME; }
 // Up to the first 5,000 bytes of the file, ending at its first zero byte.
 std::string ReadSettingsText() {
   std::string text;
-  std::FILE* file = std::fopen(SettingsPath().c_str(), "rb");
-  if (file == nullptr) return text;
-  text.resize(SETTINGS_READ_LIMIT);
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
+  const std::string path = SettingsPath();
+  const uint32_t file = PlatformOpenFile(path);
+  if (file == 0) return text;
+  const int64_t size = PlatformGetFileSize(path);
+  text.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, SETTINGS_READ_LIMIT)));
+  const int64_t read = PlatformReadFile(text.data(), static_cast<int64_t>(text.size()), file);
+  text.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
+  PlatformCloseFile(file);
   const size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
   return text;
@@ -173,9 +178,9 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
 
   // Written beside the file and renamed over it, so that a run that dies
   // mid-write never leaves the player's settings half written.
-  const std::string path = SettingsPath();
+  const std::string path = PlatformResolvePath(SettingsPath());
   const std::string temporary = path + ".new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = PlatformOpenFileForWriting(temporary, "wb");
   bool written = file != nullptr;
   if (file != nullptr) {
     written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
