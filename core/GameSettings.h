@@ -37,6 +37,8 @@ bool HasReadGameIni();
 // cannot be written.
 bool WriteGameIni(int32_t startValue, int32_t frameSkipValue);
 
-// Removes the bytes that would break a line of "Game.ini" (CR, LF and NUL) from
-// a proxy text. Every writer of Proxy and ProxyPort passes through it.
+// Removes from a proxy text what would let it add or override a key of
+// "Game.ini": CR, LF and NUL end its line, and since keys are found anywhere in
+// the file, a "Key=" inside it would win over the key's own line; no host or
+// port holds "=". Every writer of Proxy and ProxyPort passes through it.
 std::string CleanProxyText(std::string text);

@@ -1,0 +1,46 @@
+#pragma once
+// The test interface: environment variables read once, at the first use, that
+// let tests drive frames, time and screenshots. None changes what a game does
+// when it is unset.
+//
+//   GAME_TEST_FRAMES=N            close request after N flipped frames
+//   GAME_TEST_CLOCK=virtual       time advances only by what waits wait; waits return at once
+//   GAME_TEST_SCREENSHOT=N:FILE[,N:FILE...]   back buffer as PNG at the flip of frame N
+//   GAME_TEST_DEBUG_TEXT=FILE     where shutdown writes the debug text
+//   GAME_TEST_DISMISS_ERRORS=1    error boxes are answered at once
+//   GAME_TEST_INPUT=FILE          scripted input (read by the input layer)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlatformTestScreenshot {
+  int32_t frame = 0;
+  std::string path;
+};
+
+struct PlatformTestSettings {
+  int32_t frameLimit = 0;  // 0: no limit
+  bool virtualClock = false;
+  std::vector<PlatformTestScreenshot> screenshots;
+  std::string debugTextPath;  // empty: none
+  bool dismissErrors = false;
+  std::string inputScriptPath;  // empty: none
+};
+
+// Value of the virtual clock when it starts, in microseconds.
+inline constexpr int64_t PLATFORM_VIRTUAL_CLOCK_START_US = 10'000'000;
+
+using PlatformEnvironmentLookup = const char* (*)(const char* name);
+// Parses the variables through lookup (getenv in the program). Malformed
+// values are reported on standard error and ignored.
+PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup);
+// The settings in force: read from the environment at the first call.
+const PlatformTestSettings& PlatformGetTestSettings();
+// Replaces the settings in force (unit tests); restarts the virtual clock and
+// the flip count.
+void PlatformSetTestSettings(const PlatformTestSettings& settings);
+
+// Frames flipped so far; the first flip makes it 1.
+int32_t PlatformGetFlipCount();
+// Calls the procedure given to PlatformRegisterGraphicsRestore, if any.
+void PlatformFireGraphicsRestore();
