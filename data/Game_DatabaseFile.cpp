@@ -9,6 +9,7 @@
 #include "data/DataFileReader.h"
 #include "data/Game_Database.h"
 #include "data/Game_DatabaseFile.h"
+#include "data/DataMessages.h"
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
@@ -34,7 +35,7 @@ void ShowDamagedMessage(const std::string& baseName) {
   PlatformMessageBox("MsgBox",
                      FormatTranslated(u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。",
                                       baseName.c_str()),
-                     PLATFORM_MESSAGE_OK);
+                     PLATFORM_MESSAGE_BOX_OK);
 }
 
 // The byte count a data record takes at least: four per numeric or string item.
@@ -135,10 +136,9 @@ void ReadTypeDef(DataFileReader& reader, Game_DatabaseTypeDef& def, bool withIte
 }  // namespace
 
 void EndForMissingDatabaseFile(const std::string& path) {
-  PlatformMessageBox(Translated(u"読み込みエラー"),
-                     FormatTranslated(u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
-                                      path.c_str()),
-                     PLATFORM_MESSAGE_OK);
+  ShowDataLoadMessage(u"読み込みエラー",
+                      u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
+                      {path}, DataMessageButtons::DATA_MESSAGE_OK);
   PlatformEnd();
   std::exit(1);
 }
@@ -146,8 +146,8 @@ void EndForMissingDatabaseFile(const std::string& path) {
 void UnscrambleProjectBytes(std::vector<uint8_t>& bytes, int8_t seed) {
   // The editor scrambles the definition file with the C runtime generator
   // seeded by the signed seed byte; one draw per byte.
-  MsRandom generator(static_cast<uint32_t>(static_cast<int32_t>(seed)));
-  for (uint8_t& byte : bytes) byte ^= static_cast<uint8_t>(generator.Next() & 0xFF);
+  SeedMsvcRandom(static_cast<uint32_t>(static_cast<int32_t>(seed)));
+  for (uint8_t& byte : bytes) byte ^= static_cast<uint8_t>(NextMsvcRandom() & 0xFF);
 }
 
 bool ReadDatabaseValues(DataFileReader& reader, Game_Database& database, Game_DatabaseFileForm& form) {

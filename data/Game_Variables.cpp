@@ -5,7 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Random.h"
-#include "data/Game_CommonEvent.h"
+#include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
@@ -148,7 +148,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
     return -1;
   }
   if (id >= VAR_ID_RANDOM_BASE && id <= VAR_ID_RANDOM_END) {
-    const uint32_t draw = static_cast<uint32_t>(Random(0, 0));
+    const uint32_t draw = static_cast<uint32_t>(Random(RANDOM_NEXT));
     return static_cast<int32_t>(draw % static_cast<uint32_t>(id - VAR_ID_RANDOM_BASE + 1));
   }
   if (id >= VAR_ID_SYSTEM_VALUE_BASE && id <= VAR_ID_SYSTEM_VALUE_END) {

@@ -6,7 +6,8 @@
 #include <type_traits>
 
 #include "core/Random.h"
-#include "data/Game_CommonEvent.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/VariableIds.h"
 #include "save/SaveStream.h"
@@ -136,7 +137,7 @@ bool ReadCommonEventLists(SaveStream& stream, std::vector<std::vector<Value>>& l
 }  // namespace
 
 void Game_Variables::SaveState(SaveStream& stream) const {
-  stream.WriteInt32(Random(1, 0));
+  stream.WriteInt32(Random(RANDOM_GET_SEED));
   stream.WriteInt32(static_cast<int32_t>(mapSelfVariables.size()));
   for (const auto& events : mapSelfVariables) {
     stream.WriteInt32(static_cast<int32_t>(events.size()));
@@ -160,7 +161,7 @@ bool Game_Variables::LoadState(SaveStream& stream, bool restoreSeed) {
   InvalidateNumberCells();
   int32_t seed = 0;
   if (!stream.ReadInt32(seed)) return false;
-  if (restoreSeed) Random(2, seed);
+  if (restoreSeed) Random(RANDOM_SET_SEED, seed);
   if (!ReadMapSelfVariables(stream, mapSelfVariables)) return false;
   if (!ReadVariableSets(stream, variableSets)) return false;
   if (!ReadStringVariables(stream, stringVariables)) return false;
