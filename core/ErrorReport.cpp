@@ -1,10 +1,14 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/text/TextConvert.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -32,19 +36,38 @@ void CutGameFolder(std::string& message, std::string& location, std::string& det
   if (detail.starts_with(folder)) detail.erase(0, folder.size());
 }
 
+// Fills the one "%d" of a catalogue text.
+std::string FillNumber(std::string_view format, int32_t value) {
+  std::string text(format);
+  const size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+  return text;
+}
+
 // The debug-text trailer names the running event: " -->[MapEv3/ｺﾓﾝ12/5行]".
 std::string RunningEventTrailer() {
   std::string trailer = " -->[";
   if (gRunningMapEventId != -1) trailer += "MapEv" + std::to_string(gRunningMapEventId) + "/";
-  if (gRunningCommonEventId != -1) trailer += "ｺﾓﾝ" + std::to_string(gRunningCommonEventId) + "/";
-  trailer += std::to_string(gRunningLine) + "行]";
+  if (gRunningCommonEventId != -1) {
+    trailer += FillNumber(MessageCatalogue::Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
+  }
+  trailer += FillNumber(MessageCatalogue::Translate(u"%d行]"), gRunningLine);
   return trailer;
+}
+
+void AppendInDataCodePage(const std::string& text) {
+  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], text.c_str());
 }
 
 void AppendReportToDebugText(const std::string& message, const std::string& location,
                              const std::string& detail) {
-  gDebugText += message + "\r\n" + location + "\r\n" + detail;
-  gDebugText += RunningEventTrailer() + "\r\n";
+  AppendInDataCodePage(message);
+  gDebugText += "\r\n";
+  AppendInDataCodePage(location);
+  gDebugText += "\r\n";
+  AppendInDataCodePage(detail);
+  AppendInDataCodePage(RunningEventTrailer());
+  gDebugText += "\r\n";
   gDebugTextChanged = 1;
 }
 
@@ -65,19 +88,19 @@ void ReportError(std::string message, std::string location, std::string detail) 
 }
 
 bool AppendErrorLog(const std::string& text) {
-  if (std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab")) {
+  if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) {
     return WriteLogLine(file, text);
   }
   DeleteErrorLog();
-  if (std::FILE* created = std::fopen(ERROR_LOG_NAME, "wb")) {
+  if (std::FILE* created = PlatformOpenFileForWriting(ERROR_LOG_NAME, "wb")) {
     std::fclose(created);
-    if (std::FILE* file = std::fopen(ERROR_LOG_NAME, "ab")) WriteLogLine(file, text);
+    if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) WriteLogLine(file, text);
   }
   return false;
 }
 
 bool DeleteErrorLog() {
-  std::remove(ERROR_LOG_NAME);
+  PlatformDeleteFile(ERROR_LOG_NAME);
   return true;
 }
 

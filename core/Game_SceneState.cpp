@@ -1,6 +1,7 @@
 #include "core/Game_SceneState.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/Globals.h"
 

@@ -46,8 +46,8 @@ struct Game_EventCommand {
 
   // Layout: signed byte n (0..127), n int32 (code first); byte indent; signed
   // byte m (0..127), m strings; signed byte r, one route when r >= 1.
-  // A negative count byte or a command with no integers is damaged: false,
-  // and the reader is marked damaged.
+  // A negative count byte is damaged: false, and the reader is marked
+  // damaged. A command stored with no integers reads as code 0.
   bool Read(DataFileReader& reader);
 
   bool operator==(const Game_EventCommand&) const = default;
@@ -57,5 +57,6 @@ using Game_CommandList = std::vector<Game_EventCommand>;
 
 // int32 count, then the commands; the last command's code becomes
 // CMD_END_OF_LIST. A stored count of 0 gives a list of one end command, so
-// that every list read from data ends with one. False when damaged.
-bool ReadCommandList(DataFileReader& reader, Game_CommandList& list);
+// that every list read from data ends with one. The count as stored goes to
+// storedCount when given. False when damaged.
+bool ReadCommandList(DataFileReader& reader, Game_CommandList& list, int32_t* storedCount = nullptr);
