@@ -1,0 +1,55 @@
+// PNG writing for screenshots: 8-bit RGB rows taken from 0xAARRGGBB pixels.
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include "platform/PlatformBackBuffer.h"
+
+namespace {
+
+// Everything with a destructor lives outside the setjmp frame of this
+// function, so a libpng error cannot skip one.
+bool WriteRows(std::FILE* file, const PlatformPixelView& pixels, int32_t level, std::vector<png_byte>* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, std::clamp(level, 0, 9));
+  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < pixels.height; ++y) {
+    const uint32_t* source = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
+    png_byte* out = row->data();
+    for (int32_t x = 0; x < pixels.width; ++x) {
+      const uint32_t argb = source[x];
+      *out++ = static_cast<png_byte>(argb >> 16);
+      *out++ = static_cast<png_byte>(argb >> 8);
+      *out++ = static_cast<png_byte>(argb);
+    }
+    png_write_row(png, row->data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level) {
+  if (pixels.width < 1 || pixels.height < 1 || pixels.stride < pixels.width || pixels.pixels == nullptr) {
+    return false;
+  }
+  std::FILE* file = std::fopen(path, "wbe");
+  if (file == nullptr) return false;
+  std::vector<png_byte> row(static_cast<size_t>(pixels.width) * 3);
+  const bool written = WriteRows(file, pixels, level, &row);
+  return (std::fclose(file) == 0) && written;
+}

@@ -1,0 +1,83 @@
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
+#include "platform/window/WindowState.h"
+
+namespace {
+
+std::optional<int32_t> ParsePositive(std::string_view text) {
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  return value;
+}
+
+void ParseScreenshots(std::string_view text, std::vector<PlatformTestScreenshot>* shots) {
+  while (!text.empty()) {
+    const size_t comma = text.find(',');
+    const std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    const size_t colon = entry.find(':');
+    const std::optional<int32_t> frame =
+        colon == std::string_view::npos ? std::nullopt : ParsePositive(entry.substr(0, colon));
+    if (!frame || colon + 1 >= entry.size()) {
+      std::fprintf(stderr, "GAME_TEST_SCREENSHOT: ignoring \"%.*s\" (want FRAME:FILE)\n",
+                   static_cast<int>(entry.size()), entry.data());
+      continue;
+    }
+    shots->push_back(PlatformTestScreenshot{*frame, std::string(entry.substr(colon + 1))});
+  }
+}
+
+const char* LookUpEnvironment(const char* name) { return std::getenv(name); }
+
+PlatformTestSettings& Settings() {
+  static PlatformTestSettings settings = PlatformReadTestSettings(LookUpEnvironment);
+  return settings;
+}
+
+}  // namespace
+
+PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) {
+  PlatformTestSettings settings;
+  auto value = [lookup](const char* name) {
+    const char* text = lookup(name);
+    return std::string_view(text != nullptr ? text : "");
+  };
+  if (const std::string_view frames = value("GAME_TEST_FRAMES"); !frames.empty()) {
+    if (const std::optional<int32_t> limit = ParsePositive(frames)) {
+      settings.frameLimit = *limit;
+    } else {
+      std::fprintf(stderr, "GAME_TEST_FRAMES: ignoring \"%.*s\" (want a positive number)\n",
+                   static_cast<int>(frames.size()), frames.data());
+    }
+  }
+  if (const std::string_view clock = value("GAME_TEST_CLOCK"); clock == "virtual") {
+    settings.virtualClock = true;
+  } else if (!clock.empty() && clock != "real") {
+    std::fprintf(stderr, "GAME_TEST_CLOCK: ignoring \"%.*s\" (want virtual)\n", static_cast<int>(clock.size()),
+                 clock.data());
+  }
+  ParseScreenshots(value("GAME_TEST_SCREENSHOT"), &settings.screenshots);
+  settings.debugTextPath = value("GAME_TEST_DEBUG_TEXT");
+  settings.dismissErrors = value("GAME_TEST_DISMISS_ERRORS") == "1";
+  settings.inputScriptPath = value("GAME_TEST_INPUT");
+  return settings;
+}
+
+const PlatformTestSettings& PlatformGetTestSettings() { return Settings(); }
+
+void PlatformSetTestSettings(const PlatformTestSettings& settings) {
+  Settings() = settings;
+  platform_window::ResetVirtualClock();
+  platform_window::ResetFlipCount();
+}
+
+void PlatformFireGraphicsRestore() {
+  if (platform_window::gWindow.graphicsRestore != nullptr) platform_window::gWindow.graphicsRestore();
+}

@@ -1,0 +1,119 @@
+// The message loop: SDL events, the sticky close request and the signals that
+// ask the program to end.
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
+#include "platform/window/PlatformHooks.h"
+#include "platform/window/WindowState.h"
+
+namespace platform_window {
+namespace {
+
+constexpr int INACTIVE_WAIT_SLICE_MS = 100;
+
+volatile std::sig_atomic_t gCloseSignal = 0;
+bool gCloseRequested = false;
+std::vector<PlatformEventObserver> gObservers;
+
+void OnCloseSignal(int) { gCloseSignal = 1; }
+
+void InstallCloseSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool IsMainWindowEvent(const SDL_Event& event) {
+  return gWindow.window != nullptr && event.window.windowID == SDL_GetWindowID(gWindow.window);
+}
+
+void HandleWindowEvent(const SDL_Event& event) {
+  if (!IsMainWindowEvent(event)) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: gCloseRequested = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: gWindow.active = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: gWindow.active = false; break;
+    case SDL_WINDOWEVENT_MAXIMIZED: CallMessageHook(PLATFORM_SC_MAXIMIZE); break;
+    case SDL_WINDOWEVENT_RESTORED: CallMessageHook(PLATFORM_SC_RESTORE); break;
+    default: break;
+  }
+}
+
+bool IsClosing() {
+  if (gCloseSignal != 0) gCloseRequested = true;
+  return gCloseRequested;
+}
+
+// While inactive and not allowed to run in the background the game stands
+// still, as the window kit it replaces did. Never under the test clock.
+void WaitWhileInactive() {
+  if (gWindow.window == nullptr || PlatformGetTestSettings().virtualClock) return;
+  SDL_Event event;
+  while (!gWindow.active && !gWindow.runInBackground && !IsClosing()) {
+    if (SDL_WaitEventTimeout(&event, INACTIVE_WAIT_SLICE_MS) != 0) HandleEvent(event);
+  }
+}
+
+}  // namespace
+
+void HandleEvent(const SDL_Event& event) {
+  for (PlatformEventObserver observer : gObservers) observer(event);
+  if (event.type == SDL_QUIT) {
+    gCloseRequested = true;
+  } else if (event.type == SDL_WINDOWEVENT) {
+    HandleWindowEvent(event);
+  }
+}
+
+void ClearCloseRequest() {
+  gCloseRequested = false;
+  gCloseSignal = 0;
+}
+
+}  // namespace platform_window
+
+bool PlatformEnsureVideo() {
+  platform_window::InstallCloseSignals();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // The platform turns SIGTERM and SIGINT into its own close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "Platform: no video: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void PlatformAddEventObserver(PlatformEventObserver observer) {
+  platform_window::gObservers.push_back(observer);
+}
+
+void PlatformRemoveEventObserver(PlatformEventObserver observer) {
+  auto& observers = platform_window::gObservers;
+  observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+}
+
+int32_t PlatformProcessMessages() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) platform_window::HandleEvent(event);
+    platform_window::WaitWhileInactive();
+  }
+  return platform_window::IsClosing() ? -1 : 0;
+}
+
+bool PlatformIsCloseRequested() { return platform_window::IsClosing(); }
+
+void PlatformRequestClose() { platform_window::gCloseRequested = true; }

@@ -1,0 +1,64 @@
+#pragma once
+// State shared by the files of the window layer. Settings made before the
+// window exists are kept here and applied when PlatformInit makes it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/PlatformWindow.h"
+
+namespace platform_window {
+
+inline constexpr int32_t STYLE_NORMAL = 7;
+inline constexpr int32_t STYLE_BORDERLESS = 2;
+inline constexpr int32_t SCALING_BILINEAR = 0;
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int32_t textureWidth = 0;
+  int32_t textureHeight = 0;
+
+  std::string title = "Game";
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  bool windowed = true;
+  int32_t style = STYLE_NORMAL;
+  bool resizable = false;
+  int32_t display = -1;
+  bool cursorShown = true;
+  int32_t scalingFilter = SCALING_BILINEAR;
+  bool iconWanted = false;
+
+  bool active = true;
+  bool runInBackground = false;
+  bool hardwareRendering = true;
+  PlatformWindowMessageHook messageHook = nullptr;
+  PlatformGraphicsRestoreProc graphicsRestore = nullptr;
+};
+
+extern WindowState gWindow;
+
+// Drawing size (the back buffer's), never below 1 x 1.
+int32_t DrawingWidth();
+int32_t DrawingHeight();
+// The display the window belongs on, within the displays that exist.
+int32_t ChosenDisplay();
+// Passes a maximise or restore system command to the message hook.
+void CallMessageHook(uintptr_t command);
+// Applies the stored icon to the window.
+void ApplyWindowIcon();
+// The message loop's handling of one event (observers first).
+void HandleEvent(const SDL_Event& event);
+// Drops the close request (a new platform session starts without one).
+void ClearCloseRequest();
+// Makes the present texture fit the back buffer; false when it cannot.
+bool PrepareTexture();
+void DestroyTexture();
+// Restarts the virtual clock and the frame count.
+void ResetVirtualClock();
+void ResetFlipCount();
+
+}  // namespace platform_window
