@@ -207,6 +207,8 @@ class InputState {
   int32_t padTriggerRight = 0;
   int32_t padZ = 0;
 
+  // Constructed reset.
+  InputState();
   // Back to the defaults; the poll's memory of the previous poll survives.
   void Reset();
   void ClearSimulated();
@@ -218,12 +220,21 @@ class InputState {
   void Poll(InputDevices& devices, const InputSettings& settings);
 
  private:
+  // Returns whether the pad is a game controller (has triggers).
+  bool ReadPad(InputDevices& devices, bool readPad);
+  void ReadSticks(InputDevices& devices, bool readPad, bool xinputPad);
+  void ReadPov(bool readPad);
+  void PollLive(InputDevices& devices, const InputSettings& settings, bool active);
+  void PollMouse(InputDevices& devices, const InputSettings& settings, bool active);
+  void PollPlayback(const InputSettings& settings);
+  bool ConfiguredKey(const KeyConfig& config, int32_t slot) const;
+  bool ConfiguredPad(const KeyConfig& config, int32_t slot) const;
+  void UpdateButtons();
+  void UpdateDirections(const InputSettings& settings);
+  void UpdateFunctionKeys(bool active);
+
   // What the poll remembers of the previous poll; Reset keeps it.
   struct PreviousPoll {
-    uint8_t deviceConfirm = 0;
-    uint8_t deviceCancel = 0;
-    uint8_t deviceSub = 0;
-    uint8_t deviceFourth = 0;
     uint8_t escape = 0;
     uint8_t confirm = 0;
     uint8_t cancel = 0;

@@ -37,7 +37,8 @@ void SetKeyConfig(int32_t code, int32_t slot, bool keyboard, Game_System* system
 int32_t GetKeyConfig(int32_t slot, bool keyboard, Game_System* system = nullptr);
 
 // Display name of the slot's key ("ボタンN" for pad buttons 1..15, in the
-// message language), from gSystem; "" for what has no name.
+// message language); "" for what has no name. The second form reads gSystem.
+std::string GetKeyConfigText(const KeyConfig& config, int32_t slot, bool keyboard);
 std::string GetKeyConfigText(int32_t slot, bool keyboard);
 // Display name of a scan code; "???" for unnamed codes.
 std::string GetKeyName(int32_t scanCode);
