@@ -1,6 +1,7 @@
 // The database files through the fixture writer and back, in every header
 // form, and damaged files: wrong bytes, broken-off files and counts that no
 // file could hold.
+#include <cstdlib>
 #include <fstream>
 
 #include "DatabaseTestSupport.h"
@@ -355,6 +356,22 @@ TEST_F(DatabaseFile, DescriptionDirectiveWritesReadableFiles) {
   Game_Database empty;
   ASSERT_TRUE(empty.Load("BasicData/DataBase"));
   EXPECT_EQ(empty.GetTypeCount(), 0);
+}
+
+TEST_F(DatabaseFile, FixtureToolWritesDatabasesFromADescription) {
+  const std::string description = folder_.Path() + "/game.fixture";
+  std::ofstream(description) << "# System DB: a map file name and a start position\n"
+                                "database SysDataBase 0 1 0 = \"Map001.mps\"\n"
+                                "database SysDataBase 7 0 1 = 12\n"
+                                "database CDataBase\n";
+  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + description + "' '" + folder_.Path() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Game_Database system;
+  ASSERT_TRUE(system.Load("BasicData/SysDataBase"));
+  EXPECT_EQ(system.GetString(0, 1, 0), "Map001.mps");
+  EXPECT_EQ(system.GetNumber(7, 0, 1), 12);
+  Game_Database variable;
+  EXPECT_TRUE(variable.Load("BasicData/CDataBase"));
 }
 
 using DatabaseFileDeathTest = DatabaseFile;
