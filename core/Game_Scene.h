@@ -40,6 +40,8 @@ class Game_Scene {
   bool UpdateNewerOrder();
   bool UpdateOlderOrder();
   void RunReloadPath();
+  void EndReplay();
+  void FollowReplayButtons();
 
   void DrawFrame();
 

@@ -6,7 +6,10 @@
 #include "core/Game_Scene.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/Random.h"
 #include "core/StartUp.h"
+#include "core/input/InputReplay.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "platform/PlatformWindow.h"
@@ -37,6 +40,16 @@ void ReloadCommonEvents() {
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
 }
 
+// A new recording starts, unless a replay plays: it then gets the seed it
+// was recorded with, so that the game draws the same numbers again.
+void PrepareReplay() {
+  if (!gReplayPlaying) {
+    gInputReplay = InputReplay();
+  } else if (!gInputReplay.values.empty()) {
+    Random(RANDOM_SET_SEED, gInputReplay.values.front());
+  }
+}
+
 void ReplaceSceneState() {
   gSceneState = Game_SceneState();
   gLastErrorText.clear();
@@ -53,8 +66,10 @@ void RunResetPoint(ResetPass& pass) {
   ReloadBasicData();
   ReloadCommonEvents();
   gLoadedThisFrame = false;
+  PrepareReplay();
   pass.databasesFresh = false;
   ReplaceSceneState();
+  gInputState.Reset();
   StartRunning();
 }
 
