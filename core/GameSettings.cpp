@@ -1,45 +1,51 @@
 #include "core/GameSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
 #include <limits>
 #include <string_view>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
 constexpr const char* SETTINGS_FILE_NAME = "Game.ini";
 constexpr size_t SETTINGS_READ_LIMIT = 5000;
 
-// The written file: one line per key, the Start and FrameSkip values given by
-// the caller. "%d" and "%s" take the values in order.
-constexpr std::string_view SETTINGS_FORMAT =
-    "Start=%d\n"
-    "SoftModeFlag=%d\n"
-    "WindowModeFlag=%d\n"
-    "SEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\n"
-    "FrameSkip=%d\n"
-    "Proxy=%s\n"
-    "ProxyPort=%s\n"
-    "ScreenShotFlag=%d\n"
-    "F12_Reset=%d\n"
-    "Display_Number=%d\n"
-    "Old_DirectX_Use=%d\n"
-    "ClipBoard_Use=%d\n"
-    "MainText_to_ClipBoard=%d\n";
+// The written file, one line per key; the catalogue gives its comment in the
+// message language. "%d" and "%s" take the values in order.
+constexpr std::u16string_view SETTINGS_FORMAT =
+    u"Start=%d\n"
+    u"SoftModeFlag=%d\n"
+    u"WindowModeFlag=%d\n"
+    u"SEandBGM=%d  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\n"
+    u"FrameSkip=%d\n"
+    u"Proxy=%s\n"
+    u"ProxyPort=%s\n"
+    u"ScreenShotFlag=%d\n"
+    u"F12_Reset=%d\n"
+    u"Display_Number=%d\n"
+    u"Old_DirectX_Use=%d\n"
+    u"ClipBoard_Use=%d\n"
+    u"MainText_to_ClipBoard=%d\n";
 
 std::string SettingsPath() { return gGameFolder + SETTINGS_FILE_NAME; }
 
 // Up to the first 5,000 bytes of the file, ending at its first zero byte.
 std::string ReadSettingsText() {
   std::string text;
-  std::FILE* file = std::fopen(SettingsPath().c_str(), "rb");
-  if (file == nullptr) return text;
-  text.resize(SETTINGS_READ_LIMIT);
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
+  const std::string path = SettingsPath();
+  const uint32_t file = PlatformOpenFile(path);
+  if (file == 0) return text;
+  const int64_t size = PlatformGetFileSize(path);
+  text.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, SETTINGS_READ_LIMIT)));
+  const int64_t read = PlatformReadFile(text.data(), static_cast<int64_t>(text.size()), file);
+  text.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));
+  PlatformCloseFile(file);
   const size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
   return text;
@@ -163,7 +169,7 @@ std::string CleanProxyText(std::string text) {
 bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
   const GameSettings& s = gGameSettings;
   const std::string text = WithCrLf(FillPlaceholders(
-      SETTINGS_FORMAT,
+      MessageCatalogue::Translate(SETTINGS_FORMAT),
       {std::to_string(startValue), std::to_string(s.SoftModeFlag), std::to_string(s.WindowModeFlag),
        std::to_string(s.SEandBGM), std::to_string(frameSkipValue), CleanProxyText(s.Proxy),
        CleanProxyText(s.ProxyPort), std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset),
@@ -172,9 +178,9 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
 
   // Written beside the file and renamed over it, so that a run that dies
   // mid-write never leaves the player's settings half written.
-  const std::string path = SettingsPath();
+  const std::string path = PlatformResolvePath(SettingsPath());
   const std::string temporary = path + ".new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = PlatformOpenFileForWriting(temporary, "wb");
   bool written = file != nullptr;
   if (file != nullptr) {
     written = std::fwrite(text.data(), 1, text.size(), file) == text.size();

@@ -57,7 +57,7 @@ bool IsClosing() {
 }
 
 // While inactive and not allowed to run in the background the game stands
-// still, as the window kit it replaces did. Never under the test clock.
+// still. Never under the test clock.
 void WaitWhileInactive() {
   if (gWindow.window == nullptr || PlatformGetTestSettings().virtualClock) return;
   SDL_Event event;

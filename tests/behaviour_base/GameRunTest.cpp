@@ -30,7 +30,7 @@ TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
   fixture::GameRunOptions options = HeadlessRun(folder);
   options.environment = {{"GAME_TEST_FRAMES", "60"},
                          {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_SCREENSHOT", "59:shot.png,61:never.png"}};
+                         {"GAME_TEST_SCREENSHOT", "59:shot.png,60:last.png,61:never.png"}};
   const fixture::GameRunResult run = fixture::RunGame(options);
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut);
@@ -44,6 +44,7 @@ TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
   EXPECT_EQ(BigEndian32(*png, 16), 640u);
   EXPECT_EQ(BigEndian32(*png, 20), 480u);
   // Frame 61 never comes: the close request follows the 60th flip.
+  EXPECT_TRUE(fixture::ReadGameFile(folder, "last.png").has_value());
   EXPECT_FALSE(fixture::ReadGameFile(folder, "never.png").has_value());
 }
 
@@ -63,4 +64,16 @@ TEST(GameRun, TerminationSignalsAreACloseRequest) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
   }
+}
+
+TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
+  const std::string folder = fixture::MakeGameFolder("failed_start");
+  fixture::GameRunOptions options = HeadlessRun(folder);
+  // No video driver can start, and no display for a real box.
+  options.environment = {{"SDL_VIDEODRIVER", "no_such_driver"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("MessageBox: Error\nThe game window could not be opened.\n"), std::string::npos) << run.err;
 }

@@ -6,7 +6,10 @@
 
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
+#include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "core/text/CharsetTable.h"
+#include "platform/PlatformTest.h"
 
 namespace {
 
@@ -33,7 +36,11 @@ class ErrorReportTest : public ::testing::Test {
     gRunningMapEventId = -1;
     gRunningCommonEventId = -1;
     gRunningLine = 0;
-    setenv("GAME_TEST_DISMISS_ERRORS", "1", 1);
+    gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
+    gDataCharset = 1;
+    PlatformTestSettings test;
+    test.dismissErrors = true;
+    PlatformSetTestSettings(test);
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
@@ -42,6 +49,7 @@ class ErrorReportTest : public ::testing::Test {
     gGameFolder.clear();
     gDebugText.clear();
     gLastErrorText.clear();
+    gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   }
   std::string Log() const { return ReadWholeFile(folder_ / "Game_ErrorLog.txt"); }
 
@@ -57,19 +65,30 @@ TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
   EXPECT_EQ(Log(),
             "bad value\r\ncommon 12 line 5\r\n7\r\n--------------------\r\n"
             "second\r\n\r\n\r\n--------------------\r\n");
+  // The debug text is in the data's code page (here 932).
   EXPECT_EQ(gDebugText,
-            "bad value\r\ncommon 12 line 5\r\n7 -->[ｺﾓﾝ12/5行]\r\n"
-            "second\r\n\r\n -->[ｺﾓﾝ12/5行]\r\n");
+            "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n"
+            "second\r\n\r\n -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n");
   EXPECT_EQ(gLastErrorText, "second\n\n");
   EXPECT_EQ(gDebugTextChanged, 1);
 }
 
-TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLine) {
+TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLineInTheMessageLanguage) {
+  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   gRunningMapEventId = 3;
   gRunningCommonEventId = 40;
   gRunningLine = 9;
   ReportError("m", "l", "d");
-  EXPECT_EQ(gDebugText, "m\r\nl\r\nd -->[MapEv3/ｺﾓﾝ40/9行]\r\n");
+  gRunningCommonEventId = -1;
+  ReportError("m", "l", "d");
+  EXPECT_EQ(gDebugText, "m\r\nl\r\nd -->[MapEv3/Common40/9line]\r\nm\r\nl\r\nd -->[MapEv3/9line]\r\n");
+}
+
+TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
+  ReportError("画像", "", "");
+  EXPECT_EQ(Log(), "画像\r\n\r\n\r\n--------------------\r\n");
+  EXPECT_EQ(gDebugText.substr(0, 6), "\x89\xE6\x91\x9C\r\n");
+  EXPECT_EQ(gLastErrorText, "画像\n\n");
 }
 
 TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestFolder.h"
+#include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
 
 namespace {
@@ -28,15 +29,27 @@ class GameSettingsTest : public ::testing::Test {
   CoreTestFolder folder_;
 };
 
-const char* const DEFAULT_FILE =
-    "Start=1\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\n"
-    "SEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"
-    "FrameSkip=0\r\nProxy=\r\nProxyPort=\r\nScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\n"
-    "Old_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\n";
-
-TEST_F(GameSettingsTest, WritesTheThirteenLinesWithCrLf) {
-  EXPECT_TRUE(WriteGameIni(1, 0));
-  EXPECT_EQ(folder_.Read("Game.ini"), DEFAULT_FILE);
+TEST_F(GameSettingsTest, WritesTheThirteenLinesWithCrLfAndTheCommentInTheMessageLanguage) {
+  struct Case {
+    int32_t language;
+    const char* soundLine;
+  } cases[] = {
+      {MESSAGE_LANGUAGE_JAPANESE, "SEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
+      {MESSAGE_LANGUAGE_ENGLISH, "SEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"},
+  };
+  for (const Case& c : cases) {
+    gMessageLanguage = c.language;
+    EXPECT_TRUE(WriteGameIni(1, 0));
+    EXPECT_EQ(folder_.Read("Game.ini"),
+              std::string("Start=1\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\n") + c.soundLine +
+                  "FrameSkip=0\r\nProxy=\r\nProxyPort=\r\nScreenShotFlag=1\r\nF12_Reset=1\r\n"
+                  "Display_Number=0\r\nOld_DirectX_Use=0\r\nClipBoard_Use=1\r\nMainText_to_ClipBoard=0\r\n");
+    ReadValues v;
+    ReadGameIni(v.start, v.soft, v.window, v.sound, v.skip);
+    EXPECT_EQ(v.sound, 3);
+    EXPECT_EQ(v.start, 1);
+  }
+  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
 }
 
 TEST_F(GameSettingsTest, MissingFileGivesDefaults) {
