@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -56,7 +57,7 @@ bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const st
   if (events.size() > static_cast<size_t>(count)) events.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     if (!ReadRecordInto(reader, events, i)) {
-      ShowDataLoadMessage(u"Error", u"コモンイベントファイル \"%s\"が破損しています。", {filePath},
+      ShowDataLoadMessage("Error", u"コモンイベントファイル \"%s\"が破損しています。", {filePath},
                           DataMessageButtons::DATA_MESSAGE_OK);
       return false;
     }
@@ -72,7 +73,7 @@ bool LoadCommonEvents(const std::string& path) {
   const std::string filePath = gDataFolderName + path;
   DataFileReader reader;
   if (!reader.LoadFile(filePath)) {
-    ShowDataLoadMessage(u"読み込みエラー", u"コモンイベントデータの読み込みに失敗しました", {},
+    ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"コモンイベントデータの読み込みに失敗しました", {},
                         DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }
