@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/PlatformWindow.h"
+
 int32_t BasePeriodMs(int32_t frameTicks) { return static_cast<int32_t>(frameTicks * 16.6 + 0.5); }
 
 int32_t ThreeFramePeriodMs(int32_t frameTicks) { return static_cast<int32_t>(frameTicks * 16.6 * 3 + 0.5); }
@@ -92,4 +94,21 @@ void FramePacing::PaceByMilliseconds(PacingClock& clock, int32_t& pendingDelayMs
     clock.WaitMs(pendingDelayMs);
     pendingDelayMs = 0;
   }
+}
+
+namespace {
+
+class PlatformClock : public PacingClock {
+ public:
+  int32_t NowMs() override { return PlatformGetTimeMs(); }
+  int64_t NowUs() override { return PlatformGetTimeUs(); }
+  void WaitMs(int32_t ms) override { PlatformWait(ms); }
+  void SpinUntilUs(int64_t untilUs) override { PlatformSpinWaitUntilUs(untilUs); }
+};
+
+}  // namespace
+
+PacingClock& PlatformPacingClock() {
+  static PlatformClock clock;
+  return clock;
 }

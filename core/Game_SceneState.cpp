@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/GameSettings.h"
 #include "core/Globals.h"
+#include "platform/PlatformWindow.h"
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -46,9 +48,22 @@ void Game_SceneState::ForgetInterpreter(const Game_Interpreter* interpreter) {
   if (runningInterpreter == interpreter) runningInterpreter = nullptr;
 }
 
+void Game_SceneState::UpdateMouseClip(int32_t setting) {
+  if (setting != -1) cursorLockOn = std::clamp(setting, 0, 1);
+  if (gGameSettings.WindowModeFlag == 0 || cursorLockOn == 0 || cursorLockEnabled == 0) {
+    PlatformConfineCursor(nullptr);
+    return;
+  }
+  const double scale = PlatformGetWindowScale();
+  const PlatformRect drawing{0, 0, static_cast<int32_t>(scale * gScreenWidth),
+                             static_cast<int32_t>(scale * gScreenHeight)};
+  PlatformConfineCursor(&drawing);
+}
+
 void Game_SceneState::UpdateFrame() {
   // The remaining count is taken from the timer after the timer's own step, so
   // it runs one step ahead of the timer: a 20-tick transition draws 19 frames.
   transitionTimer = std::max(-10, transitionTimer - gFrameTicks);
   transitionRemaining = std::max(-10, transitionTimer - gFrameTicks);
+  if (PlatformIsWindowActive()) UpdateMouseClip(-1);
 }

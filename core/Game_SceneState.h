@@ -62,7 +62,12 @@ class Game_SceneState {
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const Game_Interpreter* interpreter);
 
-  // Once per frame: the transition timers (the cursor confinement follows).
+  // A setting other than -1 switches the cursor lock (clamped to 0..1); then the
+  // mouse is confined to the drawing while the game is in window mode and both
+  // the lock and the game's permission are on, and freed otherwise.
+  void UpdateMouseClip(int32_t setting);
+
+  // Once per frame: the transition timers, then the cursor confinement.
   void UpdateFrame();
 
   int32_t runState = RUN_STATE_RESET;  // must stay the first field

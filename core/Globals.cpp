@@ -48,3 +48,4 @@ int32_t gRunningCommonEventId = -1;
 int32_t gRunningLine = 0;
 int32_t gCommandStepCount = 0;
 MonitorRect gMonitorRect;
+PlatformWindowHandle gMainWindow = nullptr;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformWindow.h"
+
 // Paths and command line.
 extern std::string gGameFolder;
 extern std::string gDataPath;
@@ -61,3 +63,6 @@ struct MonitorRect {
   int32_t bottom = 0;
 };
 extern MonitorRect gMonitorRect;
+
+// The game window, once the platform runs.
+extern PlatformWindowHandle gMainWindow;

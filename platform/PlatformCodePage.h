@@ -5,16 +5,13 @@
 
 // Text conversions between Windows code pages and UTF-16 / UTF-8.
 // A code page is a Windows code-page number; 0 stands for the system's ANSI
-// code page. Like the Windows conversions, these never fail on bad input:
-// what cannot be decoded or has no form in the target is replaced.
+// code page (PlatformAnsiCodePage in platform/PlatformSystem.h). Like the
+// Windows conversions, these never fail on bad input: what cannot be decoded
+// or has no form in the target is replaced.
 
 constexpr int CODE_PAGE_ANSI = 0;
 constexpr int CODE_PAGE_UTF16LE = 1200;
 constexpr int CODE_PAGE_UTF8 = 65001;
-
-// The ANSI code page of this system, from the locale: Japanese 932, Korean
-// 949, Traditional Chinese 950, Simplified Chinese 936, otherwise 1252.
-int PlatformAnsiCodePage();
 
 // Bytes in a code page to UTF-16. False (and empty output) when the code page
 // is not known.

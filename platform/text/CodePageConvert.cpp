@@ -1,5 +1,7 @@
 #include "platform/PlatformCodePage.h"
 
+#include "platform/PlatformSystem.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>

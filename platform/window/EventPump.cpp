@@ -29,6 +29,7 @@ void InstallCloseSignals() {
   installed = true;
   struct sigaction action {};
   action.sa_handler = OnCloseSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
@@ -56,7 +57,7 @@ bool IsClosing() {
 }
 
 // While inactive and not allowed to run in the background the game stands
-// still, as the window kit it replaces did. Never under the test clock.
+// still. Never under the test clock.
 void WaitWhileInactive() {
   if (gWindow.window == nullptr || PlatformGetTestSettings().virtualClock) return;
   SDL_Event event;

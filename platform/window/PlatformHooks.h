@@ -9,7 +9,9 @@ using PlatformEventObserver = void (*)(const SDL_Event& event);
 void PlatformAddEventObserver(PlatformEventObserver observer);
 void PlatformRemoveEventObserver(PlatformEventObserver observer);
 
-// Called by PlatformEnd, latest added first, before SDL is shut down.
+// Called by PlatformEnd, latest added first, before SDL is shut down; then
+// dropped, so a part that starts again after a new PlatformInit adds its
+// handler again.
 using PlatformShutdownHandler = void (*)();
 void PlatformAddShutdownHandler(PlatformShutdownHandler handler);
 

@@ -1,6 +1,5 @@
-// Preferences the game passes for a kit with several graphics back ends. This
-// platform has one renderer, so only the hardware-rendering choice is kept,
-// because the game reads it back.
+// Graphics preferences the game passes at start-up. There is one renderer
+// here, so only the hardware-rendering choice is kept: the game reads it back.
 #include <cassert>
 
 #include "platform/PlatformWindow.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// File-system operations shared by the runtime. Paths are UTF-8; "\" is read
+// as a separator like "/".
+
+// The path with every "\" turned into "/".
+std::string NormalizePathSeparators(std::string path);
+
+// Makes the folders of a relative path below the base folder, level by level
+// (the part after the last "/" is a file name and is not made), and returns
+// that file name. ".." is removed from the path first, so nothing is made
+// outside the base. A folder that cannot be made is skipped.
+std::string MakeFoldersForPath(std::string path, std::string baseFolder);
+
+// The folder of the executable, with "/" separators and ending in "/".
+std::u16string GetExeFolder();
+std::string GetExeFolderUtf8();
+
+// Writes the text (up to its NUL) with every line feed written as carriage
+// return and line feed. When the file cannot be opened, says so in a message
+// box and returns false.
+bool WriteTextFile(const char* text, const char* path);
+
+// Moves everything inside the source folder into the destination folder,
+// merging with what is there and replacing files; entries whose names begin
+// with "." are left. The source folder stays, emptied. False when an argument
+// is missing, the source is no folder, both name the same folder (letter case
+// aside) or the destination lies inside the source, and at the first entry
+// that cannot be moved (entries moved before stay moved).
+bool MoveFolderTree(const char* source, const char* destination);
+
+// Whether a path given by a game may be used below the game folder: refuses
+// absolute paths ("/", "\", "//", two backslashes, a drive "x:"), any ".."
+// component and any "..", "./" or ".\" after the first character, and "%".
+// strict adds nothing that the other tests do not refuse already.
+bool IsSafeRelativePath(std::string path, int32_t strict);
+
+// True for names ending in ".avi", ".mpg", ".mp4" or ".ogv" in any case.
+bool IsMovieFileName(std::string name);

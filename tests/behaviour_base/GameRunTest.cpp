@@ -1,0 +1,79 @@
+// Runs of the real program, headless, on an empty game folder.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+
+#include "tools/fixture/GameRunner.h"
+
+namespace {
+
+fixture::GameRunOptions HeadlessRun(const std::string& folder) {
+  fixture::GameRunOptions options;
+  options.binary = GAME_BINARY;
+  options.folder = folder;
+  return options;
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+}
+
+}  // namespace
+
+TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
+  const std::string folder = fixture::MakeGameFolder("frames");
+  fixture::GameRunOptions options = HeadlessRun(folder);
+  options.environment = {{"GAME_TEST_FRAMES", "60"},
+                         {"GAME_TEST_CLOCK", "virtual"},
+                         {"GAME_TEST_SCREENSHOT", "59:shot.png,60:last.png,61:never.png"}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+
+  const auto png = fixture::ReadGameFile(folder, "shot.png");
+  ASSERT_TRUE(png.has_value());
+  ASSERT_GE(png->size(), 33u);
+  EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(png->substr(12, 4), "IHDR");
+  EXPECT_EQ(BigEndian32(*png, 16), 640u);
+  EXPECT_EQ(BigEndian32(*png, 20), 480u);
+  // Frame 61 never comes: the close request follows the 60th flip.
+  EXPECT_TRUE(fixture::ReadGameFile(folder, "last.png").has_value());
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "never.png").has_value());
+}
+
+TEST(GameRun, TerminationSignalsAreACloseRequest) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string folder = fixture::MakeGameFolder("signal");
+    fixture::GameRunOptions options = HeadlessRun(folder);
+    // Real time and no frame limit: only the signal can end this run.
+    options.environment = {{"GAME_TEST_SCREENSHOT", "2:running.png"}};
+    fixture::GameProcess process;
+    ASSERT_TRUE(process.Start(options));
+    ASSERT_TRUE(process.WaitForFile("running.png"));
+    ASSERT_TRUE(process.SendSignal(signal));
+    const fixture::GameRunResult run = process.Finish();
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+  }
+}
+
+TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
+  const std::string folder = fixture::MakeGameFolder("failed_start");
+  fixture::GameRunOptions options = HeadlessRun(folder);
+  // No video driver can start, and no display for a real box.
+  options.environment = {{"SDL_VIDEODRIVER", "no_such_driver"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("MessageBox: Error\nThe game window could not be opened.\n"), std::string::npos) << run.err;
+}
