@@ -1,6 +1,7 @@
 // The scripted test input through the real platform: the script's keys and
 // pad inputs pass the same scan-code and pad mapping as a real keyboard and
 // game controller, and the real poll reads them frame by frame.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformTest.h"
+#include "platform/PlatformInput.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -72,6 +74,27 @@ TEST(ScriptedPoll, TheScriptDrivesThePollFrameByFrame) {
   PlatformEnd();
   PlatformSetTestSettings(PlatformTestSettings());
   std::filesystem::remove(script);
+}
+
+TEST(PlatformMouse, WheelNotchesComeFromTheMessageLoopAndAreConsumed) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  PlatformSetScreenMode(640, 480, 32, 60);
+  ASSERT_EQ(PlatformInit(), 0);
+  PlatformGetMouseWheel(1);
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = 2;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&event);
+  event.wheel.y = 3;
+  event.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // natural scrolling reports the turn reversed
+  SDL_PushEvent(&event);
+  PlatformProcessMessages();
+  EXPECT_EQ(PlatformGetMouseWheel(0), -1);
+  EXPECT_EQ(PlatformGetMouseWheel(1), -1);
+  EXPECT_EQ(PlatformGetMouseWheel(1), 0);
+  PlatformEnd();
 }
 
 }  // namespace
