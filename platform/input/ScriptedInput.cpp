@@ -190,10 +190,9 @@ const InputScript* GetInputScript() {
   return loaded ? &script : nullptr;
 }
 
-bool IsScriptedKeyDown(int32_t scancode) {
+const bool* GetScriptedKeys() {
   const InputScript* script = GetInputScript();
-  if (script == nullptr || scancode < 0 || scancode >= SDL_NUM_SCANCODES) return false;
-  return InputAtShownFrame(*script).keys[scancode];
+  return script == nullptr ? nullptr : InputAtShownFrame(*script).keys;
 }
 
 ScriptedPad GetScriptedPad() {
