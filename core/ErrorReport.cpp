@@ -7,13 +7,18 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/input/InputState.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
 
 namespace {
 
 constexpr const char* ERROR_LOG_NAME = "Game_ErrorLog.txt";
 constexpr const char* ERROR_LOG_SEPARATOR = "--------------------";
+constexpr int32_t ERROR_BOX_HELD_POLLS = 10;
+constexpr int32_t ERROR_BOX_POLL_MS = 16;
 
 bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
@@ -71,6 +76,33 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   gDebugTextChanged = 1;
 }
 
+// Interpretation stops for the rest of the frame and the program ends.
+void StopTheProgram() {
+  gCommandStepCount = INTERPRETER_STEP_LIMIT;
+  gSceneState.runState = RUN_STATE_QUIT;
+}
+
+// Waits for the player's answer: a fresh press of the decide button or the
+// left mouse button, or either held for more than ten polls, or F11/F12.
+// False when the program must end instead.
+bool WaitForAnswer() {
+  if (PlatformProcessMessages() != 0) return false;
+  if (PlatformGetTestSettings().dismissErrors) return true;
+  int32_t heldPolls = 0;
+  for (;;) {
+    InputState& input = gInputState;
+    input.Poll();
+    if (input.f12.held || input.f11.held) return true;
+    if (input.confirmPressed || input.mouseLeftPressed) return true;
+    if (input.confirmHeld || input.mouseLeftDown) {
+      if (++heldPolls > ERROR_BOX_HELD_POLLS) return true;
+    } else {
+      heldPolls = 0;
+    }
+    if (PlatformWait(ERROR_BOX_POLL_MS) != 0) return false;
+  }
+}
+
 }  // namespace
 
 void ReportError(std::string message, std::string location, std::string detail) {
@@ -82,9 +114,15 @@ void ReportError(std::string message, std::string location, std::string detail) 
   AppendErrorLog(location);
   AppendErrorLog(detail);
   AppendErrorLog(ERROR_LOG_SEPARATOR);
+  if (PlatformIsCloseRequested()) {
+    StopTheProgram();
+    return;
+  }
 
+  PlatformFlipScreen();
   AppendReportToDebugText(message, location, detail);
   gLastErrorText = message + "\n" + location + "\n" + detail;
+  if (!WaitForAnswer()) StopTheProgram();
 }
 
 bool AppendErrorLog(const std::string& text) {

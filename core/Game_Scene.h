@@ -40,8 +40,11 @@ class Game_Scene {
   bool UpdateNewerOrder();
   bool UpdateOlderOrder();
   void RunReloadPath();
+  void EndReplay();
+  void FollowReplayButtons();
 
   void DrawFrame();
+  void DrawSceneLayers();
 
   StateHandler stateTable_[2];
   PacingClock* clock_;

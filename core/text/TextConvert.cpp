@@ -28,30 +28,41 @@ std::string FromWide(const std::string& localeName, std::u16string_view text)
     return bytes;
 }
 
+// A missing text is taken as the empty one rather than read.
+std::string_view TextOrEmpty(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+std::u16string_view TextOrEmpty(const char16_t* text)
+{
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
 } // namespace
 
 const char16_t* Utf8ToWide(const char* text)
 {
     thread_local ResultRing<char16_t> ring;
-    return ring.Store(PlatformUtf8ToUtf16(text));
+    return ring.Store(PlatformUtf8ToUtf16(TextOrEmpty(text)));
 }
 
 const char* WideToUtf8(const char16_t* text)
 {
     thread_local ResultRing<char> ring;
-    return ring.Store(PlatformUtf16ToUtf8(text));
+    return ring.Store(PlatformUtf16ToUtf8(TextOrEmpty(text)));
 }
 
 const char16_t* CodePageToWide(std::string localeName, const char* text)
 {
     thread_local ResultRing<char16_t> ring;
-    return ring.Store(ToWide(localeName, text));
+    return ring.Store(ToWide(localeName, TextOrEmpty(text)));
 }
 
 const char* WideToCodePage(std::string localeName, const char16_t* text)
 {
     thread_local ResultRing<char> ring;
-    std::u16string_view view = text;
+    std::u16string_view view = TextOrEmpty(text);
     if (view.size() >= 2 && (view[0] == u'\uFEFF' || view[0] == u'\uFFFE')) {
         view.remove_prefix(1);
     }
@@ -61,14 +72,15 @@ const char* WideToCodePage(std::string localeName, const char16_t* text)
 const char* Utf8ToCodePage(std::string localeName, const char* text)
 {
     thread_local ResultRing<char> ring;
-    return ring.Store(FromWide(localeName, PlatformUtf8ToUtf16(text)));
+    return ring.Store(FromWide(localeName, PlatformUtf8ToUtf16(TextOrEmpty(text))));
 }
 
 std::string CodePageToUtf8(const char* text, int32_t* outLength, std::string localeName)
 {
     std::string result;
-    if (text[0] != '\0') {
-        result = PlatformUtf16ToUtf8(ToWide(localeName, text));
+    const std::string_view bytes = TextOrEmpty(text);
+    if (!bytes.empty()) {
+        result = PlatformUtf16ToUtf8(ToWide(localeName, bytes));
     }
     if (outLength != nullptr) {
         *outLength = static_cast<int32_t>(result.size());

@@ -62,6 +62,9 @@ bool IsValidUtf8(const char* text)
 
 int32_t GetTextDisplayWidth(const char* text)
 {
+    if (text == nullptr) {
+        return 0;
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     int32_t width = 0;
     while (*p != 0) {

@@ -170,11 +170,13 @@ bool PixmanTransform(const AffineMap& map, int32_t ox, int32_t oy, bool nearest,
     if (!(std::fabs(values[i]) < 32767.0)) return false;
     fixed[i] = static_cast<pixman_fixed_t>(std::lround(values[i] * 65536.0));
   }
-  // pixman's nearest sampling takes a point exactly on a pixel boundary to the
-  // pixel before it; a nudge of one unit makes it the pixel after, as floor.
+  // A sample point exactly on a pixel boundary (common at simple scale
+  // ratios) takes the pixel after it, as floor does; pixman's nearest
+  // sampling takes the one before, and the 16.16 steps drift by a few units
+  // across a row. A nudge of 1/512 pixel settles both.
   if (nearest) {
-    fixed[2] += pixman_fixed_e;
-    fixed[5] += pixman_fixed_e;
+    fixed[2] += pixman_fixed_1 / 512;
+    fixed[5] += pixman_fixed_1 / 512;
   }
   *transform = pixman_transform_t{{{fixed[0], fixed[1], fixed[2]},
                                    {fixed[3], fixed[4], fixed[5]},

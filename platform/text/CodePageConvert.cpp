@@ -13,7 +13,7 @@
 // Windows conversions called without flags: an undecodable byte (or a lead
 // byte with its trail byte) becomes the code page's default character, a
 // character without a form in the target becomes "?". iconv rejects a few
-// bytes that Windows maps; those are handled here before iconv sees them.
+// bytes that Windows maps; they are mapped here where iconv stops at them.
 
 namespace {
 
@@ -58,6 +58,16 @@ bool IsLeadByte(const CodePageTraits& traits, uint8_t b)
         return false;
     }
     return !(traits.leadGap932 && b >= 0xA0 && b <= 0xDF);
+}
+
+const ExtraMapping* FindExtra(const CodePageTraits& traits, uint8_t b)
+{
+    for (const ExtraMapping& extra : traits.extra) {
+        if (extra.byte == b) {
+            return &extra;
+        }
+    }
+    return nullptr;
 }
 
 bool IsTrailByte(uint8_t b)
@@ -117,12 +127,12 @@ void AppendLittleEndianBytes(std::u16string& out, const char* bytes, size_t size
 }
 
 // Runs iconv over the input until it stops at the end or at a byte it
-// cannot take; returns the number of input bytes consumed.
-size_t ConvertRun(iconv_t cd, const char* in, size_t inSize, std::string& outBytes)
+// cannot take; returns the number of input bytes consumed. The buffer is the
+// caller's, so that a text with many bad bytes does not allocate per byte.
+size_t ConvertRun(iconv_t cd, const char* in, size_t inSize, std::vector<char>& buffer, std::string& outBytes)
 {
     char* inPointer = const_cast<char*>(in);
     size_t inLeft = inSize;
-    std::vector<char> buffer(inSize * 4 + 16);
     while (inLeft > 0) {
         char* outPointer = buffer.data();
         size_t outLeft = buffer.size();
@@ -159,28 +169,28 @@ bool PlatformCodePageToWide(int codePage, std::string_view bytes, std::u16string
     }
     const CodePageTraits traits = TraitsOf(codePage);
     std::string wideBytes;
+    std::vector<char> buffer(bytes.size() * 4 + 16);
     size_t position = 0;
     while (position < bytes.size()) {
         wideBytes.clear();
-        position += ConvertRun(cd, bytes.data() + position, bytes.size() - position, wideBytes);
+        position += ConvertRun(cd, bytes.data() + position, bytes.size() - position, buffer, wideBytes);
         AppendLittleEndianBytes(out, wideBytes.data(), wideBytes.size());
         if (position >= bytes.size()) {
             break;
         }
+        // iconv stopped at a byte it does not take: a byte that only the
+        // Windows table maps, or else a bad character, replaced whole.
         const uint8_t b = static_cast<uint8_t>(bytes[position]);
-        char16_t replacement = traits.defaultWide;
-        size_t skip = 1;
-        for (const ExtraMapping& extra : traits.extra) {
-            if (extra.byte == b) {
-                replacement = extra.wide;
-            }
+        const ExtraMapping* extra = FindExtra(traits, b);
+        if (extra != nullptr) {
+            out.push_back(extra->wide);
+            position += 1;
+            continue;
         }
-        if (replacement == traits.defaultWide && IsLeadByte(traits, b) && position + 1 < bytes.size() &&
-            IsTrailByte(static_cast<uint8_t>(bytes[position + 1]))) {
-            skip = 2;
-        }
-        out.push_back(replacement);
-        position += skip;
+        const bool pair = IsLeadByte(traits, b) && position + 1 < bytes.size() &&
+                          IsTrailByte(static_cast<uint8_t>(bytes[position + 1]));
+        out.push_back(traits.defaultWide);
+        position += pair ? 2 : 1;
     }
     return true;
 }
@@ -208,9 +218,10 @@ bool PlatformWideToCodePage(int codePage, std::u16string_view text, std::string&
         return false;
     }
     const CodePageTraits traits = TraitsOf(codePage);
+    std::vector<char> buffer(littleEndian.size() * 2 + 16);
     size_t position = 0;
     while (position < littleEndian.size()) {
-        position += ConvertRun(cd, littleEndian.data() + position, littleEndian.size() - position, out);
+        position += ConvertRun(cd, littleEndian.data() + position, littleEndian.size() - position, buffer, out);
         if (position >= littleEndian.size()) {
             break;
         }

@@ -37,9 +37,9 @@ std::vector<std::string> Conversions(const std::string& text)
         if (text.compare(end, 3, "I64") == 0) {
             end += 3;
         }
-        std::string spec = text.substr(i, end + 1 - i);
-        std::erase(spec, ' ');
-        found.push_back(spec);
+        std::string conversion = text.substr(i, end + 1 - i);
+        std::erase(conversion, ' ');
+        found.push_back(conversion);
         i = end + 1;
     }
     return found;

@@ -9,6 +9,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
+#include "platform/PlatformTest.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ class ErrorReportTest : public ::testing::Test {
     gRunningLine = 0;
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
     gDataCharset = 1;
-    setenv("GAME_TEST_DISMISS_ERRORS", "1", 1);
+    PlatformTestSettings test;
+    test.dismissErrors = true;
+    PlatformSetTestSettings(test);
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);

@@ -1,4 +1,5 @@
 #include "core/text/TextConvert.h"
+#include "platform/PlatformCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,38 @@ TEST(CodePage, LocaleNamesNameCodePages)
     for (const Case& c : cases) {
         EXPECT_EQ(CodePageOfLocaleName(c.name), c.codePage) << c.name;
     }
+}
+
+TEST(CodePage, Utf16AndUtf8CodePages)
+{
+    std::u16string wide;
+    ASSERT_TRUE(PlatformCodePageToWide(CODE_PAGE_UTF16LE, std::string("A\0\x42\x30\x3D\xD8\x00\xDE", 8), wide));
+    EXPECT_EQ(wide, u"A\u3042\U0001F600");
+    ASSERT_TRUE(PlatformCodePageToWide(CODE_PAGE_UTF16LE, std::string("A\0B", 3), wide));
+    EXPECT_EQ(wide, u"A\uFFFD"); // an odd byte at the end
+    std::string bytes;
+    ASSERT_TRUE(PlatformWideToCodePage(CODE_PAGE_UTF16LE, u"A\u3042", bytes));
+    EXPECT_EQ(bytes, std::string("A\0\x42\x30", 4));
+    EXPECT_EQ(Wide("x.65001", "\xE3\x81\x82\xFF"), u"\u3042\uFFFD");
+    EXPECT_EQ(Bytes("x.65001", u"\u3042"), "\xE3\x81\x82");
+}
+
+TEST(CodePage, MissingTextIsTakenAsEmpty)
+{
+    EXPECT_EQ(std::u16string(Utf8ToWide(nullptr)), u"");
+    EXPECT_STREQ(WideToUtf8(nullptr), "");
+    EXPECT_EQ(std::u16string(CodePageToWide(JAPANESE, nullptr)), u"");
+    EXPECT_STREQ(WideToCodePage(JAPANESE, nullptr), "");
+    EXPECT_STREQ(Utf8ToCodePage(JAPANESE, nullptr), "");
+    EXPECT_EQ(CodePageToUtf8(nullptr, nullptr, JAPANESE), "");
+}
+
+TEST(CodePage, ALongDamagedTextIsReplacedByteByByte)
+{
+    const std::string damaged(20000, '\xFF'); // no byte of 949
+    const std::u16string wide = Wide("KOR_KOR.949", damaged);
+    EXPECT_EQ(wide.size(), damaged.size());
+    EXPECT_EQ(wide.find_first_not_of(u'?'), std::u16string::npos);
 }
 
 TEST(CodePage, UnknownCodePageGivesEmptyText)

@@ -53,6 +53,7 @@ TEST(Utf8Text, DisplayWidthInHalfWidthCells)
     for (const auto& c : cases) {
         EXPECT_EQ(GetTextDisplayWidth(c.text), c.width) << c.text;
     }
+    EXPECT_EQ(GetTextDisplayWidth(nullptr), 0);
 }
 
 } // namespace
