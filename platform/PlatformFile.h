@@ -181,10 +181,11 @@ std::string PlatformUtf8NameToCodePage(std::string_view name, int codePage);
 // ---------------------------------------------------------------------------
 // Recursive critical section
 
+// Usable with std::lock_guard.
 class PlatformCriticalSection {
  public:
-  void Lock() { mutex_.lock(); }
-  void Unlock() { mutex_.unlock(); }
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
 
  private:
   std::recursive_mutex mutex_;
