@@ -1,22 +1,19 @@
 #include "platform/PlatformBackBuffer.h"
 
-#include <cstddef>
-#include <vector>
+#include "platform/image/ImageStore.h"
 
-namespace {
-int32_t gBackWidth = 0;
-int32_t gBackHeight = 0;
-std::vector<uint32_t> gBackPixels;
-}  // namespace
+// Leaked on purpose, like the image tables: drawing may happen from static
+// destructors.
+PixelBlock& BackBufferBlock() {
+  static auto* block = new PixelBlock();
+  return *block;
+}
 
 void PlatformResizeBackBuffer(int32_t width, int32_t height) {
-  if (width < 0) width = 0;
-  if (height < 0) height = 0;
-  gBackWidth = width;
-  gBackHeight = height;
-  gBackPixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+  BackBufferBlock().Reset(width, height, 0xFF000000u);
 }
 
 PlatformPixelView PlatformGetBackBufferPixels() {
-  return PlatformPixelView{gBackWidth, gBackHeight, gBackWidth, gBackPixels.data()};
+  const PixelBlock& block = BackBufferBlock();
+  return PlatformPixelView{block.width, block.height, block.width, block.pixels.data()};
 }

@@ -1,0 +1,65 @@
+// The scramble routine and its generator.
+#include "core/Scramble.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/PlatformFile.h"
+
+namespace {
+
+// Names tried for a damaged file before giving up on renaming it (a file
+// read from an archive, a vanished file or a read-only folder never renames).
+constexpr int SCRAMBLE_RENAME_TRIES = 32;
+
+thread_local uint32_t tRandomState = 1;
+
+uint8_t SumOf(const uint8_t* buffer, int32_t start, int32_t end) {
+  uint8_t sum = 0;
+  for (int32_t i = start; i < end; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
+  return sum;
+}
+
+}  // namespace
+
+void SeedMsvcRandom(uint32_t seed) {
+  tRandomState = seed;
+}
+
+int NextMsvcRandom() {
+  tRandomState = tRandomState * 214013u + 2531011u;
+  return static_cast<int>((tRandomState >> 16) & 0x7FFF);
+}
+
+uint8_t NextScrambleByte() {
+  return static_cast<uint8_t>((NextMsvcRandom() >> SCRAMBLE_BYTE_SHIFT) & 0xFF);
+}
+
+void ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
+                    int32_t checkMode, uint8_t* checkByte, std::string fileName) {
+  if (seedCount > 3) seedCount = 3;
+  if (seedCount > 0) {
+    bool allZero = true;
+    for (int32_t k = 0; k < seedCount; ++k) allZero = allZero && seeds[k] == 0;
+    if (allZero) return;
+  }
+  if (start < 0) start = 0;
+  if (checkMode < 0 && checkByte != nullptr) *checkByte = SumOf(buffer, start, end);
+  for (int32_t k = 0; k < seedCount; ++k) {
+    SeedMsvcRandom(seeds[k]);
+    const int32_t stride = SCRAMBLE_PASS_STRIDES[k];
+    for (int64_t i = start; i < end; i += stride) buffer[i] ^= NextScrambleByte();
+  }
+  if (checkMode > 0 && checkByte != nullptr && SumOf(buffer, start, end) != *checkByte) {
+    AbandonDamagedFile(fileName);
+  }
+}
+
+void AbandonDamagedFile(const std::string& fileName) {
+  std::string newName = fileName + ".broken";
+  for (int attempt = 0; attempt < SCRAMBLE_RENAME_TRIES && !PlatformRenameFile(fileName, newName); ++attempt) {
+    newName += 'x';
+  }
+  std::fprintf(stderr, "ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。\n", fileName.c_str());
+  std::exit(1);
+}

@@ -1,0 +1,76 @@
+// The platform's archive-aware file functions: each dispatches to the
+// installed file-access table.
+#include "platform/PlatformFile.h"
+
+#include <limits>
+
+#include "core/archive/ArchiveLayer.h"
+
+uint32_t PlatformOpenFile(const std::string& path, int asynchronous) {
+  return InstalledFileAccessTable().open(path.c_str(), 0, asynchronous);
+}
+
+int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle) {
+  if (size < 0) return -1;
+  if (size == 0) return 0;
+  if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return -1;
+  const FileAccessTable& table = InstalledFileAccessTable();
+  if (table.tell(handle) < 0) return -1;
+  return static_cast<int64_t>(table.read(buffer, 1, static_cast<size_t>(size), handle));
+}
+
+int PlatformCloseFile(uint32_t handle) {
+  return InstalledFileAccessTable().close(handle);
+}
+
+int PlatformSeekFile(uint32_t handle, int64_t offset, int origin) {
+  return InstalledFileAccessTable().seek(handle, offset, origin);
+}
+
+int64_t PlatformTellFile(uint32_t handle) {
+  return InstalledFileAccessTable().tell(handle);
+}
+
+int PlatformIsFileEnd(uint32_t handle) {
+  return InstalledFileAccessTable().endTest(handle);
+}
+
+int64_t PlatformGetFileSize(const std::string& path) {
+  const FileAccessTable& table = InstalledFileAccessTable();
+  const uint32_t handle = table.open(path.c_str(), 0, 0);
+  if (handle == 0) return -1;
+  int64_t size = -1;
+  if (table.seek(handle, 0, 2) == 0) size = table.tell(handle);
+  table.close(handle);
+  return size;
+}
+
+bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  const FileAccessTable& table = InstalledFileAccessTable();
+  const uint32_t handle = table.open(path.c_str(), 0, 0);
+  if (handle == 0) return false;
+  bool ok = table.seek(handle, 0, 2) == 0;
+  const int64_t size = ok ? table.tell(handle) : -1;
+  ok = ok && size >= 0 && static_cast<uint64_t>(size) <= std::numeric_limits<size_t>::max() && table.seek(handle, 0, 0) == 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(size));
+    ok = size == 0 || table.read(bytes.data(), 1, bytes.size(), handle) == bytes.size();
+  }
+  table.close(handle);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found) {
+  PlatformFoundFile ignored;
+  return InstalledFileAccessTable().findFirst(pattern.c_str(), found ? found : &ignored);
+}
+
+int PlatformFindNextFile(int search, PlatformFoundFile* found) {
+  PlatformFoundFile ignored;
+  return InstalledFileAccessTable().findNext(search, found ? found : &ignored);
+}
+
+int PlatformFindClose(int search) {
+  return InstalledFileAccessTable().findClose(search);
+}

@@ -1,0 +1,164 @@
+// File-system helpers that resolve letter case like every read does, so a
+// write lands on the file the game reads back. New names take the case given.
+#include "platform/PlatformFile.h"
+#include "platform/files/PathResolve.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using platform_files::ForgetParentListing;
+
+namespace {
+
+// A path as given, without trailing separators (so "a/b/" names the folder b).
+std::string Resolve(const std::string& path) {
+  std::string resolved = PlatformResolvePath(path);
+  while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+  return resolved;
+}
+
+bool StatOf(const std::string& path, struct stat& info) {
+  return !path.empty() && stat(Resolve(path).c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool PlatformFileExists(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info);
+}
+
+bool PlatformIsFolder(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool PlatformIsPlainFile(const std::string& path) {
+  struct stat info {};
+  return StatOf(path, info) && S_ISREG(info.st_mode);
+}
+
+bool PlatformMakeFolder(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string resolved = Resolve(path);
+  if (mkdir(resolved.c_str(), 0755) == 0) {
+    ForgetParentListing(resolved);
+    return true;
+  }
+  struct stat info {};
+  return errno == EEXIST && stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PlatformCopyFile(const std::string& source, const std::string& destination) {
+  const std::string from = Resolve(source);
+  const std::string to = Resolve(destination);
+  const int input = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) return false;
+  struct stat info {};
+  if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(input);
+    return false;
+  }
+  const int output = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0) {
+    close(input);
+    return false;
+  }
+  ForgetParentListing(to);
+  bool ok = true;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = read(input, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ssize_t written = 0;
+    while (written < got) {
+      const ssize_t put = write(output, buffer.data() + written, static_cast<size_t>(got - written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        ok = false;
+        break;
+      }
+      written += put;
+    }
+    if (!ok) break;
+  }
+  close(input);
+  if (close(output) != 0) ok = false;
+  return ok;
+}
+
+bool PlatformDeleteFile(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string resolved = Resolve(path);
+  struct stat info {};
+  if (lstat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (unlink(resolved.c_str()) != 0) return false;
+  ForgetParentListing(resolved);
+  return true;
+}
+
+bool PlatformRemoveFolder(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string resolved = Resolve(path);
+  if (rmdir(resolved.c_str()) != 0) return false;
+  ForgetParentListing(resolved);
+  return true;
+}
+
+bool PlatformRenameFile(const std::string& source, const std::string& destination) {
+  if (source.empty() || destination.empty()) return false;
+  const std::string from = Resolve(source);
+  const std::string to = Resolve(destination);
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) return false;
+  // Refuse rather than replace: like Windows' rename, the destination must be free.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+  } else if (errno == EEXIST || rename(from.c_str(), to.c_str()) != 0) {
+    return false;
+  }
+  ForgetParentListing(from);
+  ForgetParentListing(to);
+  return true;
+}
+
+std::vector<std::string> PlatformListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  const std::string resolved = path.empty() ? "." : Resolve(path);
+  DIR* dir = opendir(resolved.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int folded = PlatformStrCompareNoCase(a, b);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  return names;
+}
+
+std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode) {
+  if (path.empty() || mode == nullptr) return nullptr;
+  const std::string resolved = Resolve(path);
+  std::FILE* file = std::fopen(resolved.c_str(), mode);
+  if (file != nullptr) ForgetParentListing(resolved);
+  return file;
+}
+
+bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length) {
+  std::FILE* file = PlatformOpenFileForWriting(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
+  return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Internal to the plain-file side: the folder-name cache behind
+// letter-case-insensitive resolution.
+#include <string>
+#include <string_view>
+
+namespace platform_files {
+
+// "\" to "/".
+std::string UnifySeparators(std::string_view path);
+// A-Z and a-z folded to upper case, nothing else.
+std::string FoldName(std::string_view name);
+// Forgets the cached listing of the folder that holds path (after we
+// created, renamed or deleted something there).
+void ForgetParentListing(const std::string& path);
+// The folder part of a path ("" for a bare name; "/" for a name in the root).
+std::string ParentOf(const std::string& path);
+
+}  // namespace platform_files

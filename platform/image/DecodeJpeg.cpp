@@ -1,0 +1,86 @@
+// JPEG through libjpeg: baseline and progressive, grey, colour and CMYK
+// (Adobe's inverted form included). libjpeg reports fatal errors by a long
+// jump back into DecodeJpegInto; nothing with a destructor is created between
+// the jump target and the jump, and the output lives in the caller.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/image/ImageDecode.h"
+#include "platform/image/ImageStore.h"
+
+namespace {
+
+struct ErrorHandler {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+  bool truncated;
+};
+
+void OnFatalError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
+}
+
+// Warnings are silent; the one that says the data ended early fails the
+// decode, since the rest of the picture would be made up.
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorHandler*>(info->err)->truncated = true;
+}
+
+bool DecodeJpegInto(const uint8_t* bytes, std::size_t size, DecodedImage* image, jpeg_decompress_struct* info,
+                    ErrorHandler* errors) {
+  if (setjmp(errors->jump) != 0) return false;
+  jpeg_create_decompress(info);
+  jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
+  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  if (!IsAcceptableImageSize(info->image_width, info->image_height)) return false;
+  const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  jpeg_start_decompress(info);
+  if (info->output_components != 4) return false;
+  image->width = static_cast<int32_t>(info->output_width);
+  image->height = static_cast<int32_t>(info->output_height);
+  image->hasAlpha = false;
+  image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0xFF000000u);
+  while (info->output_scanline < info->output_height) {
+    uint32_t* row = image->pixels.data() + static_cast<std::size_t>(info->output_scanline) * image->width;
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
+    jpeg_read_scanlines(info, rows, 1);
+    if (cmyk) {
+      // Adobe writes CMYK inverted (0 = full ink); plain CMYK is not.
+      const bool inverted = info->saw_Adobe_marker != 0;
+      uint8_t* bytesOfRow = reinterpret_cast<uint8_t*>(row);
+      for (int32_t x = 0; x < image->width; ++x) {
+        uint32_t c = bytesOfRow[x * 4], m = bytesOfRow[x * 4 + 1], y = bytesOfRow[x * 4 + 2],
+                 k = bytesOfRow[x * 4 + 3];
+        if (!inverted) {
+          c = 255 - c;
+          m = 255 - m;
+          y = 255 - y;
+          k = 255 - k;
+        }
+        row[x] = 0xFF000000u | ((c * k / 255) << 16) | ((m * k / 255) << 8) | (y * k / 255);
+      }
+    } else {
+      for (int32_t x = 0; x < image->width; ++x) row[x] |= 0xFF000000u;
+    }
+  }
+  jpeg_finish_decompress(info);
+  return !errors->truncated;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
+  jpeg_decompress_struct info{};
+  ErrorHandler errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = OnFatalError;
+  errors.manager.emit_message = OnMessage;
+  const bool decoded = DecodeJpegInto(bytes, size, image, &info, &errors);
+  jpeg_destroy_decompress(&info);
+  return decoded;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Image file decoders. Each takes the whole file in memory and gives straight
+// (not premultiplied) 0xAARRGGBB pixels, alpha 0xFF where the file has none.
+// Damaged, truncated or oversized files give false, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct DecodedImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+  bool hasAlpha = false;
+};
+
+// Chooses the decoder by the file's first bytes.
+bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image);
+
+bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image);
+bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image);
+bool DecodeBmp(const uint8_t* bytes, std::size_t size, DecodedImage* image);
+bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image);

@@ -1,0 +1,91 @@
+// Saving pictures: a rectangle of an image as PNG, a rectangle of the drawing
+// target as JPEG. Paths resolve their existing folders case-insensitively.
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformImage.h"
+#include "platform/image/ImageStore.h"
+
+namespace {
+
+// The rectangle (x1, y1)-(x2, y2) of an area of a block, cut to it.
+PlatformPixelView ViewOf(const PixelBlock& block, const PixelRect& area, int32_t x1, int32_t y1, int32_t x2,
+                         int32_t y2) {
+  const int64_t left = std::clamp<int64_t>(std::min(x1, x2), 0, area.width);
+  const int64_t top = std::clamp<int64_t>(std::min(y1, y2), 0, area.height);
+  const int64_t right = std::clamp<int64_t>(std::max(x1, x2), 0, area.width);
+  const int64_t bottom = std::clamp<int64_t>(std::max(y1, y2), 0, area.height);
+  if (right <= left || bottom <= top) return PlatformPixelView{};
+  return PlatformPixelView{static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), block.width,
+                           block.pixels.data() + (area.y + top) * block.width + (area.x + left)};
+}
+
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
+
+// Nothing with a destructor lives in this frame, so libjpeg's jump on an
+// error skips none.
+bool WriteJpeg(std::FILE* file, const PlatformPixelView& view, int32_t quality, bool subsample,
+               jpeg_compress_struct* info, JpegErrors* errors) {
+  if (setjmp(errors->jump) != 0) return false;
+  jpeg_create_compress(info);
+  jpeg_stdio_dest(info, file);
+  info->image_width = static_cast<JDIMENSION>(view.width);
+  info->image_height = static_cast<JDIMENSION>(view.height);
+  info->input_components = 4;
+  info->in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(info);
+  jpeg_set_quality(info, std::clamp(quality, 1, 100), TRUE);
+  info->comp_info[0].h_samp_factor = subsample ? 2 : 1;
+  info->comp_info[0].v_samp_factor = 1;
+  for (int32_t c = 1; c < 3; ++c) {
+    info->comp_info[c].h_samp_factor = 1;
+    info->comp_info[c].v_samp_factor = 1;
+  }
+  jpeg_start_compress(info, TRUE);
+  while (info->next_scanline < info->image_height) {
+    const uint32_t* row = view.pixels + static_cast<std::size_t>(info->next_scanline) * view.stride;
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row))};
+    jpeg_write_scanlines(info, rows, 1);
+  }
+  jpeg_finish_compress(info);
+  return true;
+}
+
+}  // namespace
+
+int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             const std::string& path, int32_t compressionLevel) {
+  const ImageRecord* record = ImageTable().Find(image);
+  if (record == nullptr) return -1;
+  const PlatformPixelView view = ViewOf(*record->block, record->Area(), x1, y1, x2, y2);
+  if (view.pixels == nullptr) return -1;
+  return PlatformWritePng(PlatformResolvePath(path).c_str(), view, compressionLevel) ? 0 : -1;
+}
+
+int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
+                               int32_t quality, int32_t chromaSubsampling) {
+  const PixelBlock& target = DrawTargetBlock();
+  const PlatformPixelView view = ViewOf(target, PixelRect{0, 0, target.width, target.height}, x1, y1, x2, y2);
+  if (view.pixels == nullptr) return -1;
+  std::FILE* file = PlatformOpenFileForWriting(path, "wb");
+  if (file == nullptr) return -1;
+  jpeg_compress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = OnJpegError;
+  const bool written = WriteJpeg(file, view, quality, chromaSubsampling != 0, &info, &errors);
+  jpeg_destroy_compress(&info);
+  const bool closed = std::fclose(file) == 0;
+  return written && closed ? 0 : -1;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The store behind the image handles: pixel blocks, the images that show a
+// rectangle of one, the soft images and the drawing target.
+//
+// Vocabulary: a *block* owns pixels (premultiplied 0xAARRGGBB, stride = width).
+// An *image* is a handle on a rectangle of a block; a derived image shares the
+// block of its source, so new pixels in the block show in every image of it.
+// A block without alpha keeps every alpha byte at 0xFF.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/image/HandleTable.h"
+
+struct PixelRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct PixelBlock {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+  bool hasAlpha = false;
+  // Bumped whenever the pixels change; cached derivatives compare it.
+  uint64_t version = 0;
+  // The colour-keyed copy (pure black made transparent) for transparent draws
+  // of a block without alpha, valid while keyedVersion == version.
+  std::vector<uint32_t> keyed;
+  uint64_t keyedVersion = ~uint64_t{0};
+
+  // Resizes to width x height filled with one value.
+  void Reset(int32_t newWidth, int32_t newHeight, uint32_t fill);
+  uint32_t* Row(int32_t y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  const uint32_t* KeyedPixels();
+  void Touch() { ++version; }
+};
+
+struct ImageRecord {
+  std::shared_ptr<PixelBlock> block;
+  PixelRect rect;        // the asked rectangle of a derived image
+  bool derived = false;  // false: the image is the whole block, whatever its size
+  bool screen = false;   // may be a drawing target
+
+  // The rectangle shown now: the whole block, or the derived rectangle cut to
+  // the block's present size (which may have changed by a re-creation).
+  PixelRect Area() const;
+};
+
+// Images larger than this are refused (decoders, blank images, screens).
+inline constexpr int32_t IMAGE_MAX_SIDE = 32768;
+inline constexpr int64_t IMAGE_MAX_PIXELS = 64LL * 1024 * 1024;
+bool IsAcceptableImageSize(int64_t width, int64_t height);
+
+HandleTable<ImageRecord>& ImageTable();
+HandleTable<PixelBlock>& SoftImageTable();
+
+// A new image handle for a whole block, or -1.
+int32_t AddBlockImage(std::shared_ptr<PixelBlock> block, bool screen);
+
+// The drawing target's block (the back buffer unless a screen is chosen).
+PixelBlock& DrawTargetBlock();
+// The back buffer's block (defined with the back buffer).
+PixelBlock& BackBufferBlock();
