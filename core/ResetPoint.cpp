@@ -12,6 +12,8 @@
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
+#include "data/Game_Variables.h"
+#include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -71,6 +73,10 @@ void RunResetPoint(ResetPass& pass) {
   ReplaceSceneState();
   gInputState.Reset();
   StartRunning();
+  // A fresh variable store for the common events just read, then the
+  // prepared common events and the main interpreter with auto-start.
+  gVariables = Game_Variables();
+  StartInterpreters();
 }
 
 }  // namespace
