@@ -4,6 +4,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
+#include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_System.h"
@@ -30,12 +31,19 @@ void Game_Scene::UpdateFrame() {
 
 bool Game_Scene::UpdateNewerOrder() {
   if (gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT) return false;
+  // The map update starts the frame's step budget; until the map exists, here.
+  gCommandStepCount = 0;
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
   gSceneState.UpdateFrame();
   return true;
 }
 
 bool Game_Scene::UpdateOlderOrder() {
   if (gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT) return false;
+  gCommandStepCount = 0;
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
   gSceneState.UpdateFrame();
   return true;
 }

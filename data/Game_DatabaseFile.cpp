@@ -136,7 +136,7 @@ void ReadTypeDef(DataFileReader& reader, Game_DatabaseTypeDef& def, bool withIte
 }  // namespace
 
 void EndForMissingDatabaseFile(const std::string& path) {
-  ShowDataLoadMessage(u"読み込みエラー",
+  ShowDataLoadMessage(Translated(u"読み込みエラー"),
                       u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
                       {path}, DataMessageButtons::DATA_MESSAGE_OK);
   PlatformEnd();
