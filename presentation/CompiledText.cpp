@@ -277,7 +277,7 @@ class TextCompiler {
       case TextEscapeKind::SystemString:
         return gVariables.GetString(WrappedId(int64_t{VAR_ID_SYSTEM_STRING_BASE} + n));
       case TextEscapeKind::Picture:
-        return LookUpPictureSourceName(n);
+        return PictureSourceName(n);
       default:
         return std::string();
     }

@@ -122,3 +122,4 @@ std::string StripTextCodes(std::string_view compiled);
 // the answer is "<<NotFound>>".
 using PictureSourceNameLookup = std::string (*)(int32_t number);
 void SetPictureSourceNameLookup(PictureSourceNameLookup lookup);
+std::string PictureSourceName(int32_t number);

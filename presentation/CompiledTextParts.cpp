@@ -57,7 +57,7 @@ size_t CountCharacters(std::string_view text) {
 
 void SetPictureSourceNameLookup(PictureSourceNameLookup lookup) { gPictureSourceNameLookup = lookup; }
 
-std::string LookUpPictureSourceName(int32_t number) {
+std::string PictureSourceName(int32_t number) {
   if (gPictureSourceNameLookup == nullptr) return "<<NotFound>>";
   return gPictureSourceNameLookup(number);
 }

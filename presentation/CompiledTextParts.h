@@ -17,6 +17,3 @@ size_t FindOutsideSequences(std::string_view text, char wanted, size_t from, siz
 
 // UTF-8 characters in text (bytes that do not continue a character).
 size_t CountCharacters(std::string_view text);
-
-// The source name of picture number, through the installed lookup.
-std::string LookUpPictureSourceName(int32_t number);
