@@ -54,7 +54,7 @@ std::string UpperPath(std::string path) {
 
 void CloseSlot(ArchiveSlot& slot) {
   ArchiveLayerState& state = State();
-  if (state.last && &state.slots[static_cast<size_t>(state.last->slot)] == &slot) state.last->slot = -1;
+  if (state.last && state.last->slot >= 0 && &state.slots[static_cast<size_t>(state.last->slot)] == &slot) state.last->slot = -1;
   slot.archive.reset();
   slot.key.clear();
   slot.references = 0;
