@@ -4,10 +4,17 @@
 
 #include <csignal>
 
-#include "CoreGameFolder.h"
 #include "tools/fixture/FixtureFolder.h"
+#include "tools/fixture/MinimalGame.h"
 
 namespace {
+
+using fixture::CrLfLines;
+using fixture::MinimalGameOptions;
+
+fixture::GameRunOptions CoreGameRun(const std::string& folder, int frames) {
+  return fixture::MinimalGameRun(GAME_BINARY, folder, frames);
+}
 
 std::string Settings(const std::string& start, const std::string& soft, const std::string& window) {
   return "Start=" + start + "\r\nSoftModeFlag=" + soft + "\r\nWindowModeFlag=" + window +
@@ -18,7 +25,7 @@ std::string Settings(const std::string& start, const std::string& soft, const st
 
 TEST(StartAndEnd, MissingSettingsFileIsWrittenWithItsThirteenLinesAndStartZero) {
   const std::string folder = fixture::MakeGameFolder("settings_new");
-  ASSERT_TRUE(WriteCoreGame(folder));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   const fixture::GameRunResult run = fixture::RunGame(CoreGameRun(folder, 10));
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -28,7 +35,7 @@ TEST(StartAndEnd, MissingSettingsFileIsWrittenWithItsThirteenLinesAndStartZero) 
 
 TEST(StartAndEnd, LeftoverStartMarkerGivesTheNoticeAndASafeStart) {
   const std::string folder = fixture::MakeGameFolder("settings_leftover");
-  ASSERT_TRUE(WriteCoreGame(folder));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", "Start=1\r\nWindowModeFlag=0\r\nSEandBGM=3\r\n"));
   const fixture::GameRunResult run = fixture::RunGame(CoreGameRun(folder, 10));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -39,9 +46,9 @@ TEST(StartAndEnd, LeftoverStartMarkerGivesTheNoticeAndASafeStart) {
 
 TEST(StartAndEnd, DataFolderComesFromTheCommandLine) {
   const std::string folder = fixture::MakeGameFolder("data_folder");
-  CoreGameOptions game;
+  MinimalGameOptions game;
   game.dataFolder = "MyData";
-  ASSERT_TRUE(WriteCoreGame(folder, game));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
   fixture::GameRunOptions options = CoreGameRun(folder, 10);
   options.arguments = {"-f", "MyData"};
   const fixture::GameRunResult run = fixture::RunGame(options);
@@ -51,7 +58,7 @@ TEST(StartAndEnd, DataFolderComesFromTheCommandLine) {
 
 TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOne) {
   const std::string folder = fixture::MakeGameFolder("no_data");
-  ASSERT_TRUE(WriteCoreGame(folder));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   fixture::GameRunOptions options = CoreGameRun(folder, 10);
   options.arguments = {"-f", "Elsewhere"};
   const fixture::GameRunResult run = fixture::RunGame(options);
@@ -62,7 +69,7 @@ TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOne) {
 
 TEST(StartAndEnd, TerminationSignalEndsARunWithStatusZero) {
   const std::string folder = fixture::MakeGameFolder("sigterm");
-  ASSERT_TRUE(WriteCoreGame(folder));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   fixture::GameRunOptions options = CoreGameRun(folder, 0);
   // Real time and no frame limit: only the signal ends this run.
   options.environment = {{"GAME_TEST_SCREENSHOT", "3:running.png"}};
@@ -79,9 +86,9 @@ TEST(StartAndEnd, TerminationSignalEndsARunWithStatusZero) {
 
 TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
   const std::string folder = fixture::MakeGameFolder("data_fault");
-  CoreGameOptions game;
+  MinimalGameOptions game;
   game.startPosition = false;
-  ASSERT_TRUE(WriteCoreGame(folder, game));
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
   const fixture::GameRunResult run = fixture::RunGame(CoreGameRun(folder, 30));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
 
