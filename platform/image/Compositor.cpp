@@ -249,7 +249,55 @@ void ForEachStrip(const std::vector<Span>& spans, F&& f) {
   }
 }
 
-// Turned or sheared drawing: our own row sampler, then the blend.
+// One span of turned drawing: sampled texels blended as they come.
+using TurnedSpan = void (*)(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                            int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup);
+
+template <int32_t MODE, bool TARGET_ALPHA>
+void BlendTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
+                [&](int32_t i, uint32_t texel) { row[i] = BlendPixel<MODE, TARGET_ALPHA>(row[i], texel, setup); });
+}
+
+void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup&) {
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, [&](int32_t i, uint32_t texel) { row[i] = texel; });
+}
+
+#if defined(__SSE2__)
+// Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
+template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t)>
+void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
+  const uint32_t param = setup.param;
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
+                [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); });
+}
+#endif
+
+template <bool TARGET_ALPHA>
+TurnedSpan TurnedSpanForMode(int32_t mode) {
+  switch (mode) {
+    case BLEND_MODE_NONE:
+      return BlendTurnedSpan<BLEND_MODE_NONE, TARGET_ALPHA>;
+    case BLEND_MODE_ALPHA:
+      return BlendTurnedSpan<BLEND_MODE_ALPHA, TARGET_ALPHA>;
+    case BLEND_MODE_ADD:
+      return BlendTurnedSpan<BLEND_MODE_ADD, TARGET_ALPHA>;
+    case BLEND_MODE_SUBTRACT:
+      return BlendTurnedSpan<BLEND_MODE_SUBTRACT, TARGET_ALPHA>;
+    case BLEND_MODE_MULTIPLY:
+      return BlendTurnedSpan<BLEND_MODE_MULTIPLY, TARGET_ALPHA>;
+    case BLEND_MODE_INVERT:
+      return BlendTurnedSpan<BLEND_MODE_INVERT, TARGET_ALPHA>;
+    default:
+      return BlendTurnedSpan<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>;
+  }
+}
+
+// Turned or sheared drawing: our own row sampler feeding the blend. With the
+// mask screen in use the texels go through the masked kernel instead.
 void CompositeTurned(const TexelSource& source, const AffineMap& map, const std::vector<Span>& spans, bool repeat,
                      const BlendSetup& setup, PixelBlock& target) {
   const bool bilinear = CurrentDrawState().bilinear;
@@ -262,9 +310,19 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
   }
   const int64_t du = std::llround(map.xx * 65536);
   const int64_t dv = std::llround(map.yx * 65536);
-  const int32_t op = PixmanOperator(setup, false);
   BlendSetup sampled = setup;
   sampled.forceOpaque = false;
+  const bool masked = ActiveMaskScreen() != nullptr;
+  TurnedSpan blend = target.hasAlpha ? TurnedSpanForMode<true>(setup.mode) : TurnedSpanForMode<false>(setup.mode);
+  if (setup.mode == BLEND_MODE_NONE && CurrentDrawState().FullBright()) blend = CopyTurnedSpan;
+#if defined(__SSE2__)
+  if (CurrentDrawState().FullBright()) {
+    if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<affine_sampler::Over>;
+    if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<affine_sampler::Add>;
+    if (setup.mode == BLEND_MODE_SUBTRACT) blend = FastTurnedSpan<affine_sampler::Subtract>;
+    if (setup.mode == BLEND_MODE_MULTIPLY_ALPHA) blend = FastTurnedSpan<affine_sampler::MultiplyAlpha>;
+  }
+#endif
   for (const Span& span : spans) {
     const double x = span.x0 + 0.5;
     const double y = span.y + 0.5;
@@ -274,15 +332,13 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
     const int32_t count = span.x1 - span.x0;
     const int64_t fixedU = std::llround(u * 65536);
     const int64_t fixedV = std::llround(v * 65536);
-    uint32_t* row = target.Row(span.y) + span.x0;
-    if (op == PIXMAN_OP_SRC) {
-      SampleRow(source, bilinear, repeat, fixedU, fixedV, du, dv, count, row);
-    } else if (op == PIXMAN_OP_OVER) {
-      SampleRowOver(source, bilinear, repeat, fixedU, fixedV, du, dv, count, row, setup.param);
-    } else {
+    if (masked) {
       uint32_t* texels = ScratchOf(GetScratch().texels, static_cast<std::size_t>(count));
-      SampleRow(source, bilinear, repeat, fixedU, fixedV, du, dv, count, texels);
+      SampleRowInto(source, bilinear, repeat, fixedU, fixedV, du, dv, count,
+                    [texels](int32_t i, uint32_t texel) { texels[i] = texel; });
       BlendRow(target, span.y, span.x0, span.x1, texels, 0, nullptr, sampled);
+    } else {
+      blend(source, bilinear, repeat, fixedU, fixedV, du, dv, count, target.Row(span.y) + span.x0, sampled);
     }
   }
   target.Touch();

@@ -115,14 +115,16 @@ std::string CompareWithReference(const Picture& picture, const InverseMap& map, 
 }
 
 // Inverse of "image point q -> origin + R(angle) * scale * (q - pivot)".
-InverseMap Turned(Point origin, Point pivot, double sx, double sy, double angle, int32_t w, int32_t h, bool mirror) {
+InverseMap Turned(Point origin, Point pivot, double sx, double sy, double angle, int32_t w, int32_t h, bool mirror,
+                  bool mirrorY = false) {
   return [=](Point p) -> std::optional<Point> {
     const double dx = p.x - origin.x;
     const double dy = p.y - origin.y;
     const double c = std::cos(angle), s = std::sin(angle);
     double u = (c * dx + s * dy) / sx + pivot.x;
-    const double v = (-s * dx + c * dy) / sy + pivot.y;
+    double v = (-s * dx + c * dy) / sy + pivot.y;
     if (mirror) u = w - u;
+    if (mirrorY) v = h - v;
     if (u < 0 || u >= w || v < 0 || v >= h) return std::nullopt;
     return Point{u, v};
   };
@@ -170,6 +172,9 @@ TEST_F(TransformedDrawTest, MatchesTheReference) {
        Turned({30, 22}, {8, 6}, 2.0, 2.0, -2.0, 16, 12, true)},
       {"turned about a point", [](int32_t i) { PlatformDrawImageRotated(30, 20, 4, 3, 1.3f, 2.1f, -1.1f, i, 1); },
        Turned({30, 20}, {4, 3}, 1.3f, 2.1f, -1.1f, 16, 12, false)},
+      {"turned about a point, mirrored both ways",
+       [](int32_t i) { PlatformDrawImageRotated(28, 22, 6, 5, 1.5f, 1.5f, 0.3f, i, 1, 1, 1); },
+       Turned({28, 22}, {6, 5}, 1.5f, 1.5f, 0.3f, 16, 12, true, true)},
   };
   const int32_t image = LoadPicture(picture, true);
   for (const Case& c : cases) {
@@ -288,6 +293,49 @@ TEST_F(TransformedDrawTest, SampledPathMatchesTheDirectPath) {
     for (size_t i = 0; i < direct.size(); ++i) {
       ASSERT_EQ(direct[i] & 0xFFFF00u, sampled[i] & 0xFFFF00u) << "pixel " << i % W << "," << i / W;
     }
+  }
+}
+
+}  // namespace
+}  // namespace image_test
+
+namespace image_test {
+namespace {
+
+TEST_F(TransformedDrawTest, FastTurnedBlendsMatchTheKernel) {
+  // With the mask screen in use (and cleared) every pixel goes through the
+  // blend kernel; without it the turned blends take their fast forms. Both
+  // must give the same pixels in every mode, on targets with and without
+  // alpha.
+  const Picture picture = TestPicture();
+  const int32_t image = LoadPicture(picture, true);
+  PlatformCreateMaskScreen();
+  const int32_t modes[] = {BLEND_MODE_NONE,     BLEND_MODE_ALPHA,  BLEND_MODE_ADD,           BLEND_MODE_SUBTRACT,
+                           BLEND_MODE_MULTIPLY, BLEND_MODE_INVERT, BLEND_MODE_MULTIPLY_ALPHA};
+  for (bool withAlpha : {false, true}) {
+    const int32_t screen = PlatformMakeScreenImage(W, H, withAlpha ? 1 : 0);
+    PlatformSetDrawScreen(screen);
+    for (int32_t mode : modes) {
+      for (int32_t param : {255, 150}) {
+        std::vector<uint32_t> results[2];
+        for (int32_t masked = 0; masked < 2; ++masked) {
+          PlatformUseMaskScreen(0);
+          PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+          PlatformClearDrawScreen();
+          PlatformDrawImageStretched(0, 0, W, H, image, 0);
+          PlatformSetBlendMode(BLEND_MODE_ALPHA, 100);
+          PlatformDrawImageStretched(0, 0, W, H / 2, image, 1);
+          PlatformUseMaskScreen(masked);
+          PlatformSetDrawMode(DRAW_MODE_BILINEAR);
+          PlatformSetBlendMode(mode, param);
+          PlatformDrawImageRotatedCentred(32, 24, 2.5, 0.8, image, 1);
+          PlatformSetDrawMode(DRAW_MODE_NEAREST);
+          results[masked] = TargetPixels(W, H);
+        }
+        EXPECT_EQ(results[0], results[1]) << "mode " << mode << " param " << param << (withAlpha ? " alpha" : "");
+      }
+    }
+    PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   }
 }
 
