@@ -56,15 +56,19 @@ TEST(StartAndEnd, DataFolderComesFromTheCommandLine) {
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
 }
 
-TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOne) {
+TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOneAndKeepsTheSettings) {
   const std::string folder = fixture::MakeGameFolder("no_data");
   ASSERT_TRUE(fixture::WriteMinimalGame(folder));
+  const std::string playersOwn = "Start=0\r\nWindowModeFlag=0\r\nSEandBGM=1\r\n";
+  ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", playersOwn));
   fixture::GameRunOptions options = CoreGameRun(folder, 10);
   options.arguments = {"-f", "Elsewhere"};
   const fixture::GameRunResult run = fixture::RunGame(options);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.err.find("MessageBox: "), std::string::npos);
+  // The start stopped before reading the settings: they are not replaced by defaults.
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), playersOwn);
 }
 
 TEST(StartAndEnd, TerminationSignalEndsARunWithStatusZero) {
@@ -82,6 +86,28 @@ TEST(StartAndEnd, TerminationSignalEndsARunWithStatusZero) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), Settings("0", "0", "1"));
+}
+
+TEST(StartAndEnd, CloseRequestDuringAnErrorBoxEndsTheRunAfterLogging) {
+  const std::string folder = fixture::MakeGameFolder("close_in_box");
+  MinimalGameOptions game;
+  game.startPosition = false;
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
+  fixture::GameRunOptions options = CoreGameRun(folder, 0);
+  // The box waits for an answer that never comes, until the signal.
+  options.environment = {{"GAME_TEST_CLOCK", "virtual"}};
+  fixture::GameProcess process;
+  ASSERT_TRUE(process.Start(options));
+  ASSERT_TRUE(process.WaitForFile("Game_ErrorLog.txt"));
+  ASSERT_TRUE(process.SendSignal(SIGTERM));
+  const fixture::GameRunResult run = process.Finish();
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  // The first report was logged; the program then ends, so the second fault
+  // stays silent.
+  const std::vector<std::string> lines = CrLfLines(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or(""));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "--------------------");
 }
 
 TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
