@@ -103,7 +103,7 @@ bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   if (reader.IsDamaged()) return false;
 
   if (report && Setting(BASIC_SETTING_EDITOR_VERSION) > BASIC_RUNTIME_EDITOR_VERSION) {
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"エラー"),
+    ShowDataLoadMessage(u"エラー",
                         u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
                         {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(BASIC_RUNTIME_EDITOR_VERSION)},
                         DataMessageButtons::DATA_MESSAGE_OK);
@@ -165,7 +165,7 @@ bool LoadBasicData(const std::string& path, bool report) {
   DataFileReader reader;
   if (!reader.LoadFile(path)) {
     if (report) {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"),
+      ShowDataLoadMessage(u"読み込みエラー",
                           u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。",
                           {path}, DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     }

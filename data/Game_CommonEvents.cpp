@@ -73,7 +73,7 @@ bool LoadCommonEvents(const std::string& path) {
   const std::string filePath = gDataFolderName + path;
   DataFileReader reader;
   if (!reader.LoadFile(filePath)) {
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"コモンイベントデータの読み込みに失敗しました", {},
+    ShowDataLoadMessage(u"読み込みエラー", u"コモンイベントデータの読み込みに失敗しました", {},
                         DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }

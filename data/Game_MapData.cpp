@@ -73,10 +73,10 @@ bool Game_MapData::Load(const std::string& fileName) {
   DataFileReader reader;
   if (!reader.LoadFile(path)) {
     if (fileName.empty()) {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"マップファイル名が設定されていないマップに移動しようとしました。", {},
+      ShowDataLoadMessage(u"読み込みエラー", u"マップファイル名が設定されていないマップに移動しようとしました。", {},
                           DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     } else {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"マップファイル %s がありません", {path},
+      ShowDataLoadMessage(u"読み込みエラー", u"マップファイル %s がありません", {path},
                           DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     }
     return false;
@@ -99,7 +99,7 @@ bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, co
   }
   if (!read) {
     DestroyMembers();
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"マップ移動エラー"), u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
+    ShowDataLoadMessage(u"マップ移動エラー", u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
                         {fileName}, DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }

@@ -50,7 +50,11 @@ Outcome LoadAndWatch(const Format& format, Bytes bytes) {
   SetDataMessageRecording(true);
   SetErrorRecording(true);
   Outcome outcome;
+  // Game.dat sets the language and character set: keep the test's own.
+  const int32_t language = gMessageLanguage;
   outcome.loaded = format.load(std::move(bytes));
+  gMessageLanguage = language;
+  gDataCharset = 1;
   outcome.messages = TakeShownDataMessages();
   outcome.errors = TakeRecordedErrors();
   SetDataMessageRecording(false);
