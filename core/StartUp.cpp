@@ -15,11 +15,14 @@
 #include "core/Globals.h"
 #include "core/ResetPoint.h"
 #include "core/ScreenGeometry.h"
+#include "core/text/Clipboard.h"
+#include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
-#include "platform/PlatformClipboard.h"
+#include "data/Game_Database.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -148,6 +151,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   ApplyBasicDataPreferences();
   WriteTestPlayLog(u"ゲーム基本情報ファイル読み込み完了\n");
   SetUpScreen(desktopDepth);
+  gSystem.ResetScreenDefaults();
 
   int32_t previousStart = 0;
   GameSettings& settings = gGameSettings;
@@ -172,8 +176,10 @@ int32_t RunMain(int argc, const char* const* argv) {
   WriteGameIni(0, 0);
   // The snapshot is readable by events; a player who turned clipboard use off
   // keeps the clipboard to themselves.
-  if (settings.ClipBoard_Use >= 1) gClipboardAtStart = PlatformGetClipboardText();
+  if (settings.ClipBoard_Use >= 1) gClipboardAtStart = WideToUtf8(GetClipboardText().c_str());
 
+  LoadDatabases(false);
+  LinkDatabases();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);

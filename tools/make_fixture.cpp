@@ -7,13 +7,21 @@
 //   commonevents ... end    CommonEvent.dat;  commonblock PATH ... end  a ".common" file
 //   map PATH ... end        a map file
 //   tilesets ... end        TileSetData.dat
+//   database BASE TYPE DATA ITEM = VALUE
+//                           one cell of Data/BasicData/BASE.dat and .project
+//                           (VALUE a number, or a text in double quotes)
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 
+#include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureDescription.h"
 
 namespace {
+
+bool DescribeDatabase(fixture::Description& description, const fixture::DescriptionLine& line) {
+  std::string error;
+  return fixture::ApplyDatabaseDirective(description.Folder(), line.rest, error) || description.Fail(line, error);
+}
 
 // One entry per directive; a new file format adds its handler here.
 const fixture::DirectiveEntry DIRECTIVES[] = {
@@ -23,6 +31,7 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
     {"commonblock", fixture::DescribeCommonBlock},
     {"map", fixture::DescribeMap},
     {"tilesets", fixture::DescribeTileSets},
+    {"database", DescribeDatabase},
 };
 
 }  // namespace
