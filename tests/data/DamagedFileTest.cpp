@@ -83,6 +83,8 @@ std::vector<Format> Formats() {
   commons[1].commands = SampleCommands();
   Game_BasicData basic;
   basic.texts[BASIC_TEXT_HIDDEN] = "abc";
+  // Its report is made in the language the file sets: the test's own.
+  basic.options[BASIC_OPTION_LANGUAGE] = static_cast<uint8_t>(gMessageLanguage);
   std::vector<Game_TileSet> sets(2);
   return {
       {"map",
