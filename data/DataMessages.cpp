@@ -21,14 +21,22 @@ std::string FillArguments(std::string text, std::initializer_list<std::string> a
 
 }  // namespace
 
-void ShowDataLoadMessage(const char16_t* captionKey, const char16_t* textKey,
+std::string FormatDataMessage(std::u16string_view key, std::initializer_list<std::string> arguments) {
+  return FillArguments(MessageCatalogue::Translate(key), arguments);
+}
+
+void ShowDataLoadMessage(const std::string& caption, const char16_t* textKey,
                          std::initializer_list<std::string> arguments, DataMessageButtons buttons) {
-  const std::string caption = captionKey ? MessageCatalogue::Translate(captionKey) : "";
-  const std::string text = FillArguments(MessageCatalogue::Translate(textKey), arguments);
+  const std::string text = FormatDataMessage(textKey, arguments);
   if (gRecordingDataMessages) gShownDataMessages.push_back(caption + "|" + text);
   PlatformMessageBox(caption, text,
                      buttons == DataMessageButtons::DATA_MESSAGE_OK ? PLATFORM_MESSAGE_BOX_OK
                                                                     : PLATFORM_MESSAGE_BOX_OK_CANCEL);
+}
+
+void ShowDataLoadMessage(const char16_t* captionKey, const char16_t* textKey,
+                         std::initializer_list<std::string> arguments, DataMessageButtons buttons) {
+  ShowDataLoadMessage(std::string(MessageCatalogue::Translate(captionKey)), textKey, arguments, buttons);
 }
 
 void SetDataMessageRecording(bool on) { gRecordingDataMessages = on; }

@@ -45,9 +45,7 @@ Game_BasicData gBasicData;
 Game_BasicData::Game_BasicData()
     : options(DEFAULT_OPTIONS, DEFAULT_OPTIONS + BASIC_OPTION_COUNT),
       texts(BASIC_TEXT_COUNT),
-      settings(DEFAULT_SETTINGS, DEFAULT_SETTINGS + BASIC_SETTING_COUNT) {
-  texts[BASIC_TEXT_TITLE] = MessageCatalogue::Translate(u"新規ゲーム名");
-}
+      settings(DEFAULT_SETTINGS, DEFAULT_SETTINGS + BASIC_SETTING_COUNT) {}
 
 uint8_t Game_BasicData::Option(int index) const {
   return index >= 0 && static_cast<size_t>(index) < options.size() ? options[static_cast<size_t>(index)] : 0;
@@ -75,6 +73,9 @@ bool Game_BasicData::Parse(DataFileReader& reader, bool report) {
 bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   if (!reader.OpenGameDataHeader()) return false;
   textIsUtf8 = reader.textIsUtf8 ? 1 : 0;
+  // The default title, for a file that stores no texts. Set here rather than
+  // when gBasicData is built, before the catalogue may be asked.
+  if (texts[BASIC_TEXT_TITLE].empty()) texts[BASIC_TEXT_TITLE] = MessageCatalogue::Translate(u"新規ゲーム名");
 
   const int32_t optionCount = reader.ReadCount(1);
   GrowTo(options, optionCount);

@@ -1,5 +1,6 @@
 #include "data/Game_CommonEvent.h"
 
+#include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -56,7 +57,7 @@ bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const st
   if (events.size() > static_cast<size_t>(count)) events.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     if (!ReadRecordInto(reader, events, i)) {
-      ShowDataLoadMessage(u"Error", u"コモンイベントファイル \"%s\"が破損しています。", {filePath},
+      ShowDataLoadMessage("Error", u"コモンイベントファイル \"%s\"が破損しています。", {filePath},
                           DataMessageButtons::DATA_MESSAGE_OK);
       return false;
     }

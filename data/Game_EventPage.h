@@ -13,7 +13,6 @@ class DataFileReader;
 struct Game_PageGraphic {
   int32_t number = -1;
   std::string fileName;
-  std::u16string fileNameWide;  // filled by the map Parts, not by the reader
   std::array<uint8_t, 4> options = {2, 1, 255, 0};
 
   bool operator==(const Game_PageGraphic&) const = default;

@@ -41,7 +41,7 @@ bool Game_TileSet::Read(DataFileReader& reader, int format) {
   const uint8_t separator = reader.ReadByte();
   if (reader.IsDamaged()) return false;
   if (separator != TILE_SET_SEPARATOR) {
-    ShowDataLoadMessage(nullptr, u"タイルセットのロードに失敗しました、ファイル破損の可能性があります", {},
+    ShowDataLoadMessage("", u"タイルセットのロードに失敗しました、ファイル破損の可能性があります", {},
                         DataMessageButtons::DATA_MESSAGE_OK);
   }
   const int32_t tagCount = reader.ReadCount(1);
