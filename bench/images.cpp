@@ -129,7 +129,9 @@ struct Frame {
 Frame MakeFrame(int32_t pictureSide) {
   Frame frame;
   const int32_t sheet = MakePicture(256, 512, true);
-  for (int32_t i = 0; i < 128; ++i) frame.tiles.push_back(PlatformDeriveImage((i % 8) * 32, (i / 8) * 32, 32, 32, sheet));
+  for (int32_t i = 0; i < 128; ++i) {
+    frame.tiles.push_back(PlatformDeriveImage((i % 8) * 32, (i / 8) * 32, 32, 32, sheet));
+  }
   const int32_t characters = MakePicture(96, 192, true);
   for (int32_t i = 0; i < 12; ++i) {
     frame.characters.push_back(PlatformDeriveImage((i % 3) * 32, (i / 3) * 48, 32, 48, characters));

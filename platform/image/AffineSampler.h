@@ -21,6 +21,20 @@
 namespace affine_sampler {
 
 
+// Narrows [first, last) to the steps i where low <= start + i * step <= high.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+inline void LimitRun(int64_t start, int64_t step, int64_t low, int64_t high, int64_t* first, int64_t* last) {
+  if (step == 0) {
+    if (start < low || start > high) *last = *first;
+    return;
+  }
+  const int64_t fromLow = step > 0 ? CeilDiv(low - start, step) : CeilDiv(high - start, step);
+  const int64_t toHigh = step > 0 ? FloorDiv(high - start, step) : FloorDiv(low - start, step);
+  *first = std::max(*first, fromLow);
+  *last = std::min(*last, toHigh + 1);
+}
+
 inline int32_t Wrap(int64_t i, int32_t n) {
   const int64_t r = i % n;
   return static_cast<int32_t>(r < 0 ? r + n : r);
@@ -28,14 +42,13 @@ inline int32_t Wrap(int64_t i, int32_t n) {
 
 inline int32_t Clamp(int64_t i, int32_t n) { return static_cast<int32_t>(std::clamp<int64_t>(i, 0, n - 1)); }
 
-inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
 #if defined(__SSE2__)
+// Bilinear blend of two horizontal texel pairs (left texel in the low half).
+inline uint32_t BilinearPairs(__m128i topPair, __m128i bottomPair, uint32_t fx, uint32_t fy) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi16(128);
-  const __m128i top = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p10))), zero);
-  const __m128i bottom = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p01)), _mm_cvtsi32_si128(static_cast<int>(p11))), zero);
+  const __m128i top = _mm_unpacklo_epi8(topPair, zero);
+  const __m128i bottom = _mm_unpacklo_epi8(bottomPair, zero);
   __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
                             _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy))));
   v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
@@ -45,6 +58,16 @@ inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11,
   h = _mm_add_epi16(h, _mm_srli_si128(h, 8));
   h = _mm_srli_epi16(_mm_add_epi16(h, half), 8);
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
+}
+
+inline __m128i Pair(uint32_t left, uint32_t right) {
+  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right)));
+}
+#endif
+
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+#if defined(__SSE2__)
+  return BilinearPairs(Pair(p00, p10), Pair(p01, p11), fx, fy);
 #else
   uint32_t result = 0;
   for (int32_t shift = 0; shift < 32; shift += 8) {
@@ -130,31 +153,14 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
     }
     return;
   }
-  // A row whose first and last sample squares lie inside the source needs no
-  // clamping anywhere between (the samples run along a line).
-  const int64_t lastU = u + du * (count - 1) - 0x8000;
-  const int64_t lastV = v + dv * (count - 1) - 0x8000;
-  auto inside = [&](int64_t uu, int64_t vv) {
-    return uu >= 0 && vv >= 0 && (uu >> 16) < w - 1 && (vv >> 16) < h - 1;
-  };
-  if (count > 0 && inside(u - 0x8000, v - 0x8000) && inside(lastU, lastV)) {
-    for (int32_t i = 0; i < count; ++i, u += du, v += dv) {
-      const int64_t uu = u - 0x8000;
-      const int64_t vv = v - 0x8000;
-      const uint32_t* top = row(static_cast<int32_t>(vv >> 16)) + (uu >> 16);
-      const uint32_t* bottom = top + source.stride;
-      put(i, affine_sampler::Bilinear(top[0] | opaque, top[1] | opaque, bottom[0] | opaque, bottom[1] | opaque,
-                      static_cast<uint32_t>((uu >> 8) & 0xFF), static_cast<uint32_t>((vv >> 8) & 0xFF)));
-    }
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i, u += du, v += dv) {
-    const int64_t uu = u - 0x8000;
-    const int64_t vv = v - 0x8000;
+  // Sample squares measured from the texel centres.
+  const int64_t u0 = u - 0x8000;
+  const int64_t v0 = v - 0x8000;
+  auto edgeSample = [&](int32_t i) {
+    const int64_t uu = u0 + du * i;
+    const int64_t vv = v0 + dv * i;
     const int64_t x = uu >> 16;
     const int64_t y = vv >> 16;
-    const uint32_t fx = static_cast<uint32_t>((uu >> 8) & 0xFF);
-    const uint32_t fy = static_cast<uint32_t>((vv >> 8) & 0xFF);
     int32_t x0, x1, y0, y1;
     if (repeat) {
       x0 = affine_sampler::Wrap(x, w);
@@ -170,7 +176,34 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
     const uint32_t* top = row(y0);
     const uint32_t* bottom = row(y1);
     put(i, affine_sampler::Bilinear(top[x0] | opaque, top[x1] | opaque, bottom[x0] | opaque, bottom[x1] | opaque,
-                                    fx, fy));
+                                    static_cast<uint32_t>((uu >> 8) & 0xFF), static_cast<uint32_t>((vv >> 8) & 0xFF)));
+  };
+  // The samples run along a line, so those whose squares lie wholly inside
+  // the source form one run [first, last): there no clamping is needed. Turned
+  // drawing starts and ends each row at the image's edge, outside that run.
+  int64_t first = 0;
+  int64_t last = count;
+  affine_sampler::LimitRun(u0, du, 0, (int64_t{w} - 1) * 65536 - 1, &first, &last);
+  affine_sampler::LimitRun(v0, dv, 0, (int64_t{h} - 1) * 65536 - 1, &first, &last);
+  if (last <= first) first = last = count;
+  for (int32_t i = 0; i < first; ++i) edgeSample(i);
+  for (int32_t i = static_cast<int32_t>(first); i < last; ++i) {
+    const int64_t uu = u0 + du * i;
+    const int64_t vv = v0 + dv * i;
+    const uint32_t* top = row(static_cast<int32_t>(vv >> 16)) + (uu >> 16);
+    const uint32_t* bottom = top + source.stride;
+    const uint32_t fx = static_cast<uint32_t>((uu >> 8) & 0xFF);
+    const uint32_t fy = static_cast<uint32_t>((vv >> 8) & 0xFF);
+#if defined(__SSE2__)
+    // The two texels of each row side by side in one load.
+    const __m128i opaquePair = _mm_set1_epi32(static_cast<int>(opaque));
+    put(i, affine_sampler::BilinearPairs(
+               _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), opaquePair),
+               _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), opaquePair), fx, fy));
+#else
+    put(i, affine_sampler::Bilinear(top[0] | opaque, top[1] | opaque, bottom[0] | opaque, bottom[1] | opaque, fx, fy));
+#endif
   }
+  for (int32_t i = static_cast<int32_t>(last); i < count; ++i) edgeSample(i);
 }
 

@@ -105,6 +105,20 @@ void BlendRow(PixelBlock& target, int32_t y, int32_t x0, int32_t x1, const uint3
               const uint8_t* coverage, const BlendSetup& setup) {
   uint32_t* row = target.Row(y) + x0;
   const MaskPlane* mask = ActiveMaskScreen();
+#if defined(__SSE2__)
+  // Subtracting and multiplying at full brightness, unmasked: the same
+  // arithmetic in 16-bit lanes.
+  const bool fullBright = (setup.brightRed & setup.brightGreen & setup.brightBlue) == 255;
+  if (mask == nullptr && coverage == nullptr && fullBright &&
+      (setup.mode == BLEND_MODE_SUBTRACT || setup.mode == BLEND_MODE_MULTIPLY_ALPHA)) {
+    const auto blend = setup.mode == BLEND_MODE_SUBTRACT ? affine_sampler::Subtract : affine_sampler::MultiplyAlpha;
+    const uint32_t opaque = setup.forceOpaque ? 0xFF000000u : 0u;
+    for (int32_t i = 0; i < x1 - x0; ++i) {
+      row[i] = blend(row[i], (texels != nullptr ? texels[i] : solid) | opaque, setup.param);
+    }
+    return;
+  }
+#endif
   int32_t maskedEnd = x0;
   if (mask != nullptr && y < mask->height) maskedEnd = std::clamp(mask->width, x0, x1);
   if (maskedEnd > x0) {

@@ -79,7 +79,8 @@ int64_t HalfWidth(int64_t rx, int64_t ry, int64_t dy) {
   const long double limit = static_cast<long double>(rx) * rx * ry * ry;
   const long double used = static_cast<long double>(dy) * dy * rx * rx;
   auto inside = [&](int64_t dx) { return static_cast<long double>(dx) * dx * ry * ry + used <= limit; };
-  int64_t dx = static_cast<int64_t>(std::sqrt(std::max<long double>(0, (limit - used) / (static_cast<long double>(ry) * ry))));
+  const long double room = std::max<long double>(0, (limit - used) / (static_cast<long double>(ry) * ry));
+  int64_t dx = static_cast<int64_t>(std::sqrt(room));
   while (dx > 0 && !inside(dx)) --dx;
   while (inside(dx + 1)) ++dx;
   return dx;

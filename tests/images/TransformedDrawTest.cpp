@@ -29,8 +29,10 @@ Picture TestPicture() {
   for (int32_t y = 0; y < 12; ++y) {
     for (int32_t x = 0; x < 16; ++x) {
       const uint32_t a = (x + y) % 5 == 0 ? 0x60 : 0xFF;
-      picture.pixels.push_back((a << 24) | (static_cast<uint32_t>(x * 16) << 16) | (static_cast<uint32_t>(y * 20) << 8) |
-                               static_cast<uint32_t>(((x / 4 + y / 3) % 2) * 255));
+      const uint32_t r = static_cast<uint32_t>(x * 16);
+      const uint32_t g = static_cast<uint32_t>(y * 20);
+      const uint32_t b = static_cast<uint32_t>(((x / 4 + y / 3) % 2) * 255);
+      picture.pixels.push_back((a << 24) | (r << 16) | (g << 8) | b);
     }
   }
   return picture;
@@ -69,7 +71,9 @@ Colour Sample(const Picture& picture, Point p, bool bilinear, bool repeat) {
   };
   const Colour c00 = at(x0, y0), c10 = at(x0 + 1, y0), c01 = at(x0, y0 + 1), c11 = at(x0 + 1, y0 + 1);
   auto mix = [&](double Colour::*channel) {
-    return (c00.*channel * (1 - fx) + c10.*channel * fx) * (1 - fy) + (c01.*channel * (1 - fx) + c11.*channel * fx) * fy;
+    const double top = c00.*channel * (1 - fx) + c10.*channel * fx;
+    const double bottom = c01.*channel * (1 - fx) + c11.*channel * fx;
+    return top * (1 - fy) + bottom * fy;
   };
   return Colour{mix(&Colour::a), mix(&Colour::r), mix(&Colour::g), mix(&Colour::b)};
 }
