@@ -3,6 +3,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
+#include "data/Game_Variables.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ bool Game_CommonEvent::CompareStartCondition(int nibble, int32_t left, int32_t r
     case 6: return (left & right) == right;
     default: return false;
   }
+}
+
+bool Game_CommonEvent::CheckStartCondition() const {
+  return CheckStartCondition([](int32_t id) { return gVariables.GetNumber(id); });
 }
 
 bool Game_CommonEvent::Read(DataFileReader& reader) {

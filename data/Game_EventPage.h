@@ -31,6 +31,8 @@ struct Game_PageConditions {
   // through readNumber(variable id).
   template <typename ReadNumber>
   bool AreMet(int32_t eventId, ReadNumber&& readNumber) const;
+  // The same, reading gVariables.
+  bool AreMet(int32_t eventId) const;
 
   // Variable IDs of the operands as read for event eventId. The left operand
   // turns any map-event self variable into this event's; the right operand
