@@ -9,6 +9,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -122,6 +123,15 @@ std::string FillPlaceholders(std::string_view format, const std::vector<std::str
   return out;
 }
 
+// The catalogue's text of the file, or the key's own when the catalogue has
+// none (a message language it does not know): the player's settings are
+// never replaced by an error text.
+std::string SettingsFormat() {
+  const std::string_view translated = MessageCatalogue::Translate(SETTINGS_FORMAT);
+  if (translated.starts_with("Start=%d")) return std::string(translated);
+  return WideToUtf8(std::u16string(SETTINGS_FORMAT).c_str());
+}
+
 std::string WithCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
@@ -169,7 +179,7 @@ std::string CleanProxyText(std::string text) {
 bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
   const GameSettings& s = gGameSettings;
   const std::string text = WithCrLf(FillPlaceholders(
-      MessageCatalogue::Translate(SETTINGS_FORMAT),
+      SettingsFormat(),
       {std::to_string(startValue), std::to_string(s.SoftModeFlag), std::to_string(s.WindowModeFlag),
        std::to_string(s.SEandBGM), std::to_string(frameSkipValue), CleanProxyText(s.Proxy),
        CleanProxyText(s.ProxyPort), std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset),

@@ -1,8 +1,8 @@
 #pragma once
 // The game screen: the frame loop with its pacing, the frame's update and
-// drawing in their fixed orders, the map transfer, and the two-entry table of
-// run-state handlers that the run-state loop calls. One instance, owned by
-// RunMain for the whole run.
+// drawing in their fixed orders, and the two-entry table of run-state handlers
+// that the run-state loop calls. One instance, owned by RunMain for the whole
+// run.
 #include <cstdint>
 
 #include "core/FramePacing.h"
@@ -22,7 +22,7 @@ class Game_Scene {
   // asked to close.
   void RunGameLoop();
 
-  // One frame: pending transfer, reload path, the update in the data
+  // One frame: the reload path when one is pending, the update in the data
   // version's order and, when the frame is to be drawn, the drawing.
   void UpdateFrame();
 

@@ -5,6 +5,7 @@
 
 #include "core/GameSettings.h"
 #include "core/Globals.h"
+#include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
@@ -14,12 +15,20 @@ namespace {
 constexpr int32_t TRANSITION_IMAGE_TYPE = 11;  // System DB type naming the rule images
 constexpr int32_t TRANSITION_RELOAD = -2;
 constexpr int32_t TRANSITION_BORDER_RANGE = 64;
+constexpr int32_t OLD_TEXT_LAYOUT_MAX_VERSION = 202;
 
 }  // namespace
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
+Game_SceneState::Game_SceneState(StartTag) { ResetMessageFields(); }
+
 void Game_SceneState::ResetMessageState() {
+  ResetMessageFields();
+  oldTextLayout = gBasicData.DataVersion() <= OLD_TEXT_LAYOUT_MAX_VERSION ? 1 : 0;
+}
+
+void Game_SceneState::ResetMessageFields() {
   messageText.clear();
   messageWaitKind = -1;
   choiceCount = 0;
@@ -38,7 +47,6 @@ void Game_SceneState::ResetMessageState() {
   bgmVolumePercent = 0;
   bgsVolumePercent = 0;
   std::fill(std::begin(rowDrawState), std::end(rowDrawState), SCENE_NOT_COMPUTED);
-  oldTextLayout = 0;
 }
 
 void Game_SceneState::SetMessageWaiter(int32_t kind, Game_Interpreter* interpreter) {

@@ -48,6 +48,11 @@ class SharedInt32 {
 class Game_SceneState {
  public:
   Game_SceneState();
+  // The live state as the program starts, built before the basic data exists:
+  // the older text layout is not decided yet. The reset point replaces it
+  // before any game runs.
+  struct StartTag {};
+  explicit Game_SceneState(StartTag);
 
   // Fields marked "message state" below take their start values again.
   void ResetMessageState();
@@ -163,6 +168,9 @@ class Game_SceneState {
   int32_t transitionRemaining = -1;
   int32_t transitionTotal = -1;
   int32_t clearScreenOnReload = 0;
+
+ private:
+  void ResetMessageFields();
 };
 
 extern Game_SceneState gSceneState;

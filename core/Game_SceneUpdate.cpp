@@ -3,16 +3,26 @@
 #include "core/Game_Scene.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/GraphicCache.h"
 #include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_System.h"
 
 namespace {
+
 constexpr int32_t NEWER_UPDATE_ORDER_MIN_VERSION = 231;
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
+
+// A load, a pending reload or a quit ends the frame after the interpreters.
+bool FrameEndsAfterInterpreters() {
+  return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
 }
+
+}  // namespace
 
 void Game_Scene::UpdateFrame() {
   if (gSceneState.runState == RUN_STATE_QUIT) return;
@@ -29,29 +39,47 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
+// Newer data runs the map, the player's movement, the layers and the download
+// poll before the interpreters and the player's input after them; older data
+// runs the interpreters right after the map and the layers and download poll
+// last. Each part is called here once its subsystem is in.
 bool Game_Scene::UpdateNewerOrder() {
-  if (gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT) return false;
   // The map update starts the frame's step budget; until the map exists, here.
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
   gSceneState.UpdateFrame();
   return true;
 }
 
 bool Game_Scene::UpdateOlderOrder() {
-  if (gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT) return false;
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
   gSceneState.UpdateFrame();
   return true;
 }
 
+// After a load or the test-play data reload: what depends on the loaded
+// state is built again.
 void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
+  gSystem.textInputActive = -1;
+  ClearGraphicCache();
   gSceneState.reloadPending = false;
   gLoadedThisFrame = false;
+  gVariableDatabase.linkSystem = &gSystemDatabase;
+  gVariableDatabase.linkUser = &gUserDatabase;
+  gVariableDatabase.linkVariable = &gVariableDatabase;
+  gCommonEvents.EnsureNotEmpty();
+  LoadCommonEvents("BasicData/CommonEvent.dat");
+  if (gSceneState.clearScreenOnReload) {
+    PlatformClearDrawScreen();
+    PlatformFlipScreen();
+    gSceneState.clearScreenOnReload = 0;
+  }
 }
 
 void Game_Scene::DrawFrame() {

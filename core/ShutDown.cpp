@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ArchivePreload.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "core/StartUp.h"
@@ -25,6 +26,7 @@ void WriteDebugTextForTests() {
 }  // namespace
 
 void ShutDown(int32_t exitStatus) {
+  ReleasePreloadedArchives();
   PlatformDeleteMaskScreen();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();

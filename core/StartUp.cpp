@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/ArchivePreload.h"
 #include "core/CommandLine.h"
+#include "core/DataLocation.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_Scene.h"
 #include "core/Globals.h"
 #include "core/ResetPoint.h"
 #include "core/ScreenGeometry.h"
+#include "core/archive/ArchiveLayer.h"
 #include "core/text/Clipboard.h"
 #include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
@@ -146,6 +149,9 @@ int32_t RunMain(int argc, const char* const* argv) {
   PlatformSetWindowIcon(WINDOW_ICON_ID);
   PlatformUseHardwareRendering(1);
   FixGameFolders(argc > 0 ? argv[0] : "");
+  SetUseArchives(1);
+  ApplyDownloadedData();
+  if (!CheckDataSource()) return -1;
 
   LoadBasicData(gGameFolder + gDataFolderName + "BasicData/Game.dat", true);
   ApplyBasicDataPreferences();
@@ -170,6 +176,7 @@ int32_t RunMain(int argc, const char* const* argv) {
     return -1;
   }
 
+  PreloadArchives();
   gMainWindow = PlatformGetMainWindow();
   PlatformSetGraphicsOption(2, 0);
   DeleteErrorLog();

@@ -34,6 +34,11 @@ void ShowDataLoadMessage(const std::string& caption, const char16_t* textKey,
                                                                     : PLATFORM_MESSAGE_BOX_OK_CANCEL);
 }
 
+void ShowDataLoadMessage(const char16_t* captionKey, const char16_t* textKey,
+                         std::initializer_list<std::string> arguments, DataMessageButtons buttons) {
+  ShowDataLoadMessage(std::string(MessageCatalogue::Translate(captionKey)), textKey, arguments, buttons);
+}
+
 void SetDataMessageRecording(bool on) { gRecordingDataMessages = on; }
 
 std::vector<std::string> TakeShownDataMessages() {

@@ -11,6 +11,9 @@ enum class DataMessageButtons { DATA_MESSAGE_OK, DATA_MESSAGE_OK_CANCEL };
 
 void ShowDataLoadMessage(const std::string& caption, const char16_t* textKey,
                          std::initializer_list<std::string> arguments, DataMessageButtons buttons);
+// The same with the caption a catalogue key as well.
+void ShowDataLoadMessage(const char16_t* captionKey, const char16_t* textKey,
+                         std::initializer_list<std::string> arguments, DataMessageButtons buttons);
 
 // Test hook: while recording is on, every message shown is kept as
 // "caption|text" after translation.

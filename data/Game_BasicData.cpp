@@ -45,9 +45,7 @@ Game_BasicData gBasicData;
 Game_BasicData::Game_BasicData()
     : options(DEFAULT_OPTIONS, DEFAULT_OPTIONS + BASIC_OPTION_COUNT),
       texts(BASIC_TEXT_COUNT),
-      settings(DEFAULT_SETTINGS, DEFAULT_SETTINGS + BASIC_SETTING_COUNT) {
-  texts[BASIC_TEXT_TITLE] = MessageCatalogue::Translate(u"新規ゲーム名");
-}
+      settings(DEFAULT_SETTINGS, DEFAULT_SETTINGS + BASIC_SETTING_COUNT) {}
 
 uint8_t Game_BasicData::Option(int index) const {
   return index >= 0 && static_cast<size_t>(index) < options.size() ? options[static_cast<size_t>(index)] : 0;
@@ -75,6 +73,9 @@ bool Game_BasicData::Parse(DataFileReader& reader, bool report) {
 bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   if (!reader.OpenGameDataHeader()) return false;
   textIsUtf8 = reader.textIsUtf8 ? 1 : 0;
+  // The default title, for a file that stores no texts. Set here rather than
+  // when gBasicData is built, before the catalogue may be asked.
+  if (texts[BASIC_TEXT_TITLE].empty()) texts[BASIC_TEXT_TITLE] = MessageCatalogue::Translate(u"新規ゲーム名");
 
   const int32_t optionCount = reader.ReadCount(1);
   GrowTo(options, optionCount);
@@ -103,7 +104,7 @@ bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   if (reader.IsDamaged()) return false;
 
   if (report && Setting(BASIC_SETTING_EDITOR_VERSION) > BASIC_RUNTIME_EDITOR_VERSION) {
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"エラー"),
+    ShowDataLoadMessage(u"エラー",
                         u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
                         {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(BASIC_RUNTIME_EDITOR_VERSION)},
                         DataMessageButtons::DATA_MESSAGE_OK);
@@ -165,7 +166,7 @@ bool LoadBasicData(const std::string& path, bool report) {
   DataFileReader reader;
   if (!reader.LoadFile(path)) {
     if (report) {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"),
+      ShowDataLoadMessage(u"読み込みエラー",
                           u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。",
                           {path}, DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     }

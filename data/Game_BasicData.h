@@ -1,7 +1,8 @@
 #pragma once
 // The game-wide settings of Game.dat: option bytes, texts and 16-bit settings.
 // Lists have default lengths and only grow: a file with fewer entries leaves
-// the rest as they were.
+// the rest as they were. The title defaults to the catalogue's "新規ゲーム名"
+// from the first load on.
 #include <cstdint>
 #include <string>
 #include <vector>

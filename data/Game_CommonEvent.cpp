@@ -3,6 +3,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
+#include "data/Game_Variables.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr uint8_t MARKER_SECTION_4 = 0x91;
 constexpr uint8_t MARKER_SECTION_5 = 0x92;
 
 void ShowVersionMessage() {
-  ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込み失敗"),
+  ShowDataLoadMessage(u"読み込み失敗",
                       u"コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードしてください。",
                       {}, DataMessageButtons::DATA_MESSAGE_OK);
 }
@@ -57,6 +58,10 @@ bool Game_CommonEvent::CompareStartCondition(int nibble, int32_t left, int32_t r
     case 6: return (left & right) == right;
     default: return false;
   }
+}
+
+bool Game_CommonEvent::CheckStartCondition() const {
+  return CheckStartCondition([](int32_t id) { return gVariables.GetNumber(id); });
 }
 
 bool Game_CommonEvent::Read(DataFileReader& reader) {

@@ -61,6 +61,8 @@ struct Game_CommonEvent {
   bool CheckStartCondition(ReadNumber&& readNumber) const {
     return CompareStartCondition(ConditionComparison(), readNumber(conditionVariable), conditionValue);
   }
+  // The same, reading gVariables.
+  bool CheckStartCondition() const;
   // The comparison of high nibble nibble (6: the bits of right all set in left).
   static bool CompareStartCondition(int nibble, int32_t left, int32_t right);
 

@@ -50,7 +50,7 @@ bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const st
   const uint8_t version = reader.ReadByte();
   if (version != COMMON_VERSION_8F && version != COMMON_VERSION_90 && version != COMMON_VERSION_C9) return false;
   const int32_t count = reader.ReadCount(COMMON_RECORD_MIN_BYTES);
-  if (reader.IsDamaged()) return false;
+  if (reader.IsDamaged() || count > COMMON_EVENT_MAX_COUNT) return false;
   // Records are read into their slots, which keep what they held before
   // (later sections may be absent); the list grows only as records are read.
   std::vector<Game_CommonEvent>& events = list.Events();
@@ -73,7 +73,7 @@ bool LoadCommonEvents(const std::string& path) {
   const std::string filePath = gDataFolderName + path;
   DataFileReader reader;
   if (!reader.LoadFile(filePath)) {
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"コモンイベントデータの読み込みに失敗しました", {},
+    ShowDataLoadMessage(u"読み込みエラー", u"コモンイベントデータの読み込みに失敗しました", {},
                         DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }
@@ -88,6 +88,7 @@ int32_t ParseCommonEventBlock(DataFileReader& reader, Game_CommonEvents& list, i
   reader.textIsUtf8 = magic == COMMON_BLOCK_MAGIC_UTF8;
   const int32_t count = reader.ReadInt32();
   if (reader.IsDamaged() || count < 0 || firstIndex < 0 ||
+      static_cast<int64_t>(firstIndex) + count > COMMON_EVENT_MAX_COUNT ||
       static_cast<int64_t>(count) * COMMON_RECORD_MIN_BYTES > reader.Remaining()) {
     return -1;
   }

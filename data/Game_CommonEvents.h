@@ -14,6 +14,10 @@ class DataFileReader;
 constexpr int32_t COMMON_BLOCK_MAGIC_CODE_PAGE = 0x030C386C;
 constexpr int32_t COMMON_BLOCK_MAGIC_UTF8 = 0x030C386D;
 
+// Most common events a list holds; a file or block asking for more is
+// damaged. (Self variables address common events 0 to 9,999 only.)
+constexpr int32_t COMMON_EVENT_MAX_COUNT = 100000;
+
 class Game_CommonEvents {
  public:
   Game_CommonEvents();

@@ -1,6 +1,7 @@
 #include "data/Game_EventPage.h"
 
 #include "data/DataFileReader.h"
+#include "data/Game_Variables.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ bool Game_PageConditions::Compare(int nibble, int32_t leftValue, int32_t rightVa
     case 6: return (leftValue & rightValue) == rightStored;
     default: return false;
   }
+}
+
+bool Game_PageConditions::AreMet(int32_t eventId) const {
+  return AreMet(eventId, [](int32_t id) { return gVariables.GetNumber(id); });
 }
 
 bool Game_EventPage::Read(DataFileReader& reader) {

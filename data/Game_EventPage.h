@@ -13,7 +13,6 @@ class DataFileReader;
 struct Game_PageGraphic {
   int32_t number = -1;
   std::string fileName;
-  std::u16string fileNameWide;  // filled by the map Parts, not by the reader
   std::array<uint8_t, 4> options = {2, 1, 255, 0};
 
   bool operator==(const Game_PageGraphic&) const = default;
@@ -32,6 +31,8 @@ struct Game_PageConditions {
   // through readNumber(variable id).
   template <typename ReadNumber>
   bool AreMet(int32_t eventId, ReadNumber&& readNumber) const;
+  // The same, reading gVariables.
+  bool AreMet(int32_t eventId) const;
 
   // Variable IDs of the operands as read for event eventId. The left operand
   // turns any map-event self variable into this event's; the right operand

@@ -16,8 +16,6 @@ constexpr int64_t EVENT_PAGE_MIN_BYTES = 69;
 
 }  // namespace
 
-Game_MapDataHeader::Game_MapDataHeader() : text(MessageCatalogue::Translate(u"なし")) {}
-
 bool Game_MapEventData::Read(DataFileReader& reader) {
   reader.Skip(1);
   reader.Skip(4);
@@ -44,7 +42,6 @@ bool Game_MapEventData::Read(DataFileReader& reader) {
 
 void Game_MapEventData::ReleaseBaseFields() {
   std::string().swap(name);
-  std::u16string().swap(nameWide);
   std::vector<uint8_t>().swap(options);
 }
 
@@ -59,6 +56,7 @@ void Game_MapData::DestroyMembers() {
   events.clear();
   for (std::vector<int32_t>& layer : layers) std::vector<int32_t>().swap(layer);
   header = Game_MapDataHeader();
+  header.text = MessageCatalogue::Translate(u"なし");
 }
 
 int Game_MapData::FindEventIndex(int32_t eventId) const {
@@ -73,10 +71,10 @@ bool Game_MapData::Load(const std::string& fileName) {
   DataFileReader reader;
   if (!reader.LoadFile(path)) {
     if (fileName.empty()) {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"マップファイル名が設定されていないマップに移動しようとしました。", {},
+      ShowDataLoadMessage(u"読み込みエラー", u"マップファイル名が設定されていないマップに移動しようとしました。", {},
                           DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     } else {
-      ShowDataLoadMessage(MessageCatalogue::Translate(u"読み込みエラー"), u"マップファイル %s がありません", {path},
+      ShowDataLoadMessage(u"読み込みエラー", u"マップファイル %s がありません", {path},
                           DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     }
     return false;
@@ -99,7 +97,7 @@ bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, co
   }
   if (!read) {
     DestroyMembers();
-    ShowDataLoadMessage(MessageCatalogue::Translate(u"マップ移動エラー"), u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
+    ShowDataLoadMessage(u"マップ移動エラー", u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
                         {fileName}, DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }

@@ -18,21 +18,21 @@ constexpr int MAP_LAYER_COUNT = 3;
 constexpr int64_t MAP_MAX_CELLS = 1 << 24;
 
 struct Game_MapDataHeader {
-  std::string text;  // the catalogue's "なし" by default
-  std::u16string textWide;
+  // The catalogue's "なし" once the record is cleared for a load; empty in a
+  // record built before that (global records are built before the catalogue
+  // may be asked).
+  std::string text;
   int32_t tileSetNumber = 0;
   int32_t width = 20;
   int32_t height = 15;
   int32_t eventCount = 0;
 
-  Game_MapDataHeader();
   bool operator==(const Game_MapDataHeader&) const = default;
 };
 
 struct Game_MapEventData {
   int32_t id = -1;
   std::string name;
-  std::u16string nameWide;
   int32_t x = 0;
   int32_t y = 0;
   int32_t pageCount = 1;

@@ -86,7 +86,7 @@ bool ParseTileSets(DataFileReader& reader, Game_TileSetList& list, const std::st
     reader.VerifyByteSum(filePath);
     return true;
   }
-  ShowDataLoadMessage(MessageCatalogue::Translate(u"ファイル読み込みエラー"), u"タイルセットデータの読み込みに失敗しました", {},
+  ShowDataLoadMessage(u"ファイル読み込みエラー", u"タイルセットデータの読み込みに失敗しました", {},
                       DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
   return false;
 }

@@ -36,6 +36,9 @@ TEST_F(GameSettingsTest, WritesTheThirteenLinesWithCrLfAndTheCommentInTheMessage
   } cases[] = {
       {MESSAGE_LANGUAGE_JAPANESE, "SEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
       {MESSAGE_LANGUAGE_ENGLISH, "SEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\n"},
+      // A language the catalogue does not know gives no text; the file is
+      // still written whole, never as an error text.
+      {2, "SEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\n"},
   };
   for (const Case& c : cases) {
     gMessageLanguage = c.language;

@@ -50,7 +50,11 @@ Outcome LoadAndWatch(const Format& format, Bytes bytes) {
   SetDataMessageRecording(true);
   SetErrorRecording(true);
   Outcome outcome;
+  // Game.dat sets the language and character set: keep the test's own.
+  const int32_t language = gMessageLanguage;
   outcome.loaded = format.load(std::move(bytes));
+  gMessageLanguage = language;
+  gDataCharset = 1;
   outcome.messages = TakeShownDataMessages();
   outcome.errors = TakeRecordedErrors();
   SetDataMessageRecording(false);
@@ -79,6 +83,8 @@ std::vector<Format> Formats() {
   commons[1].commands = SampleCommands();
   Game_BasicData basic;
   basic.texts[BASIC_TEXT_HIDDEN] = "abc";
+  // Its report is made in the language the file sets: the test's own.
+  basic.options[BASIC_OPTION_LANGUAGE] = static_cast<uint8_t>(gMessageLanguage);
   std::vector<Game_TileSet> sets(2);
   return {
       {"map",

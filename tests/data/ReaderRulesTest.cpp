@@ -160,6 +160,14 @@ TEST(EventPage, ConditionsAndOptionBytes) {
   EXPECT_EQ(Game_PageConditions::RightOperandId(1100123, 7), 1000073);
   EXPECT_EQ(Game_PageConditions::LeftOperandId(9190004, 7), 9100074);
   for (int nibble = 7; nibble < 16; ++nibble) EXPECT_FALSE(Game_PageConditions::Compare(nibble, 1, 1, 1));
+  // Through the variable store: literals read as themselves.
+  Game_PageConditions literal;
+  literal.operators[0] = 0x21;
+  literal.left[0] = 7;
+  literal.right[0] = 7;
+  EXPECT_TRUE(literal.AreMet(1));
+  literal.right[0] = 8;
+  EXPECT_FALSE(literal.AreMet(1));
 
   // Three stored option bytes keep three; one keeps three with the first set.
   for (const size_t stored : {1u, 3u, 5u}) {
@@ -330,6 +338,9 @@ TEST(CommonEvents, BlockGrowsTheList) {
   for (int i = 0; i < 13; ++i) EXPECT_EQ(list[static_cast<size_t>(i)].id, i);
   DataFileReader wrongMagic(Bytes{1, 2, 3, 4, 0, 0, 0, 0});
   EXPECT_EQ(ParseCommonEventBlock(wrongMagic, list, 0), -1);
+  DataFileReader farAway(fixture::WriteCommonEventBlock(std::vector<Game_CommonEvent>(1), {}));
+  EXPECT_EQ(ParseCommonEventBlock(farAway, list, 2000000000), -1);
+  EXPECT_EQ(list.GetCount(), 13);
 }
 
 TEST(CommonEvents, StartConditionsAndNameIndex) {
@@ -340,6 +351,10 @@ TEST(CommonEvents, StartConditionsAndNameIndex) {
   event.startByte = 0x01;
   event.conditionValue = 5;
   EXPECT_TRUE(event.CheckStartCondition([](int32_t id) { return id == 2000000 ? 6 : 0; }));
+  event.conditionVariable = 9;  // a literal through the variable store
+  EXPECT_TRUE(event.CheckStartCondition());
+  event.conditionVariable = 4;
+  EXPECT_FALSE(event.CheckStartCondition());
   Game_CommonEvents list;
   list.Resize(3);
   list[0].name = "same";
