@@ -1,0 +1,107 @@
+// The real program on a game folder written by make_fixture: a common event
+// builds a text with string operations, writes it to a file and quits; a
+// write outside the game folder writes nothing and is reported in the log.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/fixture/GameRunner.h"
+
+namespace {
+
+std::string MakeGame(const std::string& name, const std::string& description) {
+  const std::string folder = fixture::MakeGameFolder(name);
+  const std::string path = folder + "/game.fixture";
+  std::ofstream(path) << description;
+  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return folder;
+}
+
+fixture::GameRunResult RunGame(const std::string& folder, std::vector<std::string> arguments = {}) {
+  fixture::GameRunOptions options;
+  options.binary = GAME_BINARY;
+  options.folder = folder;
+  options.arguments = std::move(arguments);
+  options.environment = {
+      {"GAME_TEST_FRAMES", "30"}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
+  return fixture::RunGame(options);
+}
+
+// Japanese messages, a start position, 100 normal variables, and one common event that runs
+// at the start: lines, then the end of the game.
+std::string Description(const std::string& lines) {
+  return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
+         "database DataBase\nend\ndatabase CDataBase\nend\n"
+         "database SysDataBase\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
+         "commonevents\n  event 0 \"Strings\"\n    start autorun\n    condition 2000000 == 0\n" +
+         lines + "    cmd 175\n  end\nend\n";
+}
+
+const std::string OUTSIDE = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+
+TEST(StringFileRun, BuiltTextIsWrittenWithCrLfAndAMark) {
+  const std::string folder = MakeGame("strings_write", Description(
+      // S1 = "Hello", then a line feed; V1 = 7.
+      "    cmd 122 3000001 0 0 \"Hello\"\n"
+      "    cmd 122 3000001 0x100 0 \"\\n\"\n"
+      "    cmd 121 2000001 7 0 0xC\n"
+      // S2 = "Line2 " + V1 + a backslash, appended to S1 from the variable.
+      "    cmd 122 3000002 0 0 \"Line2 \\\\v[1]\\\\\\\\\"\n"
+      "    cmd 122 3000001 0x101 3000002\n"
+      // "Hello" becomes "Hi"; a line "end" follows.
+      "    cmd 122 3000001 0x900 0 \"Hello\" \"Hi\"\n"
+      "    cmd 122 3000001 0x100 0 \"\\nend\"\n"
+      // Cut the first line of S1 into S3: S3 "Hi", S1 keeps the rest.
+      "    cmd 122 3000003 0x301 3000001\n"
+      "    cmd 122 3000003 0x100 0 \"\\n\"\n"
+      "    cmd 122 3000003 0x101 3000001\n"
+      // S3 into a file with a byte-order mark; a second file from S1 without one.
+      "    cmd 122 3000003 0x600 0 \"Out\\\\strings.txt\" 1\n"
+      "    cmd 122 3000001 0x600 0 \"Out/rest.txt\" 0\n"));
+  const fixture::GameRunResult run = RunGame(folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Out/strings.txt"),
+            std::string("\xEF\xBB\xBF" "Hi\r\nLine2 7\\\r\nend"));
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Out/rest.txt"), std::string("Line2 7\\\r\nend"));
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
+}
+
+TEST(StringFileRun, AWriteOutsideTheGameFolderWritesNothingAndIsReported) {
+  const std::string outside =
+      (std::filesystem::temp_directory_path() / ("strings_outside_" + std::to_string(getpid()) + ".txt")).string();
+  std::filesystem::remove(outside);
+  const std::string folder = MakeGame("strings_refused", Description(
+      "    cmd 122 3000001 0 0 \"secret\"\n"
+      "    cmd 122 3000001 0x600 0 \"" + outside + "\"\n"
+      "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"
+      "    cmd 122 3000001 0x600 0 \"kept.txt\"\n"));
+  const fixture::GameRunResult run = RunGame(folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "escaped.txt"));
+  EXPECT_EQ(fixture::ReadGameFile(folder, "kept.txt"), std::string("secret"));
+  // One report: the message, the refused name and where it happened. The
+  // name with ".." is refused without a report outside test play.
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or(""),
+            OUTSIDE + "\r\n" + outside + "\r\n処理地点:【コモンEv 0 行 1 】\r\n--------------------\r\n");
+}
+
+TEST(StringFileRun, InTestPlayAClimbingNameIsReportedToo) {
+  const std::string folder = MakeGame("strings_test_play", Description(
+      "    cmd 122 3000001 0 0 \"secret\"\n"
+      "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"));
+  const fixture::GameRunResult run = RunGame(folder, {"Test_Of_Main"});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "escaped.txt"));
+  const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  EXPECT_NE(log.find("[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。\r\n" + OUTSIDE),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
