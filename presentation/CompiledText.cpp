@@ -212,6 +212,11 @@ size_t PayloadSize(PayloadForm form) {
 
 std::string PlainSequence(uint8_t code) { return std::string{TEXT_CODE_LEAD, 2, static_cast<char>(code)}; }
 
+// Works a pass off without moving the text behind each replacement: the text
+// before the last escape handled stays in place, and what has been handled
+// is kept as pieces (slices of the text and replacements, last first) that
+// are joined once at the end. Only an escape whose "]" lies in the handled
+// part (an escape nested in another's brackets) joins them earlier.
 class TextCompiler {
  public:
   TextCompiler(int32_t eventId, int32_t commonEventId, int32_t mapId, std::string& text)
@@ -219,17 +224,68 @@ class TextCompiler {
 
   void RunPass(bool substitutionsOnly) {
     const std::vector<TextEscape> escapes = ScanTextCodes(text_, substitutionsOnly);
+    handledFrom_ = text_.size();
     for (auto it = escapes.rbegin(); it != escapes.rend(); ++it) Handle(it->kind, static_cast<size_t>(it->position));
+    JoinPieces();
   }
 
   int32_t passLimit = 1;
 
  private:
+  // A slice [start, start + length) of the text, or the replacement numbered replacement.
+  struct Piece {
+    size_t start;
+    size_t length;
+    int32_t replacement;
+  };
+
+  void JoinPieces() {
+    if (pieces_.empty()) return;
+    size_t size = handledFrom_;
+    for (const Piece& piece : pieces_) {
+      size += piece.replacement < 0 ? piece.length : replacements_[static_cast<size_t>(piece.replacement)].size();
+    }
+    std::string joined;
+    joined.reserve(size);
+    joined.append(text_, 0, handledFrom_);
+    for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+      if (it->replacement < 0) {
+        joined.append(text_, it->start, it->length);
+      } else {
+        joined += replacements_[static_cast<size_t>(it->replacement)];
+      }
+    }
+    text_ = std::move(joined);
+    handledFrom_ = text_.size();
+    pieces_.clear();
+    replacements_.clear();
+  }
+
+  // The first wanted byte at or after from outside code sequences, looked
+  // for in the whole current text.
+  size_t FindInText(char wanted, size_t from) {
+    const size_t found = FindOutsideSequences(text_, wanted, from, handledFrom_);
+    if (found != std::string::npos || pieces_.empty()) return found;
+    JoinPieces();
+    return FindOutsideSequences(text_, wanted, from, text_.size());
+  }
+
+  // Replaces [start, end) of the current text; nothing from start on is read again.
+  void ReplaceSpan(size_t start, size_t end, std::string replacement) {
+    if (end > handledFrom_) JoinPieces();
+    if (end < handledFrom_) pieces_.push_back({end, handledFrom_ - end, -1});
+    if (!replacement.empty()) {
+      pieces_.push_back({0, 0, static_cast<int32_t>(replacements_.size())});
+      replacements_.push_back(std::move(replacement));
+    }
+    handledFrom_ = start;
+  }
+
   void Handle(TextEscapeKind kind, size_t position) {
     if (kind == TextEscapeKind::Delete) {
-      text_.erase(position, 1);
+      ReplaceSpan(position, position + 1, std::string());
     } else if (const PlainCode* plain = FindPlainCode(kind)) {
-      text_.replace(position, plain->spellingSize, PlainSequence(plain->code));
+      ReplaceSpan(position, position + plain->spellingSize, PlainSequence(plain->code));
     } else if (IsDatabase(kind)) {
       HandleDatabase(kind, position);
     } else {
@@ -238,15 +294,16 @@ class TextCompiler {
   }
 
   void HandleBracketed(TextEscapeKind kind, size_t position) {
+    // The number ends at the "]" at the latest, so it is read from the text
+    // before the handled part unless there is no "]" (then all is joined).
+    size_t end = FindInText(']', position);
     const size_t open = text_.find('[', position);
     const int32_t n = ReadEscapeNumber(std::string_view(text_).substr(open + 1));
-    size_t end = FindOutsideSequences(text_, ']', position, text_.size());
     if (end == std::string::npos) {
       ReportMissingBracket(kind);
       end = position + 1;
     }
-    const std::string replacement = Replacement(kind, n);
-    text_.replace(position, end - position + 1, replacement);
+    ReplaceSpan(position, end + 1, Replacement(kind, n));
   }
 
   std::string Replacement(TextEscapeKind kind, int32_t n) {
@@ -316,7 +373,7 @@ class TextCompiler {
   // one, a type name with none. Separators count only up to the "]", so a
   // ":" in the text after the escape is no part of it.
   void HandleDatabase(TextEscapeKind kind, size_t position) {
-    const size_t close = FindOutsideSequences(text_, ']', position, text_.size());
+    const size_t close = FindInText(']', position);
     if (close == std::string::npos) {
       ReportAtLocation(DATABASE_MISSING_BRACKET);
       return;
@@ -350,13 +407,16 @@ class TextCompiler {
         replacement = std::to_string(gVariables.GetNumber(id));
       }
     }
-    text_.replace(position, close - position + 1, replacement);
+    ReplaceSpan(position, close + 1, std::move(replacement));
   }
 
   int32_t eventId_;
   int32_t commonEventId_;
   int32_t mapId_;
   std::string& text_;
+  size_t handledFrom_ = 0;  // the text from here on has been handled in this pass
+  std::vector<Piece> pieces_;
+  std::vector<std::string> replacements_;
 };
 
 // Takes a leading "@n" line off a message: n goes to system value 0. A

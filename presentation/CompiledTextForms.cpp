@@ -3,6 +3,7 @@
 // walk steps over a whole sequence by its length byte, so a payload byte is
 // never read as text; a lead byte without a whole sequence behind it is an
 // ordinary byte.
+#include <algorithm>
 #include <cstring>
 
 #include "presentation/CompiledText.h"
@@ -181,21 +182,31 @@ std::string DecodeBackslashCodes(std::string text) {
 int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int32_t start) {
   if (pattern.empty() || start < 0 || static_cast<size_t>(start) >= text.size()) return -1;
   if (pattern.size() > text.size()) return -1;
-  const bool findsSequences = pattern[0] == TEXT_CODE_LEAD;
+  if (pattern[0] == TEXT_CODE_LEAD) {
+    // A search for a sequence reads sequences as bytes.
+    const size_t found = text.find(pattern, static_cast<size_t>(start));
+    return found == std::string_view::npos ? -1 : static_cast<int32_t>(found);
+  }
+  // Candidates are found by their first byte; the sequences before each one
+  // are stepped over, so that only the text up to a match is read.
+  const char* const data = text.data();
   const size_t last = text.size() - pattern.size();
   size_t position = static_cast<size_t>(start);
+  size_t candidate = std::string_view::npos;
   while (position <= last) {
-    if (!findsSequences && text[position] == TEXT_CODE_LEAD) {
-      const size_t sequence = TextCodeSequenceSize(text, position);
-      if (sequence > 0) {
-        position += sequence;
-        continue;
-      }
+    if (candidate == std::string_view::npos || candidate < position) {
+      const void* found = std::memchr(data + position, pattern[0], last + 1 - position);
+      if (found == nullptr) return -1;
+      candidate = static_cast<size_t>(static_cast<const char*>(found) - data);
     }
-    if (text[position] == pattern[0] && std::memcmp(text.data() + position, pattern.data(), pattern.size()) == 0) {
-      return static_cast<int32_t>(position);
+    if (const void* lead = std::memchr(data + position, TEXT_CODE_LEAD, candidate - position)) {
+      const auto at = static_cast<size_t>(static_cast<const char*>(lead) - data);
+      const size_t sequence = TextCodeSequenceSize(text, at);
+      position = at + (sequence > 0 ? sequence : 1);
+      continue;
     }
-    ++position;
+    if (std::memcmp(data + candidate, pattern.data(), pattern.size()) == 0) return static_cast<int32_t>(candidate);
+    position = candidate + 1;
   }
   return -1;
 }
