@@ -7,21 +7,15 @@
 //   commonevents ... end    CommonEvent.dat;  commonblock PATH ... end  a ".common" file
 //   map PATH ... end        a map file
 //   tilesets ... end        TileSetData.dat
-//   database BASE TYPE DATA ITEM = VALUE
-//                           one cell of Data/BasicData/BASE.dat and .project
-//                           (VALUE a number, or a text in double quotes)
+//   database BASE ... end   a database's ".dat" and ".project" files
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureDescription.h"
 
 namespace {
-
-bool DescribeDatabase(fixture::Description& description, const fixture::DescriptionLine& line) {
-  std::string error;
-  return fixture::ApplyDatabaseDirective(description.Folder(), line.rest, error) || description.Fail(line, error);
-}
 
 // One entry per directive; a new file format adds its handler here.
 const fixture::DirectiveEntry DIRECTIVES[] = {
@@ -31,7 +25,7 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
     {"commonblock", fixture::DescribeCommonBlock},
     {"map", fixture::DescribeMap},
     {"tilesets", fixture::DescribeTileSets},
-    {"database", DescribeDatabase},
+    {"database", fixture::DescribeDatabase},
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -113,16 +112,20 @@ bool AddInput(const std::string& word, ScriptLine& line, bool& usesPad) {
 // Everything the script holds down at one frame.
 struct FrameInput {
   int64_t frame = -1;
+  int32_t scriptGeneration = -1;
   bool keys[SDL_NUM_SCANCODES] = {};
   ScriptedPad pad;
 };
 
+int32_t gScriptGeneration = 0;  // counts the scripts read
+
 const FrameInput& InputAtShownFrame(const InputScript& script) {
   static FrameInput current;
   const int64_t frame = PlatformGetFlipCount();
-  if (current.frame == frame) return current;
+  if (current.frame == frame && current.scriptGeneration == gScriptGeneration) return current;
   current = FrameInput();
   current.frame = frame;
+  current.scriptGeneration = gScriptGeneration;
   for (const ScriptLine& line : script.lines) {
     if (frame < line.firstFrame || frame > line.lastFrame) continue;
     for (int32_t scancode : line.scancodes) current.keys[scancode] = true;
@@ -162,26 +165,34 @@ InputScript ParseInputScript(std::istream& in, std::vector<std::string>& errors)
 }
 
 const InputScript* GetInputScript() {
-  static const InputScript* script = [] () -> const InputScript* {
-    const char* path = std::getenv("GAME_TEST_INPUT");
-    if (path == nullptr || *path == '\0') return nullptr;
-    std::ifstream file(path);
-    if (!file) {
-      std::fprintf(stderr, "GAME_TEST_INPUT: cannot read %s\n", path);
-      return nullptr;
+  // Read again only when the test settings name another file.
+  static std::string loadedPath;
+  static InputScript script;
+  static bool loaded = false;
+  const std::string& path = PlatformGetTestSettings().inputScriptPath;
+  if (path != loadedPath) {
+    loadedPath = path;
+    loaded = false;
+    ++gScriptGeneration;
+    script = InputScript();
+    if (!path.empty()) {
+      std::ifstream file(path);
+      if (file) {
+        std::vector<std::string> errors;
+        script = ParseInputScript(file, errors);
+        for (const std::string& error : errors) std::fprintf(stderr, "GAME_TEST_INPUT: %s\n", error.c_str());
+        loaded = true;
+      } else {
+        std::fprintf(stderr, "GAME_TEST_INPUT: cannot read %s\n", path.c_str());
+      }
     }
-    std::vector<std::string> errors;
-    static InputScript parsed = ParseInputScript(file, errors);
-    for (const std::string& error : errors) std::fprintf(stderr, "GAME_TEST_INPUT: %s\n", error.c_str());
-    return &parsed;
-  }();
-  return script;
+  }
+  return loaded ? &script : nullptr;
 }
 
-bool IsScriptedKeyDown(int32_t scancode) {
+const bool* GetScriptedKeys() {
   const InputScript* script = GetInputScript();
-  if (script == nullptr || scancode < 0 || scancode >= SDL_NUM_SCANCODES) return false;
-  return InputAtShownFrame(*script).keys[scancode];
+  return script == nullptr ? nullptr : InputAtShownFrame(*script).keys;
 }
 
 ScriptedPad GetScriptedPad() {

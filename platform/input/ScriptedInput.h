@@ -42,7 +42,8 @@ InputScript ParseInputScript(std::istream& in, std::vector<std::string>& errors)
 
 // The script of GAME_TEST_INPUT, read on first use; null when none is set.
 const InputScript* GetInputScript();
-// Whether the script holds the SDL scan code down at the frame being shown.
-bool IsScriptedKeyDown(int32_t scancode);
+// The SDL scan codes the script holds down at the frame being shown (one
+// entry per scan code), or null without a script.
+const bool* GetScriptedKeys();
 // The scripted pad at the frame being shown.
 ScriptedPad GetScriptedPad();

@@ -1,6 +1,7 @@
 // The database files through the fixture writer and back, in every header
 // form, and damaged files: wrong bytes, broken-off files and counts that no
 // file could hold.
+#include <cstdlib>
 #include <fstream>
 
 #include "DatabaseTestSupport.h"
@@ -338,23 +339,44 @@ TEST_F(DatabaseFile, LoadDatabasesAddsSoundSlotsAndRecordsTheVariableDb) {
   Reports();
 }
 
-TEST_F(DatabaseFile, DescriptionDirectiveWritesReadableFiles) {
-  std::string error;
-  ASSERT_TRUE(fixture::ApplyDatabaseDirective(folder_.Path(), "SysDataBase 0 2 0 = \"Map002.mps\"", error)) << error;
-  ASSERT_TRUE(fixture::ApplyDatabaseDirective(folder_.Path(), "SysDataBase 7 0 2 = -12", error)) << error;
-  EXPECT_FALSE(fixture::ApplyDatabaseDirective(folder_.Path(), "SysDataBase 7 0 2 = \"text\"", error));
-  EXPECT_FALSE(fixture::ApplyDatabaseDirective(folder_.Path(), "SysDataBase 7 0 x = 1", error));
-  ASSERT_TRUE(fixture::ApplyDatabaseDirective(folder_.Path(), "DataBase", error)) << error;
-  Game_Database read;
-  ASSERT_TRUE(read.Load("BasicData/SysDataBase"));
-  EXPECT_EQ(read.GetTypeCount(), 8);
-  EXPECT_EQ(read.GetString(0, 2, 0), "Map002.mps");
-  EXPECT_EQ(read.GetNumber(7, 0, 2), -12);
-  EXPECT_EQ(read.GetItemKind(7, 0), DB_ITEM_KIND_NUMBER);
-  EXPECT_EQ(read.GetDataCount(3), -1);
-  Game_Database empty;
-  ASSERT_TRUE(empty.Load("BasicData/DataBase"));
-  EXPECT_EQ(empty.GetTypeCount(), 0);
+TEST_F(DatabaseFile, FixtureToolWritesDatabasesFromADescription) {
+  const auto runTool = [this](const std::string& text) {
+    const std::string description = folder_.Path() + "/game.fixture";
+    std::ofstream(description) << text;
+    const std::string command =
+        std::string(MAKE_FIXTURE_BINARY) + " '" + description + "' '" + folder_.Path() + "' 2>/dev/null";
+    return std::system(command.c_str());
+  };
+  ASSERT_EQ(runTool("# System DB: a map file name and a start position\n"
+                    "database SysDataBase\n"
+                    "  form scrambled 1 2 3\n"
+                    "  cell 0 2 0 \"Map002.mps\"\n"
+                    "  cell 7 0 2 -12\n"
+                    "  typename 0 \"Maps\"\n"
+                    "  dataname 0 2 \"Second map\"\n"
+                    "end\n"
+                    "database CDataBase\n"
+                    "end\n"),
+            0);
+  Game_Database system;
+  ASSERT_TRUE(system.Load("BasicData/SysDataBase"));
+  EXPECT_EQ(system.GetTypeCount(), 8);
+  EXPECT_EQ(system.GetString(0, 2, 0), "Map002.mps");
+  EXPECT_EQ(system.GetNumber(7, 0, 2), -12);
+  EXPECT_EQ(system.GetItemKind(7, 0), DB_ITEM_KIND_NUMBER);
+  EXPECT_EQ(system.GetDataCount(3), -1);
+  EXPECT_EQ(system.GetTypeName(0), "Maps");
+  EXPECT_EQ(system.GetDataName(0, 2), "Second map");
+  Game_Database variable;
+  ASSERT_TRUE(variable.Load("BasicData/CDataBase"));
+  EXPECT_EQ(variable.GetTypeCount(), 0);
+
+  for (const char* bad : {"database\nend\n", "database DataBase\n  cell 0 0 0 1\n  cell 0 0 0 \"text\"\nend\n",
+                          "database DataBase\n  cell 0 0 x 1\nend\n", "database DataBase\n  typename 3 \"T\"\nend\n",
+                          "database DataBase\n  cell 0 0 0 1\n"}) {
+    EXPECT_NE(runTool(bad), 0) << bad;
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 using DatabaseFileDeathTest = DatabaseFile;
