@@ -40,9 +40,17 @@ struct BenchArchive {
   std::vector<std::string> names;
 };
 
+// The archives, written once and removed when the program ends.
+struct BenchArchives {
+  std::map<std::pair<int, bool>, BenchArchive> byForm;
+  ~BenchArchives() {
+    for (const auto& [form, archive] : byForm) std::filesystem::remove_all(archive.folder);
+  }
+};
+
 const BenchArchive& ArchiveOf(fixture::ArchiveCoding coding, bool encipher) {
-  static std::map<std::pair<int, bool>, BenchArchive> archives;
-  auto [it, made] = archives.try_emplace({static_cast<int>(coding), encipher});
+  static BenchArchives archives;
+  auto [it, made] = archives.byForm.try_emplace({static_cast<int>(coding), encipher});
   if (!made) return it->second;
   BenchArchive& archive = it->second;
   archive.folder = (std::filesystem::temp_directory_path() /
@@ -76,7 +84,6 @@ void ReadEveryFile(benchmark::State& state, fixture::ArchiveCoding coding, bool 
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
   EndArchiveLayer();
-  std::filesystem::remove_all(archive.folder);
 }
 
 }  // namespace
