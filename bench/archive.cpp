@@ -56,7 +56,7 @@ const BenchArchive& ArchiveOf(fixture::ArchiveCoding coding, bool encipher) {
   archive.folder = (std::filesystem::temp_directory_path() /
                     ("bench_archive_" + std::to_string(getpid()) + "_" + std::to_string(static_cast<int>(coding)) + (encipher ? "e" : "p")))
                        .string();
-  std::vector<fixture::ArchiveFileSpec> files;
+  std::vector<fixture::ArchiveInputFile> files;
   for (size_t n = 0; n < BENCH_FILE_COUNT; ++n) {
     const std::string name = "Folder" + std::to_string(n % 10) + "/File" + std::to_string(n) + ".dat";
     files.push_back({name, GameLikeBytes(BENCH_FILE_SIZE, static_cast<uint32_t>(n)), coding});

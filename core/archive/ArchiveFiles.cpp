@@ -19,6 +19,7 @@ struct OpenFile {
   bool inArchive = false;
   uint32_t plainFile = 0;
   int archiveSlot = -1;
+  std::shared_ptr<const OpenArchive> archive;
   ArchiveStream stream;
 };
 
@@ -43,12 +44,13 @@ OpenFile* FindOpenFile(uint32_t handle) {
 bool OpenInArchive(OpenFile& file, const char* path) {
   const auto resolved = ResolveArchivePath(path);
   if (!resolved) return false;
-  if (!InitArchiveStream(file.stream, ArchiveInSlot(resolved->slot), resolved->inside)) {
-    DropArchiveReference(resolved->slot);
+  if (!InitArchiveStream(file.stream, *resolved->archive, resolved->inside)) {
+    DropArchiveReference(resolved->slot, resolved->archive.get());
     return false;
   }
   file.inArchive = true;
   file.archiveSlot = resolved->slot;
+  file.archive = resolved->archive;
   return true;
 }
 
@@ -87,7 +89,7 @@ int ArchiveFileClose(uint32_t handle) {
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return -1;
   if (file->inArchive) {
-    DropArchiveReference(file->archiveSlot);
+    DropArchiveReference(file->archiveSlot, file->archive.get());
   } else {
     PlatformClosePlainFile(file->plainFile);
   }
