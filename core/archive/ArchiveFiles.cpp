@@ -2,6 +2,7 @@
 // archive or a plain file, named by slot | 0xF0000000.
 #include "core/archive/ArchiveFiles.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,7 @@ struct OpenFile {
 struct OpenFileTable {
   std::vector<std::unique_ptr<OpenFile>> slots = std::vector<std::unique_ptr<OpenFile>>(OPEN_FILE_SLOTS);
   uint32_t count = 0;
+  uint32_t lowestFree = 0;  // no free slot below it
 };
 
 OpenFileTable& Table() {
@@ -64,7 +66,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
     PlatformWriteLog("同時に開けるファイルの数が限界を超えました\n");
     return 0;
   }
-  uint32_t slot = 0;
+  uint32_t slot = table.lowestFree;
   while (table.slots[slot]) ++slot;
   auto file = std::make_unique<OpenFile>();
   bool opened = false;
@@ -81,6 +83,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
   if (!opened) return 0;
   table.slots[slot] = std::move(file);
   ++table.count;
+  table.lowestFree = slot + 1;
   return slot | OPEN_FILE_HANDLE_BITS;
 }
 
@@ -93,8 +96,10 @@ int ArchiveFileClose(uint32_t handle) {
   } else {
     PlatformClosePlainFile(file->plainFile);
   }
-  Table().slots[handle & ~OPEN_FILE_HANDLE_BITS].reset();
+  const uint32_t slot = handle & ~OPEN_FILE_HANDLE_BITS;
+  Table().slots[slot].reset();
   --Table().count;
+  Table().lowestFree = std::min(Table().lowestFree, slot);
   return 0;
 }
 

@@ -235,3 +235,18 @@ TEST_F(ArchiveRoundTrip, OpenFilesOutliveTheLayersEnd) {
   EXPECT_EQ(PlatformCloseFile(handle), 0);
   EXPECT_EQ(ReadThroughTable(folder_ / "Other/g.txt"), "other");
 }
+
+TEST_F(ArchiveRoundTrip, AtMost32768FilesAreOpenAtOnce) {
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo", {{"f.txt", BytesOf("x"), ArchiveCoding::Plain}},
+                                        ArchiveWriterOptions{}));
+  std::vector<uint32_t> handles;
+  for (int i = 0; i < 32768; ++i) {
+    handles.push_back(PlatformOpenFile(folder_ / "Data/f.txt"));
+    ASSERT_NE(handles.back(), 0u) << i;
+  }
+  EXPECT_EQ(PlatformOpenFile(folder_ / "Data/f.txt"), 0u);
+  EXPECT_EQ(PlatformCloseFile(handles[100]), 0);
+  handles[100] = PlatformOpenFile(folder_ / "Data/f.txt");
+  EXPECT_EQ(handles[100] & 0x0FFFFFFFu, 100u);  // the lowest free slot
+  for (const uint32_t handle : handles) EXPECT_EQ(PlatformCloseFile(handle), 0);
+}
