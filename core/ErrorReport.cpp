@@ -10,6 +10,7 @@
 #include "core/input/InputState.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 
@@ -19,6 +20,9 @@ constexpr const char* ERROR_LOG_NAME = "Game_ErrorLog.txt";
 constexpr const char* ERROR_LOG_SEPARATOR = "--------------------";
 constexpr int32_t ERROR_BOX_HELD_POLLS = 10;
 constexpr int32_t ERROR_BOX_POLL_MS = 16;
+constexpr int32_t ERROR_BOX_OPACITY = 240;
+constexpr int32_t ERROR_BOX_TOP = 192;
+constexpr int32_t ERROR_BOX_BOTTOM = 288;
 
 bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
@@ -76,6 +80,15 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   gDebugTextChanged = 1;
 }
 
+// A dark band across the screen; the texts go on it.
+void DrawErrorBox() {
+  PlatformSetBlendMode(BLEND_MODE_ALPHA, ERROR_BOX_OPACITY);
+  PlatformDrawBox(0, ERROR_BOX_TOP, gScreenWidth / gScreenScale * gScreenScale, ERROR_BOX_BOTTOM,
+                  PlatformGetColor(0, 50, 0), 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+}
+
 // Interpretation stops for the rest of the frame and the program ends.
 void StopTheProgram() {
   gCommandStepCount = INTERPRETER_STEP_LIMIT;
@@ -119,6 +132,7 @@ void ReportError(std::string message, std::string location, std::string detail) 
     return;
   }
 
+  DrawErrorBox();
   PlatformFlipScreen();
   AppendReportToDebugText(message, location, detail);
   gLastErrorText = message + "\n" + location + "\n" + detail;

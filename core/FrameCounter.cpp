@@ -3,6 +3,7 @@
 #include "core/FramePacing.h"
 #include "core/Game_SceneState.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 constexpr int32_t FRAME_COUNT_WINDOW_MS = 500;
@@ -34,8 +35,10 @@ int32_t FrameCounter::Count(bool countThisFrame, int32_t nowMs, int32_t& playSec
 
 int32_t CountFrames(bool countThisFrame) {
   static FrameCounter counter;
-  static int32_t playSeconds = 0;
-  const int32_t rate = counter.Count(countThisFrame, PlatformGetTimeMs(), playSeconds);
+  const int32_t nowMs = PlatformGetTimeMs();
+  const int32_t rate = counter.Count(countThisFrame, nowMs, gSystem.playTimeSeconds);
   gSceneState.secondStartMs = counter.clockStartMs;
+  gSystem.playTimeMilliseconds = MsSince(nowMs, counter.clockStartMs);
+  gSystem.drawnFramesPerSecond = rate;
   return rate;
 }

@@ -19,6 +19,7 @@ struct FrameCounter {
 };
 
 // Once a frame with true by the frame loop, with false by the window title
-// (which only reads): updates the game system's measured rate and play time
-// and the scene state's second start; returns the measured rate.
+// (which only reads): updates the game system's measured rate
+// (drawnFramesPerSecond) and play time and the scene state's second start;
+// returns the measured rate.
 int32_t CountFrames(bool countThisFrame);

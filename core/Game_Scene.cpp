@@ -8,6 +8,7 @@
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void RunFrames(Game_Scene& scene) { scene.RunGameLoop(); }
 }  // namespace
 
 Game_Scene::Game_Scene() : stateTable_{DoNothing, RunFrames}, clock_(&PlatformPacingClock()) {
-  pacing.drawAccumulator = 1.0f;
+  pacing.drawAccumulator = gSystem.GetFrameFactor();
 }
 
 Game_Scene::~Game_Scene() = default;
@@ -35,11 +36,10 @@ void Game_Scene::RunGameLoop() {
   pacing.StartLoop(clock, gFrameTicks);
   PlatformProcessMessages();
   gInputState.CheckPovCentred();
-  int32_t measuredFrameRate = CountFrames(false);
 
   for (;;) {
     if (PlatformProcessMessages() != 0) return;
-    pacing.PaceFrame(clock, measuredFrameRate, 1.0f, gSceneState.pendingDelayMs);
+    pacing.PaceFrame(clock, gSystem.drawnFramesPerSecond, gSystem.GetFrameFactor(), gSceneState.pendingDelayMs);
     if (pacing.presentPending) PlatformFlipScreen();
     gInputState.Poll();
     if (gReplayPlaying && gReplayEnded) {
@@ -54,7 +54,7 @@ void Game_Scene::RunGameLoop() {
 
     UpdateFrame();
     if (gSceneState.runState == RUN_STATE_QUIT) return;
-    measuredFrameRate = CountFrames(true);
+    CountFrames(true);
     if (gSceneState.runState != RUN_STATE_RUNNING) return;
     FollowReplayButtons();
   }

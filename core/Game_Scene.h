@@ -44,6 +44,7 @@ class Game_Scene {
   void FollowReplayButtons();
 
   void DrawFrame();
+  void DrawSceneLayers();
 
   StateHandler stateTable_[2];
   PacingClock* clock_;

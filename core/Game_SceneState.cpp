@@ -5,7 +5,17 @@
 
 #include "core/GameSettings.h"
 #include "core/Globals.h"
+#include "data/Game_Database.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+
+namespace {
+
+constexpr int32_t TRANSITION_IMAGE_TYPE = 11;  // System DB type naming the rule images
+constexpr int32_t TRANSITION_RELOAD = -2;
+constexpr int32_t TRANSITION_BORDER_RANGE = 64;
+
+}  // namespace
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -46,6 +56,88 @@ void Game_SceneState::ForgetInterpreter(const Game_Interpreter* interpreter) {
   if (messageWaiter == interpreter) SetMessageWaiter(-1, nullptr);
   if (choiceWaiter == interpreter) SetChoiceWaiter(-1, nullptr);
   if (runningInterpreter == interpreter) runningInterpreter = nullptr;
+}
+
+void Game_SceneState::RemakeScreenGraphics() {
+  PlatformDeleteImage(captureImage);
+  PlatformDeleteImage(frozenImage);
+  reservedCommonEvent = -1;
+  const int32_t width = gScreenScale * (gScreenWidth / gScreenScale);
+  const int32_t height = gScreenScale * (gScreenHeight / gScreenScale);
+  captureImage = PlatformMakeImage(width, height, 0);
+  frozenImage = PlatformMakeImage(width, height, 0);
+}
+
+void Game_SceneState::ReleaseScreenGraphics() {
+  PlatformDeleteImage(captureImage);
+  PlatformDeleteImage(frozenImage);
+  if (transitionRunImage >= 1 && transitionRunImage != transitionImage) PlatformDeleteImage(transitionRunImage);
+  if (transitionImage >= 1) PlatformDeleteImage(transitionImage);
+  captureImage = -1;
+  frozenImage = -1;
+  transitionImage = 0;
+  transitionRunImage = -1;
+}
+
+void Game_SceneState::SetupFileSoundSlots() {
+  for (int32_t kind = 0; kind < 3; ++kind) {
+    fileSoundFirstSlot[kind] = gSystemDatabase.GetDataCount(kind + 1) - DB_FILE_SOUND_SLOTS;
+    fileSoundCount[kind] = 0;
+  }
+}
+
+void Game_SceneState::SetTransitionImage(int32_t kind, int32_t frames, bool waits) {
+  if (transitionImage >= 1 && transitionImage != transitionRunImage) PlatformDeleteImage(transitionImage);
+  transitionImage = 0;
+  if (kind >= 0) {
+    transitionImageName = gDataPath + gSystemDatabase.GetString(TRANSITION_IMAGE_TYPE, kind, 0);
+    transitionImage = PlatformLoadBlendImage(transitionImageName);
+    transitionFadeOnly = false;
+  } else if (kind == TRANSITION_RELOAD) {
+    if (!transitionImageName.empty()) transitionImage = PlatformLoadBlendImage(transitionImageName);
+    return;
+  } else {
+    transitionImageName.clear();
+    transitionFadeOnly = true;
+  }
+  transitionFrames = frames;
+  transitionWaits = waits;
+}
+
+void Game_SceneState::DrawTransition() {
+  if (!transitionActive) return;
+  PlatformSetDrawBright(255, 255, 255);
+  if (transitionRemaining >= 0 && transitionTotal > 0) {
+    const int32_t shown = transitionRemaining * 255 / transitionTotal;
+    if (transitionRunFadeOnly == 1) {
+      PlatformSetBlendMode(BLEND_MODE_ALPHA, shown);
+      PlatformDrawImage(0, 0, captureImage, 0);
+    } else {
+      PlatformSetBlendMode(BLEND_MODE_ALPHA, 255);
+      PlatformDrawImageBlended(0, 0, captureImage, 0, transitionRunImage, 255 - shown, TRANSITION_BORDER_RANGE);
+    }
+    return;
+  }
+  if (captureRequested) {
+    // The second phase fades the cleared screen into the newly drawn scene.
+    PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, captureImage);
+    captureRequested = false;
+    screenFrozen = false;
+    transitionTimer = transitionTotal;
+    transitionRemaining = transitionTotal;
+    return;
+  }
+  transitionActive = false;
+  transitionRunFadeOnly = -1;
+  if (transitionRunImage != transitionImage) {
+    PlatformDeleteImage(transitionRunImage);
+    transitionRunImage = -1;
+  }
+}
+
+void Game_SceneState::DrawCapturedScreen() {
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformDrawImage(0, 0, frozenImage, 0);
 }
 
 void Game_SceneState::UpdateMouseClip(int32_t setting) {

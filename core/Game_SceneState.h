@@ -62,6 +62,27 @@ class Game_SceneState {
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const Game_Interpreter* interpreter);
 
+  // Deletes and makes again the two screen-size images (the capture a
+  // transition starts from and the frozen map view); forgets a reserved
+  // common event.
+  void RemakeScreenGraphics();
+  // Deletes every image this state holds, so that a state replacing it owns
+  // none of them.
+  void ReleaseScreenGraphics();
+  // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
+  // played by file name: the last ten data of the type.
+  void SetupFileSoundSlots();
+
+  // Prepares the next transition: kind 0 or more takes the rule image that
+  // System DB type 11 names, kind -2 loads the last one again (after a
+  // graphics reset, keeping frames and wait option), other kinds a plain fade.
+  void SetTransitionImage(int32_t kind, int32_t frames, bool waits);
+  // Draws the running transition over the frame, or moves on to its second
+  // phase, or ends it.
+  void DrawTransition();
+  // The frozen still, drawn in place of the map scene.
+  void DrawCapturedScreen();
+
   // A setting other than -1 switches the cursor lock (clamped to 0..1); then the
   // mouse is confined to the drawing while the game is in window mode and both
   // the lock and the game's permission are on, and freed otherwise.

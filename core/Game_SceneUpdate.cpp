@@ -4,15 +4,19 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 constexpr int32_t NEWER_UPDATE_ORDER_MIN_VERSION = 231;
+constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
 }
 
 void Game_Scene::UpdateFrame() {
   if (gSceneState.runState == RUN_STATE_QUIT) return;
   if (gSceneState.reloadPending) RunReloadPath();
+  gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
 
   const bool completed =
       gBasicData.DataVersion() >= NEWER_UPDATE_ORDER_MIN_VERSION ? UpdateNewerOrder() : UpdateOlderOrder();
@@ -45,7 +49,28 @@ void Game_Scene::RunReloadPath() {
 void Game_Scene::DrawFrame() {
   pacing.presentPending = true;
   const int64_t startUs = PlatformGetTimeUs();
+  PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
+  PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  if (gSceneState.captureRequested) {
+    // The first phase of a two-phase transition: only the fade over a cleared screen.
+    gSceneState.DrawTransition();
+  } else {
+    DrawSceneLayers();
+  }
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
+}
+
+void Game_Scene::DrawSceneLayers() {
+  if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
+  PlatformSetDrawMode(gDrawMode);
+  // A box of colour 0 drawn additively: nothing visible, it only closes the
+  // map scene's drawing before the filter stage.
+  PlatformSetBlendMode(BLEND_MODE_ADD, 255);
+  PlatformDrawBox(0, 0, 1, 1, 0, 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  gSceneState.DrawTransition();
 }

@@ -6,21 +6,36 @@
 #include "core/Game_Scene.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/GraphicCache.h"
 #include "core/Random.h"
+#include "core/SpecMode.h"
 #include "core/StartUp.h"
+#include "core/GameSettings.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
+#include "data/Game_Variables.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
+constexpr int32_t START_POSITION_TYPE = 7;  // System DB type holding the start map and position
+
 // What makes the first pass differ from the later ones.
 struct ResetPass {
-  bool firstReset = true;
   bool databasesFresh = true;  // start-up has just read the databases
 };
+
+void ReleaseGraphics() {
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  ClearGraphicCache();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
+}
 
 void ReloadBasicData() {
   // A Game.dat beside the program serves when the data folder has none.
@@ -30,6 +45,8 @@ void ReloadBasicData() {
   gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);
   gRunInBackground = gBasicData.RunInBackground();
   PlatformSetRunInBackground(gRunInBackground);
+  // The setting of the game system that is about to be replaced.
+  PlatformShowMouseCursor(gSystem.mouseCursorShown);
 }
 
 void ReloadCommonEvents() {
@@ -50,27 +67,67 @@ void PrepareReplay() {
   }
 }
 
+void ReloadDatabases(ResetPass& pass) {
+  // Outside test play the first pass keeps what start-up has just read.
+  if (!pass.databasesFresh || gTestPlay) LoadDatabases(false);
+  pass.databasesFresh = false;
+}
+
 void ReplaceSceneState() {
+  // The fresh state owns no image; the old state's go with it.
+  gSceneState.ReleaseScreenGraphics();
   gSceneState = Game_SceneState();
+  gSceneState.SetupFileSoundSlots();
   gLastErrorText.clear();
+}
+
+void ReplaceGameObjects() {
+  Game_Database freshVariableDatabase;
+  freshVariableDatabase.Clear();
+  gVariableDatabase = freshVariableDatabase;
+  gVariableDatabase.Load("BasicData/CDataBase");
+  gVariables = Game_Variables();
+  gSystem = Game_System();
+  gInputState.Reset();
+  gVariables.system = &gSystem;
+  for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
+  gSystem.frameSkipLevel = gGameSettings.FrameSkip;
+  SetSpecMode(gSystem.frameSkipLevel);
 }
 
 void StartRunning() {
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.transferPending = false;
-  gSceneState.titleMode = gTestPlay ? 1 : -10;
+  // The transfer target counts half tiles, the database whole tiles.
+  gSceneState.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
+  gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  gSceneState.RemakeScreenGraphics();
+}
+
+void LinkAllDatabases() {
+  for (Game_Database* database : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
+    database->linkSystem = &gSystemDatabase;
+    database->linkUser = &gUserDatabase;
+    database->linkVariable = &gVariableDatabase;
+  }
 }
 
 void RunResetPoint(ResetPass& pass) {
-  pass.firstReset = false;
+  ReleaseGraphics();
+  gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
   ReloadCommonEvents();
   gLoadedThisFrame = false;
   PrepareReplay();
-  pass.databasesFresh = false;
+  ReloadDatabases(pass);
+  gSceneState.RemakeScreenGraphics();
   ReplaceSceneState();
-  gInputState.Reset();
+  ReplaceGameObjects();
   StartRunning();
+  if (gTestPlay) LinkDatabases();
+  gSceneState.titleMode = gTestPlay ? 1 : -10;
+  LinkAllDatabases();
 }
 
 }  // namespace

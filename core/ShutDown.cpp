@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ArchivePreload.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "core/StartUp.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -23,9 +26,13 @@ void WriteDebugTextForTests() {
 }  // namespace
 
 void ShutDown(int32_t exitStatus) {
+  ReleasePreloadedArchives();
+  PlatformDeleteMaskScreen();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
   // A start that stopped before reading the settings holds only their
   // defaults; writing them would replace the player's own choices.
-  if (HasReadGameIni()) WriteGameIni(0, gGameSettings.FrameSkip);
+  if (HasReadGameIni()) WriteGameIni(0, gSystem.frameSkipLevel);
   PlatformSleep(SHUTDOWN_PAUSE_MS);
   PlatformSetCurrentDirectory(gGameFolder);
   WriteDebugTextForTests();

@@ -8,18 +8,24 @@
 #include <vector>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/ArchivePreload.h"
 #include "core/CommandLine.h"
+#include "core/DataLocation.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_Scene.h"
 #include "core/Globals.h"
 #include "core/ResetPoint.h"
 #include "core/ScreenGeometry.h"
+#include "core/archive/ArchiveLayer.h"
+#include "core/text/Clipboard.h"
+#include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
-#include "platform/PlatformClipboard.h"
+#include "data/Game_Database.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -143,11 +149,15 @@ int32_t RunMain(int argc, const char* const* argv) {
   PlatformSetWindowIcon(WINDOW_ICON_ID);
   PlatformUseHardwareRendering(1);
   FixGameFolders(argc > 0 ? argv[0] : "");
+  SetUseArchives(1);
+  ApplyDownloadedData();
+  if (!CheckDataSource()) return -1;
 
   LoadBasicData(gGameFolder + gDataFolderName + "BasicData/Game.dat", true);
   ApplyBasicDataPreferences();
   WriteTestPlayLog(u"ゲーム基本情報ファイル読み込み完了\n");
   SetUpScreen(desktopDepth);
+  gSystem.ResetScreenDefaults();
 
   int32_t previousStart = 0;
   GameSettings& settings = gGameSettings;
@@ -166,14 +176,17 @@ int32_t RunMain(int argc, const char* const* argv) {
     return -1;
   }
 
+  PreloadArchives();
   gMainWindow = PlatformGetMainWindow();
   PlatformSetGraphicsOption(2, 0);
   DeleteErrorLog();
   WriteGameIni(0, 0);
   // The snapshot is readable by events; a player who turned clipboard use off
   // keeps the clipboard to themselves.
-  if (settings.ClipBoard_Use >= 1) gClipboardAtStart = PlatformGetClipboardText();
+  if (settings.ClipBoard_Use >= 1) gClipboardAtStart = WideToUtf8(GetClipboardText().c_str());
 
+  LoadDatabases(false);
+  LinkDatabases();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);

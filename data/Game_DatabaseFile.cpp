@@ -183,7 +183,7 @@ bool ReadDatabaseDefinitions(DataFileReader& reader, Game_Database& database, co
     ReadTypeDef(reader, def, withItemSettings);
     if (reader.IsDamaged()) return false;
   }
-  return true;
+  return !reader.IsDamaged();
 }
 
 bool Game_Database::Load(const std::string& baseName) {

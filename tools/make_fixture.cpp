@@ -2,11 +2,15 @@
 // Writes a game folder from a short readable description. Each line is a
 // directive; '#' starts a comment.
 //   text PATH = TEXT      a text file (the rest of the line, "\n" for a line break)
+//   database BASE TYPE DATA ITEM = VALUE
+//                         one cell of Data/BasicData/BASE.dat and .project
+//                         (VALUE a number, or a text in double quotes)
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureFolder.h"
 
 namespace {
@@ -52,6 +56,13 @@ int main(int argc, char** argv) {
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
       if (eq != "=" || !fixture::WriteFixtureText(folder, path, Unescape(rest))) return 1;
+    } else if (directive == "database") {
+      std::string rest, error;
+      std::getline(words, rest);
+      if (!fixture::ApplyDatabaseDirective(folder, rest, error)) {
+        std::fprintf(stderr, "make_fixture: %s:%d: %s\n", argv[1], lineNumber, error.c_str());
+        return 1;
+      }
     } else {
       std::fprintf(stderr, "make_fixture: %s:%d: unknown directive '%s'\n", argv[1], lineNumber, directive.c_str());
       return 1;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/PlatformImage.h"
+#include "platform/image/AffineSampler.h"
 #include "platform/image/BlendKernel.h"
 #include "platform/image/DrawState.h"
 #include "platform/image/ImageStore.h"
@@ -29,6 +30,13 @@ struct Scratch {
 Scratch& GetScratch() {
   static auto* scratch = new Scratch();
   return *scratch;
+}
+
+// Grows a scratch buffer without clearing what it already holds.
+template <typename T>
+T* ScratchOf(std::vector<T>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
 }
 
 // The solid opacity masks of the blend parameter, made once.
@@ -116,14 +124,13 @@ TexelSource DetachFromTarget(const TexelSource& source, const PixelBlock& target
   const uint32_t* begin = target.pixels.data();
   const uint32_t* end = begin + target.pixels.size();
   if (source.pixels < begin || source.pixels >= end) return source;
-  std::vector<uint32_t>& copy = GetScratch().sourceCopy;
-  copy.resize(static_cast<std::size_t>(source.width) * source.height);
+  uint32_t* copy = ScratchOf(GetScratch().sourceCopy, static_cast<std::size_t>(source.width) * source.height);
   for (int32_t y = 0; y < source.height; ++y) {
-    std::memcpy(copy.data() + static_cast<std::size_t>(y) * source.width,
+    std::memcpy(copy + static_cast<std::size_t>(y) * source.width,
                 source.pixels + static_cast<std::size_t>(y) * source.stride, source.width * sizeof(uint32_t));
   }
   TexelSource detached = source;
-  detached.pixels = copy.data();
+  detached.pixels = copy;
   detached.stride = source.width;
   return detached;
 }
@@ -170,11 +177,13 @@ bool PixmanTransform(const AffineMap& map, int32_t ox, int32_t oy, bool nearest,
     if (!(std::fabs(values[i]) < 32767.0)) return false;
     fixed[i] = static_cast<pixman_fixed_t>(std::lround(values[i] * 65536.0));
   }
-  // pixman's nearest sampling takes a point exactly on a pixel boundary to the
-  // pixel before it; a nudge of one unit makes it the pixel after, as floor.
+  // A sample point exactly on a pixel boundary (common at simple scale
+  // ratios) takes the pixel after it, as floor does; pixman's nearest
+  // sampling takes the one before, and the 16.16 steps drift by a few units
+  // across a row. A nudge of 1/512 pixel settles both.
   if (nearest) {
-    fixed[2] += pixman_fixed_e;
-    fixed[5] += pixman_fixed_e;
+    fixed[2] += pixman_fixed_1 / 512;
+    fixed[5] += pixman_fixed_1 / 512;
   }
   *transform = pixman_transform_t{{{fixed[0], fixed[1], fixed[2]},
                                    {fixed[3], fixed[4], fixed[5]},
@@ -238,6 +247,101 @@ void ForEachStrip(const std::vector<Span>& spans, F&& f) {
     f(first, last, stripTop);
     first = last;
   }
+}
+
+// One span of turned drawing: sampled texels blended as they come.
+using TurnedSpan = void (*)(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                            int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup);
+
+template <int32_t MODE, bool TARGET_ALPHA>
+void BlendTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
+                [&](int32_t i, uint32_t texel) { row[i] = BlendPixel<MODE, TARGET_ALPHA>(row[i], texel, setup); });
+}
+
+void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup&) {
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, [&](int32_t i, uint32_t texel) { row[i] = texel; });
+}
+
+#if defined(__SSE2__)
+// Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
+template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t)>
+void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
+  const uint32_t param = setup.param;
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
+                [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); });
+}
+#endif
+
+template <bool TARGET_ALPHA>
+TurnedSpan TurnedSpanForMode(int32_t mode) {
+  switch (mode) {
+    case BLEND_MODE_NONE:
+      return BlendTurnedSpan<BLEND_MODE_NONE, TARGET_ALPHA>;
+    case BLEND_MODE_ALPHA:
+      return BlendTurnedSpan<BLEND_MODE_ALPHA, TARGET_ALPHA>;
+    case BLEND_MODE_ADD:
+      return BlendTurnedSpan<BLEND_MODE_ADD, TARGET_ALPHA>;
+    case BLEND_MODE_SUBTRACT:
+      return BlendTurnedSpan<BLEND_MODE_SUBTRACT, TARGET_ALPHA>;
+    case BLEND_MODE_MULTIPLY:
+      return BlendTurnedSpan<BLEND_MODE_MULTIPLY, TARGET_ALPHA>;
+    case BLEND_MODE_INVERT:
+      return BlendTurnedSpan<BLEND_MODE_INVERT, TARGET_ALPHA>;
+    default:
+      return BlendTurnedSpan<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>;
+  }
+}
+
+// Turned or sheared drawing: our own row sampler feeding the blend. With the
+// mask screen in use the texels go through the masked kernel instead.
+void CompositeTurned(const TexelSource& source, const AffineMap& map, const std::vector<Span>& spans, bool repeat,
+                     const BlendSetup& setup, PixelBlock& target) {
+  const bool bilinear = CurrentDrawState().bilinear;
+  // See PixmanTransform: a point on a pixel boundary takes the pixel after it.
+  const double nudge = bilinear ? 0.0 : 1.0 / 512;
+  const double limit = 1e12;
+  if (!(std::fabs(map.xx) < 32767 && std::fabs(map.xy) < 32767 && std::fabs(map.yx) < 32767 &&
+        std::fabs(map.yy) < 32767)) {
+    return;
+  }
+  const int64_t du = std::llround(map.xx * 65536);
+  const int64_t dv = std::llround(map.yx * 65536);
+  BlendSetup sampled = setup;
+  sampled.forceOpaque = false;
+  const bool masked = ActiveMaskScreen() != nullptr;
+  TurnedSpan blend = target.hasAlpha ? TurnedSpanForMode<true>(setup.mode) : TurnedSpanForMode<false>(setup.mode);
+  if (setup.mode == BLEND_MODE_NONE && CurrentDrawState().FullBright()) blend = CopyTurnedSpan;
+#if defined(__SSE2__)
+  if (CurrentDrawState().FullBright()) {
+    if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<affine_sampler::Over>;
+    if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<affine_sampler::Add>;
+    if (setup.mode == BLEND_MODE_SUBTRACT) blend = FastTurnedSpan<affine_sampler::Subtract>;
+    if (setup.mode == BLEND_MODE_MULTIPLY_ALPHA) blend = FastTurnedSpan<affine_sampler::MultiplyAlpha>;
+  }
+#endif
+  for (const Span& span : spans) {
+    const double x = span.x0 + 0.5;
+    const double y = span.y + 0.5;
+    const double u = map.xx * x + map.xy * y + map.x0 + nudge;
+    const double v = map.yx * x + map.yy * y + map.y0 + nudge;
+    if (!(std::fabs(u) < limit && std::fabs(v) < limit)) continue;
+    const int32_t count = span.x1 - span.x0;
+    const int64_t fixedU = std::llround(u * 65536);
+    const int64_t fixedV = std::llround(v * 65536);
+    if (masked) {
+      uint32_t* texels = ScratchOf(GetScratch().texels, static_cast<std::size_t>(count));
+      SampleRowInto(source, bilinear, repeat, fixedU, fixedV, du, dv, count,
+                    [texels](int32_t i, uint32_t texel) { texels[i] = texel; });
+      BlendRow(target, span.y, span.x0, span.x1, texels, 0, nullptr, sampled);
+    } else {
+      blend(source, bilinear, repeat, fixedU, fixedV, du, dv, count, target.Row(span.y) + span.x0, sampled);
+    }
+  }
+  target.Touch();
 }
 
 }  // namespace
@@ -317,6 +421,10 @@ void CompositeMapped(const TexelSource& original, const AffineMap& targetToSourc
   if (spans.empty() || original.width <= 0 || original.height <= 0) return;
   const TexelSource source = DetachFromTarget(original, target);
   const BlendSetup setup = MakeSetup(transparent, false, source.hasAlpha, target);
+  if (targetToSource.xy != 0 || targetToSource.yx != 0) {
+    CompositeTurned(source, targetToSource, spans, repeat, setup, target);
+    return;
+  }
   const Bounds bounds = SpanBounds(spans);
   pixman_image_t* image = MappedSource(
       WrapPixels(source.pixels, source.width, source.height, source.stride, source.hasAlpha), targetToSource,
@@ -330,14 +438,13 @@ void CompositeMapped(const TexelSource& original, const AffineMap& targetToSourc
     BlendSetup sampled = setup;
     sampled.forceOpaque = false;
     const int32_t width = bounds.right - bounds.left;
-    std::vector<uint32_t>& texels = GetScratch().texels;
-    texels.resize(static_cast<std::size_t>(width) * STRIP_ROWS);
-    pixman_image_t* temporary = WrapPixels(texels.data(), width, STRIP_ROWS, width, true);
+    uint32_t* texels = ScratchOf(GetScratch().texels, static_cast<std::size_t>(width) * STRIP_ROWS);
+    pixman_image_t* temporary = WrapPixels(texels, width, STRIP_ROWS, width, true);
     ForEachStrip(spans, [&](std::size_t first, std::size_t last, int32_t stripTop) {
       SampleStrip(image, temporary, spans, first, last, bounds, stripTop);
       for (std::size_t i = first; i < last; ++i) {
         const Span& span = spans[i];
-        const uint32_t* row = texels.data() + static_cast<std::size_t>(span.y - stripTop) * width;
+        const uint32_t* row = texels + static_cast<std::size_t>(span.y - stripTop) * width;
         BlendRow(target, span.y, span.x0, span.x1, row + (span.x0 - bounds.left), 0, nullptr, sampled);
       }
     });
@@ -393,19 +500,19 @@ void CompositeCoverageMapped(const uint8_t* coverage, int32_t width, int32_t hei
   if (spans.empty() || width <= 0 || height <= 0) return;
   // pixman wants rows on 4-byte boundaries.
   const int32_t paddedStride = (width + 3) & ~3;
-  std::vector<uint8_t>& scratch = GetScratch().coverage;
   const std::size_t sourceBytes = static_cast<std::size_t>(paddedStride) * height;
   const Bounds bounds = SpanBounds(spans);
   const int32_t boundsWidth = bounds.right - bounds.left;
   const int32_t sampleStride = (boundsWidth + 3) & ~3;
-  scratch.resize(sourceBytes + static_cast<std::size_t>(sampleStride) * STRIP_ROWS);
+  uint8_t* scratch =
+      ScratchOf(GetScratch().coverage, sourceBytes + static_cast<std::size_t>(sampleStride) * STRIP_ROWS);
   for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(scratch.data() + static_cast<std::size_t>(y) * paddedStride,
-                coverage + static_cast<std::size_t>(y) * stride, width);
+    std::memcpy(scratch + static_cast<std::size_t>(y) * paddedStride, coverage + static_cast<std::size_t>(y) * stride,
+                width);
   }
-  uint8_t* samples = scratch.data() + sourceBytes;
+  uint8_t* samples = scratch + sourceBytes;
   pixman_image_t* image = MappedSource(
-      pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(scratch.data()), paddedStride),
+      pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t*>(scratch), paddedStride),
       targetToSource, bounds.left, bounds.top, false, width, height);
   if (image == nullptr) return;
   pixman_image_t* temporary =

@@ -169,7 +169,8 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
   return true;
 }
 
-// Run-length coded 8 or 4 bits. Pixels the runs skip keep palette entry 0.
+// Run-length coded 8 or 4 bits. Pixels the runs skip keep palette entry 0;
+// runs beyond the picture are dropped.
 bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& header,
                      const std::vector<uint32_t>& palette, DecodedImage* image) {
   if (header.topDown || header.dataOffset > size) return false;
@@ -184,7 +185,9 @@ bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& he
     }
     ++x;
   };
-  while (fileRow < header.height) {
+  // The data must end with its end-of-bitmap code: without it the file was
+  // cut short.
+  while (true) {
     if (at + 2 > size) return false;
     const uint32_t count = bytes[at];
     const uint32_t value = bytes[at + 1];
@@ -211,7 +214,6 @@ bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& he
       at += (dataBytes + 1) & ~std::size_t{1};
     }
   }
-  return true;
 }
 
 }  // namespace

@@ -11,7 +11,23 @@
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as 0xAARRGGBB");
 
+namespace {
+
+// libpng's simplified reader stops after the image data; a file cut short
+// after it still lacks its end chunk, which must be there.
+bool HasEndChunk(const uint8_t* bytes, std::size_t size) {
+  static const uint8_t END_CHUNK[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+  for (std::size_t at = size >= 12 ? size - 12 : 0; at + 12 <= size; --at) {
+    if (std::memcmp(bytes + at, END_CHUNK, 8) == 0) return true;
+    if (at == 0) break;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
+  if (!HasEndChunk(bytes, size)) return false;
   png_image png;
   std::memset(&png, 0, sizeof(png));
   png.version = PNG_IMAGE_VERSION;

@@ -4,6 +4,7 @@
 // Damaged, truncated or oversized files give false, never a crash.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct DecodedImage {
@@ -12,6 +13,10 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;
   bool hasAlpha = false;
 };
+
+// Reads a picture file whole through the archive-aware file access; false
+// when it is missing, unreadable or implausibly large.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Chooses the decoder by the file's first bytes.
 bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image);

@@ -11,6 +11,18 @@
 
 namespace {
 
+// No picture file comes near this; a larger one is refused before it is read.
+constexpr int64_t IMAGE_FILE_MAX_BYTES = 256LL * 1024 * 1024;
+
+}  // namespace
+
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int64_t size = PlatformGetFileSize(path);
+  return size >= 0 && size <= IMAGE_FILE_MAX_BYTES && PlatformReadWholeFile(path, bytes);
+}
+
+namespace {
+
 // Premultiplies the decoded pixels in place and hands them to a new block.
 std::shared_ptr<PixelBlock> BlockFromDecoded(DecodedImage& image) {
   auto block = std::make_shared<PixelBlock>();
@@ -67,7 +79,7 @@ int32_t PlatformCreateImageFromMemory(const void* bytes, std::size_t size, int32
 
 int32_t PlatformLoadImage(const std::string& path, int32_t flags) {
   std::vector<uint8_t> bytes;
-  if (!PlatformReadWholeFile(path, bytes)) return -1;
+  if (!ReadImageFile(path, bytes)) return -1;
   return PlatformCreateImageFromMemory(bytes.data(), bytes.size(), flags);
 }
 
@@ -77,14 +89,14 @@ int32_t PlatformRecreateImageFromMemory(const void* bytes, std::size_t size, int
 
 int32_t PlatformReloadImage(const std::string& path, int32_t image, int32_t /*flags*/) {
   std::vector<uint8_t> bytes;
-  if (ImageTable().Find(image) == nullptr || !PlatformReadWholeFile(path, bytes)) return -1;
+  if (ImageTable().Find(image) == nullptr || !ReadImageFile(path, bytes)) return -1;
   return ReplacePixels(bytes.data(), bytes.size(), image);
 }
 
 int32_t PlatformLoadBlendImage(const std::string& path) {
   std::vector<uint8_t> bytes;
   DecodedImage image;
-  if (!PlatformReadWholeFile(path, bytes) || !DecodeImage(bytes.data(), bytes.size(), &image)) return -1;
+  if (!ReadImageFile(path, bytes) || !DecodeImage(bytes.data(), bytes.size(), &image)) return -1;
   // Only the blue byte of a rule image counts; keep it as an opaque grey.
   for (uint32_t& pixel : image.pixels) pixel = 0xFF000000u | ((pixel & 0xFFu) * 0x010101u);
   image.hasAlpha = false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
 #include "platform/image/HandleTable.h"
 #include "platform/image/ImageDecode.h"
@@ -70,7 +69,7 @@ int32_t PlatformUseMaskScreen(int32_t use) {
 int32_t PlatformLoadMask(const std::string& path) {
   std::vector<uint8_t> bytes;
   DecodedImage image;
-  if (!PlatformReadWholeFile(path, bytes) || !DecodeImage(bytes.data(), bytes.size(), &image)) return -1;
+  if (!ReadImageFile(path, bytes) || !DecodeImage(bytes.data(), bytes.size(), &image)) return -1;
   auto mask = std::make_unique<MaskPlane>();
   mask->width = image.width;
   mask->height = image.height;

@@ -2,6 +2,7 @@
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "platform/PlatformImage.h"
 
 namespace {
 
@@ -57,6 +58,27 @@ TEST(SceneState, TwentyTickTransitionDrawsNineteenFrames) {
   EXPECT_EQ(drawnFrames, 19);
   EXPECT_EQ(state.transitionTimer, -10);
   EXPECT_EQ(state.transitionRemaining, -10);
+}
+
+TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  gScreenScale = 1;
+  const int32_t before = PlatformGetImageHandleCount();
+  Game_SceneState state;
+  state.RemakeScreenGraphics();
+  state.RemakeScreenGraphics();
+  EXPECT_EQ(PlatformGetImageHandleCount(), before + 2);
+  int32_t width = 0;
+  int32_t height = 0;
+  PlatformGetImageSize(state.captureImage, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  state.ReleaseScreenGraphics();
+  state = Game_SceneState();
+  EXPECT_EQ(PlatformGetImageHandleCount(), before);
+  EXPECT_EQ(state.captureImage, -1);
+  EXPECT_EQ(state.frozenImage, -1);
 }
 
 TEST(SceneState, DownloadValueCopiesWithTheState) {

@@ -1,0 +1,155 @@
+// Decoding by content: PNG, JPEG, BMP in its forms, TIFF; alpha where the
+// file has it; damaged, truncated and oversized files give -1, never a crash.
+#include <cstring>
+
+#include "ImageFiles.h"
+#include "ImageTestSupport.h"
+
+namespace image_test {
+namespace {
+
+// The stored (premultiplied) pixels of an image.
+std::vector<uint32_t> Stored(int32_t image) {
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(PlatformGetImageSize(image, &w, &h), 0);
+  const int32_t screen = PlatformMakeScreenImage(w, h, 1);
+  PlatformSetDrawScreen(screen);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformDrawImage(0, 0, image, 0);
+  std::vector<uint32_t> pixels = TargetPixels(w, h);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  PlatformDeleteImage(screen);
+  return pixels;
+}
+
+int32_t FromBytes(const std::vector<uint8_t>& bytes) {
+  return PlatformCreateImageFromMemory(bytes.data(), bytes.size());
+}
+
+Picture Sample(bool withAlpha) {
+  Picture picture{5, 3, {}};
+  for (int32_t i = 0; i < 15; ++i) {
+    const uint32_t a = withAlpha ? static_cast<uint32_t>(i * 17) : 255;
+    picture.pixels.push_back((a << 24) | static_cast<uint32_t>(i * 0x110A05 % 0xFFFFFF));
+  }
+  return picture;
+}
+
+std::vector<uint32_t> PremultipliedAll(const Picture& picture) {
+  std::vector<uint32_t> out;
+  for (uint32_t p : picture.pixels) out.push_back(Premultiplied(p));
+  return out;
+}
+
+class DecodeTest : public ImageTest {};
+
+TEST_F(DecodeTest, PngWithAndWithoutAlpha) {
+  const Picture alpha = Sample(true);
+  EXPECT_EQ(Stored(FromBytes(EncodePng(alpha, true))), PremultipliedAll(alpha));
+  const Picture opaque = Sample(false);
+  EXPECT_EQ(Stored(FromBytes(EncodePng(opaque, false))), opaque.pixels);
+}
+
+TEST_F(DecodeTest, BmpInEveryForm) {
+  // Few colours so the paletted forms can hold them; 565 keeps its own bits.
+  Picture picture{7, 3, {}};
+  const uint32_t colours[4] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF};
+  for (int32_t i = 0; i < 21; ++i) picture.pixels.push_back(colours[(i / 2) % 4]);
+  struct Case {
+    BmpForm form;
+    const char* name;
+  } cases[] = {{BmpForm::Rgb24, "24-bit"},       {BmpForm::Rgb24TopDown, "24-bit top-down"},
+               {BmpForm::Rgb565, "16-bit 565"},  {BmpForm::Palette8, "8-bit"},
+               {BmpForm::Rle8, "8-bit RLE"},     {BmpForm::Rle4, "4-bit RLE"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Stored(FromBytes(EncodeBmp(picture, c.form))), picture.pixels) << c.name;
+  }
+  Picture mono{9, 2, {}};
+  for (int32_t i = 0; i < 18; ++i) mono.pixels.push_back(i % 3 == 0 ? 0xFFFFFFFF : 0xFF000000);
+  EXPECT_EQ(Stored(FromBytes(EncodeBmp(mono, BmpForm::Palette1))), mono.pixels) << "1-bit";
+  const Picture alpha = Sample(true);
+  EXPECT_EQ(Stored(FromBytes(EncodeBmp(alpha, BmpForm::Bitfields32Alpha))), PremultipliedAll(alpha)) << "32-bit";
+}
+
+TEST_F(DecodeTest, JpegColourGreyAndCmyk) {
+  const Picture flat = SolidPicture(16, 16, 0xFF3C78B4);
+  for (uint32_t p : Stored(FromBytes(EncodeJpeg(flat, 100, false)))) {
+    for (int32_t shift : {16, 8, 0}) {
+      EXPECT_NEAR(static_cast<int32_t>((p >> shift) & 255), static_cast<int32_t>((0x3C78B4 >> shift) & 255), 3);
+    }
+    EXPECT_EQ(p >> 24, 255u);
+  }
+  const Picture grey = SolidPicture(8, 8, 0xFF606060);
+  EXPECT_EQ(Stored(FromBytes(EncodeJpeg(grey, 100, true)))[0], 0xFF606060u);
+  const uint8_t noInk[4] = {255, 255, 255, 255};
+  EXPECT_EQ(Stored(FromBytes(EncodeCmykJpeg(8, 8, noInk)))[0], 0xFFFFFFFFu);
+  const uint8_t fullBlack[4] = {255, 255, 255, 0};
+  EXPECT_EQ(Stored(FromBytes(EncodeCmykJpeg(8, 8, fullBlack)))[0], 0xFF000000u);
+}
+
+TEST_F(DecodeTest, TiffWithAndWithoutAlpha) {
+  const Picture opaque = Sample(false);
+  EXPECT_EQ(Stored(FromBytes(EncodeTiff(opaque, false))), opaque.pixels);
+  const Picture alpha = Sample(true);
+  const std::vector<uint32_t> got = Stored(FromBytes(EncodeTiff(alpha, true)));
+  const std::vector<uint32_t> expected = PremultipliedAll(alpha);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    for (int32_t shift : {24, 16, 8, 0}) {
+      EXPECT_NEAR(static_cast<int32_t>((got[i] >> shift) & 255), static_cast<int32_t>((expected[i] >> shift) & 255), 1)
+          << "pixel " << i;
+    }
+  }
+}
+
+TEST_F(DecodeTest, UnknownAndOversizedFilesFail) {
+  const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
+  EXPECT_EQ(FromBytes(text), -1);
+  EXPECT_EQ(PlatformCreateImageFromMemory(nullptr, 0), -1);
+  // A bitmap header claiming 100000 x 100000 pixels is refused before any
+  // allocation.
+  std::vector<uint8_t> huge = EncodeBmp(SolidPicture(2, 2, 0xFF000000), BmpForm::Rgb24);
+  const uint32_t side = 100000;
+  std::memcpy(&huge[18], &side, 4);
+  std::memcpy(&huge[22], &side, 4);
+  EXPECT_EQ(FromBytes(huge), -1);
+  std::vector<uint8_t> png = EncodePng(SolidPicture(2, 2, 0xFF000000), false);
+  EXPECT_EQ(FromBytes(png) == -1, false);
+}
+
+// Every truncation of a small file fails; bit flips anywhere never crash
+// (the sanitizers watch) and give either an image or -1.
+TEST_F(DecodeTest, DamagedFilesFailWithoutCrashing) {
+  Picture picture{12, 9, {}};
+  for (int32_t i = 0; i < 108; ++i) picture.pixels.push_back(0xFF000000u | static_cast<uint32_t>(i * 0x030507));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"png", EncodePng(Sample(true), true)},
+      {"jpeg", EncodeJpeg(picture, 90, false)},
+      {"bmp 24", EncodeBmp(picture, BmpForm::Rgb24)},
+      {"bmp rle8", EncodeBmp(picture, BmpForm::Rle8)},
+      {"bmp rle4", EncodeBmp(SolidPicture(12, 9, 0xFFFF0000), BmpForm::Rle4)},
+      {"bmp 32", EncodeBmp(Sample(true), BmpForm::Bitfields32Alpha)},
+      {"tiff", EncodeTiff(Sample(true), true)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(FromBytes(c.bytes), -1) << c.name;
+    for (size_t length = 0; length < c.bytes.size(); ++length) {
+      const std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(length));
+      EXPECT_EQ(FromBytes(cut), -1) << c.name << " cut to " << length << " of " << c.bytes.size();
+    }
+    for (size_t at = 0; at < c.bytes.size(); ++at) {
+      for (uint8_t flip : {0x01, 0x10, 0x80, 0xFF}) {
+        std::vector<uint8_t> damaged = c.bytes;
+        damaged[at] ^= flip;
+        const int32_t image = FromBytes(damaged);
+        if (image != -1) PlatformDeleteImage(image);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace image_test

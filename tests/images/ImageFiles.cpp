@@ -1,0 +1,213 @@
+#include "ImageFiles.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+
+namespace image_test {
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+std::vector<uint8_t> CompressJpeg(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space,
+                                  int32_t quality, const std::vector<uint8_t>& samples) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = space;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * components);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const Picture& picture, int32_t quality, bool grey) {
+  std::vector<uint8_t> samples;
+  for (uint32_t p : picture.pixels) {
+    if (grey) {
+      samples.push_back(static_cast<uint8_t>(p));
+    } else {
+      samples.push_back(static_cast<uint8_t>(p >> 16));
+      samples.push_back(static_cast<uint8_t>(p >> 8));
+      samples.push_back(static_cast<uint8_t>(p));
+    }
+  }
+  return CompressJpeg(picture.width, picture.height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, quality, samples);
+}
+
+std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t (&cmyk)[4]) {
+  std::vector<uint8_t> samples;
+  for (int32_t i = 0; i < width * height; ++i) samples.insert(samples.end(), cmyk, cmyk + 4);
+  return CompressJpeg(width, height, 4, JCS_CMYK, 100, samples);
+}
+
+std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha) {
+  const std::string path = (std::filesystem::temp_directory_path() / "image_test.tif").string();
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  const uint16_t channels = withAlpha ? 4 : 3;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+  if (withAlpha) {
+    const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  std::vector<uint8_t> row;
+  for (int32_t y = 0; y < picture.height; ++y) {
+    row.clear();
+    for (int32_t x = 0; x < picture.width; ++x) {
+      const uint32_t p = picture.pixels[y * picture.width + x];
+      row.push_back(static_cast<uint8_t>(p >> 16));
+      row.push_back(static_cast<uint8_t>(p >> 8));
+      row.push_back(static_cast<uint8_t>(p));
+      if (withAlpha) row.push_back(static_cast<uint8_t>(p >> 24));
+    }
+    TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+  }
+  TIFFClose(tiff);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
+  const int32_t w = picture.width;
+  const int32_t h = picture.height;
+  std::vector<uint32_t> palette;
+  auto index = [&](uint32_t p) {
+    p |= 0xFF000000u;
+    auto it = std::find(palette.begin(), palette.end(), p);
+    if (it != palette.end()) return static_cast<uint32_t>(it - palette.begin());
+    palette.push_back(p);
+    return static_cast<uint32_t>(palette.size() - 1);
+  };
+  for (uint32_t p : picture.pixels) index(p);
+  uint32_t bits = 24, compression = 0;
+  bool topDown = false;
+  switch (form) {
+    case BmpForm::Rgb24: break;
+    case BmpForm::Rgb24TopDown: topDown = true; break;
+    case BmpForm::Bitfields32Alpha: bits = 32; compression = 6; topDown = true; break;
+    case BmpForm::Rgb565: bits = 16; compression = 3; break;
+    case BmpForm::Palette8: bits = 8; break;
+    case BmpForm::Palette1: bits = 1; break;
+    case BmpForm::Rle8: bits = 8; compression = 1; break;
+    case BmpForm::Rle4: bits = 4; compression = 2; break;
+  }
+  const bool paletted = bits <= 8;
+  std::vector<uint8_t> data;
+  auto rowOf = [&](int32_t fileRow) { return topDown ? fileRow : h - 1 - fileRow; };
+  if (compression == 1 || compression == 2) {
+    for (int32_t r = 0; r < h; ++r) {
+      const int32_t y = rowOf(r);
+      for (int32_t x = 0; x < w;) {
+        const uint32_t v = index(picture.pixels[y * w + x]);
+        int32_t n = 1;
+        while (x + n < w && n < 255 && index(picture.pixels[y * w + x + n]) == v) ++n;
+        data.push_back(static_cast<uint8_t>(n));
+        data.push_back(static_cast<uint8_t>(compression == 2 ? (v << 4) | v : v));
+        x += n;
+      }
+      data.push_back(0);
+      data.push_back(0);
+    }
+    data.push_back(0);
+    data.push_back(1);
+  } else {
+    const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+    for (int32_t r = 0; r < h; ++r) {
+      std::vector<uint8_t> line(stride, 0);
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = picture.pixels[rowOf(r) * w + x];
+        switch (bits) {
+          case 1: line[x / 8] |= static_cast<uint8_t>(index(p) << (7 - x % 8)); break;
+          case 8: line[x] = static_cast<uint8_t>(index(p)); break;
+          case 16: {
+            const uint32_t v = (((p >> 19) & 31) << 11) | (((p >> 10) & 63) << 5) | ((p >> 3) & 31);
+            line[x * 2] = static_cast<uint8_t>(v);
+            line[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
+            break;
+          }
+          case 24:
+            line[x * 3] = static_cast<uint8_t>(p);
+            line[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            line[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
+            break;
+          default:
+            std::memcpy(&line[x * 4], &p, 4);
+        }
+      }
+      data.insert(data.end(), line.begin(), line.end());
+    }
+  }
+  std::vector<uint8_t> masks;
+  if (compression == 3) {
+    Put32(masks, 0xF800);
+    Put32(masks, 0x07E0);
+    Put32(masks, 0x001F);
+  } else if (compression == 6) {
+    Put32(masks, 0x00FF0000);
+    Put32(masks, 0x0000FF00);
+    Put32(masks, 0x000000FF);
+    Put32(masks, 0xFF000000);
+  }
+  if (paletted) palette.resize(size_t{1} << bits, 0);
+  const uint32_t offset = static_cast<uint32_t>(14 + 40 + masks.size() + palette.size() * 4);
+  std::vector<uint8_t> out{'B', 'M'};
+  Put32(out, static_cast<uint32_t>(offset + data.size()));
+  Put32(out, 0);
+  Put32(out, offset);
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(w));
+  Put32(out, static_cast<uint32_t>(topDown ? -h : h));
+  Put16(out, 1);
+  Put16(out, bits);
+  Put32(out, compression);
+  Put32(out, static_cast<uint32_t>(data.size()));
+  Put32(out, 2835);
+  Put32(out, 2835);
+  Put32(out, paletted ? static_cast<uint32_t>(palette.size()) : 0);
+  Put32(out, 0);
+  out.insert(out.end(), masks.begin(), masks.end());
+  for (uint32_t p : palette) Put32(out, p & 0x00FFFFFF);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+}  // namespace image_test
