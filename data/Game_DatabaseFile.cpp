@@ -7,9 +7,9 @@
 #include "core/Globals.h"
 #include "core/Scramble.h"
 #include "data/DataFileReader.h"
+#include "data/DataMessages.h"
 #include "data/Game_Database.h"
 #include "data/Game_DatabaseFile.h"
-#include "data/DataMessages.h"
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformWindow.h"
 
