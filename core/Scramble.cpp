@@ -1,9 +1,11 @@
 // The scramble routine and its generator.
 #include "core/Scramble.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "catalogue/MessageCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/text/FormatText.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -60,6 +62,8 @@ void AbandonDamagedFile(const std::string& fileName) {
   for (int attempt = 0; attempt < SCRAMBLE_RENAME_TRIES && !PlatformRenameFile(fileName, newName); ++attempt) {
     newName += 'x';
   }
-  std::fprintf(stderr, "ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。\n", fileName.c_str());
+  const char* format =
+      MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
+  ReportError(FormatText(format, fileName.c_str()), "", "");
   std::exit(1);
 }

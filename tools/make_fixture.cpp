@@ -1,28 +1,32 @@
 // make_fixture DESCRIPTION OUTPUT_FOLDER
-// Writes a game folder from a short readable description. Each line is a
-// directive; '#' starts a comment.
-//   text PATH = TEXT      a text file (the rest of the line, "\n" for a line break)
+// Writes a game folder from a short readable description (see
+// tools/fixture/FixtureDescription.h for the line syntax and each
+// Describe*.cpp for the directives of its format):
+//   text PATH = TEXT        a text file (the rest of the line, "\n" for a line break)
+//   gamedata ... end        Game.dat
+//   commonevents ... end    CommonEvent.dat;  commonblock PATH ... end  a ".common" file
+//   map PATH ... end        a map file
+//   tilesets ... end        TileSetData.dat
+//   database BASE ... end   a database's ".dat" and ".project" files
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
-#include <string>
 
-#include "tools/fixture/FixtureFolder.h"
+#include "tools/fixture/DatabaseWriter.h"
+#include "tools/fixture/FixtureDescription.h"
 
 namespace {
 
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+// One entry per directive; a new file format adds its handler here.
+const fixture::DirectiveEntry DIRECTIVES[] = {
+    {"text", fixture::DescribeText},
+    {"gamedata", fixture::DescribeGameData},
+    {"commonevents", fixture::DescribeCommonEvents},
+    {"commonblock", fixture::DescribeCommonBlock},
+    {"map", fixture::DescribeMap},
+    {"tilesets", fixture::DescribeTileSets},
+    {"database", fixture::DescribeDatabase},
+};
 
 }  // namespace
 
@@ -36,26 +40,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_fixture: cannot read %s\n", argv[1]);
     return 2;
   }
-  const std::string folder = argv[2];
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string directive;
-    words >> directive;
-    if (directive == "text") {
-      std::string path, eq;
-      words >> path >> eq;
-      std::string rest;
-      std::getline(words, rest);
-      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      if (eq != "=" || !fixture::WriteFixtureText(folder, path, Unescape(rest))) return 1;
-    } else {
-      std::fprintf(stderr, "make_fixture: %s:%d: unknown directive '%s'\n", argv[1], lineNumber, directive.c_str());
-      return 1;
+  fixture::Description description(in, argv[1], argv[2]);
+  fixture::DescriptionLine line;
+  while (description.NextLine(line)) {
+    const fixture::DirectiveEntry* found = nullptr;
+    for (const fixture::DirectiveEntry& entry : DIRECTIVES) {
+      if (line.Directive() == entry.name) found = &entry;
     }
+    if (!found) return description.Fail(line, "unknown directive '" + line.Directive() + "'") ? 0 : 1;
+    if (!found->handler(description, line)) return 1;
   }
-  return 0;
+  return description.Failed() ? 1 : 0;
 }

@@ -1,19 +1,42 @@
-// Which file-access table is installed.
+// Which file-access table is installed, and the archive-aware table itself.
 #include <atomic>
 
+#include "core/archive/ArchiveFiles.h"
 #include "core/archive/ArchiveLayer.h"
 
 namespace {
 
-std::atomic<const FileAccessTable*> gInstalledTable{nullptr};
+std::atomic<const FileAccessTable*> gInstalledTable{nullptr};  // null: the default of the setting
+std::atomic<bool> gUseArchives{true};
+
+const FileAccessTable& DefaultTable() {
+  return gUseArchives.load() ? ArchiveFileAccessTable() : PlatformPlainFileAccessTable();
+}
 
 }  // namespace
 
+const FileAccessTable& ArchiveFileAccessTable() {
+  const FileAccessTable& plain = PlatformPlainFileAccessTable();
+  static const FileAccessTable table{
+      ArchiveFileOpen,       ArchiveFileClose,    ArchiveFileTell,       ArchiveFileSeek,
+      ArchiveFileRead,       ArchiveFileEndTest,  ArchiveFileIdleTest,   ArchiveFileArchiveTest,
+      plain.setCurrentFolder, plain.getCurrentFolder, plain.getCurrentFolderSized, ArchiveFindFirstFile,
+      ArchiveFindNextFile,   ArchiveFindClose,
+  };
+  return table;
+}
+
 const FileAccessTable& InstalledFileAccessTable() {
   const FileAccessTable* table = gInstalledTable.load();
-  return table ? *table : PlatformPlainFileAccessTable();
+  return table ? *table : DefaultTable();
 }
 
 void SelectFileAccessTable(const FileAccessTable* table) {
   gInstalledTable.store(table);
+}
+
+void SetUseArchives(int on) {
+  gUseArchives.store(on != 0);
+  const FileAccessTable* installed = gInstalledTable.load();
+  if (installed == &ArchiveFileAccessTable() || installed == &PlatformPlainFileAccessTable()) gInstalledTable.store(nullptr);
 }

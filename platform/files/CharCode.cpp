@@ -1,14 +1,11 @@
 // Characters of the code pages archive names use, ASCII-only case folding and
 // name conversion to and from UTF-8.
 #include "platform/PlatformFile.h"
-
-#include <iconv.h>
+#include "platform/PlatformCodePage.h"
 
 #include <algorithm>
 #include <cerrno>
 
-#include <map>
-#include <mutex>
 
 namespace {
 
@@ -103,49 +100,13 @@ int WriteUtf8(uint32_t code, char* destination) {
   return 1;
 }
 
-const char* IconvName(int codePage) {
-  switch (codePage) {
-    case 936: return "CP936";
-    case 949: return "CP949";
-    case 950: return "CP950";
-    case 1252:
-    case 32764: return "CP1252";
-    default: return "CP932";
+// The conversion table's number for a single- or double-byte code page.
+int TableCodePage(int codePage) {
+  switch (EncodingOf(codePage)) {
+    case Encoding::DoubleByte: return codePage;
+    case Encoding::SingleByte: return 1252;
+    default: return 932;
   }
-}
-
-// Converts with iconv; a character that does not convert becomes "?" and the
-// conversion goes on after it. characterLength gives the length of the
-// source character at a position.
-template <typename CharacterLength>
-std::string ConvertWithIconv(std::string_view input, const char* to, const char* from, CharacterLength characterLength) {
-  static std::mutex mutex;
-  static std::map<std::pair<std::string, std::string>, iconv_t> converters;
-  std::lock_guard lock(mutex);
-  auto [it, inserted] = converters.try_emplace({to, from}, reinterpret_cast<iconv_t>(-1));
-  if (inserted) it->second = iconv_open(to, from);
-  const iconv_t converter = it->second;
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(input);
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-
-  std::string output;
-  char buffer[256];
-  size_t position = 0;
-  while (position < input.size()) {
-    char* in = const_cast<char*>(input.data() + position);
-    size_t inLeft = input.size() - position;
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    output.append(buffer, static_cast<size_t>(out - buffer));
-    position = static_cast<size_t>(in - input.data());
-    if (result == static_cast<size_t>(-1) && errno != E2BIG) {
-      output += '?';
-      position += characterLength(input.substr(position));
-      iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return output;
 }
 
 }  // namespace
@@ -301,11 +262,9 @@ std::string PlatformCodePageNameToUtf8(std::string_view name, int codePage) {
     }
     return output;
   }
-  return ConvertWithIconv(name, "UTF-8", IconvName(codePage), [codePage](std::string_view rest) {
-    int length = 1;
-    PlatformGetCharCode(rest, codePage, &length);
-    return static_cast<size_t>(length > 0 ? length : 1);
-  });
+  std::u16string wide;
+  PlatformCodePageToWide(TableCodePage(codePage), name, wide);
+  return PlatformUtf16ToUtf8(wide);
 }
 
 std::string PlatformUtf8NameToCodePage(std::string_view name, int codePage) {
@@ -323,9 +282,7 @@ std::string PlatformUtf8NameToCodePage(std::string_view name, int codePage) {
     }
     return output;
   }
-  return ConvertWithIconv(name, IconvName(codePage), "UTF-8", [](std::string_view rest) {
-    int length = 1;
-    ReadUtf8(rest, &length);
-    return static_cast<size_t>(length);
-  });
+  std::string output;
+  PlatformWideToCodePage(TableCodePage(codePage), PlatformUtf8ToUtf16(name), output);
+  return output;
 }

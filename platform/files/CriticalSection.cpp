@@ -2,9 +2,9 @@
 #include "platform/PlatformFile.h"
 
 void PlatformLockCriticalSection(PlatformCriticalSection& section) {
-  section.Lock();
+  section.lock();
 }
 
 void PlatformUnlockCriticalSection(PlatformCriticalSection& section) {
-  section.Unlock();
+  section.unlock();
 }

@@ -125,44 +125,38 @@ void ForgetParentListing(const std::string& path) {
 
 using namespace platform_files;
 
+namespace {
+
+// Resolves a path with "/" separators and no trailing separator: the parent
+// first, then the last component in it.
+std::string ResolveUnified(const std::string& path) {
+  if (path.empty() || path == "/" || Exists(path)) return path;
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const size_t slash = path.rfind('/', end - 1);
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
+  std::string parent;
+  if (slash != std::string::npos) {
+    size_t parentEnd = slash;
+    while (parentEnd > 0 && path[parentEnd - 1] == '/') --parentEnd;
+    parent = parentEnd == 0 ? "/" : ResolveUnified(path.substr(0, parentEnd));
+  }
+  const std::string joined = Join(parent, name);
+  if (name == "." || name == ".." || Exists(joined)) return joined;
+  const std::string folded = FindFoldedName(parent, name);
+  return folded.empty() ? joined : Join(parent, folded);
+}
+
+}  // namespace
+
 std::string PlatformResolvePath(const std::string& path) {
-  const std::string unified = UnifySeparators(path);
+  std::string unified = UnifySeparators(path);
   if (unified.empty() || Exists(unified)) return unified;
-
-  std::vector<std::string> components;
-  size_t start = 0;
-  while (start <= unified.size()) {
-    size_t slash = unified.find('/', start);
-    if (slash == std::string::npos) slash = unified.size();
-    components.push_back(unified.substr(start, slash - start));
-    start = slash + 1;
-  }
-  const bool absolute = unified.front() == '/';
   const bool trailingSlash = unified.back() == '/';
-
-  std::string current = absolute ? "/" : "";
-  bool resolving = true;
-  for (const std::string& component : components) {
-    if (component.empty()) continue;
-    if (!resolving || component == "." || component == "..") {
-      current = Join(current, component);
-      continue;
-    }
-    const std::string exact = Join(current, component);
-    if (Exists(exact)) {
-      current = exact;
-      continue;
-    }
-    const std::string folded = FindFoldedName(current, component);
-    if (folded.empty()) {
-      resolving = false;
-      current = exact;
-    } else {
-      current = Join(current, folded);
-    }
-  }
-  if (trailingSlash && !current.empty() && current.back() != '/') current += '/';
-  return current;
+  while (unified.size() > 1 && unified.back() == '/') unified.pop_back();
+  std::string resolved = ResolveUnified(unified);
+  if (trailingSlash && resolved.back() != '/') resolved += '/';
+  return resolved;
 }
 
 std::string PlatformGetFullPath(const std::string& path) {

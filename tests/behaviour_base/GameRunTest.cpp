@@ -1,4 +1,4 @@
-// Runs of the real program, headless, on an empty game folder.
+// Runs of the real program, headless, on the smallest game folder.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/MinimalGame.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ uint32_t BigEndian32(const std::string& bytes, size_t at) {
 
 TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
   const std::string folder = fixture::MakeGameFolder("frames");
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   fixture::GameRunOptions options = HeadlessRun(folder);
   options.environment = {{"GAME_TEST_FRAMES", "60"},
                          {"GAME_TEST_CLOCK", "virtual"},
@@ -52,6 +54,7 @@ TEST(GameRun, TerminationSignalsAreACloseRequest) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     const std::string folder = fixture::MakeGameFolder("signal");
+    ASSERT_TRUE(fixture::WriteMinimalGame(folder));
     fixture::GameRunOptions options = HeadlessRun(folder);
     // Real time and no frame limit: only the signal can end this run.
     options.environment = {{"GAME_TEST_SCREENSHOT", "2:running.png"}};
@@ -68,6 +71,7 @@ TEST(GameRun, TerminationSignalsAreACloseRequest) {
 
 TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
   const std::string folder = fixture::MakeGameFolder("failed_start");
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   fixture::GameRunOptions options = HeadlessRun(folder);
   // No video driver can start, and no display for a real box.
   options.environment = {{"SDL_VIDEODRIVER", "no_such_driver"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
@@ -75,5 +79,8 @@ TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.err.find("MessageBox: Error\nThe game window could not be opened.\n"), std::string::npos) << run.err;
+  // In the language the game's basic data asks for (Japanese here).
+  EXPECT_NE(run.err.find("MessageBox: エラー\n起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。"),
+            std::string::npos)
+      << run.err;
 }

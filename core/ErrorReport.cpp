@@ -1,0 +1,164 @@
+#include "core/ErrorReport.h"
+
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "catalogue/MessageCatalogue.h"
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "core/input/InputState.h"
+#include "core/text/TextConvert.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
+
+namespace {
+
+constexpr const char* ERROR_LOG_NAME = "Game_ErrorLog.txt";
+constexpr const char* ERROR_LOG_SEPARATOR = "--------------------";
+constexpr int32_t ERROR_BOX_HELD_POLLS = 10;
+constexpr int32_t ERROR_BOX_POLL_MS = 16;
+constexpr int32_t ERROR_BOX_OPACITY = 240;
+constexpr int32_t ERROR_BOX_TOP = 192;
+constexpr int32_t ERROR_BOX_BOTTOM = 288;
+
+bool gRecordingErrors = false;
+std::vector<ReportedError> gRecordedErrors;
+
+bool WriteLogLine(std::FILE* file, const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                       std::fwrite("\r\n", 1, 2, file) == 2;
+  return std::fclose(file) == 0 && written;
+}
+
+// The message loses everything up to and including the game folder's first
+// occurrence (a path inside the text shows from the game folder on); the
+// location and the detail lose it only as a prefix.
+void CutGameFolder(std::string& message, std::string& location, std::string& detail) {
+  const std::string& folder = gGameFolder;
+  if (folder.empty()) return;
+  const size_t found = message.find(folder);
+  if (found != std::string::npos) message.erase(0, found + folder.size());
+  if (location.starts_with(folder)) location.erase(0, folder.size());
+  if (detail.starts_with(folder)) detail.erase(0, folder.size());
+}
+
+// Fills the one "%d" of a catalogue text.
+std::string FillNumber(std::string_view format, int32_t value) {
+  std::string text(format);
+  const size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+  return text;
+}
+
+// The debug-text trailer names the running event: " -->[MapEv3/ｺﾓﾝ12/5行]".
+std::string RunningEventTrailer() {
+  std::string trailer = " -->[";
+  if (gRunningMapEventId != -1) trailer += "MapEv" + std::to_string(gRunningMapEventId) + "/";
+  if (gRunningCommonEventId != -1) {
+    trailer += FillNumber(MessageCatalogue::Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
+  }
+  trailer += FillNumber(MessageCatalogue::Translate(u"%d行]"), gRunningLine);
+  return trailer;
+}
+
+void AppendInDataCodePage(const std::string& text) {
+  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], text.c_str());
+}
+
+void AppendReportToDebugText(const std::string& message, const std::string& location,
+                             const std::string& detail) {
+  AppendInDataCodePage(message);
+  gDebugText += "\r\n";
+  AppendInDataCodePage(location);
+  gDebugText += "\r\n";
+  AppendInDataCodePage(detail);
+  AppendInDataCodePage(RunningEventTrailer());
+  gDebugText += "\r\n";
+  gDebugTextChanged = 1;
+}
+
+// A dark band across the screen; the texts go on it.
+void DrawErrorBox() {
+  PlatformSetBlendMode(BLEND_MODE_ALPHA, ERROR_BOX_OPACITY);
+  PlatformDrawBox(0, ERROR_BOX_TOP, gScreenWidth / gScreenScale * gScreenScale, ERROR_BOX_BOTTOM,
+                  PlatformGetColor(0, 50, 0), 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+}
+
+// Interpretation stops for the rest of the frame and the program ends.
+void StopTheProgram() {
+  gCommandStepCount = INTERPRETER_STEP_LIMIT;
+  gSceneState.runState = RUN_STATE_QUIT;
+}
+
+// Waits for the player's answer: a fresh press of the decide button or the
+// left mouse button, or either held for more than ten polls, or F11/F12.
+// False when the program must end instead.
+bool WaitForAnswer() {
+  if (PlatformProcessMessages() != 0) return false;
+  if (PlatformGetTestSettings().dismissErrors) return true;
+  int32_t heldPolls = 0;
+  for (;;) {
+    InputState& input = gInputState;
+    input.Poll();
+    if (input.f12.held || input.f11.held) return true;
+    if (input.confirmPressed || input.mouseLeftPressed) return true;
+    if (input.confirmHeld || input.mouseLeftDown) {
+      if (++heldPolls > ERROR_BOX_HELD_POLLS) return true;
+    } else {
+      heldPolls = 0;
+    }
+    if (PlatformWait(ERROR_BOX_POLL_MS) != 0) return false;
+  }
+}
+
+}  // namespace
+
+void ReportError(std::string message, std::string location, std::string detail) {
+  if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
+  if (gSceneState.reloadPending || gSceneState.runState <= 0) return;
+
+  CutGameFolder(message, location, detail);
+  AppendErrorLog(message);
+  AppendErrorLog(location);
+  AppendErrorLog(detail);
+  AppendErrorLog(ERROR_LOG_SEPARATOR);
+  if (PlatformIsCloseRequested()) {
+    StopTheProgram();
+    return;
+  }
+
+  DrawErrorBox();
+  PlatformFlipScreen();
+  AppendReportToDebugText(message, location, detail);
+  gLastErrorText = message + "\n" + location + "\n" + detail;
+  if (!WaitForAnswer()) StopTheProgram();
+}
+
+bool AppendErrorLog(const std::string& text) {
+  if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) {
+    return WriteLogLine(file, text);
+  }
+  DeleteErrorLog();
+  if (std::FILE* created = PlatformOpenFileForWriting(ERROR_LOG_NAME, "wb")) {
+    std::fclose(created);
+    if (std::FILE* file = PlatformOpenFileForWriting(ERROR_LOG_NAME, "ab")) WriteLogLine(file, text);
+  }
+  return false;
+}
+
+bool DeleteErrorLog() {
+  PlatformDeleteFile(ERROR_LOG_NAME);
+  return true;
+}
+
+void SetErrorRecording(bool on) {
+  gRecordingErrors = on;
+  if (!on) gRecordedErrors.clear();
+}
+
+std::vector<ReportedError> TakeRecordedErrors() { return std::exchange(gRecordedErrors, {}); }

@@ -1,0 +1,41 @@
+// The end of every run: resources released in a fixed order, "Game.ini"
+// written one last time, the process ended.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ArchivePreload.h"
+#include "core/GameSettings.h"
+#include "core/Globals.h"
+#include "core/StartUp.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
+
+namespace {
+
+constexpr int32_t SHUTDOWN_PAUSE_MS = 100;
+
+// Test runs may ask for the debug text as the debug window would save it.
+void WriteDebugTextForTests() {
+  const std::string& path = PlatformGetTestSettings().debugTextPath;
+  if (!path.empty()) PlatformWriteWholeFile(path, gDebugText.data(), gDebugText.size());
+}
+
+}  // namespace
+
+void ShutDown(int32_t exitStatus) {
+  ReleasePreloadedArchives();
+  PlatformDeleteMaskScreen();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
+  // A start that stopped before reading the settings holds only their
+  // defaults; writing them would replace the player's own choices.
+  if (HasReadGameIni()) WriteGameIni(0, gSystem.frameSkipLevel);
+  PlatformSleep(SHUTDOWN_PAUSE_MS);
+  PlatformSetCurrentDirectory(gGameFolder);
+  WriteDebugTextForTests();
+  PlatformEnd();
+  std::exit(exitStatus);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The archive's codings: CRC-32, the 7-byte key and its enciphering, the LZ
+// coding and the Huffman coding. The decoders check every read of the coded
+// bytes and every write of the output, and fail on a damaged block.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The published CRC-32 (reflected, polynomial 0xEDB88320).
+uint32_t Crc32(const uint8_t* bytes, size_t length);
+
+using ArchiveKey = std::array<uint8_t, 7>;
+
+// The key of a key string. A string shorter than 4 bytes is first followed
+// by the format's default key string. Bytes from the first zero byte on are
+// not part of a string shorter than 4 bytes.
+ArchiveKey MakeArchiveKey(std::string_view keyString);
+
+// XORs bytes with the key, byte i with key[(position + i) mod 7]. Applying it
+// twice restores the bytes.
+void ApplyArchiveKey(uint8_t* bytes, size_t length, uint64_t position, const ArchiveKey& key);
+
+// LZ block: 9-byte header (decoded size u32, coded size u32 including the
+// header, escape byte), then the body.
+// The block's decoded size from its header; false when there is no header.
+bool ReadLzDecodedSize(const uint8_t* coded, size_t length, uint64_t& decodedSize);
+// Decodes a block whose decoded size must be expectedSize into out (room for
+// expectedSize bytes). False when the block is damaged.
+bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize);
+
+// Huffman block: a bit-packed header (decoded size, coded size, 256 symbol
+// weights), then the coded bits.
+bool ReadHuffmanDecodedSize(const uint8_t* coded, size_t length, uint64_t& decodedSize);
+bool DecodeHuffman(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize);

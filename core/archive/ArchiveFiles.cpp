@@ -1,0 +1,143 @@
+// The open-file table of the archive-aware file access: a file inside an
+// archive or a plain file, named by slot | 0xF0000000.
+#include "core/archive/ArchiveFiles.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/archive/ArchiveStream.h"
+#include "core/archive/ArchiveTable.h"
+#include "platform/PlatformSystem.h"
+
+namespace {
+
+constexpr uint32_t OPEN_FILE_SLOTS = 32768;
+constexpr uint32_t OPEN_FILE_HANDLE_BITS = 0xF0000000u;
+
+struct OpenFile {
+  bool inArchive = false;
+  uint32_t plainFile = 0;
+  int archiveSlot = -1;
+  std::shared_ptr<const OpenArchive> archive;
+  ArchiveStream stream;
+};
+
+struct OpenFileTable {
+  std::vector<std::unique_ptr<OpenFile>> slots = std::vector<std::unique_ptr<OpenFile>>(OPEN_FILE_SLOTS);
+  uint32_t count = 0;
+  uint32_t lowestFree = 0;  // no free slot below it
+};
+
+OpenFileTable& Table() {
+  static OpenFileTable* table = new OpenFileTable();  // lives to the process's end: files may close late
+  return *table;
+}
+
+OpenFile* FindOpenFile(uint32_t handle) {
+  if ((handle & OPEN_FILE_HANDLE_BITS) != OPEN_FILE_HANDLE_BITS) return nullptr;
+  const uint32_t slot = handle & ~OPEN_FILE_HANDLE_BITS;
+  if (slot >= OPEN_FILE_SLOTS) return nullptr;
+  return Table().slots[slot].get();
+}
+
+// Opens the path inside an archive; false when no archive holds it.
+bool OpenInArchive(OpenFile& file, const char* path) {
+  const auto resolved = ResolveArchivePath(path);
+  if (!resolved) return false;
+  if (!InitArchiveStream(file.stream, *resolved->archive, resolved->inside)) {
+    DropArchiveReference(resolved->slot, resolved->archive.get());
+    return false;
+  }
+  file.inArchive = true;
+  file.archiveSlot = resolved->slot;
+  file.archive = resolved->archive;
+  return true;
+}
+
+}  // namespace
+
+uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
+  if (path == nullptr) return 0;
+  std::lock_guard lock(ArchiveLayerLock());
+  OpenFileTable& table = Table();
+  if (table.count >= OPEN_FILE_SLOTS) {
+    PlatformWriteLog("同時に開けるファイルの数が限界を超えました\n");
+    return 0;
+  }
+  uint32_t slot = table.lowestFree;
+  while (table.slots[slot]) ++slot;
+  auto file = std::make_unique<OpenFile>();
+  bool opened = false;
+  if (ArchivePriority() == 0) {
+    opened = OpenInArchive(*file, path);
+    if (!opened) {
+      file->plainFile = PlatformOpenPlainFile(path, options, asynchronous);
+      opened = file->plainFile != 0;
+    }
+  } else {
+    file->plainFile = PlatformOpenPlainFile(path, options, asynchronous);
+    opened = file->plainFile != 0 || OpenInArchive(*file, path);
+  }
+  if (!opened) return 0;
+  table.slots[slot] = std::move(file);
+  ++table.count;
+  table.lowestFree = slot + 1;
+  return slot | OPEN_FILE_HANDLE_BITS;
+}
+
+int ArchiveFileClose(uint32_t handle) {
+  std::lock_guard lock(ArchiveLayerLock());
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  if (file->inArchive) {
+    DropArchiveReference(file->archiveSlot, file->archive.get());
+  } else {
+    PlatformClosePlainFile(file->plainFile);
+  }
+  const uint32_t slot = handle & ~OPEN_FILE_HANDLE_BITS;
+  Table().slots[slot].reset();
+  --Table().count;
+  Table().lowestFree = std::min(Table().lowestFree, slot);
+  return 0;
+}
+
+int64_t ArchiveFileTell(uint32_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  return file->inArchive ? static_cast<int64_t>(file->stream.position) : PlatformTellPlainFile(file->plainFile);
+}
+
+int ArchiveFileSeek(uint32_t handle, int64_t offset, int origin) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  return file->inArchive ? SeekArchiveStream(file->stream, offset, origin) : PlatformSeekPlainFile(file->plainFile, offset, origin);
+}
+
+size_t ArchiveFileRead(void* buffer, size_t elementSize, size_t count, uint32_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr || elementSize == 0) return 0;
+  if (!file->inArchive) return PlatformReadPlainFile(buffer, elementSize, count, file->plainFile);
+  if (count > SIZE_MAX / elementSize) return 0;
+  return ReadArchiveStream(file->stream, buffer, elementSize * count) / elementSize;
+}
+
+int ArchiveFileEndTest(uint32_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  if (!file->inArchive) return PlatformIsPlainFileEnd(file->plainFile);
+  return file->stream.atEnd ? -1 : 0;
+}
+
+int ArchiveFileIdleTest(uint32_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  return file->inArchive ? 1 : PlatformIsPlainFileIdle(file->plainFile);
+}
+
+int ArchiveFileArchiveTest(uint32_t handle) {
+  OpenFile* file = FindOpenFile(handle);
+  if (file == nullptr) return -1;
+  return file->inArchive ? 1 : 0;
+}

@@ -1,0 +1,18 @@
+#include "core/Globals.h"
+#include "core/input/InputState.h"
+#include "presentation/Game_System.h"
+
+InputSettings CurrentInputSettings() {
+  InputSettings settings;
+  settings.keyRepeatDelay = gSystem.keyRepeatDelay;
+  settings.keyRepeatInterval = gSystem.keyRepeatInterval;
+  settings.keyConfig = gSystem.keyConfig;
+  settings.mouseCursorShown = gSystem.mouseCursorShown != 0;
+  settings.povEnabled = gSystem.inputFlagA != 0;
+  settings.stickEnabled = gSystem.inputFlagB != 0;
+  settings.frameTicks = gFrameTicks;
+  settings.screenWidth = gScreenWidth;
+  settings.screenHeight = gScreenHeight;
+  settings.screenScale = gScreenScale;
+  return settings;
+}

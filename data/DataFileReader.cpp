@@ -1,0 +1,223 @@
+#include "data/DataFileReader.h"
+
+#include <cstring>
+
+#include "core/Scramble.h"
+#include "data/DataText.h"
+#include "platform/PlatformFile.h"
+
+namespace {
+
+// Form B: after unscrambling, 5 bytes, an int32 block length at offset 15,
+// then the block; the body follows it.
+constexpr int32_t FORM_B_LENGTH_OFFSET = 15;
+constexpr int32_t FORM_B_BLOCK_OFFSET = 19;
+
+}  // namespace
+
+DataFileReader::DataFileReader(std::vector<uint8_t> bytes) { LoadBytes(std::move(bytes)); }
+
+bool DataFileReader::LoadFile(const std::string& path) {
+  Release();
+  const int64_t size = PlatformGetFileSize(path.c_str());
+  if (size < 0 || size > DATA_FILE_MAX_SIZE) return false;
+  const auto handle = PlatformOpenFile(path.c_str(), 0);
+  if (handle == 0) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+  const bool read = size == 0 || PlatformReadFile(bytes.data(), static_cast<size_t>(size), handle) == size;
+  PlatformCloseFile(handle);
+  if (!read) return false;
+  LoadBytes(std::move(bytes));
+  return true;
+}
+
+void DataFileReader::LoadBytes(std::vector<uint8_t> bytes) {
+  buffer_ = std::move(bytes);
+  position_ = 0;
+  damaged_ = false;
+  form_ = DataHeaderForm::DATA_HEADER_PLAIN;
+  scrambleStart_ = DATA_HEADER_SIZE;
+  std::memset(seeds_, 0, sizeof seeds_);
+  verifies_ = false;
+}
+
+void DataFileReader::Release() {
+  std::vector<uint8_t>().swap(buffer_);
+  position_ = 0;
+}
+
+uint8_t DataFileReader::ByteAt(int32_t offset) const {
+  return offset >= 0 && offset < Size() ? buffer_[static_cast<size_t>(offset)] : 0;
+}
+
+DataHeaderForm DataFileReader::ClassifyHeader(char kindLetter) const {
+  if (ByteAt(1) == 'K' && ByteAt(4) == 'I' && ByteAt(5) == 'V' && ByteAt(7) == 'O' &&
+      ByteAt(8) == static_cast<uint8_t>(kindLetter)) {
+    return DataHeaderForm::DATA_HEADER_PLAIN;
+  }
+  if (ByteAt(1) == 'P' && ByteAt(5) == 'T' && ByteAt(7) == 'K') return DataHeaderForm::DATA_HEADER_FORM_B;
+  return DataHeaderForm::DATA_HEADER_SCRAMBLED;
+}
+
+void DataFileReader::Unscramble(int32_t start) {
+  ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr, std::string());
+}
+
+bool DataFileReader::OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte) {
+  position_ = 0;
+  if (Size() < DATA_HEADER_SIZE) {
+    damaged_ = true;
+    return false;
+  }
+  seeds_[0] = ByteAt(seed1);
+  seeds_[1] = ByteAt(seed2);
+  seeds_[2] = ByteAt(seed3);
+  verifies_ = seeds_[0] != 0 || seeds_[1] != 0 || seeds_[2] != 0;
+  textIsUtf8 = ByteAt(utf8Byte) == 'U';
+  scrambleStart_ = DATA_HEADER_SIZE;
+  form_ = ClassifyHeader(kindLetter);
+  position_ = DATA_HEADER_SIZE;
+  if (form_ == DataHeaderForm::DATA_HEADER_PLAIN) return true;
+  Unscramble(DATA_HEADER_SIZE);
+  if (form_ == DataHeaderForm::DATA_HEADER_FORM_B) {
+    position_ = FORM_B_LENGTH_OFFSET;
+    const int32_t blockLength = ReadInt32();
+    if (damaged_ || blockLength < 0 || blockLength > Size() - FORM_B_BLOCK_OFFSET) {
+      damaged_ = true;
+      return false;
+    }
+    position_ = FORM_B_BLOCK_OFFSET + blockLength;
+  }
+  return true;
+}
+
+bool DataFileReader::OpenHeader(char kindLetter) { return OpenTenByteHeader(kindLetter, 0, 3, 9, 6); }
+
+bool DataFileReader::OpenGameDataHeader() {
+  const bool opened = OpenTenByteHeader('M', 0, 8, 6, 9);
+  verifies_ = false;
+  return opened;
+}
+
+bool DataFileReader::OpenMapHeader() {
+  position_ = 0;
+  if (Size() < DATA_MAP_HEADER_SIZE) {
+    damaged_ = true;
+    return false;
+  }
+  seeds_[0] = ByteAt(0);
+  seeds_[1] = ByteAt(3);
+  seeds_[2] = ByteAt(9);
+  verifies_ = seeds_[0] != 0 || seeds_[1] != 0 || seeds_[2] != 0;
+  textIsUtf8 = ByteAt(16) == 'U';
+  scrambleStart_ = DATA_MAP_HEADER_SIZE;
+  const bool plain = std::memcmp(buffer_.data() + 10, "KIVOM", 5) == 0;
+  form_ = plain ? DataHeaderForm::DATA_HEADER_PLAIN : DataHeaderForm::DATA_HEADER_SCRAMBLED;
+  if (!plain) Unscramble(DATA_MAP_HEADER_SIZE);
+  position_ = DATA_MAP_HEADER_SIZE;
+  return true;
+}
+
+void DataFileReader::VerifyByteSum(const std::string& fileName) {
+  if (!verifies_) return;
+  uint8_t expected = ByteAt(2);
+  ScrambleBuffer(buffer_.data(), scrambleStart_, position_, 0, nullptr, 3, &expected, fileName);
+}
+
+uint8_t DataFileReader::ReadByte() {
+  if (!Has(1)) {
+    damaged_ = true;
+    return 0;
+  }
+  return buffer_[static_cast<size_t>(position_++)];
+}
+
+int8_t DataFileReader::ReadSignedByte() { return static_cast<int8_t>(ReadByte()); }
+
+int16_t DataFileReader::ReadInt16() {
+  if (!Has(2)) {
+    damaged_ = true;
+    return 0;
+  }
+  const uint8_t* p = buffer_.data() + position_;
+  position_ += 2;
+  return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t DataFileReader::ReadInt32() {
+  if (!Has(4)) {
+    damaged_ = true;
+    return 0;
+  }
+  const uint8_t* p = buffer_.data() + position_;
+  position_ += 4;
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+std::string DataFileReader::ReadString() {
+  const int32_t start = position_;
+  const int32_t length = ReadInt32();
+  if (damaged_) return std::string();
+  if (!Has(length)) {
+    position_ = start;
+    damaged_ = true;
+    return std::string();
+  }
+  return ReadText(length);
+}
+
+std::string DataFileReader::ReadText(int32_t byteCount) {
+  if (!Has(byteCount)) {
+    damaged_ = true;
+    return std::string();
+  }
+  const uint8_t* bytes = buffer_.data() + position_;
+  position_ += byteCount;
+  const void* nul = std::memchr(bytes, 0, static_cast<size_t>(byteCount));
+  const int32_t length = nul ? static_cast<int32_t>(static_cast<const uint8_t*>(nul) - bytes) : byteCount;
+  return ConvertText(bytes, length);
+}
+
+std::string DataFileReader::ConvertText(const uint8_t* bytes, int32_t length) const {
+  std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  if (textIsUtf8) return text;
+  return DataCodePageToUtf8(text);
+}
+
+bool DataFileReader::ReadBytes(uint8_t* destination, int32_t count) {
+  if (!Has(count)) {
+    damaged_ = true;
+    return false;
+  }
+  if (count > 0) std::memcpy(destination, buffer_.data() + position_, static_cast<size_t>(count));
+  position_ += count;
+  return true;
+}
+
+void DataFileReader::Skip(int32_t count) {
+  if (!Has(count)) {
+    damaged_ = true;
+    return;
+  }
+  position_ += count;
+}
+
+int32_t DataFileReader::ReadCount(int32_t minElementBytes) {
+  const int32_t count = ReadInt32();
+  if (damaged_) return 0;
+  if (count < 0 || static_cast<int64_t>(count) * minElementBytes > Remaining()) {
+    damaged_ = true;
+    return 0;
+  }
+  return count;
+}
+
+bool DataFileReader::Seek(int32_t position) {
+  if (position < 0 || position > Size()) {
+    damaged_ = true;
+    return false;
+  }
+  position_ = position;
+  return true;
+}

@@ -1,0 +1,134 @@
+#include "data/Game_CommonEvent.h"
+
+#include "catalogue/MessageCatalogue.h"
+#include "data/DataFileReader.h"
+#include "data/DataMessages.h"
+#include "data/Game_Variables.h"
+
+namespace {
+
+// Section markers: each section's own marker ends the record there, the next
+// one announces the following section.
+constexpr uint8_t MARKER_END_1 = 0x8E;
+constexpr uint8_t MARKER_SECTION_2 = 0x8F;
+constexpr uint8_t MARKER_SECTION_3 = 0x90;
+constexpr uint8_t MARKER_SECTION_4 = 0x91;
+constexpr uint8_t MARKER_SECTION_5 = 0x92;
+
+void ShowVersionMessage() {
+  ShowDataLoadMessage(u"読み込み失敗",
+                      u"コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードしてください。",
+                      {}, DataMessageButtons::DATA_MESSAGE_OK);
+}
+
+// What a section marker asks for.
+enum class MarkerAction { MARKER_DAMAGED, MARKER_END, MARKER_NEXT };
+
+MarkerAction ReadMarker(DataFileReader& reader, uint8_t endMarker, uint8_t nextMarker) {
+  const uint8_t marker = reader.ReadByte();
+  if (reader.IsDamaged() || marker == 0) return MarkerAction::MARKER_DAMAGED;
+  if (marker == endMarker) return MarkerAction::MARKER_END;
+  if (marker == nextMarker) return MarkerAction::MARKER_NEXT;
+  ShowVersionMessage();
+  return MarkerAction::MARKER_END;
+}
+
+void ReadStrings(DataFileReader& reader, std::vector<std::string>& list) {
+  const int32_t count = reader.ReadCount(4);
+  if (static_cast<size_t>(count) > list.size()) list.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count && !reader.IsDamaged(); ++i) list[static_cast<size_t>(i)] = reader.ReadString();
+}
+
+void ReadInts(DataFileReader& reader, std::vector<int32_t>& list) {
+  const int32_t count = reader.ReadCount(4);
+  if (static_cast<size_t>(count) > list.size()) list.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) list[static_cast<size_t>(i)] = reader.ReadInt32();
+}
+
+}  // namespace
+
+bool Game_CommonEvent::CompareStartCondition(int nibble, int32_t left, int32_t right) {
+  switch (nibble) {
+    case 0: return left > right;
+    case 1: return left >= right;
+    case 2: return left == right;
+    case 3: return left <= right;
+    case 4: return left < right;
+    case 5: return left != right;
+    case 6: return (left & right) == right;
+    default: return false;
+  }
+}
+
+bool Game_CommonEvent::CheckStartCondition() const {
+  return CheckStartCondition([](int32_t id) { return gVariables.GetNumber(id); });
+}
+
+bool Game_CommonEvent::Read(DataFileReader& reader) {
+  argumentTexts.assign(COMMON_EVENT_ARGUMENT_TEXTS, std::string());
+  argumentSettings.assign(COMMON_EVENT_ARGUMENT_SETTINGS, 0);
+  argumentChoiceTexts.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
+  argumentChoiceValues.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
+  argumentInitialValues.assign(COMMON_EVENT_INITIAL_VALUES, 0);
+
+  if (reader.ReadByte() == 0) return false;
+  reader.Skip(4);
+  startByte = reader.ReadByte();
+  conditionVariable = reader.ReadInt32();
+  conditionValue = reader.ReadInt32();
+  numberArgumentCount = reader.ReadByte();
+  stringArgumentCount = reader.ReadByte();
+  name = reader.ReadString();
+  if (reader.IsDamaged() || !ReadCommandList(reader, commands)) return false;
+  const int32_t optionCount = reader.ReadCount(1);
+  if (reader.IsDamaged()) return false;
+  if (static_cast<size_t>(optionCount) > options.size()) options.resize(static_cast<size_t>(optionCount));
+  reader.ReadBytes(options.data(), optionCount);
+  if (optionCount >= 1) note = reader.ReadString();
+
+  const uint8_t marker = reader.ReadByte();
+  if (reader.IsDamaged() || marker == 0) return false;
+  if (marker == MARKER_END_1) return true;
+  if (marker != MARKER_SECTION_2 && marker != MARKER_SECTION_3) ShowVersionMessage();
+  return ReadArguments(reader);
+}
+
+bool Game_CommonEvent::ReadArguments(DataFileReader& reader) {
+  ReadStrings(reader, argumentTexts);
+  const int32_t settingCount = reader.ReadCount(1);
+  argumentSettings.assign(static_cast<size_t>(settingCount), 0);
+  reader.ReadBytes(argumentSettings.data(), settingCount);
+  const int32_t choiceTextLists = reader.ReadCount(4);
+  if (static_cast<size_t>(choiceTextLists) > argumentChoiceTexts.size()) {
+    argumentChoiceTexts.resize(static_cast<size_t>(choiceTextLists));
+  }
+  for (int32_t i = 0; i < choiceTextLists && !reader.IsDamaged(); ++i) {
+    ReadStrings(reader, argumentChoiceTexts[static_cast<size_t>(i)]);
+  }
+  const int32_t choiceValueLists = reader.ReadCount(4);
+  if (static_cast<size_t>(choiceValueLists) > argumentChoiceValues.size()) {
+    argumentChoiceValues.resize(static_cast<size_t>(choiceValueLists));
+  }
+  for (int32_t i = 0; i < choiceValueLists && !reader.IsDamaged(); ++i) {
+    ReadInts(reader, argumentChoiceValues[static_cast<size_t>(i)]);
+  }
+  ReadInts(reader, argumentInitialValues);
+  MarkerAction action = ReadMarker(reader, MARKER_SECTION_2, MARKER_SECTION_3);
+  if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;
+
+  section3Value = reader.ReadInt32();
+  for (std::string& selfName : selfVariableNames) selfName = reader.ReadString();
+  action = ReadMarker(reader, MARKER_SECTION_3, MARKER_SECTION_4);
+  if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;
+
+  section4Text = reader.ReadString();
+  action = ReadMarker(reader, MARKER_SECTION_4, MARKER_SECTION_5);
+  if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;
+
+  section5Text = reader.ReadString();
+  returnValueSlot = reader.ReadInt32();
+  const uint8_t marker = reader.ReadByte();
+  if (reader.IsDamaged()) return false;
+  if (marker != MARKER_SECTION_5) ShowVersionMessage();
+  return true;
+}

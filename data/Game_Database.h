@@ -1,0 +1,168 @@
+#pragma once
+// The three databases of a game. Vocabulary: a database holds numbered types;
+// a type holds numbered data; a data holds one value per item of its type,
+// a number or a text. Item code 1000 + k puts an item in numeric slot k of
+// every data, 2000 + k in string slot k.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class SaveStream;
+
+inline constexpr int32_t DB_KIND_USER = 0;
+inline constexpr int32_t DB_KIND_VARIABLE = 1;
+inline constexpr int32_t DB_KIND_SYSTEM = 2;
+
+// Slots of the name indexes, in the order of the database commands' selector.
+inline constexpr int DB_SLOT_VARIABLE = 0;
+inline constexpr int DB_SLOT_SYSTEM = 1;
+inline constexpr int DB_SLOT_USER = 2;
+inline constexpr int DB_SLOT_COUNT = 3;
+
+inline constexpr int32_t DB_ITEM_CODE_NUMBER = 1000;
+inline constexpr int32_t DB_ITEM_CODE_STRING = 2000;
+inline constexpr int32_t DB_ITEM_KIND_NUMBER = 1;
+inline constexpr int32_t DB_ITEM_KIND_STRING = 2;
+inline constexpr int32_t DB_ITEM_SETTING_COUNT = 100;
+// References of data names to other databases: source = base + type.
+inline constexpr int32_t DB_NAME_SOURCE_SYSTEM = 10000;
+inline constexpr int32_t DB_NAME_SOURCE_USER = 20000;
+inline constexpr int32_t DB_NAME_SOURCE_VARIABLE = 30000;
+inline constexpr int32_t DB_NAME_DEPTH_LIMIT = 50;
+// System DB types the runtime reads itself.
+inline constexpr int32_t DB_SYSTEM_TYPE_MAPS = 0;
+inline constexpr int32_t DB_SYSTEM_TYPE_BGM = 1;
+inline constexpr int32_t DB_SYSTEM_TYPE_BGS = 2;
+inline constexpr int32_t DB_SYSTEM_TYPE_SE = 3;
+inline constexpr int32_t DB_SYSTEM_TYPE_VARIABLE_SIZES = 14;  // types 14 to 23: sizes of the variable sets
+// Data appended to each sound type of the System DB for sounds played by file name.
+inline constexpr int32_t DB_FILE_SOUND_SLOTS = 10;
+
+// How a database's ".dat" file was stored; its ".project" file is read the same way.
+struct Game_DatabaseFileForm {
+  uint8_t version = 0;  // 0xC0 to 0xC2
+  bool textIsUtf8 = false;
+  // Form B: the ".project" file is scrambled with projectSeed, the first byte
+  // of the block after the ".dat" header, taken as a signed value.
+  bool projectScrambled = false;
+  int8_t projectSeed = 0;
+};
+
+struct Game_DatabaseData {
+  std::vector<int32_t> numbers;
+  std::vector<std::string> texts{std::string()};
+};
+
+struct Game_DatabaseType {
+  std::vector<int32_t> itemCodes{DB_ITEM_CODE_STRING};
+  std::vector<Game_DatabaseData> data{Game_DatabaseData()};
+  int32_t recordMarker = -2;
+  // 0 own names, 1 the data's first text, 2 the preceding type's names,
+  // DB_NAME_SOURCE_* + t the names of type t of another database.
+  int32_t dataNameSource = 0;
+
+  int32_t CountItemsOfKind(int32_t kind) const;
+};
+
+struct Game_DatabaseTypeDef {
+  std::string name;
+  std::string memo;
+  std::vector<std::string> dataNames{std::string()};
+  std::vector<std::string> itemNames{std::string()};
+  std::array<uint8_t, DB_ITEM_SETTING_COUNT> itemSettingBytes{};
+  std::vector<std::string> itemTexts{std::string()};
+  std::vector<std::vector<std::string>> itemStringLists{std::vector<std::string>()};
+  std::vector<std::vector<int32_t>> itemValueLists{std::vector<int32_t>()};
+  std::vector<int32_t> itemDefaults{0};
+};
+
+class Game_Database {
+ public:
+  Game_Database() = default;
+  Game_Database(const Game_Database& other);
+  Game_Database& operator=(const Game_Database& other);
+
+  // Files: "<data folder><baseName>.dat" and ".project". A missing file ends
+  // the program with a message box; a damaged one keeps what was read.
+  bool Load(const std::string& baseName);
+  void Clear();
+
+  // Counts and kinds; no reports.
+  int32_t GetTypeCount() const;
+  int32_t GetDataCount(int32_t type) const;  // -1 for a missing type or one without data
+  int32_t GetItemCount(int32_t type) const;  // 0 for a missing type
+  int32_t GetItemKind(int32_t type, int32_t item) const;  // -1 when missing
+  int32_t* GetNumberCell(int32_t type, int32_t data, int32_t item);
+
+  // Checked reads: a missing type, data or item is reported and sets gDatabaseReadFault.
+  int32_t GetNumber(int32_t type, int32_t data, int32_t item) const;
+  std::string GetString(int32_t type, int32_t data, int32_t item, std::string* alsoInto = nullptr) const;
+  // Writes: false when the cell is missing or of the other kind; no report.
+  bool SetNumber(int32_t type, int32_t data, int32_t item, int32_t value);
+  bool SetString(int32_t type, int32_t data, int32_t item, const std::string& text);
+
+  void SetDataCount(int32_t type, int32_t count);
+  void SetTypeCount(int32_t count);
+  void ApplyItemLayout(int32_t type, const std::vector<int32_t>& kinds, int32_t itemCount,
+                       const std::vector<int32_t>& defaults);
+
+  std::string GetTypeName(int32_t type) const;
+  std::string GetItemName(int32_t type, int32_t item) const;
+  std::string GetDataName(int32_t type, int32_t data, int32_t depth = 0) const;
+
+  // Save section of the variable database.
+  void SaveState(SaveStream& stream);
+  bool LoadState(SaveStream& stream);
+
+  // The name that messages give this database.
+  std::string GetDisplayName() const;
+
+  int32_t hasDefinitions = 1;
+  int32_t kind = DB_KIND_VARIABLE;
+  Game_Database* linkSystem = nullptr;
+  Game_Database* linkUser = nullptr;
+  Game_Database* linkVariable = nullptr;
+  std::vector<Game_DatabaseType> types;
+  std::vector<Game_DatabaseTypeDef> typeDefs;
+  // How its files were stored; fileForm.projectSeed is the seed of a Form B
+  // file (the first byte of the block after its header).
+  Game_DatabaseFileForm fileForm;
+
+ private:
+  const Game_DatabaseTypeDef* FindTypeDef(int32_t type) const;
+  bool CheckCell(int32_t type, int32_t data, int32_t item) const;
+  void FitDataToItems(Game_DatabaseType& type);
+};
+
+extern Game_Database gSystemDatabase;
+extern Game_Database gUserDatabase;
+extern Game_Database gVariableDatabase;
+
+// Set by a failed checked read; the interpreter reports the place and clears it.
+extern int32_t gDatabaseReadFault;
+
+// Taken from the game's variable-database files when they are loaded; the save
+// reader reads the definitions the same way and extends older saves with them.
+extern Game_DatabaseFileForm gVariableDbFileForm;
+extern std::vector<std::vector<int32_t>> gVariableDbItemKinds;
+extern std::vector<std::vector<int32_t>> gVariableDbItemDefaults;
+extern std::vector<int32_t> gVariableDbDataCounts;
+
+// Name indexes by slot (DB_SLOT_*): type name -> type, and per type data and item names.
+extern std::array<std::map<std::string, int32_t>, DB_SLOT_COUNT> gDbTypeNameIndex;
+extern std::array<std::vector<std::map<std::string, int32_t>>, DB_SLOT_COUNT> gDbDataNameIndex;
+extern std::array<std::vector<std::map<std::string, int32_t>>, DB_SLOT_COUNT> gDbItemNameIndex;
+
+// Start-up and reset-point loader: the System and User databases always, the
+// variable database unless keepVariableDb.
+void LoadDatabases(bool keepVariableDb);
+void LinkDatabases();
+void ShiftDatabaseDataNameIndex(int slot, int32_t type, int32_t first, int32_t delta);
+
+// Cells handed out by GetNumberCell (of a database or of the variable store)
+// stay valid only while this count is unchanged: every operation that may move
+// or drop cells advances it, so holders of cells check it before use.
+extern uint32_t gNumberCellEpoch;
+void InvalidateNumberCells();

@@ -1,0 +1,72 @@
+#include "data/Game_EventPage.h"
+
+#include "data/DataFileReader.h"
+#include "data/Game_Variables.h"
+
+namespace {
+
+// Operand ranges that name "this event": its self variables and its
+// information fields.
+constexpr int32_t MAP_SELF_FIRST = 1000000;
+constexpr int32_t THIS_EVENT_SELF_FIRST = 1100000;
+constexpr int32_t MAP_SELF_LAST = 1199999;
+constexpr int32_t THIS_EVENT_INFO_FIRST = 9190000;
+constexpr int32_t THIS_EVENT_INFO_LAST = 9199999;
+constexpr int32_t EVENT_INFO_BASE = 9100000;
+
+int32_t ThisEventInfo(int32_t id, int32_t eventId) {
+  if (id >= THIS_EVENT_INFO_FIRST && id <= THIS_EVENT_INFO_LAST) return EVENT_INFO_BASE + eventId * 10 + id % 10;
+  return id;
+}
+
+}  // namespace
+
+int32_t Game_PageConditions::LeftOperandId(int32_t id, int32_t eventId) {
+  if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) id = MAP_SELF_FIRST + eventId * 10 + id % 10;
+  return ThisEventInfo(id, eventId);
+}
+
+int32_t Game_PageConditions::RightOperandId(int32_t id, int32_t eventId) {
+  // Narrower than the left operand on purpose: a right operand naming another
+  // event's self variable reads that event's, as games expect.
+  if (id >= THIS_EVENT_SELF_FIRST && id <= MAP_SELF_LAST) id = MAP_SELF_FIRST + eventId * 10 + id % 10;
+  return ThisEventInfo(id, eventId);
+}
+
+bool Game_PageConditions::Compare(int nibble, int32_t leftValue, int32_t rightValue, int32_t rightStored) {
+  switch (nibble) {
+    case 0: return leftValue > rightValue;
+    case 1: return leftValue >= rightValue;
+    case 2: return leftValue == rightValue;
+    case 3: return leftValue <= rightValue;
+    case 4: return leftValue < rightValue;
+    case 5: return leftValue != rightValue;
+    case 6: return (leftValue & rightValue) == rightStored;
+    default: return false;
+  }
+}
+
+bool Game_PageConditions::AreMet(int32_t eventId) const {
+  return AreMet(eventId, [](int32_t id) { return gVariables.GetNumber(id); });
+}
+
+bool Game_EventPage::Read(DataFileReader& reader) {
+  reader.Skip(1);
+  graphic.number = reader.ReadInt32();
+  graphic.fileName = reader.ReadString();
+  for (uint8_t& option : graphic.options) option = reader.ReadByte();
+  conditions.leadingByte = reader.ReadByte();
+  for (uint8_t& op : conditions.operators) op = reader.ReadByte();
+  for (int32_t& value : conditions.left) value = reader.ReadInt32();
+  for (int32_t& value : conditions.right) value = reader.ReadInt32();
+  if (reader.IsDamaged()) return false;
+  route.Read(reader);
+  if (reader.IsDamaged()) return false;
+  if (!ReadCommandList(reader, commands, &commandCount)) return false;
+  const int32_t optionCount = reader.ReadCount(1);
+  if (reader.IsDamaged()) return false;
+  if (static_cast<size_t>(optionCount) > options.size()) options.resize(static_cast<size_t>(optionCount));
+  reader.ReadBytes(options.data(), optionCount);
+  reader.Skip(1);
+  return !reader.IsDamaged();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The variable store: the game's own variables (ten numeric sets, string
+// variables, self variables of map events and of common events) and the one
+// entry through which every value named by a variable ID is read and written
+// (random numbers, system values and strings, event and party information,
+// database cells). The ranges are in data/VariableIds.h.
+//
+// No access fails to its caller: a bad ID is reported through ReportError and
+// gives a neutral result (0, -1, an empty text or "<<ERROR>>").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Game_Database;
+class Game_System;
+class SaveStream;
+
+class Game_Variables {
+ public:
+  // Empty containers, system = &gSystem, then Reset.
+  Game_Variables();
+  // The store as the program starts: empty, pointing to gSystem. Built at
+  // compile time, so that it needs no other global to exist yet; the reset
+  // point replaces it before any game runs.
+  struct StartTag {};
+  constexpr explicit Game_Variables(StartTag);
+  Game_Variables(const Game_Variables& other);
+  Game_Variables& operator=(const Game_Variables& other);
+
+  // Sizes the common-event self variables from the common events and the
+  // variable sets from System DB types 14 to 23; everything else empty.
+  void Reset();
+
+  // The database override stands in for gVariableDatabase in the variable-DB
+  // range only (values of a save slot).
+  int32_t GetNumber(int32_t id, Game_Database* databaseOverride = nullptr);
+  std::string GetString(int32_t id, Game_Database* databaseOverride = nullptr);
+  void SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride = nullptr);
+  void SetString(int32_t id, Game_Database* databaseOverride, const std::string& text);
+
+  // The storage cell of a numeric variable, common-event self variable or
+  // database number, or null. Valid while gNumberCellEpoch is unchanged.
+  int32_t* GetNumberCell(int32_t id, int32_t currentCommonEvent);
+
+  // Save section: the random seed, then every list.
+  void SaveState(SaveStream& stream) const;
+  // False when the section ended early (a bad count or the end of the data).
+  bool LoadState(SaveStream& stream, bool restoreSeed);
+
+  // System values and system strings (numbers n of their ID ranges).
+  int32_t GetSystemValue(int32_t n);
+  void SetSystemValue(int32_t n, int32_t value);
+  std::string GetSystemString(int32_t n);
+  void SetSystemString(int32_t n, const std::string& text);
+
+  // The record the system values read and write; null makes them read 0.
+  Game_System* system;
+  // Map of the next map-self-variable access, -1 for the current map. Every
+  // number access below the database ranges takes it and sets it back.
+  int32_t mapOverride = -1;
+  std::vector<std::vector<std::vector<int32_t>>> mapSelfVariables;  // [map][event][slot]
+  std::vector<std::vector<int32_t>> variableSets;                   // set 0 normal, 1-9 spare
+  std::vector<std::string> stringVariables;
+  std::vector<std::vector<int32_t>> commonSelfNumbers;      // 100 per common event
+  std::vector<std::vector<std::string>> commonSelfStrings;  // slots 5-9 at 0-4
+
+ private:
+  int32_t TakeMapIndex();
+  int32_t ReadRareNumber(int32_t id, int32_t mapIndex);
+  void SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
+  void SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text);
+  void StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex);
+  void StoreVariable(int32_t id, int32_t value);
+
+  // Event and party information (ranges 9100000 to 9189999) and the current map.
+  int32_t GetCharacterInfoNumber(int32_t id);
+  void SetCharacterInfoNumber(int32_t id, int32_t value);
+  bool GetCharacterGraphicName(int32_t id, std::string& name);
+  void SetCharacterGraphicName(int32_t id, const std::string& name);
+  static int32_t CurrentMapId();
+};
+
+// Whether the ID names a number (true) or a text (false).
+bool IsNumberVariableId(int32_t id);
+
+extern Game_System gSystem;
+extern Game_Variables gVariables;
+
+constexpr Game_Variables::Game_Variables(StartTag) : system(&gSystem) {}

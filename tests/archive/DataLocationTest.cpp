@@ -1,0 +1,205 @@
+// Finding the game's data: plain folder, single archive, split archives, key
+// files, and the messages of a start that cannot go on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ArchiveTestSupport.h"
+#include "core/DataLocation.h"
+#include "core/Globals.h"
+#include "core/archive/BuiltInKeys.h"
+#include "tools/fixture/ScrambleWriter.h"
+
+using fixture::ArchiveCoding;
+using fixture::ArchiveWriterOptions;
+
+namespace {
+
+class DataLocation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ResetArchiveLayer();
+    gGameFolder = folder_.Path() + "/";
+    gDataFolderName = "Data/";
+    gDataPath = gGameFolder + gDataFolderName;
+    gArchiveExtension = ".kivo";
+    gDataFromArchive = 0;
+  }
+  void TearDown() override {
+    ResetArchiveLayer();
+    gArchiveExtension = ".kivo";
+  }
+
+  // Runs the check; the message boxes' text (headless: standard error).
+  std::string Check(bool expected) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckDataSource(), expected);
+    return testing::internal::GetCapturedStderr();
+  }
+
+  void WriteArchive(const std::string& name, uint16_t keyKind, const std::string& keyString, uint16_t version = 8,
+                    const std::string& inside = "BasicData/Game.dat") {
+    ArchiveWriterOptions options;
+    options.keyKind = keyKind;
+    options.keyString = keyString;
+    options.version = version;
+    ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), name, {{inside, BytesOf(name), ArchiveCoding::LzHuffman}}, options));
+  }
+
+  void WriteKeyFile(const std::string& name, const std::string& key, int extensionIndex = 0, uint8_t check = 0x5A) {
+    fixture::ArchiveKeyFileOptions options;
+    options.key = key;
+    options.extensionIndex = extensionIndex;
+    options.checkValue = check;
+    ASSERT_TRUE(fixture::WriteFixtureFile(folder_.Path(), name, fixture::MakeArchiveKeyFile(options)));
+  }
+
+  std::string GameDat() { return ReadThroughTable(gDataPath + "BasicData/Game.dat"); }
+
+  TempFolder folder_{"data_location"};
+};
+
+}  // namespace
+
+TEST_F(DataLocation, DetectDataSourceClassifiesFilesAndFolders) {
+  folder_.Write("short.kivo", "DX");
+  folder_.Write("text.kivo", std::string(64, 'x'));
+  folder_.Write("My.Game/Data/x", "");
+  WriteArchive("v7.kivo", 0, "", 7);
+  WriteArchive("k0.kivo", 0, std::string(BuiltInArchiveKeyA()));
+  WriteArchive("k300.kivo", 300, std::string(BuiltInArchiveKeyB()));
+  WriteArchive("own.kivo", 1000, "own");
+  WriteArchive("odd.kivo", 5, "");
+  const struct {
+    const char* path;
+    int32_t kind;
+  } cases[] = {
+      {"short.kivo", DATA_SOURCE_NOT_ARCHIVE}, {"text.kivo", DATA_SOURCE_NOT_ARCHIVE},
+      {"v7.kivo", DATA_SOURCE_OLD_ARCHIVE},    {"K0.KIVO", DATA_SOURCE_ARCHIVE_STANDARD},
+      {"k300.kivo", DATA_SOURCE_ARCHIVE_KEY300}, {"own.kivo", DATA_SOURCE_ARCHIVE_OWN_KEY},
+      {"odd.kivo", DATA_SOURCE_UNKNOWN_KEY},   {"My.Game/Data.kivo", DATA_SOURCE_FOLDER},
+      {"My.Game/data.kivo", DATA_SOURCE_FOLDER}, {"Nothing.kivo", DATA_SOURCE_MISSING},
+      {"My.Game/Other", DATA_SOURCE_MISSING},  // cut at the last ".", which lies in the folder name
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectDataSource(folder_ / c.path), c.kind) << c.path;
+}
+
+TEST_F(DataLocation, KeyFilesAreFoundAndChecked) {
+  std::string extension = ".kivo";
+  EXPECT_EQ(FindGameData(-1, extension), "");
+  WriteKeyFile("Data/LIST.res", "data-folder-key", 6);
+  EXPECT_EQ(FindGameData(-1, extension), "");
+  EXPECT_EQ(FindGameData(0, extension), "data-folder-key");
+  EXPECT_EQ(extension, ".res");
+  EXPECT_EQ(FindGameData(1, extension), "");
+
+  extension = ".kivo";
+  WriteKeyFile("Game.data", "bad check", 2, 0x00);
+  EXPECT_EQ(FindGameData(-1, extension), "");  // the first file found decides
+  EXPECT_EQ(extension, ".kivo");
+  WriteKeyFile("Game.kivo", std::string(127, 'k'), 7);
+  EXPECT_EQ(FindGameData(-1, extension), std::string(127, 'k'));
+  EXPECT_EQ(extension, ".resource");
+  WriteKeyFile("Game.kivo", "", 1);
+  EXPECT_EQ(FindGameData(-1, extension), "");
+  folder_.Write("Game.kivo", std::string(255, 'x') + "Z");
+  EXPECT_EQ(FindGameData(-1, extension), "");
+}
+
+TEST_F(DataLocation, PlainDataFolder) {
+  folder_.Write("Data/BasicData/Game.dat", "plain");
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(gDataFromArchive, 0);
+  EXPECT_EQ(GameDat(), "plain");
+}
+
+TEST_F(DataLocation, SingleArchivesWithBuiltInAndOwnKeys) {
+  WriteArchive("Data.kivo", 0, std::string(BuiltInArchiveKeyA()));
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(gDataFromArchive, 1);
+  EXPECT_EQ(GameDat(), "Data.kivo");
+
+  ResetArchiveLayer();
+  WriteArchive("Data.kivo", 300, std::string(BuiltInArchiveKeyB()));
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(GameDat(), "Data.kivo");
+
+  ResetArchiveLayer();
+  WriteArchive("Data.kivo", 1000, "the game's own key");
+  WriteKeyFile("Data/Game.kivo", "the game's own key");  // found by the second search
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(GameDat(), "Data.kivo");
+
+  ResetArchiveLayer();
+  std::filesystem::remove(folder_ / "Data/Game.kivo");
+  const std::string message = Check(false);  // no key for the game's own key kind
+  EXPECT_NE(message.find("MessageBox: Error!"), std::string::npos);
+  EXPECT_NE(message.find(folder_ / "Data.kivo"), std::string::npos);
+}
+
+TEST_F(DataLocation, KeyFileNamesTheExtension) {
+  WriteKeyFile("BasicData2.bin", "pak key", 2);
+  WriteArchive("Data.pak", 1000, "pak key");
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(gArchiveExtension, ".pak");
+  EXPECT_EQ(GameDat(), "Data.pak");
+}
+
+TEST_F(DataLocation, SplitArchivesOfOneKindAreUsed) {
+  WriteArchive("Data/BasicData.kivo", 0, std::string(BuiltInArchiveKeyA()), 8, "Game.dat");
+  WriteArchive("Data/Picture.kivo", 0, std::string(BuiltInArchiveKeyA()), 8, "a.png");
+  WriteKeyFile("Data/Game.kivo", "unused");  // carries the extension but is no archive
+  folder_.Write("Data/Zzz.kivo", "not an archive, listed last");
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(gDataFromArchive, 1);
+  EXPECT_EQ(GameDat(), "Data/BasicData.kivo");
+}
+
+TEST_F(DataLocation, DataFolderWithOnlyAKeyFileIsAPlainFolder) {
+  folder_.Write("Data/BasicData/Game.dat", "plain");
+  WriteKeyFile("Data/Game.kivo", "k");
+  EXPECT_EQ(Check(true), "");
+  EXPECT_EQ(gDataFromArchive, 0);
+  EXPECT_EQ(GameDat(), "plain");
+}
+
+TEST_F(DataLocation, StartStopsWithItsMessages) {
+  const std::string missing = Check(false);
+  EXPECT_NE(missing.find(gGameFolder + "Data/"), std::string::npos) << missing;
+
+  WriteArchive("Data/A.kivo", 0, "");
+  WriteArchive("Data/B.kivo", 300, "");
+  const std::string mismatch = Check(false);
+  EXPECT_NE(mismatch.find(" A.kivo\r\n\r\n B.kivo"), std::string::npos) << mismatch;
+
+  std::filesystem::remove(folder_ / "Data/B.kivo");
+  WriteArchive("Data/Old.kivo", 0, "", 7);
+  const std::string old = Check(false);
+  EXPECT_NE(old.find(" Old.kivo"), std::string::npos) << old;
+
+  std::filesystem::remove(folder_ / "Data/Old.kivo");
+  WriteArchive("Data/Odd.kivo", 77, "");
+  const std::string odd = Check(false);
+  EXPECT_NE(odd.find(" Odd.kivo"), std::string::npos) << odd;
+
+  std::filesystem::remove_all(folder_ / "Data");
+  WriteArchive("Data.kivo", 0, "", 7);
+  const std::string tooOld = Check(false);
+  EXPECT_NE(tooOld.find(folder_ / "Data.kivo"), std::string::npos) << tooOld;
+
+  folder_.Write("Data.kivo", std::string(100, 'x'));
+  EXPECT_NE(Check(false).find(folder_ / "Data.kivo"), std::string::npos);
+}
+
+TEST_F(DataLocation, DownloadedDataMovesIntoPlace) {
+  folder_.Write("Data/BasicData/Game.dat", "old");
+  folder_.Write("Data/_NetDownloadData/BasicData/Game.dat", "new");
+  folder_.Write("Data/_NetDownloadData/Picture/new.png", "png");
+  ApplyDownloadedData();
+  EXPECT_EQ(ReadThroughTable(folder_ / "Data/BasicData/Game.dat"), "new");
+  EXPECT_EQ(ReadThroughTable(folder_ / "Data/Picture/new.png"), "png");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Data/_NetDownloadData"));
+  ApplyDownloadedData();  // nothing left: nothing happens
+  EXPECT_EQ(ReadThroughTable(folder_ / "Data/BasicData/Game.dat"), "new");
+}

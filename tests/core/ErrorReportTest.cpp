@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/ErrorReport.h"
+#include "core/Game_SceneState.h"
+#include "catalogue/MessageCatalogue.h"
+#include "core/Globals.h"
+#include "core/text/CharsetTable.h"
+#include "platform/PlatformTest.h"
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs each test in a folder of its own with a running game and empty logs.
+class ErrorReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("error_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    gSceneState = Game_SceneState();
+    gSceneState.runState = RUN_STATE_RUNNING;
+    gGameFolder = "/games/quest/";
+    gDebugText.clear();
+    gLastErrorText.clear();
+    gRunningMapEventId = -1;
+    gRunningCommonEventId = -1;
+    gRunningLine = 0;
+    gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
+    gDataCharset = 1;
+    PlatformTestSettings test;
+    test.dismissErrors = true;
+    PlatformSetTestSettings(test);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+    gSceneState = Game_SceneState();
+    gGameFolder.clear();
+    gDebugText.clear();
+    gLastErrorText.clear();
+    gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  }
+  std::string Log() const { return ReadWholeFile(folder_ / "Game_ErrorLog.txt"); }
+
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
+  gRunningCommonEventId = 12;
+  gRunningLine = 5;
+  ReportError("bad value", "common 12 line 5", "7");
+  ReportError("second", "", "");
+  EXPECT_EQ(Log(),
+            "bad value\r\ncommon 12 line 5\r\n7\r\n--------------------\r\n"
+            "second\r\n\r\n\r\n--------------------\r\n");
+  // The debug text is in the data's code page (here 932).
+  EXPECT_EQ(gDebugText,
+            "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n"
+            "second\r\n\r\n -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n");
+  EXPECT_EQ(gLastErrorText, "second\n\n");
+  EXPECT_EQ(gDebugTextChanged, 1);
+}
+
+TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLineInTheMessageLanguage) {
+  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  gRunningMapEventId = 3;
+  gRunningCommonEventId = 40;
+  gRunningLine = 9;
+  ReportError("m", "l", "d");
+  gRunningCommonEventId = -1;
+  ReportError("m", "l", "d");
+  EXPECT_EQ(gDebugText, "m\r\nl\r\nd -->[MapEv3/Common40/9line]\r\nm\r\nl\r\nd -->[MapEv3/9line]\r\n");
+}
+
+TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
+  ReportError("画像", "", "");
+  EXPECT_EQ(Log(), "画像\r\n\r\n\r\n--------------------\r\n");
+  EXPECT_EQ(gDebugText.substr(0, 6), "\x89\xE6\x91\x9C\r\n");
+  EXPECT_EQ(gLastErrorText, "画像\n\n");
+}
+
+TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {
+  struct Case {
+    int32_t runState;
+    bool reloadPending;
+  } cases[] = {{RUN_STATE_RESET, false}, {RUN_STATE_QUIT, false}, {RUN_STATE_RUNNING, true}};
+  for (const Case& c : cases) {
+    gSceneState.runState = c.runState;
+    gSceneState.reloadPending = c.reloadPending;
+    ReportError("m", "l", "d");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Game_ErrorLog.txt")) << c.runState << c.reloadPending;
+    EXPECT_TRUE(gDebugText.empty());
+    EXPECT_TRUE(gLastErrorText.empty());
+  }
+}
+
+TEST_F(ErrorReportTest, CutsTheGameFolderOutOfTheTexts) {
+  ReportError("ファイル /games/quest/Data/a.png が壊れています", "at /games/quest/x", "/games/quest/Data/b.png");
+  EXPECT_EQ(Log(), "Data/a.png が壊れています\r\nat /games/quest/x\r\nData/b.png\r\n--------------------\r\n");
+  EXPECT_EQ(gLastErrorText, "Data/a.png が壊れています\nat /games/quest/x\nData/b.png");
+}
+
+TEST_F(ErrorReportTest, RecordsEveryCallWhileRecordingEvenWhenSilent) {
+  SetErrorRecording(true);
+  gSceneState.runState = RUN_STATE_RESET;
+  ReportError("/games/quest/m", "l", "d");
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  SetErrorRecording(false);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "/games/quest/m");
+  EXPECT_EQ(reports[0].location, "l");
+  EXPECT_EQ(reports[0].detail, "d");
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST_F(ErrorReportTest, DeleteErrorLogRemovesTheLog) {
+  EXPECT_TRUE(AppendErrorLog("line"));
+  EXPECT_EQ(Log(), "line\r\n");
+  EXPECT_TRUE(DeleteErrorLog());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Game_ErrorLog.txt"));
+  EXPECT_TRUE(DeleteErrorLog());
+}
+
+TEST_F(ErrorReportTest, AppendErrorLogMakesTheFileAnewWhenItWillNotOpen) {
+  // A folder in the log's place cannot be opened for appending, nor removed as
+  // a file: the line is lost and the report goes on.
+  std::filesystem::create_directory(folder_ / "Game_ErrorLog.txt");
+  EXPECT_FALSE(AppendErrorLog("line"));
+}
+
+}  // namespace

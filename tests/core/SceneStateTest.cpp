@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "platform/PlatformImage.h"
+
+namespace {
+
+TEST(SceneState, FreshStateIsIdleWithNoWaiterAndNoImage) {
+  const Game_SceneState state;
+  EXPECT_EQ(state.runState, RUN_STATE_RESET);
+  EXPECT_EQ(state.messageWaitKind, -1);
+  EXPECT_EQ(state.choiceWaitSlot, -1);
+  EXPECT_EQ(state.messageWaiter, nullptr);
+  EXPECT_EQ(state.choiceWaiter, nullptr);
+  EXPECT_EQ(state.runningInterpreter, nullptr);
+  EXPECT_EQ(state.captureImage, -1);
+  EXPECT_EQ(state.frozenImage, -1);
+  EXPECT_EQ(state.transitionImage, 0);
+  EXPECT_EQ(state.transitionRunImage, -1);
+  EXPECT_EQ(state.rowDrawState[0], SCENE_NOT_COMPUTED);
+  EXPECT_EQ(state.rowDrawState[5], SCENE_NOT_COMPUTED);
+  EXPECT_EQ(state.choiceCursor, -1);
+  EXPECT_EQ(state.cursorLockOn, 1);
+  EXPECT_TRUE(state.autoTileCacheInvalid);
+}
+
+TEST(SceneState, ForgottenInterpreterIsNoLongerWaitedOn) {
+  Game_SceneState state;
+  auto* first = reinterpret_cast<Game_Interpreter*>(0x1000);
+  auto* second = reinterpret_cast<Game_Interpreter*>(0x2000);
+  state.SetMessageWaiter(1, first);
+  state.SetChoiceWaiter(3, second);
+  state.runningInterpreter = first;
+  state.ForgetInterpreter(first);
+  EXPECT_EQ(state.messageWaitKind, -1);
+  EXPECT_EQ(state.messageWaiter, nullptr);
+  EXPECT_EQ(state.runningInterpreter, nullptr);
+  EXPECT_EQ(state.choiceWaitSlot, 3);
+  EXPECT_EQ(state.choiceWaiter, second);
+  state.ForgetInterpreter(second);
+  EXPECT_EQ(state.choiceWaitSlot, -1);
+  EXPECT_EQ(state.choiceWaiter, nullptr);
+}
+
+TEST(SceneState, TwentyTickTransitionDrawsNineteenFrames) {
+  gFrameTicks = 1;
+  Game_SceneState state;
+  state.transitionTimer = state.transitionRemaining = state.transitionTotal = 20;
+  int32_t drawnFrames = 0;
+  for (int32_t frame = 0; frame < 40; ++frame) {
+    state.UpdateFrame();
+    if (state.transitionRemaining >= 0) ++drawnFrames;
+    if (frame == 0) {
+      EXPECT_EQ(state.transitionRemaining, 18);
+    }
+  }
+  EXPECT_EQ(drawnFrames, 19);
+  EXPECT_EQ(state.transitionTimer, -10);
+  EXPECT_EQ(state.transitionRemaining, -10);
+}
+
+TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  gScreenScale = 1;
+  const int32_t before = PlatformGetImageHandleCount();
+  Game_SceneState state;
+  state.RemakeScreenGraphics();
+  state.RemakeScreenGraphics();
+  EXPECT_EQ(PlatformGetImageHandleCount(), before + 2);
+  int32_t width = 0;
+  int32_t height = 0;
+  PlatformGetImageSize(state.captureImage, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  state.ReleaseScreenGraphics();
+  state = Game_SceneState();
+  EXPECT_EQ(PlatformGetImageHandleCount(), before);
+  EXPECT_EQ(state.captureImage, -1);
+  EXPECT_EQ(state.frozenImage, -1);
+}
+
+TEST(SceneState, DownloadValueCopiesWithTheState) {
+  Game_SceneState state;
+  state.downloadValue = -1;
+  Game_SceneState copy;
+  copy = state;
+  EXPECT_EQ(copy.downloadValue, -1);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The description language of make_fixture, run as the tool itself: the demo
+// game and a description of every directive are written and read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Globals.h"
+#include "data/DataFileReader.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_MapData.h"
+#include "data/Game_TileSet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunMakeFixture(const fs::path& description, const fs::path& folder) {
+  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + description.string() + "' '" +
+                              folder.string() + "' 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+fs::path WriteDescription(const std::string& name, const std::string& text) {
+  const fs::path path = fs::temp_directory_path() / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(MakeFixture, DemoGameLoads) {
+  const fs::path folder = fs::temp_directory_path() / "make_fixture_demo";
+  fs::remove_all(folder);
+  ASSERT_EQ(RunMakeFixture(fs::path(GAME_SOURCE_DIR) / "tools/demo/demo.fixture", folder), 0);
+  gDataPath = folder.string() + "/Data/";
+
+  ASSERT_TRUE(LoadBasicData(gDataPath + "BasicData/Game.dat", false));
+  EXPECT_EQ(gBasicData.Title(), "Demo Game");
+  EXPECT_EQ(gBasicData.ChipSize(), 32);
+  EXPECT_EQ(gBasicData.ScreenWidth(), 640);
+  EXPECT_EQ(gBasicData.DataVersion(), 281);
+
+  DataFileReader commons;
+  ASSERT_TRUE(commons.LoadFile(gDataPath + "BasicData/CommonEvent.dat"));
+  Game_CommonEvents list;
+  ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
+  ASSERT_EQ(list[0].commands.size(), 3u);
+  EXPECT_EQ(list[0].commands[1].String(0), "Welcome to the demo.");
+  EXPECT_EQ(list[0].commands[2].Code(), CMD_END_OF_LIST);
+  EXPECT_EQ(list[1].returnValueSlot, 10);
+  EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
+
+  Game_TileSetList sets;
+  ASSERT_TRUE(LoadTileSets(sets));
+  EXPECT_EQ(sets[0].imageFileNames[0], "MapChip/base.png");
+
+  Game_MapData map;
+  ASSERT_TRUE(map.Load("MapData/Map000.mps"));
+  EXPECT_EQ(map.header.width, 20);
+  ASSERT_EQ(map.events.size(), 1u);
+  EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
+  EXPECT_EQ(map.Tile(0, 19, 14), 0);
+  EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
+  fs::remove_all(folder);
+}
+
+TEST(MakeFixture, EveryDirective) {
+  const fs::path folder = fs::temp_directory_path() / "make_fixture_directives";
+  fs::remove_all(folder);
+  const fs::path description = WriteDescription("make_fixture_directives.fixture", R"(
+text notes.txt = two\nlines "quoted"
+gamedata Data/BasicData/Game.dat
+  form scrambled 1 2 3
+  encoding shift-jis
+  title "勇者の旅"
+  screen 800 600
+  option 34 1
+  setting 21 -5
+  text 3 "ＭＳ ゴシック"
+end
+commonblock Data/extra.common
+  encoding utf-8
+  event 1 "Second"
+    cmd 111 1 2000000 0 0x12 indent 0
+    cmd 401 1 indent 1
+    cmd 201 -2 0
+    moveroute type 1 flags 8
+      step 1
+      step 40 3 "text"
+    end
+  end
+end
+map Data/Map.mps
+  form scrambled 9 8 7
+  size 2 2
+  tile 2 1 1 77
+  event 3 "Empty" 0 1
+  end
+  event 2 "Guard" 1 0
+    page
+      condition 1 2000003 >= 5
+    end
+    page
+    end
+  end
+end
+tilesets
+  format 2
+  set "Old"
+    tags 1 2 3
+    flags 16 0
+  end
+end
+)");
+  ASSERT_EQ(RunMakeFixture(description, folder), 0);
+  std::ifstream notes(folder / "notes.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "two\nlines \"quoted\"");
+  gDataPath = folder.string() + "/Data/";
+
+  ASSERT_TRUE(LoadBasicData(gDataPath + "BasicData/Game.dat", false));
+  EXPECT_EQ(gBasicData.IsUtf8(), 0);
+  EXPECT_EQ(gBasicData.Title(), "勇者の旅");
+  EXPECT_EQ(gBasicData.Text(3), "ＭＳ ゴシック");
+  EXPECT_EQ(gBasicData.ScreenWidth(), 800);
+  EXPECT_EQ(gBasicData.Option(34), 1);
+  EXPECT_EQ(gBasicData.Setting(21), -5);
+
+  DataFileReader block;
+  ASSERT_TRUE(block.LoadFile(gDataPath + "extra.common"));
+  Game_CommonEvents list;
+  ASSERT_EQ(ParseCommonEventBlock(block, list, 0), 2);
+  EXPECT_EQ(list[1].name, "Second");
+  EXPECT_EQ(list[1].commands[1].indent, 1);
+  ASSERT_EQ(list[1].commands[2].moveRoutes.size(), 1u);
+  EXPECT_EQ(list[1].commands[2].moveRoutes[0].commands[1].text, "text");
+  EXPECT_TRUE(list[1].commands[2].moveRoutes[0].IsThrough());
+
+  Game_MapData map;
+  ASSERT_TRUE(map.Load("Map.mps"));
+  EXPECT_EQ(map.Tile(2, 1, 1), 77);
+  ASSERT_EQ(map.events.size(), 2u);
+  EXPECT_EQ(map.events[0].id, 2);
+  EXPECT_EQ(map.events[0].pages.size(), 2u);
+  EXPECT_EQ(map.events[0].pages[0].conditions.operators[0], 0x11);
+  EXPECT_EQ(map.events[1].pages.size(), 1u);
+
+  Game_TileSetList sets;
+  ASSERT_TRUE(LoadTileSets(sets));
+  EXPECT_EQ(sets[0].chipFlags.size(), 2u + 24u);
+  fs::remove_all(folder);
+}
+
+TEST(MakeFixture, MistakesAreRefused) {
+  const char* mistakes[] = {
+      "nosuchdirective\n",
+      "gamedata\n  chip\nend\n",
+      "map Data/m.mps\n  size 2 2\n",  // no end
+      "commonevents\n  event 0 \"x\n  end\nend\n",
+      "map Data/m.mps\n  tile 5 0 0 1\nend\n",
+  };
+  for (const char* mistake : mistakes) {
+    const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
+    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / "make_fixture_mistake"), 0) << mistake;
+  }
+  fs::remove_all(fs::temp_directory_path() / "make_fixture_mistake");
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+// The readers' own rules: header classification, list sizing, ordering,
+// corrections of Game.dat, old tile-set formats and condition tests.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "DataTestSupport.h"
+#include "catalogue/MessageCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/Globals.h"
+#include "data/DataFileReader.h"
+#include "data/DataMessages.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_MapData.h"
+#include "data/Game_TileSet.h"
+#include "tools/fixture/BasicDataWriter.h"
+#include "tools/fixture/CommonEventWriter.h"
+#include "tools/fixture/FixtureFolder.h"
+#include "tools/fixture/MapWriter.h"
+#include "tools/fixture/TileSetWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(DataHeader, ClassifiesTheThreeForms) {
+  struct Case {
+    const char* header;
+    char kind;
+    DataHeaderForm form;
+  } cases[] = {
+      {"\0K\0\0IVUOC\0", 'C', DataHeaderForm::DATA_HEADER_PLAIN},
+      {"\0K\0\0IVUOC\0", 'M', DataHeaderForm::DATA_HEADER_SCRAMBLED},  // product letters, other kind
+      {"\0P\0\0xT\0Kx\0", 'M', DataHeaderForm::DATA_HEADER_FORM_B},
+      {"\0K\0\0IVUOM\0", 'M', DataHeaderForm::DATA_HEADER_PLAIN},
+      {"\x05\0\0\0\0\0\0\0\0\0", 'M', DataHeaderForm::DATA_HEADER_SCRAMBLED},
+  };
+  for (const Case& c : cases) {
+    DataFileReader reader(Bytes(c.header, c.header + 10));
+    EXPECT_EQ(reader.ClassifyHeader(c.kind), c.form) << c.header + 1;
+  }
+}
+
+TEST(DataHeader, FormBWithEmptyBlockStartsTheBodyAt19) {
+  fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_TEN_BYTE, 'M',
+                                 fixture::DataFileOptions::FormB(9, 8, 7, {}));
+  writer.WriteInt32(0x12345678);
+  DataFileReader reader(writer.Finish());
+  ASSERT_TRUE(reader.OpenHeader('M'));
+  EXPECT_EQ(reader.Position(), 19);
+  EXPECT_EQ(reader.ReadInt32(), 0x12345678);
+}
+
+TEST(DataHeader, FormBBlockLongerThanTheFileIsDamaged) {
+  Bytes file = fixture::DataFileWriter(fixture::DataFileLayout::DATA_LAYOUT_TEN_BYTE, 'M',
+                                       fixture::DataFileOptions::FormB(0, 0, 0, {1, 2})).Finish();
+  file[15] = 0x7F;  // all seeds 0: the block length is stored as is
+  DataFileReader reader(file);
+  EXPECT_FALSE(reader.OpenHeader('M'));
+  EXPECT_TRUE(reader.IsDamaged());
+}
+
+TEST(DataFileReader, StringsAreConvertedUnlessMarkedUtf8) {
+  gDataCharset = 1;
+  fixture::DataFileOptions shiftJis;
+  shiftJis.utf8 = false;
+  fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_TEN_BYTE, 'C', shiftJis);
+  writer.WriteString("勇");
+  const Bytes file = writer.Finish();
+  const Bytes stored(file.begin() + 10, file.end());
+  EXPECT_EQ(stored, (Bytes{3, 0, 0, 0, 0x97, 0x45, 0}));
+  DataFileReader reader(file);
+  ASSERT_TRUE(reader.OpenHeader('C'));
+  EXPECT_FALSE(reader.textIsUtf8);
+  EXPECT_EQ(reader.ReadString(), "勇");
+}
+
+TEST(DataFileReader, ReadsPastTheEndGiveNeutralValuesAndMarkDamage) {
+  DataFileReader reader(Bytes{1, 2, 3});
+  EXPECT_EQ(reader.ReadInt32(), 0);
+  EXPECT_TRUE(reader.IsDamaged());
+  EXPECT_EQ(reader.Position(), 0);
+  DataFileReader strings(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 'a'});
+  EXPECT_EQ(strings.ReadString(), "");
+  EXPECT_TRUE(strings.IsDamaged());
+  DataFileReader counts(Bytes{2, 0, 0, 0, 1});
+  EXPECT_EQ(counts.ReadCount(1), 0);
+  EXPECT_TRUE(counts.IsDamaged());
+}
+
+// A command list read from data: route bytes, the end code, an empty list.
+TEST(EventCommand, RouteByteAndEndCode) {
+  struct Case {
+    int8_t routeByte;
+    size_t routes;
+  } cases[] = {{0, 0}, {-3, 0}, {1, 1}, {5, 1}};
+  for (const Case& c : cases) {
+    fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_NONE, 0, {});
+    writer.WriteInt32(1);
+    writer.WriteSignedByte(2);
+    writer.WriteInt32(201);
+    writer.WriteInt32(7);
+    writer.WriteByte(3);
+    writer.WriteSignedByte(0);
+    writer.WriteSignedByte(c.routeByte);
+    if (c.routeByte >= 1) fixture::WriteMoveRoute(writer, SampleRoute());
+    DataFileReader reader(writer.Finish());
+    Game_CommandList list;
+    ASSERT_TRUE(ReadCommandList(reader, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Code(), CMD_END_OF_LIST);
+    EXPECT_EQ(list[0].ints[1], 7);
+    EXPECT_EQ(list[0].indent, 3);
+    EXPECT_EQ(list[0].moveRoutes.size(), c.routes) << int(c.routeByte);
+  }
+  DataFileReader empty(Bytes{0, 0, 0, 0});
+  Game_CommandList list;
+  ASSERT_TRUE(ReadCommandList(empty, list));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Code(), CMD_END_OF_LIST);
+}
+
+TEST(MoveRoute, OverLongRouteAndLongTexts) {
+  fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_NONE, 0, {});
+  const uint8_t options[6] = {1, 2, 3, 4, 5, 6};
+  writer.WriteBytes(options, 6);
+  writer.WriteInt32(MOVE_ROUTE_MAX_COMMANDS + 1);
+  DataFileReader reader(writer.Finish());
+  Game_MoveRoute route = SampleRoute();
+  EXPECT_FALSE(route.Read(reader));
+  EXPECT_EQ(route.commands, SampleRoute().commands);
+  EXPECT_EQ(route.moveType, 4);  // stored order b1, b2, b3, b0, b4, b5
+  EXPECT_EQ(route.animationSpeed, 1);
+
+  // A text longer than the length byte can count is cut at a character.
+  Game_MoveCommand command{1, {}, std::string(250, 'a') + "ああ"};
+  fixture::DataFileWriter textWriter(fixture::DataFileLayout::DATA_LAYOUT_NONE, 0, {});
+  fixture::WriteMoveCommand(textWriter, command);
+  DataFileReader textReader(textWriter.Finish());
+  textReader.textIsUtf8 = true;
+  Game_MoveCommand read;
+  ASSERT_TRUE(read.Read(textReader));
+  EXPECT_EQ(read.text, std::string(250, 'a') + "あ");
+}
+
+TEST(EventPage, ConditionsAndOptionBytes) {
+  Game_PageConditions conditions;
+  auto never = [](int32_t) -> int32_t { ADD_FAILURE() << "read a variable"; return 0; };
+  EXPECT_TRUE(conditions.AreMet(1, never));  // first condition not in use
+  conditions.operators[0] = 0x61;
+  conditions.left[0] = 2000000;
+  conditions.right[0] = 6;
+  // Literals below 1000000 read as themselves.
+  EXPECT_TRUE(conditions.AreMet(1, [](int32_t id) { return id < 1000000 ? id : 0x0E; }));
+  EXPECT_FALSE(conditions.AreMet(1, [](int32_t id) { return id < 1000000 ? id : 0x0A; }));
+  EXPECT_EQ(Game_PageConditions::LeftOperandId(1000123, 7), 1000073);
+  EXPECT_EQ(Game_PageConditions::RightOperandId(1000123, 7), 1000123);
+  EXPECT_EQ(Game_PageConditions::RightOperandId(1100123, 7), 1000073);
+  EXPECT_EQ(Game_PageConditions::LeftOperandId(9190004, 7), 9100074);
+  for (int nibble = 7; nibble < 16; ++nibble) EXPECT_FALSE(Game_PageConditions::Compare(nibble, 1, 1, 1));
+  // Through the variable store: literals read as themselves.
+  Game_PageConditions literal;
+  literal.operators[0] = 0x21;
+  literal.left[0] = 7;
+  literal.right[0] = 7;
+  EXPECT_TRUE(literal.AreMet(1));
+  literal.right[0] = 8;
+  EXPECT_FALSE(literal.AreMet(1));
+
+  // Three stored option bytes keep three; one keeps three with the first set.
+  for (const size_t stored : {1u, 3u, 5u}) {
+    Game_EventPage page = SamplePage(0);
+    page.options.assign(stored, 9);
+    fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_NONE, 0, {});
+    fixture::WriteEventPage(writer, page);
+    DataFileReader reader(writer.Finish());
+    Game_EventPage read;
+    ASSERT_TRUE(read.Read(reader));
+    EXPECT_EQ(read.options.size(), std::max<size_t>(stored, 3));
+    EXPECT_EQ(read.options[0], 9);
+  }
+}
+
+TEST(MapData, EventOrderPagesAndLookup) {
+  Game_MapData map;
+  for (const int id : {5, 2, 9, 2}) {
+    Game_MapEventData& event = map.events.emplace_back();
+    event.id = id;
+    event.name = std::to_string(map.events.size());
+  }
+  map.events[1].pages.clear();  // stored page count 0: the default page stays
+  Game_MapData read;
+  ASSERT_TRUE(read.LoadFromBytes(fixture::WriteMapFile(map, {}), "m", "m"));
+  ASSERT_EQ(read.events.size(), 4u);
+  const char* names[] = {"2", "4", "1", "3"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(read.events[i].name, names[i]);
+  EXPECT_EQ(read.events[0].pages.size(), 1u);
+  EXPECT_EQ(read.events[0].pages[0], Game_EventPage());
+  EXPECT_EQ(read.FindEventIndex(9), 3);
+  EXPECT_EQ(read.FindEventIndex(4), -1);
+}
+
+TEST(MapData, MissingFilesKeepTheRecordAndSayWhy) {
+  gDataPath = (std::filesystem::temp_directory_path() / "data_rules_missing/").string();
+  Game_MapData map;
+  map.header.width = 7;
+  SetDataMessageRecording(true);
+  EXPECT_FALSE(map.Load(""));
+  EXPECT_FALSE(map.Load("Map001.mps"));
+  const std::vector<std::string> shown = TakeShownDataMessages();
+  SetDataMessageRecording(false);
+  const std::string caption = MessageCatalogue::Translate(u"読み込みエラー");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], caption + "|" + FormatDataMessage(u"マップファイル名が設定されていないマップに移動しようとしました。", {}));
+  EXPECT_EQ(shown[1], caption + "|" + FormatDataMessage(u"マップファイル %s がありません", {gDataPath + "Map001.mps"}));
+  EXPECT_EQ(map.header.width, 7);
+}
+
+TEST(MapData, HugeSizeIsDamagedNotAllocated) {
+  Game_MapData map;
+  map.header.width = 100000;
+  map.header.height = 100000;
+  Game_MapData read;
+  EXPECT_FALSE(read.LoadFromBytes(fixture::WriteMapFile(map, {}, false), "m", "m"));
+  EXPECT_EQ(read.header.width, 20);
+  EXPECT_TRUE(read.events.empty());
+}
+
+Bytes BasicDataFile(std::function<void(Game_BasicData&)> change, bool utf8 = true, uint8_t closing = 0xC3) {
+  Game_BasicData data;
+  change(data);
+  fixture::DataFileOptions options;
+  options.utf8 = utf8;
+  return fixture::WriteBasicDataFile(data, options, closing);
+}
+
+TEST(BasicData, CorrectionsAfterLoading) {
+  struct Case {
+    const char* name;
+    int chip, custom, width, height;
+    bool utf8;
+    int version;
+    int expectWidth, expectHeight, expectVersion;
+  } cases[] = {
+      {"chip 16 fixed size", 16, 0, 800, 600, true, 10000, 320, 240, 10000},
+      {"custom width below the limit", 32, 1, 50, 2000, true, 281, 100, 1440, 281},
+      {"chip 0 keeps a screen", 0, 0, 640, 480, true, 281, 100, 100, 281},
+      {"non-UTF-8 placeholder version", 32, 0, 640, 480, false, 10000, 640, 480, 229},
+  };
+  for (const Case& c : cases) {
+    DataFileReader reader(BasicDataFile(
+        [&](Game_BasicData& data) {
+          data.options[BASIC_OPTION_CHIP_SIZE] = static_cast<uint8_t>(c.chip);
+          data.options[BASIC_OPTION_CUSTOM_SCREEN_SIZE] = static_cast<uint8_t>(c.custom);
+          data.settings[BASIC_SETTING_SCREEN_WIDTH] = static_cast<int16_t>(c.width);
+          data.settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(c.height);
+          data.settings[BASIC_SETTING_DATA_VERSION] = static_cast<int16_t>(c.version);
+          data.settings[3] = 0;
+        },
+        c.utf8));
+    Game_BasicData read;
+    ASSERT_TRUE(read.Parse(reader, false)) << c.name;
+    EXPECT_EQ(read.ScreenWidth(), c.expectWidth) << c.name;
+    EXPECT_EQ(read.ScreenHeight(), c.expectHeight) << c.name;
+    EXPECT_EQ(read.DataVersion(), c.expectVersion) << c.name;
+    EXPECT_EQ(read.Setting(3), 1) << c.name;
+  }
+}
+
+TEST(BasicData, CharsetAndLanguage) {
+  struct Case {
+    int charset, language, expectCharset, expectLanguage;
+  } cases[] = {{3, 0, 3, 1}, {1, 0, 1, 0}, {0, 1, 1, 1}, {-2, 0, 1, 0}};
+  const int32_t savedLanguage = gMessageLanguage;
+  for (const Case& c : cases) {
+    DataFileReader reader(BasicDataFile([&](Game_BasicData& data) {
+      data.options[BASIC_OPTION_CHARSET] = static_cast<uint8_t>(c.charset);
+      data.options[BASIC_OPTION_LANGUAGE] = static_cast<uint8_t>(c.language);
+    }));
+    Game_BasicData read;
+    ASSERT_TRUE(read.Parse(reader, false));
+    EXPECT_EQ(gDataCharset, c.expectCharset) << c.charset;
+    EXPECT_EQ(gMessageLanguage, c.expectLanguage) << c.charset;
+  }
+  gDataCharset = 1;
+  gMessageLanguage = savedLanguage;
+}
+
+TEST(BasicData, NewerEditorWarnsAndWrongClosingByteIsReported) {
+  SetDataMessageRecording(true);
+  SetErrorRecording(true);
+  for (const int editor : {310, 311}) {
+    DataFileReader reader(BasicDataFile([&](Game_BasicData& data) { data.settings[BASIC_SETTING_EDITOR_VERSION] = static_cast<int16_t>(editor); }));
+    Game_BasicData read;
+    EXPECT_TRUE(read.Parse(reader, true));
+  }
+  std::vector<std::string> shown = TakeShownDataMessages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string(MessageCatalogue::Translate(u"エラー")) + "|" +
+                          FormatDataMessage(u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
+                                            {"3.11", "3.10"}));
+
+  DataFileReader reader(BasicDataFile([](Game_BasicData&) {}, true, 0xC4));
+  Game_BasicData read;
+  EXPECT_FALSE(read.Parse(reader, true));
+  const std::vector<ReportedError> errors = TakeRecordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message, MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"));
+  SetDataMessageRecording(false);
+  SetErrorRecording(false);
+}
+
+TEST(CommonEvents, EarlyEndKeepsSlotsAndDefaults) {
+  Game_CommonEvents list;
+  list.Resize(2);
+  list[0].options.clear();  // no note in the file
+  list[1].returnValueSlot = 4;
+  list[1].selfVariableNames[0] = "kept";
+  Game_CommonEvents written = list;
+  written[1].returnValueSlot = 9;
+  written[1].argumentSettings = {7};
+  DataFileReader reader(fixture::WriteCommonEventFile(written, {}, 1));
+  ASSERT_TRUE(ParseCommonEvents(reader, list, "c"));
+  EXPECT_EQ(list[1].returnValueSlot, 4);  // section 5 absent: the slot keeps it
+  EXPECT_EQ(list[1].selfVariableNames[0], "kept");
+  EXPECT_EQ(list[1].argumentSettings, std::vector<uint8_t>(10, 0));
+  EXPECT_TRUE(list[0].options.empty());
+}
+
+TEST(CommonEvents, BlockGrowsTheList) {
+  Game_CommonEvents list;
+  list.Resize(5);
+  DataFileReader reader(fixture::WriteCommonEventBlock(std::vector<Game_CommonEvent>(3), {}));
+  EXPECT_EQ(ParseCommonEventBlock(reader, list, 10), 3);
+  ASSERT_EQ(list.GetCount(), 13);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(list[static_cast<size_t>(i)].id, i);
+  DataFileReader wrongMagic(Bytes{1, 2, 3, 4, 0, 0, 0, 0});
+  EXPECT_EQ(ParseCommonEventBlock(wrongMagic, list, 0), -1);
+  DataFileReader farAway(fixture::WriteCommonEventBlock(std::vector<Game_CommonEvent>(1), {}));
+  EXPECT_EQ(ParseCommonEventBlock(farAway, list, 2000000000), -1);
+  EXPECT_EQ(list.GetCount(), 13);
+}
+
+TEST(CommonEvents, StartConditionsAndNameIndex) {
+  EXPECT_FALSE(Game_CommonEvent::CompareStartCondition(7, 1, 1));
+  EXPECT_TRUE(Game_CommonEvent::CompareStartCondition(6, 0x0F, 0x06));
+  EXPECT_FALSE(Game_CommonEvent::CompareStartCondition(6, 0x0B, 0x06));
+  Game_CommonEvent event;
+  event.startByte = 0x01;
+  event.conditionValue = 5;
+  EXPECT_TRUE(event.CheckStartCondition([](int32_t id) { return id == 2000000 ? 6 : 0; }));
+  event.conditionVariable = 9;  // a literal through the variable store
+  EXPECT_TRUE(event.CheckStartCondition());
+  event.conditionVariable = 4;
+  EXPECT_FALSE(event.CheckStartCondition());
+  Game_CommonEvents list;
+  list.Resize(3);
+  list[0].name = "same";
+  list[2].name = "same";
+  RebuildCommonEventNameIndex(list);
+  EXPECT_EQ(gCommonEventNameIndex.at("same"), 2);
+  EXPECT_EQ(gCommonEventNameIndex.size(), 1u);
+}
+
+TEST(TileSets, OldFormatsAreConverted) {
+  Game_TileSet old;
+  old.tags.assign(10, 1);
+  old.chipFlags.assign(10, 0);
+  old.chipFlags[8] = 0x10;
+  old.chipFlags[9] = 0x01;
+  old.imageFileNames[0] = "a.png";
+  DataFileReader reader(fixture::WriteTileSetFile({old}, {}, 1));
+  Game_TileSetList list;
+  ASSERT_TRUE(ParseTileSets(reader, list, "t"));
+  const Game_TileSet& set = list[0];
+  EXPECT_EQ(set.tags.size(), 32u + 24u);
+  ASSERT_EQ(set.chipFlags.size(), 34u);
+  EXPECT_EQ(set.chipFlags[32], 0x210);
+  EXPECT_EQ(set.chipFlags[33], 0x01);
+  for (int i = 8; i < 32; ++i) EXPECT_EQ(set.chipFlags[static_cast<size_t>(i)], 0) << i;
+  EXPECT_EQ(set.imageFileNames[0], "a.png");
+
+  // A second load into the same list gives the same sets.
+  DataFileReader again(fixture::WriteTileSetFile({old}, {}, 1));
+  ASSERT_TRUE(ParseTileSets(again, list, "t"));
+  EXPECT_EQ(list[0], set);
+}
+
+TEST(TileSets, ChipNumbers) {
+  struct Case {
+    int32_t chip, tile;
+    bool reported;
+  } cases[] = {{-11, 8, false}, {-18, 15, false}, {-19, 16, false}, {-34, 31, false}, {-10, 0, true},
+               {-35, 0, true},  {7, 7, false},    {8, 32, false},   {0, 0, false}};
+  SetErrorRecording(true);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertChipNumber(c.chip, "here"), c.tile) << c.chip;
+    EXPECT_EQ(TakeRecordedErrors().size(), c.reported ? 1u : 0u) << c.chip;
+  }
+  SetErrorRecording(false);
+}
+
+// A scrambled file whose byte sum does not match is set aside and the program
+// ends.
+TEST(DataFileDeathTest, WrongByteSumEndsTheProgram) {
+  const auto folder = std::filesystem::temp_directory_path() / "data_rules_sum";
+  std::filesystem::remove_all(folder);
+  Bytes file = fixture::WriteTileSetFile({Game_TileSet()}, fixture::DataFileOptions::Scrambled(1, 2, 3));
+  file[2] ^= 0xFF;
+  ASSERT_TRUE(fixture::WriteFixtureFile(folder.string(), "BasicData/TileSetData.dat", file));
+  gDataPath = folder.string() + "/";
+  Game_TileSetList list;
+  EXPECT_EXIT(LoadTileSets(list), testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(std::filesystem::exists(folder / "BasicData/TileSetData.dat.broken"));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

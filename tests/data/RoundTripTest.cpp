@@ -1,0 +1,161 @@
+// Every format written by the fixture writers and read back by the readers,
+// in every header form and with UTF-8 and Shift-JIS text.
+#include <gtest/gtest.h>
+
+#include "DataTestSupport.h"
+#include "data/DataFileReader.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_MapData.h"
+#include "data/Game_TileSet.h"
+#include "tools/fixture/BasicDataWriter.h"
+#include "tools/fixture/CommonEventWriter.h"
+#include "tools/fixture/MapWriter.h"
+#include "tools/fixture/TileSetWriter.h"
+
+namespace {
+
+class RoundTrip : public testing::TestWithParam<FileForm> {
+ protected:
+  void SetUp() override { gDataCharset = 1; }
+  const fixture::DataFileOptions& Options() const { return GetParam().options; }
+};
+
+Game_MapData SampleMap() {
+  Game_MapData map;
+  map.header.text = "Village " + JAPANESE_TEXT;
+  map.header.tileSetNumber = 2;
+  map.header.width = 3;
+  map.header.height = 2;
+  map.RebuildLayers();
+  for (int layer = 0; layer < MAP_LAYER_COUNT; ++layer) {
+    for (int x = 0; x < 3; ++x) {
+      for (int y = 0; y < 2; ++y) map.SetTile(layer, x, y, layer * 100 + x * 10 + y);
+    }
+  }
+  for (int id : {1, 4}) {
+    Game_MapEventData& event = map.events.emplace_back();
+    event.id = id;
+    event.name = "Event " + JAPANESE_TEXT;
+    event.x = id;
+    event.y = 2 * id;
+    event.options = {9, 8};
+    event.pages = {SamplePage(0)};
+    if (id == 4) event.pages.push_back(SamplePage(1));
+    event.pageCount = static_cast<int32_t>(event.pages.size());
+  }
+  map.header.eventCount = 2;
+  return map;
+}
+
+Game_CommonEvent SampleCommonEvent(int id) {
+  Game_CommonEvent event;
+  event.id = id;
+  event.name = "Common " + JAPANESE_TEXT + std::to_string(id);
+  event.startByte = 0x21;
+  event.conditionVariable = 2000005;
+  event.conditionValue = -3;
+  event.numberArgumentCount = 2;
+  event.stringArgumentCount = 1;
+  event.commands = SampleCommands();
+  event.options = {1, 2};
+  event.note = "note " + JAPANESE_TEXT;
+  event.argumentTexts[0] = "first";
+  event.argumentTexts.push_back("twelfth");
+  event.argumentSettings = {1, 2, 3};
+  event.argumentChoiceTexts[1] = {"a", JAPANESE_TEXT};
+  event.argumentChoiceValues[2] = {5, -6};
+  event.argumentInitialValues = {1, 2, 3, 4, 5, 6};
+  event.selfVariableNames[0] = "counter";
+  event.selfVariableNames[99] = JAPANESE_TEXT;
+  event.section3Value = 77;
+  event.section4Text = "four";
+  event.section5Text = "five";
+  event.returnValueSlot = 12;
+  return event;
+}
+
+TEST_P(RoundTrip, MapFile) {
+  const Game_MapData written = SampleMap();
+  Game_MapData read;
+  ASSERT_TRUE(read.LoadFromBytes(fixture::WriteMapFile(written, Options()), "Map.mps", "Data/Map.mps"));
+  EXPECT_EQ(read, written);
+}
+
+TEST_P(RoundTrip, MapFileWithoutLayers) {
+  const Game_MapData written = SampleMap();
+  Game_MapData read;
+  ASSERT_TRUE(read.LoadFromBytes(fixture::WriteMapFile(written, Options(), false), "Map.mps", "Data/Map.mps"));
+  EXPECT_EQ(read.events, written.events);
+  ASSERT_EQ(read.layers[2].size(), 6u);
+  for (const auto& layer : read.layers) {
+    for (const int32_t tile : layer) EXPECT_EQ(tile, MAP_TILE_EMPTY);
+  }
+}
+
+TEST_P(RoundTrip, CommonEventFile) {
+  Game_CommonEvents written;
+  written.Resize(3);
+  for (int i = 0; i < 3; ++i) written[static_cast<size_t>(i)] = SampleCommonEvent(i);
+  DataFileReader reader(fixture::WriteCommonEventFile(written, Options()));
+  Game_CommonEvents read;
+  ASSERT_TRUE(ParseCommonEvents(reader, read, "CommonEvent.dat"));
+  EXPECT_EQ(read, written);
+}
+
+TEST_P(RoundTrip, CommonEventBlock) {
+  fixture::DataFileOptions options;
+  options.utf8 = Options().utf8;
+  const std::vector<Game_CommonEvent> block = {SampleCommonEvent(0), SampleCommonEvent(1)};
+  DataFileReader reader(fixture::WriteCommonEventBlock(block, options));
+  Game_CommonEvents read;
+  ASSERT_EQ(ParseCommonEventBlock(reader, read, 1), 2);
+  ASSERT_EQ(read.GetCount(), 3);
+  Game_CommonEvent expected = block[1];
+  expected.id = 2;
+  EXPECT_EQ(read[2], expected);
+}
+
+TEST_P(RoundTrip, BasicData) {
+  Game_BasicData written;
+  written.options[BASIC_OPTION_CHIP_SIZE] = 16;
+  written.options[BASIC_OPTION_FRAME_RATE] = 30;
+  written.options[BASIC_OPTION_CUSTOM_SCREEN_SIZE] = 1;
+  written.options.push_back(42);
+  written.texts[BASIC_TEXT_TITLE] = "Title " + JAPANESE_TEXT;
+  written.texts[BASIC_TEXT_HIDDEN] = "hidden";
+  written.texts[5] = JAPANESE_TEXT;
+  written.settings[BASIC_SETTING_DATA_VERSION] = 281;
+  written.settings[BASIC_SETTING_SCREEN_WIDTH] = 800;
+  written.settings[BASIC_SETTING_SCREEN_HEIGHT] = 600;
+  written.settings.push_back(-9);
+  written.textIsUtf8 = Options().utf8 ? 1 : 0;
+  Game_BasicData read;
+  DataFileReader reader(fixture::WriteBasicDataFile(written, Options()));
+  ASSERT_TRUE(read.Parse(reader, false));
+  EXPECT_EQ(read.options, written.options);
+  EXPECT_EQ(read.texts, written.texts);
+  EXPECT_EQ(read.settings, written.settings);
+  EXPECT_EQ(read.IsUtf8(), written.textIsUtf8);
+}
+
+TEST_P(RoundTrip, TileSets) {
+  std::vector<Game_TileSet> written(2);
+  written[0].name = "Outside " + JAPANESE_TEXT;
+  for (int i = 0; i < TILE_SET_IMAGE_COUNT; ++i) written[0].imageFileNames[static_cast<size_t>(i)] = "MapChip/" + std::to_string(i) + ".png";
+  written[1].tags.assign(40, 3);
+  written[1].chipFlags.assign(40, 0x1234);
+  DataFileReader reader(fixture::WriteTileSetFile(written, Options()));
+  Game_TileSetList read;
+  ASSERT_TRUE(ParseTileSets(reader, read, "TileSetData.dat"));
+  EXPECT_EQ(read.Sets(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, RoundTrip, testing::ValuesIn(AllFileForms()),
+                         [](const testing::TestParamInfo<FileForm>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+}  // namespace
