@@ -15,6 +15,10 @@ std::vector<int32_t> CodesAfterPreparation(const Commands& lines) {
   return codes;
 }
 
+std::vector<int32_t> Targets(const Game_EventCommand& line) {
+  return std::vector<int32_t>(line.jumpTargets.begin(), line.jumpTargets.end());
+}
+
 }  // namespace
 
 TEST(Prepare, FormsWritten) {
@@ -52,11 +56,11 @@ TEST(Prepare, TargetsOfLabelsAndBranches) {
                            AddTo(CSELF, 1, 1), ElseCase(), BranchEnd(), Jump("a\\v[1]")}});
   PrepareCommonEvents();
   const Game_CommandList& lines = gCommonEvents[0].commands;
-  EXPECT_EQ(lines[1].jumpTargets, (std::vector<int32_t>{1, 3, 1, -1, -1}));
+  EXPECT_EQ(Targets(lines[1]), (std::vector<int32_t>{1, 3, 1, -1, -1}));
   EXPECT_EQ(lines[4].jumpTargets[6], 5);
   EXPECT_EQ(lines[4].jumpTargets[10], 7);
-  EXPECT_EQ(lines[5].jumpTargets, (std::vector<int32_t>{2, 8}));
-  EXPECT_EQ(lines[7].jumpTargets, (std::vector<int32_t>{2, 8}));
+  EXPECT_EQ(Targets(lines[5]), (std::vector<int32_t>{2, 8}));
+  EXPECT_EQ(Targets(lines[7]), (std::vector<int32_t>{2, 8}));
   // A name with escapes is searched when the jump runs.
   EXPECT_TRUE(lines[9].jumpTargets.empty());
 }
