@@ -96,8 +96,7 @@ class InterpreterWorld {
   std::filesystem::path folder_;
 };
 
-// Runs lines as common event 0, prepared or not; the store afterwards is read
-// through the returned world.
+// Prepares the world's common events when asked, so one test runs a list both ways.
 inline void PrepareIf(bool prepared) {
   if (prepared) PrepareCommonEvents();
 }
