@@ -112,6 +112,7 @@ bool WaitForAnswer() {
     } else {
       heldPolls = 0;
     }
+    PlatformCountModalFrame();
     if (PlatformWait(ERROR_BOX_POLL_MS) != 0) return false;
   }
 }

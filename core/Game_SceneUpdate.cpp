@@ -7,6 +7,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_System.h"
@@ -44,12 +45,19 @@ void Game_Scene::UpdateFrame() {
 // last. Each part is called here once its subsystem is in.
 bool Game_Scene::UpdateNewerOrder() {
   if (FrameEndsAfterInterpreters()) return false;
+  // The map update starts the frame's step budget; until the map exists, here.
+  gCommandStepCount = 0;
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
   gSceneState.UpdateFrame();
   return true;
 }
 
 bool Game_Scene::UpdateOlderOrder() {
   if (FrameEndsAfterInterpreters()) return false;
+  gCommandStepCount = 0;
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
   gSceneState.UpdateFrame();
   return true;
 }

@@ -17,6 +17,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_System.h"
@@ -128,6 +129,8 @@ void RunResetPoint(ResetPass& pass) {
   if (gTestPlay) LinkDatabases();
   gSceneState.titleMode = gTestPlay ? 1 : -10;
   LinkAllDatabases();
+  // The prepared common events and the main interpreter with auto-start.
+  StartInterpreters();
 }
 
 }  // namespace

@@ -11,20 +11,29 @@
 #include "data/SmallIntList.h"
 
 class DataFileReader;
-class Game_Database;
 
 // The code the last command of every list read from data carries.
 constexpr int32_t CMD_END_OF_LIST = -1;
 
-// An operand resolved in advance by the preparation of common events: a cell
-// of the variable store, or a literal kept in place (so a copied command never
-// points into another command). Database forms name their database too.
-struct Game_PreparedValue {
+// A numeric cell of the variable store that prepared commands read and write.
+// The interpreter keeps each entry at one address for the whole run and points
+// it at the store's current storage whenever that storage moves (a reset, a
+// load), so a prepared command, and every copy of it, never holds a cell of
+// freed storage.
+struct Game_PreparedCell {
   int32_t* cell = nullptr;
-  int32_t literal = 0;
-  Game_Database* database = nullptr;
+  int32_t id = 0;  // the absolute variable ID the entry stands for
+};
 
-  int32_t Get() const { return cell ? *cell : literal; }
+// An operand resolved in advance by the preparation of common events: a
+// literal kept by value (so a copied command never points into another
+// command), a prepared cell, or a variable ID read through the variable store
+// when the command runs (database cells, which any command may move).
+struct Game_PreparedValue {
+  Game_PreparedCell* cell = nullptr;
+  int32_t literal = 0;
+  int32_t variableId = 0;  // not 0: read through the store
+
   bool operator==(const Game_PreparedValue&) const = default;
 };
 
@@ -32,8 +41,9 @@ struct Game_EventCommand {
   // ints[0] is the command code, the rest its numeric arguments.
   SmallIntList ints{0};
   uint8_t indent = 0;
-  // Filled by the preparation of common events; empty as read.
-  std::vector<int32_t> jumpTargets;
+  // Filled by the preparation of common events; empty as read. Inline like
+  // the arguments: most forms have up to eight targets.
+  SmallIntList jumpTargets;
   std::vector<Game_PreparedValue> valuePointers;
   std::vector<std::string> strings;
   // Empty, or exactly one route for the commands that carry one.

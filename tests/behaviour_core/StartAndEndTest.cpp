@@ -114,6 +114,20 @@ TEST(StartAndEnd, CloseRequestDuringAnErrorBoxEndsTheRunAfterLogging) {
   EXPECT_EQ(lines[3], "--------------------");
 }
 
+TEST(StartAndEnd, FrameLimitEndsAnUnansweredErrorBox) {
+  const std::string folder = fixture::MakeGameFolder("frames_in_box");
+  MinimalGameOptions game;
+  game.startPosition = false;
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
+  fixture::GameRunOptions options = CoreGameRun(folder, 0);
+  // No answer comes: the box's polls count as frames until the limit.
+  options.environment = {{"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_FRAMES", "20"}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(CrLfLines(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("")).size(), 4u);
+}
+
 TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
   const std::string folder = fixture::MakeGameFolder("data_fault");
   MinimalGameOptions game;

@@ -1,0 +1,235 @@
+// The dispatcher: runs lines until a command decides that this interpreter's
+// frame stops, the step budget is spent, or a reset is pending. Continuing
+// commands, the prepared fast forms and lines without a handler run in one
+// tight loop, one budget step each.
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "data/Game_Variables.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/PreparedCells.h"
+
+namespace {
+
+// The number comparisons of branches: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=,
+// 6 all bits of right set in left; others never hold.
+bool CompareNumbers(int32_t comparison, int32_t left, int32_t right) {
+  switch (comparison) {
+    case 0: return left > right;
+    case 1: return left >= right;
+    case 2: return left == right;
+    case 3: return left <= right;
+    case 4: return left < right;
+    case 5: return left != right;
+    case 6: return (left & right) == right;
+    default: return false;
+  }
+}
+
+// Operands of the fast calculation are literals or prepared cells.
+inline int32_t FastOperand(const Game_PreparedValue& value) { return value.cell ? *value.cell->cell : value.literal; }
+
+}  // namespace
+
+bool CompareBranchNumbers(int32_t comparison, int32_t left, int32_t right) {
+  return CompareNumbers(comparison, left, right);
+}
+
+int32_t Game_Interpreter::ReadPrepared(const Game_PreparedValue& value) {
+  if (value.cell != nullptr) return *value.cell->cell;
+  if (value.variableId != 0) return GetNumber(value.variableId);
+  return value.literal;
+}
+
+void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparison) {
+  branchStates[line.indent] = BRANCH_DONE;
+  const int32_t left = ReadPrepared(line.valuePointers[0]);
+  const int32_t right = ReadPrepared(line.valuePointers[1]);
+  // True: the case label's body runs next; false: what follows the else
+  // label, or the line after the branch end.
+  programCounter = CompareNumbers(comparison, left, right) ? line.jumpTargets[6] : line.jumpTargets[10];
+}
+
+void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
+  const int32_t form = line.ints[0] - CMD_FAST_CALC;
+  int32_t& destination = *line.valuePointers[0].cell->cell;
+  const int32_t a = FastOperand(line.valuePointers[1]);
+  const int32_t b = FastOperand(line.valuePointers[2]);
+  int32_t result = a;
+  switch (form % 10) {
+    case 0: result = WrapAdd(a, b); break;
+    case 1: result = WrapSubtract(a, b); break;
+    case 2: result = WrapMultiply(a, b); break;
+  }
+  switch (form / 10) {
+    case 0: destination = result; break;
+    case 1: destination = WrapAdd(destination, result); break;
+    case 2: destination = WrapSubtract(destination, result); break;
+    case 3: destination = WrapMultiply(destination, result); break;
+    case 4: destination = DivideOrKeep(destination, result); break;
+  }
+}
+
+void Game_Interpreter::RunFastContinueLoop(const Game_EventCommand& line) {
+  // A loop left by a label jump leaves nothing to continue.
+  if (loopCounters.empty()) return;
+  if (loopCounters.back() >= 1) {
+    --loopCounters.back();
+    programCounter = line.jumpTargets[0];
+    return;
+  }
+  programCounter = line.jumpTargets[1];
+  loopIndents.pop_back();
+  loopCounters.pop_back();
+}
+
+void Game_Interpreter::RunFastLoopCountEnd(const Game_EventCommand& line) {
+  if (loopCounters.empty()) return;
+  if (loopCounters.back() >= 1) {
+    --loopCounters.back();
+    programCounter = line.jumpTargets[0];
+    return;
+  }
+  loopIndents.pop_back();
+  loopCounters.pop_back();
+}
+
+bool Game_Interpreter::ExecuteCommands() {
+  RefreshPreparedCellsIfMoved();
+  --programCounter;
+  if (gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
+  const Game_EventCommand* const lines = commands.data();
+  const uint32_t lineCount = static_cast<uint32_t>(commands.size());
+  for (;;) {
+    if (gSceneState.reloadPending) return true;
+    ++programCounter;
+    // A list without its end line, or a jump past it, ends like the end line.
+    if (static_cast<uint32_t>(programCounter) >= lineCount) {
+      EndEvent();
+      return true;
+    }
+    gRunningLine = programCounter;
+    const Game_EventCommand& line = lines[programCounter];
+    currentCommand = &line;
+    const int32_t code = line.ints[0];
+    if (code >= CMD_FAST_FIRST) {
+      // Fast codes carry their prepared data; a fast code from the data files
+      // without it has no handler.
+      if (!line.jumpTargets.empty()) {
+        switch (code) {
+          case CMD_FAST_SKIP: programCounter = line.jumpTargets[0]; break;
+          case CMD_FAST_IF_GREATER:
+          case CMD_FAST_IF_GREATER_EQUAL:
+          case CMD_FAST_IF_EQUAL:
+          case CMD_FAST_IF_LESS_EQUAL:
+          case CMD_FAST_IF_LESS:
+          case CMD_FAST_IF_NOT_EQUAL:
+          case CMD_FAST_IF_BITS_SET: RunFastIf(line, code - CMD_FAST_IF_GREATER); break;
+          case CMD_FAST_BREAK_LOOP:
+            programCounter = line.jumpTargets[0];
+            if (!loopCounters.empty()) {
+              loopIndents.pop_back();
+              loopCounters.pop_back();
+            }
+            break;
+          case CMD_FAST_CONTINUE_LOOP: RunFastContinueLoop(line); break;
+          case CMD_FAST_SKIP_LOOP: programCounter = line.jumpTargets[0]; break;
+          case CMD_FAST_CALC + 0:
+          case CMD_FAST_CALC + 1:
+          case CMD_FAST_CALC + 2:
+          case CMD_FAST_CALC + 10:
+          case CMD_FAST_CALC + 11:
+          case CMD_FAST_CALC + 12:
+          case CMD_FAST_CALC + 20:
+          case CMD_FAST_CALC + 21:
+          case CMD_FAST_CALC + 22:
+          case CMD_FAST_CALC + 30:
+          case CMD_FAST_CALC + 31:
+          case CMD_FAST_CALC + 32:
+          case CMD_FAST_CALC + 40:
+          case CMD_FAST_CALC + 41: RunFastCalc(line); break;
+          case CMD_FAST_CASE_ELSE:
+            if (branchStates[line.indent] == line.ints.Get(1)) {
+              branchStates[line.indent] = BRANCH_DONE;
+            } else {
+              programCounter = line.jumpTargets[1] - 1;
+            }
+            break;
+          case CMD_FAST_LOOP_END: programCounter = line.jumpTargets[0]; break;
+          case CMD_FAST_LOOP_COUNT_END: RunFastLoopCountEnd(line); break;
+          default: break;
+        }
+      }
+    } else {
+      switch (code) {
+        case CMD_END_OF_LIST: EndEvent(); return true;
+        case CMD_MESSAGE: return ExecuteMessage();
+        case CMD_CHOICE: return ExecuteChoice();
+        case CMD_FORCE_CLOSE_CHOICE: return ExecuteForceCloseChoice();
+        case CMD_FORCE_CLOSE_MESSAGE: return ExecuteForceCloseMessage();
+        case CMD_DEBUG_TEXT: ExecuteDebugText(); break;
+        case CMD_DEBUG_TEXT_CLEAR: ExecuteDebugTextClear(); break;
+        case CMD_BRANCH_NUMBER: ExecuteBranchNumber(); break;
+        case CMD_BRANCH_STRING: ExecuteBranchString(); break;
+        case CMD_SET_VARIABLE: ExecuteSetVariable(); break;
+        case CMD_SET_STRING: return ExecuteSetString();
+        case CMD_KEY_INPUT: return ExecuteKeyInput();
+        case CMD_SET_VARIABLE_EX: ExecuteSetVariableEx(); break;
+        case CMD_SIMULATE_KEY: ExecuteSimulateKey(); break;
+        case CMD_ENABLE_KEYS: ExecuteEnableKeys(); break;
+        case CMD_MOVE_PLACE: return ExecuteMovePlace();
+        case CMD_SOUND: ExecuteSound(); break;
+        case CMD_SYNTH_VOICE: ExecuteSynthVoice(); break;
+        case CMD_PICTURE: ExecutePicture(); break;
+        case CMD_SCREEN_COLOR: return ExecuteScreenColor();
+        case CMD_SET_TRANSITION: return ExecuteSetTransition();
+        case CMD_TRANSITION_PREPARE: return ExecuteTransitionPrepare();
+        case CMD_TRANSITION_EXECUTE: return ExecuteTransitionExecute();
+        case CMD_LOOP: ExecuteLoop(); break;
+        case CMD_BREAK_LOOP: ExecuteBreakLoop(); break;
+        case CMD_STOP_EVENT: return ExecuteStopEvent();
+        case CMD_ERASE_EVENT: return ExecuteEraseEvent();
+        case CMD_RETURN_TO_TITLE: return ExecuteReturnToTitle();
+        case CMD_QUIT_GAME: return ExecuteQuitGame();
+        case CMD_CONTINUE_LOOP: ExecuteContinueLoop(); break;
+        case CMD_FREEZE_MAP_VIEW: return ExecuteFreezeMapView();
+        case CMD_UNFREEZE_MAP_VIEW: return ExecuteUnfreezeMapView();
+        case CMD_LOOP_COUNT: ExecuteLoopCount(); break;
+        case CMD_WAIT: return ExecuteWait();
+        case CMD_MOVE_ROUTE: return ExecuteMoveRoute();
+        case CMD_WAIT_FOR_MOVES: return ExecuteWaitForMoves();
+        case CMD_CALL_EVENT: return ExecuteCallEvent();
+        case CMD_RESERVE_EVENT: return ExecuteReserveEvent();
+        case CMD_JUMP_TO_LABEL: ExecuteJumpToLabel(); break;
+        case CMD_SAVE_LOAD: return ExecuteSaveLoad();
+        case CMD_READ_SAVE_DATA: return ExecuteReadSaveData();
+        case CMD_WRITE_SAVE_DATA: return ExecuteWriteSaveData();
+        case CMD_MOVE_DURING_EVENTS_ON: return ExecuteMoveDuringEventsOn();
+        case CMD_MOVE_DURING_EVENTS_OFF: return ExecuteMoveDuringEventsOff();
+        case CMD_SET_CHIP_SETTING: return ExecuteSetChipSetting();
+        case CMD_CHANGE_TILESET: return ExecuteChangeTileset();
+        case CMD_SET_MAP_CHIP: return ExecuteSetMapChip();
+        case CMD_DB_OPERATION: ExecuteDbOperation(); break;
+        case CMD_DB_CSV: ExecuteDbCsv(); break;
+        case CMD_DB_INSERT_REMOVE: ExecuteDbInsertRemove(); break;
+        case CMD_DOWNLOAD: return ExecuteDownload();
+        case CMD_PARTY_GRAPHIC: return ExecutePartyGraphic();
+        case CMD_SHAKE_SCREEN: return ExecuteShakeScreen();
+        case CMD_SCROLL_SCREEN: return ExecuteScrollScreen();
+        case CMD_EFFECT: return ExecuteEffect();
+        case CMD_INSERT_COMMON_FILE: return ExecuteInsertCommonFile();
+        case CMD_CASE:
+        case CMD_CASE_ELSE: ExecuteCase(); break;
+        case CMD_CHOICE_CASE:
+        case CMD_CHOICE_CASE_EXTRA: ExecuteChoiceCase(); break;
+        case CMD_LOOP_END: ExecuteLoopEnd(); break;
+        case CMD_BRANCH_END: ExecuteBranchEnd(); break;
+        case CMD_FILE_OPERATION: ExecuteFileOperation(); break;
+        case CMD_RESTART_PROGRAM: ExecuteRestartProgram(); break;
+        case CMD_SYSTEM_EXTENSION: return ExecuteSystemExtension();
+        default: break;  // blank, comment, label and codes without a handler
+      }
+    }
+    if (++gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
+  }
+}

@@ -1,0 +1,9 @@
+// Database commands. Their handlers are built with the subsystems they drive;
+// until then each line runs without effect and execution goes on.
+#include "interpreter/Game_Interpreter.h"
+
+bool Game_Interpreter::ExecuteDbOperation() { return true; }
+
+bool Game_Interpreter::ExecuteDbCsv() { return true; }
+
+bool Game_Interpreter::ExecuteDbInsertRemove() { return true; }

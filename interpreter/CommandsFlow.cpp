@@ -1,0 +1,285 @@
+// Branches, loops, labels and the flow commands. Command lists have no block
+// syntax: a structure is a head line, body lines one indent deeper, label
+// lines and an end line at the head's indent; these handlers walk it.
+#include <algorithm>
+
+#include "core/Game_SceneState.h"
+#include "interpreter/CommandSupport.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/LabelSearch.h"
+
+namespace {
+
+// Operands of a number branch's condition i.
+struct NumberCondition {
+  int32_t left;
+  int32_t right;
+  int32_t comparison;  // low four bits of the word
+  bool rightIsLiteral;
+};
+
+NumberCondition ReadNumberCondition(const Game_EventCommand& line, uint32_t i) {
+  const int32_t word = line.ints.Get(4 + 3 * i);
+  return {line.ints.Get(2 + 3 * i), line.ints.Get(3 + 3 * i), word & 0xF, (word & 0x10) != 0};
+}
+
+int32_t ConditionCount(const Game_EventCommand& line) { return line.ints.Get(1) & 0xF; }
+
+}  // namespace
+
+bool IsLoopStartCode(int32_t code) {
+  return code == CMD_LOOP || code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP;
+}
+
+bool IsLoopEndCode(int32_t code) {
+  return code == CMD_LOOP_END || code == CMD_FAST_LOOP_END || code == CMD_FAST_LOOP_COUNT_END;
+}
+
+void Game_Interpreter::SkipBranch() {
+  const uint8_t indent = currentCommand->indent;
+  for (size_t line = static_cast<size_t>(programCounter) + 1; line < commands.size(); ++line) {
+    if (commands[line].indent == indent) {
+      programCounter = static_cast<int32_t>(line) - 1;
+      return;
+    }
+  }
+}
+
+bool Game_Interpreter::ExecuteBranchNumber() {
+  const Game_EventCommand& line = *currentCommand;
+  const int32_t count = ConditionCount(line);
+  if (!line.jumpTargets.empty()) {
+    const SmallIntList& targets = line.jumpTargets;
+    branchStates[line.indent] = BRANCH_DONE;
+    for (int32_t i = 0; i < count; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      if (CompareBranchNumbers(targets[2 + at], ReadPrepared(line.valuePointers[2 * at]),
+                               ReadPrepared(line.valuePointers[2 * at + 1]))) {
+        programCounter = targets[6 + at];
+        return true;
+      }
+    }
+    programCounter = targets[10];
+    return true;
+  }
+  int32_t taken = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const NumberCondition condition = ReadNumberCondition(line, static_cast<uint32_t>(i));
+    const int32_t left = GetNumber(condition.left);
+    const int32_t right = condition.rightIsLiteral ? condition.right : GetNumber(condition.right);
+    if (CompareBranchNumbers(condition.comparison, left, right)) {
+      taken = i + 1;
+      break;
+    }
+  }
+  branchStates[line.indent] = taken;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteBranchString() {
+  const Game_EventCommand& line = *currentCommand;
+  const int32_t count = ConditionCount(line);
+  int32_t taken = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t word = line.ints.Get(static_cast<uint32_t>(2 + i));
+    const std::string left = GetString(word & 0xFFFFFF);
+    const bool rightIsVariable = ((word >> 24) & 0xF) != 0;
+    const std::string right =
+        CompileEventText(*this, rightIsVariable ? GetString(line.ints.Get(static_cast<uint32_t>(2 + count + i)))
+                                                : line.String(static_cast<size_t>(i)));
+    const int32_t comparison = (word >> 28) & 0xF;
+    bool holds = false;
+    switch (comparison) {
+      case 0: holds = left == right; break;
+      case 1: holds = left != right; break;
+      case 2: holds = left.find(right) != std::string::npos; break;
+      case 3: holds = left.starts_with(right); break;
+      default: break;
+    }
+    if (holds) {
+      taken = i + 1;
+      break;
+    }
+  }
+  branchStates[line.indent] = taken;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteCase() {
+  const Game_EventCommand& line = *currentCommand;
+  const SmallIntList& targets = line.jumpTargets;
+  if (targets.size() >= 2 && targets[0] == 2) {
+    // The label of a prepared branch is reached only at the end of the
+    // previous case's body: the branch end runs next.
+    programCounter = targets[1] - 1;
+    return true;
+  }
+  int32_t& state = branchStates[line.indent];
+  if (state == line.ints.Get(1)) {
+    state = BRANCH_DONE;
+  } else if (targets.size() >= 2 && targets[0] == 1) {
+    programCounter = targets[1] - 1;
+  } else {
+    SkipBranch();
+  }
+  return true;
+}
+
+bool Game_Interpreter::ExecuteChoiceCase() {
+  int32_t& state = branchStates[currentCommand->indent];
+  if (state == currentCommand->ints.Get(1)) {
+    state = BRANCH_DONE;
+  } else {
+    SkipBranch();
+  }
+  return true;
+}
+
+bool Game_Interpreter::ExecuteBranchEnd() {
+  branchStates[currentCommand->indent] = BRANCH_DONE;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteLoop() {
+  loopIndents.push_back(currentCommand->indent);
+  loopCounters.push_back(LOOP_FOREVER_COUNT);
+  return true;
+}
+
+bool Game_Interpreter::ExecuteLoopCount() {
+  const int32_t count = GetNumber(currentCommand->ints.Get(1));
+  loopIndents.push_back(currentCommand->indent);
+  loopCounters.push_back(count > 0 ? count - 1 : -1);
+  if (count <= 0) BreakLoop();
+  return true;
+}
+
+bool Game_Interpreter::ExecuteLoopEnd() {
+  // A loop end with no open loop (after a jump out of it) is a plain line.
+  if (loopCounters.empty()) return true;
+  if (loopCounters.back() < 1) {
+    loopIndents.pop_back();
+    loopCounters.pop_back();
+    return true;
+  }
+  --loopCounters.back();
+  const uint8_t indent = currentCommand->indent;
+  for (int32_t line = programCounter - 1; line >= 0; --line) {
+    if (commands[static_cast<size_t>(line)].indent == indent) {
+      programCounter = line;
+      return true;
+    }
+  }
+  return true;
+}
+
+void Game_Interpreter::ContinueLoop() {
+  if (loopCounters.empty()) return;
+  --loopCounters.back();
+  const int32_t indent = loopIndents.back();
+  for (int32_t line = programCounter - 1; line >= 0; --line) {
+    if (commands[static_cast<size_t>(line)].indent == indent) {
+      programCounter = line;
+      return;
+    }
+  }
+}
+
+void Game_Interpreter::BreakLoop() {
+  if (loopCounters.empty()) return;
+  const int32_t indent = loopIndents.back();
+  // Up to the line before the list's last line.
+  for (size_t line = static_cast<size_t>(programCounter) + 1; line + 1 < commands.size(); ++line) {
+    if (IsLoopEndCode(commands[line].Code()) && commands[line].indent == indent) {
+      programCounter = static_cast<int32_t>(line);
+      loopIndents.pop_back();
+      loopCounters.pop_back();
+      return;
+    }
+  }
+}
+
+bool Game_Interpreter::ExecuteBreakLoop() {
+  BreakLoop();
+  return true;
+}
+
+bool Game_Interpreter::ExecuteContinueLoop() {
+  if (loopCounters.empty() || loopCounters.back() > 0) {
+    ContinueLoop();
+  } else {
+    BreakLoop();
+  }
+  return true;
+}
+
+bool Game_Interpreter::ExecuteJumpToLabel() {
+  const Game_EventCommand& line = *currentCommand;
+  const SmallIntList& targets = line.jumpTargets;
+  if (targets.size() >= 3) {
+    const size_t pairs = static_cast<size_t>(targets[2]);
+    for (size_t i = 0; i < pairs && 4 + 2 * i < targets.size(); ++i) {
+      const int32_t indent = targets[3 + 2 * i];
+      const int32_t counter = targets[4 + 2 * i];
+      if (indent == -1 && counter == -1) {
+        if (!loopCounters.empty()) {
+          loopIndents.pop_back();
+          loopCounters.pop_back();
+        }
+      } else {
+        loopIndents.push_back(indent);
+        loopCounters.push_back(counter);
+      }
+    }
+    programCounter = targets[1];
+    return true;
+  }
+  JumpToLabelBySearch(CompileEventText(*this, line.String(0)));
+  return true;
+}
+
+void Game_Interpreter::JumpToLabelBySearch(const std::string& name) {
+  const LabelSearchResult found = SearchLabel(commands, programCounter, [&](const Game_EventCommand& label) {
+    return CompileEventText(*this, label.String(0)) == name;
+  });
+  if (found.target < 0) return;
+  for (const int32_t adjustment : found.adjustments) {
+    if (adjustment == LABEL_ADJUST_POP) {
+      if (!loopCounters.empty()) {
+        loopIndents.pop_back();
+        loopCounters.pop_back();
+      }
+    } else {
+      loopIndents.push_back(adjustment / 10);
+      loopCounters.push_back(LabelEntryCounter(adjustment));
+    }
+  }
+  programCounter = found.target;
+}
+
+bool Game_Interpreter::ExecuteStopEvent() {
+  EndEvent();
+  return true;
+}
+
+bool Game_Interpreter::ExecuteReturnToTitle() {
+  gSceneState.runState = RUN_STATE_RESET;
+  EndEvent();
+  return true;
+}
+
+bool Game_Interpreter::ExecuteQuitGame() {
+  gSceneState.runState = RUN_STATE_QUIT;
+  EndEvent();
+  return true;
+}
+
+bool Game_Interpreter::ExecuteWait() {
+  waitFrames = std::max(GetNumber(currentCommand->ints.Get(1)), 0);
+  return true;
+}
+
+bool Game_Interpreter::ExecuteWaitForMoves() {
+  waitMoves = true;
+  return true;
+}

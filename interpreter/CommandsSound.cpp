@@ -1,0 +1,7 @@
+// Sound commands. Their handlers are built with the subsystems they drive;
+// until then each line runs without effect and execution goes on.
+#include "interpreter/Game_Interpreter.h"
+
+bool Game_Interpreter::ExecuteSound() { return true; }
+
+bool Game_Interpreter::ExecuteSynthVoice() { return true; }

@@ -1,0 +1,318 @@
+// The variable operation (CMD_SET_VARIABLE): a destination updated by an
+// assignment from a calculation on two operands. Unprepared lines clamp their
+// results to +-2000000000; prepared lines of common events wrap in 32 bits.
+#include <cmath>
+
+#include "core/ErrorReport.h"
+#include "core/Random.h"
+#include "data/Game_Variables.h"
+#include "data/Game_VariablesReport.h"
+#include "data/VariableIds.h"
+#include "interpreter/CommandSupport.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/InterpreterMapLinks.h"
+#include "interpreter/ProcessingLocation.h"
+
+namespace {
+
+constexpr double ANGLE_PI = 3.1415926535;
+
+// Bits of the flags word (integer 4).
+constexpr int32_t FLAG_SIX_DIGITS = 0x1;
+constexpr int32_t FLAG_REAL = 0x2;
+constexpr int32_t FLAG_A_LITERAL = 0x4;
+constexpr int32_t FLAG_B_LITERAL = 0x8;
+constexpr int32_t FLAG_INDIRECT_DESTINATION = 0x10;
+constexpr int32_t FLAG_INDIRECT_A = 0x20;
+constexpr int32_t FLAG_INDIRECT_B = 0x40;
+constexpr int32_t FLAG_RANGE = 0x10000;
+
+enum Assignment : int32_t {
+  ASSIGN_SET = 0,
+  ASSIGN_ADD = 1,
+  ASSIGN_SUBTRACT = 2,
+  ASSIGN_MULTIPLY = 3,
+  ASSIGN_DIVIDE = 4,
+  ASSIGN_REMAINDER = 5,
+  ASSIGN_MAX = 6,
+  ASSIGN_MIN = 7,
+  ASSIGN_ABS = 8,
+  ASSIGN_ANGLE = 9,
+  ASSIGN_SINE = 10,
+  ASSIGN_COSINE = 11,
+};
+
+enum Calculation : int32_t {
+  CALC_ADD = 0,
+  CALC_SUBTRACT = 1,
+  CALC_MULTIPLY = 2,
+  CALC_DIVIDE = 3,
+  CALC_REMAINDER = 4,
+  CALC_AND = 5,
+  CALC_RANDOM = 6,
+};
+
+int32_t AssignmentOf(int32_t flags) { return (flags >> 8) & 0xF; }
+int32_t CalculationOf(int32_t flags) { return (flags >> 12) & 0xF; }
+
+// The database cell form of the destination.
+constexpr int32_t VARIABLE_DB_CELL_FORM = 1100000000;
+
+// The leading decimal number of a text ("42abc" is 42, "abc" is 0), limited to 32 bits.
+int32_t LeadingDecimal(const std::string& text) {
+  size_t at = 0;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT64_C(1) << 32);
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A random number between a and b inclusive, in either order.
+int32_t RandomBetween(int32_t a, int32_t b) {
+  const int64_t low = std::min(a, b);
+  const uint64_t span = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(a) - b)) + 1;
+  const uint64_t draw = static_cast<uint32_t>(Random(RANDOM_NEXT));
+  return static_cast<int32_t>(static_cast<uint32_t>(low + static_cast<int64_t>(draw % span)));
+}
+
+// Unprepared angle, rounded toward zero before it is turned into 0 ... 3599.
+int32_t HandlerAngle(int32_t a, int32_t b) {
+  const int32_t turned = static_cast<int32_t>(std::trunc(std::atan2(b, a) / (-ANGLE_PI) * 1800));
+  return (3600 - turned) % 3600;
+}
+
+// Prepared angle: the sum is rounded instead, one less than the handler's
+// for negative angles (expected).
+int32_t PreparedAngle(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::trunc(std::atan2(b, a) / ANGLE_PI * 1800 + 3600)) % 3600;
+}
+
+int32_t Sine(double r) { return static_cast<int32_t>(std::trunc(std::sin(r * ANGLE_PI / 1800) * 1000)); }
+int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * ANGLE_PI / 1800) * 1000)); }
+
+// A real result as an integer: truncated, limited, and 0 for what is no number.
+int32_t RealToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(-CALC_RESULT_LIMIT),
+                                         static_cast<double>(CALC_RESULT_LIMIT)));
+}
+
+// A product limited as the unprepared handler limits it: once the integer
+// product reaches the limit, the limit.
+double LimitedRealProduct(double x, double y) {
+  const int32_t integer = ClampCalcResult(static_cast<int64_t>(RealToInteger(x)) * RealToInteger(y));
+  if (integer == CALC_RESULT_LIMIT || integer == -CALC_RESULT_LIMIT) return integer;
+  return x * y;
+}
+
+int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
+  switch (calculation) {
+    case CALC_ADD: return ClampCalcResult(static_cast<int64_t>(a) + b);
+    case CALC_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(a) - b);
+    case CALC_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(a) * b);
+    case CALC_DIVIDE: return DivideOrKeep(a, b);
+    case CALC_REMAINDER: return RemainderOrZero(a, b);
+    case CALC_AND: return a & b;
+    case CALC_RANDOM: return RandomBetween(a, b);
+    default: return 0;
+  }
+}
+
+int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a, int32_t b) {
+  switch (assignment) {
+    case ASSIGN_SET: return r;
+    case ASSIGN_ADD: return ClampCalcResult(static_cast<int64_t>(current) + r);
+    case ASSIGN_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(current) - r);
+    case ASSIGN_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(current) * r);
+    case ASSIGN_DIVIDE: return DivideOrKeep(current, r);
+    case ASSIGN_REMAINDER: return RemainderOrZero(current, r);
+    case ASSIGN_MAX: return std::max(current, r);
+    case ASSIGN_MIN: return std::min(current, r);
+    case ASSIGN_ABS: return WrapAbs(r);
+    case ASSIGN_ANGLE: return HandlerAngle(a, b);
+    case ASSIGN_SINE: return Sine(r);
+    default: return Cosine(r);
+  }
+}
+
+double RealCalculation(int32_t calculation, int32_t a, int32_t b) {
+  switch (calculation) {
+    case CALC_ADD: return static_cast<double>(a) + b;
+    case CALC_SUBTRACT: return static_cast<double>(a) - b;
+    case CALC_MULTIPLY: return LimitedRealProduct(a, b);
+    case CALC_DIVIDE: return static_cast<double>(a) / (b == 0 ? 1 : b);
+    case CALC_REMAINDER: return RemainderOrZero(a, b);
+    case CALC_AND: return a & b;
+    default: return 0;
+  }
+}
+
+int32_t RealAssignment(int32_t assignment, int32_t current, double r, int32_t a, int32_t b) {
+  switch (assignment) {
+    case ASSIGN_SET: return RealToInteger(r);
+    case ASSIGN_ADD: return RealToInteger(r + current);
+    case ASSIGN_SUBTRACT: return RealToInteger(current - r);
+    case ASSIGN_MULTIPLY: return RealToInteger(LimitedRealProduct(current, r));
+    case ASSIGN_DIVIDE: return RealToInteger(current / (r == 0 ? 1.0 : r));
+    // A divisor between -1 and 1 truncates to 0 and counts as 1.
+    case ASSIGN_REMAINDER: return RemainderOrZero(current, RealToInteger(r == 0 ? 1.0 : r));
+    case ASSIGN_MAX: return RealToInteger(std::max(r, static_cast<double>(current)));
+    case ASSIGN_MIN: return RealToInteger(std::min(r, static_cast<double>(current)));
+    case ASSIGN_ABS: return RealToInteger(std::fabs(r));
+    case ASSIGN_ANGLE: return HandlerAngle(a, b);
+    case ASSIGN_SINE: return Sine(r);
+    default: return Cosine(r);
+  }
+}
+
+int32_t PreparedCalculation(int32_t calculation, int32_t a, int32_t b) {
+  switch (calculation) {
+    case CALC_ADD: return WrapAdd(a, b);
+    case CALC_SUBTRACT: return WrapSubtract(a, b);
+    case CALC_MULTIPLY: return WrapMultiply(a, b);
+    case CALC_DIVIDE: return DivideOrKeep(a, b);
+    case CALC_REMAINDER: return RemainderOrZero(a, b);
+    case CALC_AND: return a & b;
+    case CALC_RANDOM: return RandomBetween(a, b);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
+  if (literal) return operand;
+  if (IsNumberVariableId(operand)) return GetNumber(operand);
+  return LeadingDecimal(GetString(operand));
+}
+
+bool Game_Interpreter::ExecuteSetVariable() {
+  const Game_EventCommand& line = *currentCommand;
+  if (!line.jumpTargets.empty()) {
+    RunPreparedSetVariable(line);
+    return true;
+  }
+  const int32_t flags = line.ints.Get(4);
+  const int32_t lastIndex = (flags & FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
+  for (int32_t index = 0; index <= lastIndex; ++index) {
+    const int32_t direct = DirectDestination(line, index);
+    const int32_t destination = (flags & FLAG_INDIRECT_DESTINATION) != 0 ? GetNumber(direct) : direct;
+    if (IsNumberVariableId(destination)) {
+      if (!SetVariableNumber(direct, destination)) return true;
+    } else if (lastIndex == 0) {
+      SetVariableString(destination);
+      return true;
+    }
+  }
+  return true;
+}
+
+int32_t Game_Interpreter::DirectDestination(const Game_EventCommand& line, int32_t index) {
+  const int32_t first = line.ints.Get(1);
+  if (first != VARIABLE_DB_CELL_FORM) return WrapAdd(first, index);
+  const int32_t type = GetNumber(line.ints.Get(5));
+  const int32_t data = GetNumber(line.ints.Get(6));
+  const int32_t item = GetNumber(line.ints.Get(7));
+  return WrapAdd(WrapAdd(VARIABLE_DB_CELL_FORM, WrapMultiply(type, 1000000)), WrapAdd(WrapMultiply(data, 100), item));
+}
+
+bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
+  const Game_EventCommand& line = *currentCommand;
+  const int32_t flags = line.ints.Get(4);
+  int32_t current = GetNumber(direct);
+  int32_t a = ReadOperand(line.ints.Get(2), (flags & FLAG_A_LITERAL) != 0);
+  int32_t b = ReadOperand(line.ints.Get(3), (flags & FLAG_B_LITERAL) != 0);
+  if ((flags & FLAG_INDIRECT_A) != 0) {
+    if (a < VAR_ID_REFERENCE_MIN) {
+      ReportError(FormatTranslated(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d", a),
+                  GetProcessingLocation(), "");
+      return false;
+    }
+    a = ReadOperand(a, false);
+  }
+  if ((flags & FLAG_INDIRECT_B) != 0) {
+    if (b < VAR_ID_REFERENCE_MIN) {
+      ReportError(FormatTranslated(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d", b),
+                  GetProcessingLocation(), "");
+      return false;
+    }
+    b = ReadOperand(b, false);
+  }
+  int32_t target = destination;
+  if ((flags & FLAG_INDIRECT_DESTINATION) != 0) {
+    if (current < VAR_ID_REFERENCE_MIN) {
+      ReportError(FormatTranslated(u"変数操作エラーD：999999以下の場所に格納しようとしました > %d", current),
+                  GetProcessingLocation(), "");
+      return false;
+    }
+    target = current;
+    current = GetNumber(target);
+  }
+  RequestMapRefresh();
+  const int32_t assignment = AssignmentOf(flags);
+  if (assignment > ASSIGN_COSINE) return true;
+  const int32_t calculation = CalculationOf(flags);
+  int32_t result = 0;
+  if ((flags & FLAG_REAL) != 0) {
+    result = RealAssignment(assignment, current, RealCalculation(calculation, a, b), a, b);
+  } else {
+    result = IntegerAssignment(assignment, current, IntegerCalculation(calculation, a, b), a, b);
+  }
+  // An angle is never limited to six digits.
+  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & FLAG_SIX_DIGITS) != 0, result);
+  SetNumber(target, result);
+  return true;
+}
+
+void Game_Interpreter::SetVariableString(int32_t destination) {
+  const Game_EventCommand& line = *currentCommand;
+  const int32_t flags = line.ints.Get(4);
+  std::string text;
+  if (AssignmentOf(flags) == ASSIGN_ADD) text = GetString(destination);
+  int32_t a = line.ints.Get(2);
+  int32_t source = line.ints.Get(3);
+  if ((flags & FLAG_INDIRECT_A) != 0) a = GetNumber(a);
+  if ((flags & FLAG_INDIRECT_B) != 0) source = GetNumber(source);
+  if (a != 0 && (IsNumberVariableId(a) || (flags & FLAG_A_LITERAL) != 0)) {
+    ReportError(Translated(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetProcessingLocation());
+    return;
+  }
+  std::string sourceText;
+  if (CalculationOf(flags) == CALC_ADD && source != 0) {
+    sourceText = GetString(source);
+    if (sourceText == "<<ERROR>>") sourceText.clear();
+  }
+  text += CompileEventText(*this, sourceText);
+  SetString(destination, text);
+}
+
+void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
+  const SmallIntList& targets = line.jumpTargets;
+  int32_t& destination = *line.valuePointers[0].cell->cell;
+  const int32_t a = ReadPrepared(line.valuePointers[1]);
+  const int32_t b = ReadPrepared(line.valuePointers[2]);
+  // Form 2: the calculation is + or - with the literal 0, so the result is a.
+  const bool plainA = targets[0] == 2;
+  const int32_t r = plainA ? a : PreparedCalculation(targets[2], a, b);
+  switch (targets[1]) {
+    case ASSIGN_SET: destination = r; break;
+    case ASSIGN_ADD: destination = WrapAdd(destination, r); break;
+    case ASSIGN_SUBTRACT: destination = WrapSubtract(destination, r); break;
+    case ASSIGN_MULTIPLY: destination = WrapMultiply(destination, r); break;
+    case ASSIGN_DIVIDE: destination = DivideOrKeep(destination, r); break;
+    case ASSIGN_REMAINDER: destination = RemainderOrZero(destination, r); break;
+    case ASSIGN_MAX: destination = std::max(destination, r); break;
+    case ASSIGN_MIN: destination = std::min(destination, r); break;
+    case ASSIGN_ABS: destination = WrapAbs(r); break;
+    case ASSIGN_ANGLE: destination = plainA ? PreparedAngle(a, 0) : PreparedAngle(a, b); break;
+    case ASSIGN_SINE: destination = Sine(r); break;
+    case ASSIGN_COSINE: destination = Cosine(r); break;
+    default: break;
+  }
+}

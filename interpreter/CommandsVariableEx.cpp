@@ -1,0 +1,5 @@
+// The variable operation+ (information queries). Their handlers are built with the subsystems they drive;
+// until then each line runs without effect and execution goes on.
+#include "interpreter/Game_Interpreter.h"
+
+bool Game_Interpreter::ExecuteSetVariableEx() { return true; }

@@ -1,0 +1,205 @@
+#pragma once
+// The event interpreter: runs one command list (a map event's page, a common
+// event, or a called page or common event) a frame at a time, with its waits,
+// branch and loop state and its called events as child interpreters.
+//
+// The interpreter that runs now is gSceneState.runningInterpreter, the
+// reserved common event gSceneState.reservedCommonEvent and the running
+// location gRunningMapEventId, gRunningCommonEventId and gRunningLine.
+//
+// Vocabulary: a pass is one turn of Update's loop (wait tests, then a run of
+// commands); a step is one unit of the per-frame budget gCommandStepCount,
+// spent by every pass and every command; a line is an index into the list.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/Game_EventCommand.h"
+#include "interpreter/EventCommandCodes.h"
+
+// Indent levels a line can carry (its indent is a byte).
+inline constexpr int32_t INTERPRETER_INDENT_LEVELS = 256;
+
+class Game_Interpreter {
+ public:
+  Game_Interpreter();
+  // Forgets every pointer held to it (the running interpreter, the message
+  // and choice waiters), so none is left dangling.
+  ~Game_Interpreter();
+  // Children and waiters point at interpreters: they never move or copy.
+  Game_Interpreter(const Game_Interpreter&) = delete;
+  Game_Interpreter& operator=(const Game_Interpreter&) = delete;
+
+  // Depth 0, the given auto-start; with auto-start the auto-run common
+  // events are collected in list order. Then Clear.
+  void Setup(bool autoStartOn);
+  // Idle, with no event, no waits, no children, empty branch and loop state.
+  void Clear();
+  // Runs the lines of list from the first. The lines must stay where they
+  // are while they run: a common event's list may move as a whole when the
+  // list of common events grows, but its lines do not.
+  void Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
+  // Runs a private copy of list.
+  void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
+  bool IsRunning() const { return commands.data() != nullptr; }
+
+  // One frame of this interpreter and its children.
+  void Update();
+  // The idle main interpreter's choice of the next event to run.
+  void StartNextEvent();
+  // Ends the running list.
+  void EndEvent();
+  // Runs lines until one decides that the frame's run stops; false: the same
+  // line runs again next frame.
+  bool ExecuteCommands();
+
+  // Value access: operands below 1000000 are literals; the relative forms of
+  // this event and this common event become absolute IDs.
+  int32_t GetNumber(int32_t id);
+  std::string GetString(int32_t id);
+  void SetNumber(int32_t id, int32_t value);
+  void SetString(int32_t id, const std::string& text);
+
+  // The innermost running call, this one when it has none.
+  Game_Interpreter* Innermost();
+  Game_Interpreter* RunningChild() const { return children.empty() ? nullptr : children.back().get(); }
+
+  bool autoStart = false;
+  int32_t depth = 0;
+  int32_t programCounter = 0;
+  bool waitMessage = false;
+  bool waitMoves = false;
+  bool waitKey = false;
+  int32_t mapId = 0;
+  int32_t eventId = -1;
+  int32_t commonEventId = -1;
+  int32_t waitFrames = 0;
+  // At most one pending call: the caller does nothing else until it ends.
+  std::vector<std::unique_ptr<Game_Interpreter>> children;
+  Game_Interpreter* parent = nullptr;
+  int32_t branchStates[INTERPRETER_INDENT_LEVELS] = {};
+  // The lines being run; empty (no data) while idle.
+  std::span<const Game_EventCommand> commands;
+  Game_CommandList ownCommands;
+  // Indexes of the auto-run common events (indexes stay valid when the list grows).
+  std::vector<int32_t> autoRunCommonEvents;
+  int32_t lastCalledCommonEvent = 0;
+  std::vector<int32_t> loopIndents;
+  std::vector<int32_t> loopCounters;
+  bool advance = true;
+  int32_t keyMemo = 0;
+  int32_t padMemo = 0;
+  int32_t keyMask = 0;
+  int32_t waitDownload = 0;
+  int32_t moveWaitTarget = MOVE_WAIT_NONE;
+  const Game_EventCommand* currentCommand = nullptr;
+  int32_t returnDestination = 0;
+  int32_t returnSource = 0;
+  bool waitScroll = false;
+
+  // Shared steps of the flow commands.
+  void SkipBranch();
+  void ContinueLoop();
+  void BreakLoop();
+
+  // Handlers. Continuing ones return true; their result is not used.
+  bool ExecuteMessage();
+  bool ExecuteChoice();
+  bool ExecuteForceCloseChoice();
+  bool ExecuteForceCloseMessage();
+  bool ExecuteDebugText();
+  bool ExecuteDebugTextClear();
+  bool ExecuteBranchNumber();
+  bool ExecuteBranchString();
+  bool ExecuteSetVariable();
+  bool ExecuteSetString();
+  bool ExecuteKeyInput();
+  bool ExecuteSetVariableEx();
+  bool ExecuteSimulateKey();
+  bool ExecuteEnableKeys();
+  bool ExecuteMovePlace();
+  bool ExecuteSound();
+  bool ExecuteSynthVoice();
+  bool ExecutePicture();
+  bool ExecuteScreenColor();
+  bool ExecuteSetTransition();
+  bool ExecuteTransitionPrepare();
+  bool ExecuteTransitionExecute();
+  bool ExecuteLoop();
+  bool ExecuteBreakLoop();
+  bool ExecuteStopEvent();
+  bool ExecuteEraseEvent();
+  bool ExecuteReturnToTitle();
+  bool ExecuteQuitGame();
+  bool ExecuteContinueLoop();
+  bool ExecuteFreezeMapView();
+  bool ExecuteUnfreezeMapView();
+  bool ExecuteLoopCount();
+  bool ExecuteWait();
+  bool ExecuteMoveRoute();
+  bool ExecuteWaitForMoves();
+  bool ExecuteCallEvent();
+  bool ExecuteReserveEvent();
+  bool ExecuteJumpToLabel();
+  bool ExecuteSaveLoad();
+  bool ExecuteReadSaveData();
+  bool ExecuteWriteSaveData();
+  bool ExecuteMoveDuringEventsOn();
+  bool ExecuteMoveDuringEventsOff();
+  bool ExecuteSetChipSetting();
+  bool ExecuteChangeTileset();
+  bool ExecuteSetMapChip();
+  bool ExecuteDbOperation();
+  bool ExecuteDbCsv();
+  bool ExecuteDbInsertRemove();
+  bool ExecuteDownload();
+  bool ExecutePartyGraphic();
+  bool ExecuteShakeScreen();
+  bool ExecuteScrollScreen();
+  bool ExecuteEffect();
+  bool ExecuteInsertCommonFile();
+  bool ExecuteCase();
+  bool ExecuteChoiceCase();
+  bool ExecuteLoopEnd();
+  bool ExecuteBranchEnd();
+  bool ExecuteFileOperation();
+  bool ExecuteRestartProgram();
+  bool ExecuteSystemExtension();
+  // The key wait of a key-input command, once a frame while waitKey is set.
+  void UpdateKeyInput();
+
+ private:
+  // The three running-location globals from this interpreter.
+  void PublishLocation() const;
+  void ReportStepLimit();
+  // Collects a finished child's return value and removes the child.
+  void FinishChild();
+  // A child for a new call, reusing the last one removed.
+  Game_Interpreter& AddChild();
+  void RemoveChildren();
+
+  // The prepared forms, run inline by the dispatcher.
+  void RunFastIf(const Game_EventCommand& line, int32_t comparison);
+  void RunFastCalc(const Game_EventCommand& line);
+  void RunFastContinueLoop(const Game_EventCommand& line);
+  void RunFastLoopCountEnd(const Game_EventCommand& line);
+  int32_t ReadPrepared(const Game_PreparedValue& value);
+
+  // Unprepared label search and variable-operation paths.
+  void JumpToLabelBySearch(const std::string& name);
+  int32_t DirectDestination(const Game_EventCommand& line, int32_t index);
+  bool SetVariableNumber(int32_t direct, int32_t destination);
+  void SetVariableString(int32_t destination);
+  void RunPreparedSetVariable(const Game_EventCommand& line);
+  int32_t ReadOperand(int32_t operand, bool literal);
+  void CallCommonEvent(int32_t commonEvent);
+  // Loads a ".common" file once; its first common event, or -1.
+  int32_t InsertCommonFile(const std::string& name);
+  void StoreArguments(int32_t commonEvent);
+  void ArrangeReturnValue(int32_t commonEvent);
+
+  // Kept after a call ended, for the next call.
+  std::unique_ptr<Game_Interpreter> spareChild_;
+};

@@ -1,0 +1,327 @@
+// Preparation runs four passes over each common event's list: no-op runs,
+// loop starts (forward), loop ends (backward), then the other forms.
+// Vocabulary: a no-op is a line that does nothing when run (comments, and
+// outside test play the debug texts); a prepared line carries jump targets
+// (element 0 its form) and, for number forms, prepared values.
+#include "interpreter/PrepareCommonEvents.h"
+
+#include <optional>
+#include <string_view>
+
+#include "catalogue/MessageCatalogue.h"
+#include "core/Globals.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Variables.h"
+#include "data/VariableIds.h"
+#include "interpreter/CommandSupport.h"
+#include "interpreter/EventCommandCodes.h"
+#include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/LabelSearch.h"
+#include "interpreter/PreparedCells.h"
+#include "platform/PlatformWindow.h"
+
+namespace {
+
+constexpr int32_t PREPARE_YIELD_EVERY = 40;
+constexpr uint32_t VALUE_WATCH_PAUSE_MS = 400;
+constexpr int32_t BRANCH_MAX_CONDITIONS = 4;
+constexpr int32_t BRANCH_MAX_LABELS = 5;
+// Highest operand of a variable operation that preparation takes on.
+constexpr int32_t PREPARE_OPERAND_MAX = 999999999;
+// Left operands above this (variable DB and System DB) are never prepared.
+constexpr int32_t BRANCH_LEFT_MAX = 1099999999;
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
+
+bool IsNoOp(const Game_EventCommand& line) {
+  const int32_t code = line.Code();
+  if (code == CMD_COMMENT || code == CMD_FAST_SKIP) return true;
+  if (gTestPlay != 0) return false;
+  if (code == CMD_DEBUG_TEXT_CLEAR) return true;
+  // A message box is shown even outside test play.
+  return code == CMD_DEBUG_TEXT && !StartsWith(line.String(0), "MessageBox:");
+}
+
+void FoldNoOpRuns(Game_CommandList& lines) {
+  const int32_t count = static_cast<int32_t>(lines.size());
+  for (int32_t first = 0; first < count;) {
+    if (!IsNoOp(lines[static_cast<size_t>(first)])) {
+      ++first;
+      continue;
+    }
+    int32_t last = first;
+    while (last + 1 < count && IsNoOp(lines[static_cast<size_t>(last + 1)])) ++last;
+    if (last > first) {
+      Game_EventCommand& line = lines[static_cast<size_t>(first)];
+      line.SetCode(CMD_FAST_SKIP);
+      line.jumpTargets = {last};
+    }
+    first = last + 1;
+  }
+}
+
+void PrepareLoopStarts(Game_CommandList& lines) {
+  std::vector<int32_t> starts{-1};
+  for (int32_t index = 0; index < static_cast<int32_t>(lines.size()); ++index) {
+    Game_EventCommand& line = lines[static_cast<size_t>(index)];
+    const int32_t code = line.Code();
+    if (IsLoopStartCode(code)) {
+      starts.push_back(index);
+    } else if (IsLoopEndCode(code)) {
+      if (starts.size() > 1) starts.pop_back();
+    } else if (code == CMD_CONTINUE_LOOP && starts.back() != -1) {
+      line.SetCode(CMD_FAST_CONTINUE_LOOP);
+      line.jumpTargets = {starts.back(), 0};
+    }
+  }
+}
+
+void PrepareLoopEnds(Game_CommandList& lines) {
+  std::vector<int32_t> ends{-1};
+  auto popEnd = [&ends]() {
+    const int32_t end = ends.back();
+    if (ends.size() > 1) ends.pop_back();
+    return end;
+  };
+  for (int32_t index = static_cast<int32_t>(lines.size()) - 1; index >= 0; --index) {
+    Game_EventCommand& line = lines[static_cast<size_t>(index)];
+    const int32_t code = line.Code();
+    if (IsLoopEndCode(code)) {
+      ends.push_back(index);
+    } else if (code == CMD_LOOP) {
+      const int32_t end = popEnd();
+      if (end >= 0) {
+        lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_END);
+        lines[static_cast<size_t>(end)].jumpTargets = {index};
+      }
+    } else if (code == CMD_BREAK_LOOP && ends.back() != -1) {
+      line.SetCode(CMD_FAST_BREAK_LOOP);
+      line.jumpTargets = {ends.back()};
+    } else if (code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP) {
+      if (line.ints.Get(1) == 0 && ends.back() != -1) {
+        line.SetCode(CMD_FAST_SKIP_LOOP);
+        line.jumpTargets = {ends.back()};
+      }
+      const int32_t end = popEnd();
+      if (end >= 0) {
+        lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_COUNT_END);
+        lines[static_cast<size_t>(end)].jumpTargets = {index};
+      }
+    } else if (code == CMD_FAST_CONTINUE_LOOP) {
+      if (ends.back() == -1 || line.jumpTargets.size() < 2) {
+        line.SetCode(CMD_CONTINUE_LOOP);
+        line.jumpTargets.clear();
+      } else {
+        line.jumpTargets[1] = ends.back();
+      }
+    }
+  }
+}
+
+// The first line after index with the same indent as it, or -1.
+int32_t NextLineOfIndent(const Game_CommandList& lines, int32_t index) {
+  const uint8_t indent = lines[static_cast<size_t>(index)].indent;
+  for (size_t line = static_cast<size_t>(index) + 1; line < lines.size(); ++line) {
+    if (lines[line].indent == indent) return static_cast<int32_t>(line);
+  }
+  return -1;
+}
+
+// An operand as a prepared value: a literal, a cell of the store, or (with
+// allowDatabase) a database cell read through the store when it runs.
+std::optional<Game_PreparedValue> ResolveOperand(int32_t operand, bool literal, int32_t commonEvent,
+                                                 bool allowDatabase) {
+  Game_PreparedValue value;
+  if (literal || operand < VAR_ID_REFERENCE_MIN) {
+    value.literal = operand;
+    return value;
+  }
+  int32_t id = operand;
+  if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
+    id = VAR_ID_COMMON_SELF_BASE + commonEvent * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
+  }
+  if (id >= VAR_ID_USER_DB_BASE) {
+    // Database storage changes with any command that grows a type: read at run time.
+    if (!allowDatabase) return std::nullopt;
+    value.variableId = id;
+    return value;
+  }
+  value.cell = FindPreparedCell(id);
+  if (value.cell == nullptr) return std::nullopt;
+  return value;
+}
+
+void PrepareCaseLabel(Game_CommandList& lines, int32_t index) {
+  Game_EventCommand& line = lines[static_cast<size_t>(index)];
+  if (!line.jumpTargets.empty()) return;
+  const int32_t next = NextLineOfIndent(lines, index);
+  if (next < 0) return;
+  line.jumpTargets = {1, next};
+  if (line.Code() == CMD_CASE_ELSE) line.SetCode(CMD_FAST_CASE_ELSE);
+}
+
+bool IsCaseLabel(int32_t code) { return code == CMD_CASE; }
+bool IsElseLabel(int32_t code) { return code == CMD_CASE_ELSE || code == CMD_FAST_CASE_ELSE; }
+
+void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonEvent) {
+  Game_EventCommand& line = lines[static_cast<size_t>(index)];
+  line.SetCode(CMD_BRANCH_NUMBER);
+  line.jumpTargets.clear();
+  line.valuePointers.clear();
+  const int32_t count = line.ints.Get(1) & 0xF;
+  if (count > BRANCH_MAX_CONDITIONS) return;
+  std::vector<Game_PreparedValue> values;
+  values.reserve(static_cast<size_t>(2 * count));
+  SmallIntList targets;
+  targets.resize(12);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t at = static_cast<uint32_t>(3 * i);
+    const int32_t left = line.ints.Get(2 + at);
+    const int32_t right = line.ints.Get(3 + at);
+    const int32_t word = line.ints.Get(4 + at);
+    if (left > BRANCH_LEFT_MAX) return;
+    const std::optional<Game_PreparedValue> leftValue = ResolveOperand(left, false, commonEvent, true);
+    const std::optional<Game_PreparedValue> rightValue = ResolveOperand(right, (word & 0x10) != 0, commonEvent, true);
+    if (!leftValue || !rightValue) return;
+    values.push_back(*leftValue);
+    values.push_back(*rightValue);
+    targets[static_cast<uint32_t>(2 + i)] = word & 0xF;
+  }
+  // The labels of the branch: its case lines in order, its else line, up to its end.
+  int32_t labels[BRANCH_MAX_LABELS];
+  int32_t labelCount = 0;
+  int32_t cases = 0;
+  int32_t elseOrEnd = -1;
+  int32_t end = -1;
+  for (size_t scan = static_cast<size_t>(index) + 1; scan < lines.size(); ++scan) {
+    const Game_EventCommand& label = lines[scan];
+    if (label.indent < line.indent) break;
+    if (label.indent != line.indent) continue;
+    const int32_t code = label.Code();
+    if (code == CMD_BRANCH_END) {
+      end = static_cast<int32_t>(scan);
+      break;
+    }
+    if (IsCaseLabel(code)) {
+      if (cases >= BRANCH_MAX_CONDITIONS) return;
+      targets[static_cast<uint32_t>(6 + cases++)] = static_cast<int32_t>(scan);
+    } else if (IsElseLabel(code)) {
+      if (elseOrEnd < 0) elseOrEnd = static_cast<int32_t>(scan);
+    } else {
+      break;
+    }
+    if (labelCount == BRANCH_MAX_LABELS) return;
+    labels[labelCount++] = static_cast<int32_t>(scan);
+  }
+  if (end < 0 || cases < count) return;
+  for (int32_t i = 0; i < labelCount; ++i) lines[static_cast<size_t>(labels[i])].jumpTargets = {2, end};
+  targets[0] = 1;
+  targets[1] = count;
+  targets[10] = elseOrEnd >= 0 ? elseOrEnd : end;
+  line.jumpTargets = std::move(targets);
+  line.valuePointers = std::move(values);
+  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + line.jumpTargets[2]);
+}
+
+void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
+  line.SetCode(CMD_SET_VARIABLE);
+  line.jumpTargets.clear();
+  line.valuePointers.clear();
+  const int32_t destination = line.ints.Get(1);
+  const int32_t a = line.ints.Get(2);
+  const int32_t b = line.ints.Get(3);
+  const int32_t flags = line.ints.Get(4);
+  if (destination == 1100000000 || (flags & 0xFF) != 0 || (flags & 0x10000) != 0) return;
+  if (!IsNumberVariableId(a) || !IsNumberVariableId(b) || a > PREPARE_OPERAND_MAX || b > PREPARE_OPERAND_MAX) return;
+  // Destinations in the database ranges stay with the handler (their storage moves).
+  if (destination < VAR_ID_REFERENCE_MIN) return;
+  const std::optional<Game_PreparedValue> cell = ResolveOperand(destination, false, commonEvent, false);
+  const std::optional<Game_PreparedValue> first = ResolveOperand(a, false, commonEvent, false);
+  const std::optional<Game_PreparedValue> second = ResolveOperand(b, false, commonEvent, false);
+  if (!cell || !first || !second) return;
+  const int32_t assignment = (flags >> 8) & 0xF;
+  const int32_t calculation = (flags >> 12) & 0xF;
+  const bool bIsZero = b == 0;
+  const bool plainA = (calculation == 0 || calculation == 1) && bIsZero;
+  line.valuePointers = {*cell, *first, *second};
+  line.jumpTargets = {plainA ? 2 : 1, assignment, calculation};
+  const bool literals = a < VAR_ID_REFERENCE_MIN && b < VAR_ID_REFERENCE_MIN;
+  const bool fastDivide = assignment == 4 && literals &&
+                          ((calculation == 0 && WrapAdd(a, b) != 0) || (calculation == 1 && WrapSubtract(a, b) != 0));
+  if ((assignment <= 3 && calculation <= 2) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
+}
+
+void PrepareJumpToLabel(Game_CommandList& lines, int32_t index) {
+  Game_EventCommand& line = lines[static_cast<size_t>(index)];
+  if (!line.jumpTargets.empty()) return;
+  const std::string& name = line.String(0);
+  // Names with escapes depend on variables: searched when the jump runs.
+  if (name.find('\\') != std::string::npos) return;
+  const LabelSearchResult found = SearchLabel(lines, index, [&name](const Game_EventCommand& label) {
+    return label.String(0) == name;
+  });
+  if (found.target < 0) return;
+  SmallIntList targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
+  for (const int32_t adjustment : found.adjustments) {
+    if (adjustment == LABEL_ADJUST_POP) {
+      targets.push_back(-1);
+      targets.push_back(-1);
+    } else {
+      targets.push_back(adjustment / 10);
+      targets.push_back(LabelEntryCounter(adjustment));
+    }
+  }
+  line.jumpTargets = std::move(targets);
+}
+
+void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent) {
+  for (int32_t index = 0; index < static_cast<int32_t>(lines.size()); ++index) {
+    Game_EventCommand& line = lines[static_cast<size_t>(index)];
+    const int32_t code = line.Code();
+    if (code == CMD_DEBUG_TEXT) {
+      if (gTestPlay == 0 && !StartsWith(line.String(0), "MessageBox:")) line.SetCode(CMD_COMMENT);
+    } else if (code == CMD_JUMP_TO_LABEL) {
+      PrepareJumpToLabel(lines, index);
+    } else if (code == CMD_CASE || code == CMD_CASE_ELSE) {
+      PrepareCaseLabel(lines, index);
+    } else if (code == CMD_BRANCH_NUMBER || (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET)) {
+      PrepareBranchNumber(lines, index, commonEvent);
+    } else if (code == CMD_SET_VARIABLE || (code >= CMD_FAST_CALC && code <= CMD_FAST_CALC + 43)) {
+      PrepareSetVariable(line, commonEvent);
+    }
+  }
+}
+
+// In test play a watched variable must be written through the handlers,
+// which trace it: any "ValWatch:" text leaves every common event unprepared.
+bool UsesValueWatch() {
+  if (gTestPlay == 0) return false;
+  for (const Game_CommonEvent& event : gCommonEvents.Events()) {
+    for (const Game_EventCommand& line : event.commands) {
+      if (line.Code() == CMD_DEBUG_TEXT && StartsWith(line.String(0), "ValWatch:")) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void PrepareCommonEvents() {
+  if (UsesValueWatch()) {
+    PlatformSetWindowTitle(MessageCatalogue::Translate(u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。"));
+    PlatformProcessMessages();
+    PlatformWait(VALUE_WATCH_PAUSE_MS);
+    return;
+  }
+  RefreshPreparedCellsIfMoved();
+  std::vector<Game_CommonEvent>& events = gCommonEvents.Events();
+  for (int32_t index = 0; index < static_cast<int32_t>(events.size()); ++index) {
+    // The window stays responsive through long preparations.
+    if (index % PREPARE_YIELD_EVERY == 0) PlatformProcessMessages();
+    Game_CommandList& lines = events[static_cast<size_t>(index)].commands;
+    FoldNoOpRuns(lines);
+    PrepareLoopStarts(lines);
+    PrepareLoopEnds(lines);
+    PrepareOtherForms(lines, index);
+  }
+}

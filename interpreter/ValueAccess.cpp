@@ -1,0 +1,76 @@
+// Every operand an event command reads and every result it writes passes
+// here: literals stay literals, the relative forms name this event's and this
+// common event's own variables, and the store learns which map the run
+// belongs to.
+#include "core/ErrorReport.h"
+#include "data/Game_Variables.h"
+#include "data/Game_VariablesReport.h"
+#include "data/VariableIds.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/ProcessingLocation.h"
+
+namespace {
+
+bool InRange(int32_t id, int32_t low, int32_t high) { return id >= low && id <= high; }
+
+int32_t ThisEventSelf(int32_t eventId, int32_t id) { return VAR_ID_MAP_SELF_BASE + eventId * 10 + id % 10; }
+
+int32_t ThisCommonSelf(int32_t commonEventId, int32_t id) {
+  return VAR_ID_COMMON_SELF_BASE + commonEventId * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
+}
+
+int32_t ThisEventInfo(int32_t eventId, int32_t id) { return VAR_ID_EVENT_INFO_BASE + eventId * 10 + id % 10; }
+
+}  // namespace
+
+int32_t Game_Interpreter::GetNumber(int32_t id) {
+  if (id < VAR_ID_REFERENCE_MIN) return id;
+  if (InRange(id, VAR_ID_THIS_EVENT_SELF_BASE, VAR_ID_THIS_EVENT_SELF_END)) {
+    // Without a map event this reads 999990 + n, a literal: the expected answer.
+    id = ThisEventSelf(eventId, id);
+    if (id < VAR_ID_REFERENCE_MIN) return id;
+  } else if (InRange(id, VAR_ID_THIS_COMMON_SELF_BASE, VAR_ID_THIS_COMMON_SELF_END)) {
+    id = ThisCommonSelf(commonEventId, id);
+  } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
+    id = ThisEventInfo(eventId, id);
+  }
+  gVariables.mapOverride = mapId;
+  return gVariables.GetNumber(id);
+}
+
+std::string Game_Interpreter::GetString(int32_t id) {
+  if (InRange(id, VAR_ID_THIS_COMMON_SELF_BASE, VAR_ID_THIS_COMMON_SELF_END)) {
+    id = ThisCommonSelf(commonEventId, id);
+  } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
+    id = ThisEventInfo(eventId, id);
+  }
+  gVariables.mapOverride = mapId;
+  return gVariables.GetString(id);
+}
+
+void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
+  if (InRange(id, VAR_ID_THIS_COMMON_SELF_BASE, VAR_ID_THIS_COMMON_SELF_END)) {
+    id = ThisCommonSelf(commonEventId, id);
+  } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
+    id = ThisEventInfo(eventId, id);
+  } else if (InRange(id, VAR_ID_THIS_EVENT_SELF_BASE, VAR_ID_THIS_EVENT_SELF_END)) {
+    if (eventId == -1) {
+      ReportError(FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d", id),
+                  GetProcessingLocation(), "");
+      return;
+    }
+    id = ThisEventSelf(eventId, id);
+  }
+  gVariables.mapOverride = mapId;
+  gVariables.SetNumber(id, value);
+}
+
+void Game_Interpreter::SetString(int32_t id, const std::string& text) {
+  if (InRange(id, VAR_ID_THIS_COMMON_SELF_BASE, VAR_ID_THIS_COMMON_SELF_END)) {
+    id = ThisCommonSelf(commonEventId, id);
+  } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
+    id = ThisEventInfo(eventId, id);
+  }
+  gVariables.mapOverride = mapId;
+  gVariables.SetString(id, nullptr, text);
+}
