@@ -4,5 +4,5 @@
 
 // The rows of the message table, in the order of messages.tsv; generated
 // from it at build time.
-extern const MessageRow MESSAGE_ROWS[];
+extern constinit const MessageRow MESSAGE_ROWS[];
 extern const size_t MESSAGE_ROW_COUNT;

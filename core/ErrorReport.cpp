@@ -5,14 +5,18 @@
 #include <utility>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/ErrorBoxText.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "core/OverlayFont.h"
 #include "core/input/InputState.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -23,6 +27,11 @@ constexpr int32_t ERROR_BOX_POLL_MS = 16;
 constexpr int32_t ERROR_BOX_OPACITY = 240;
 constexpr int32_t ERROR_BOX_TOP = 192;
 constexpr int32_t ERROR_BOX_BOTTOM = 288;
+constexpr int32_t ERROR_BOX_TEXT_X = 10;
+constexpr int32_t ERROR_BOX_MESSAGE_Y = 200;
+constexpr int32_t ERROR_BOX_LOCATION_Y = 234;
+constexpr int32_t ERROR_BOX_DETAIL_Y = 260;
+constexpr int32_t ERROR_BOX_SECOND_LINE_OFFSET = 10;
 
 bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
@@ -80,13 +89,33 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   gDebugTextChanged = 1;
 }
 
-// A dark band across the screen; the texts go on it.
-void DrawErrorBox() {
+void DrawBoxLine(int32_t y, std::string_view text) {
+  PlatformDrawText(ERROR_BOX_TEXT_X, y, text, PlatformGetColor(255, 255, 255), 0);
+}
+
+// A text wider than the screen goes on two lines, cut at half its length.
+void DrawBoxText(int32_t y, const std::string& text) {
+  if (PlatformGetTextWidth(text) < gScreenWidth) {
+    DrawBoxLine(y, text);
+    return;
+  }
+  const TextHalves halves = SplitTextInHalves(text);
+  DrawBoxLine(y, halves.first);
+  DrawBoxLine(y + ERROR_BOX_SECOND_LINE_OFFSET, halves.second);
+}
+
+// A dark band across the screen with the three texts on it, in the overlay
+// font. The detail is never split.
+void DrawErrorBox(const std::string& message, const std::string& location, const std::string& detail) {
+  SetOverlayFont();
   PlatformSetBlendMode(BLEND_MODE_ALPHA, ERROR_BOX_OPACITY);
   PlatformDrawBox(0, ERROR_BOX_TOP, gScreenWidth / gScreenScale * gScreenScale, ERROR_BOX_BOTTOM,
                   PlatformGetColor(0, 50, 0), 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
+  DrawBoxText(ERROR_BOX_MESSAGE_Y, message);
+  DrawBoxText(ERROR_BOX_LOCATION_Y, location);
+  DrawBoxLine(ERROR_BOX_DETAIL_Y, detail);
 }
 
 // Interpretation stops for the rest of the frame and the program ends.
@@ -112,6 +141,7 @@ bool WaitForAnswer() {
     } else {
       heldPolls = 0;
     }
+    PlatformCountModalFrame();
     if (PlatformWait(ERROR_BOX_POLL_MS) != 0) return false;
   }
 }
@@ -132,11 +162,16 @@ void ReportError(std::string message, std::string location, std::string detail) 
     return;
   }
 
-  DrawErrorBox();
+  DrawErrorBox(message, location, detail);
   PlatformFlipScreen();
   AppendReportToDebugText(message, location, detail);
   gLastErrorText = message + "\n" + location + "\n" + detail;
-  if (!WaitForAnswer()) StopTheProgram();
+  if (!WaitForAnswer()) {
+    StopTheProgram();
+    return;
+  }
+  // The face, type and thickness stay the overlay font's.
+  PlatformSetDefaultFontSize(gSystem.defaultFontSize);
 }
 
 bool AppendErrorLog(const std::string& text) {

@@ -44,20 +44,20 @@ void Game_Scene::UpdateFrame() {
 // runs the interpreters right after the map and the layers and download poll
 // last. Each part is called here once its subsystem is in.
 bool Game_Scene::UpdateNewerOrder() {
+  if (FrameEndsAfterInterpreters()) return false;
   // The map update starts the frame's step budget; until the map exists, here.
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
-  if (FrameEndsAfterInterpreters()) return false;
   gSceneState.UpdateFrame();
   return true;
 }
 
 bool Game_Scene::UpdateOlderOrder() {
+  if (FrameEndsAfterInterpreters()) return false;
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
-  if (FrameEndsAfterInterpreters()) return false;
   gSceneState.UpdateFrame();
   return true;
 }

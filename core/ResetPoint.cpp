@@ -8,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/Random.h"
-#include "core/SpecMode.h"
+#include "core/DrawingRate.h"
 #include "core/StartUp.h"
 #include "core/GameSettings.h"
 #include "core/input/InputReplay.h"

@@ -6,8 +6,10 @@
 #include "core/ArchivePreload.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
+#include "core/PrivateFonts.h"
 #include "core/StartUp.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
@@ -30,11 +32,13 @@ void ShutDown(int32_t exitStatus) {
   PlatformDeleteMaskScreen();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();
+  PlatformDeleteAllFonts();
   // A start that stopped before reading the settings holds only their
   // defaults; writing them would replace the player's own choices.
   if (HasReadGameIni()) WriteGameIni(0, gSystem.frameSkipLevel);
   PlatformSleep(SHUTDOWN_PAUSE_MS);
   PlatformSetCurrentDirectory(gGameFolder);
+  RemovePrivateFonts();
   WriteDebugTextForTests();
   PlatformEnd();
   std::exit(exitStatus);

@@ -15,6 +15,7 @@
 #include "core/GameSettings.h"
 #include "core/Game_Scene.h"
 #include "core/Globals.h"
+#include "core/PrivateFonts.h"
 #include "core/ResetPoint.h"
 #include "core/ScreenGeometry.h"
 #include "core/archive/ArchiveLayer.h"
@@ -176,6 +177,7 @@ int32_t RunMain(int argc, const char* const* argv) {
     return -1;
   }
 
+  AddPrivateFonts();
   PreloadArchives();
   gMainWindow = PlatformGetMainWindow();
   PlatformSetGraphicsOption(2, 0);

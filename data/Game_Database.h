@@ -126,6 +126,8 @@ class Game_Database {
   Game_Database* linkVariable = nullptr;
   std::vector<Game_DatabaseType> types;
   std::vector<Game_DatabaseTypeDef> typeDefs;
+  // How its files were stored; fileForm.projectSeed is the seed of a Form B
+  // file (the first byte of the block after its header).
   Game_DatabaseFileForm fileForm;
 
  private:

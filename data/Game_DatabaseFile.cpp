@@ -7,11 +7,10 @@
 #include "core/Globals.h"
 #include "core/Scramble.h"
 #include "data/DataFileReader.h"
+#include "data/DataMessages.h"
 #include "data/Game_Database.h"
 #include "data/Game_DatabaseFile.h"
-#include "data/DataMessages.h"
 #include "data/Game_VariablesReport.h"
-#include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
 
 Game_DatabaseFileForm gVariableDbFileForm;
@@ -32,19 +31,17 @@ constexpr int32_t FORM_B_BLOCK_BYTES = 19;
 bool IsDatabaseVersion(uint8_t value) { return value >= DB_VERSION_FIRST && value <= DB_VERSION_LAST; }
 
 void ShowDamagedMessage(const std::string& baseName) {
-  PlatformMessageBox("MsgBox",
-                     FormatTranslated(u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。",
-                                      baseName.c_str()),
-                     PLATFORM_MESSAGE_BOX_OK);
+  ShowDataLoadMessage("MsgBox", u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {baseName},
+                      DataMessageButtons::DATA_MESSAGE_OK);
 }
 
 // The byte count a data record takes at least: four per numeric or string item.
-int32_t MinimumDataBytes(const Game_DatabaseType& type) {
-  return 4 * (type.CountItemsOfKind(DB_ITEM_KIND_NUMBER) + type.CountItemsOfKind(DB_ITEM_KIND_STRING));
+int64_t MinimumDataBytes(const Game_DatabaseType& type) {
+  return 4 * (int64_t{type.CountItemsOfKind(DB_ITEM_KIND_NUMBER)} + type.CountItemsOfKind(DB_ITEM_KIND_STRING));
 }
 
-// A data count that the bytes left can hold; -1 marks the reader damaged.
-int32_t ReadDataCount(DataFileReader& reader, int32_t minimumBytes) {
+// A data count that the bytes left can hold; anything else marks the reader damaged.
+int32_t ReadDataCount(DataFileReader& reader, int64_t minimumBytes) {
   const int32_t count = reader.ReadInt32();
   const bool fits = minimumBytes > 0 ? (count >= 0 && count <= reader.Remaining() / minimumBytes)
                                      : (count >= 0 && count <= DB_MAX_DATA_WITHOUT_ITEMS);

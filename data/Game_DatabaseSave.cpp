@@ -14,9 +14,9 @@ constexpr int32_t DB_SAVE_RECORD_MARKER = -2;
 
 // A count read from a save that the bytes left can hold, each element taking
 // at least minimumBytes; anything else counts as running past the end.
-bool ReadSaveCount(SaveStream& stream, int32_t minimumBytes, int32_t& count) {
+bool ReadSaveCount(SaveStream& stream, int64_t minimumBytes, int32_t& count) {
   if (!stream.ReadInt32(count)) return false;
-  const int32_t left = stream.End() - stream.Position();
+  const int64_t left = stream.End() - stream.Position();
   const bool fits = count >= 0 && (minimumBytes == 0 || count <= left / minimumBytes);
   if (!fits) stream.SetOverrun();
   return fits;
@@ -40,7 +40,7 @@ bool LoadType(SaveStream& stream, Game_DatabaseType& type) {
   const int32_t numberCount = type.CountItemsOfKind(DB_ITEM_KIND_NUMBER);
   const int32_t textCount = type.CountItemsOfKind(DB_ITEM_KIND_STRING);
   int32_t dataCount = 0;
-  if (!ReadSaveCount(stream, 4 * (numberCount + textCount), dataCount)) return false;
+  if (!ReadSaveCount(stream, 4 * (int64_t{numberCount} + textCount), dataCount)) return false;
   // Item-less data take no bytes; as in the files, no more of them than IDs can address.
   if (numberCount + textCount == 0 && dataCount > DB_MAX_DATA_WITHOUT_ITEMS) {
     stream.SetOverrun();

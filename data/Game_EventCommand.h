@@ -41,8 +41,9 @@ struct Game_EventCommand {
   // ints[0] is the command code, the rest its numeric arguments.
   SmallIntList ints{0};
   uint8_t indent = 0;
-  // Filled by the preparation of common events; empty as read.
-  std::vector<int32_t> jumpTargets;
+  // Filled by the preparation of common events; empty as read. Inline like
+  // the arguments: most forms have up to eight targets.
+  SmallIntList jumpTargets;
   std::vector<Game_PreparedValue> valuePointers;
   std::vector<std::string> strings;
   // Empty, or exactly one route for the commands that carry one.

@@ -49,7 +49,7 @@ bool Game_Interpreter::ExecuteBranchNumber() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t count = ConditionCount(line);
   if (!line.jumpTargets.empty()) {
-    const std::vector<int32_t>& targets = line.jumpTargets;
+    const SmallIntList& targets = line.jumpTargets;
     branchStates[line.indent] = BRANCH_DONE;
     for (int32_t i = 0; i < count; ++i) {
       const size_t at = static_cast<size_t>(i);
@@ -107,7 +107,7 @@ bool Game_Interpreter::ExecuteBranchString() {
 
 bool Game_Interpreter::ExecuteCase() {
   const Game_EventCommand& line = *currentCommand;
-  const std::vector<int32_t>& targets = line.jumpTargets;
+  const SmallIntList& targets = line.jumpTargets;
   if (targets.size() >= 2 && targets[0] == 2) {
     // The label of a prepared branch is reached only at the end of the
     // previous case's body: the branch end runs next.
@@ -215,7 +215,7 @@ bool Game_Interpreter::ExecuteContinueLoop() {
 
 bool Game_Interpreter::ExecuteJumpToLabel() {
   const Game_EventCommand& line = *currentCommand;
-  const std::vector<int32_t>& targets = line.jumpTargets;
+  const SmallIntList& targets = line.jumpTargets;
   if (targets.size() >= 3) {
     const size_t pairs = static_cast<size_t>(targets[2]);
     for (size_t i = 0; i < pairs && 4 + 2 * i < targets.size(); ++i) {

@@ -293,7 +293,7 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 }
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
-  const std::vector<int32_t>& targets = line.jumpTargets;
+  const SmallIntList& targets = line.jumpTargets;
   int32_t& destination = *line.valuePointers[0].cell->cell;
   const int32_t a = ReadPrepared(line.valuePointers[1]);
   const int32_t b = ReadPrepared(line.valuePointers[2]);

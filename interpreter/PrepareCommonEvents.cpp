@@ -171,7 +171,9 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
   const int32_t count = line.ints.Get(1) & 0xF;
   if (count > BRANCH_MAX_CONDITIONS) return;
   std::vector<Game_PreparedValue> values;
-  std::vector<int32_t> targets(12, 0);
+  values.reserve(static_cast<size_t>(2 * count));
+  SmallIntList targets;
+  targets.resize(12);
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t at = static_cast<uint32_t>(3 * i);
     const int32_t left = line.ints.Get(2 + at);
@@ -183,10 +185,11 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     if (!leftValue || !rightValue) return;
     values.push_back(*leftValue);
     values.push_back(*rightValue);
-    targets[static_cast<size_t>(2 + i)] = word & 0xF;
+    targets[static_cast<uint32_t>(2 + i)] = word & 0xF;
   }
   // The labels of the branch: its case lines in order, its else line, up to its end.
-  std::vector<int32_t> labels;
+  int32_t labels[BRANCH_MAX_LABELS];
+  int32_t labelCount = 0;
   int32_t cases = 0;
   int32_t elseOrEnd = -1;
   int32_t end = -1;
@@ -201,16 +204,17 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     }
     if (IsCaseLabel(code)) {
       if (cases >= BRANCH_MAX_CONDITIONS) return;
-      targets[static_cast<size_t>(6 + cases++)] = static_cast<int32_t>(scan);
+      targets[static_cast<uint32_t>(6 + cases++)] = static_cast<int32_t>(scan);
     } else if (IsElseLabel(code)) {
       if (elseOrEnd < 0) elseOrEnd = static_cast<int32_t>(scan);
     } else {
       break;
     }
-    labels.push_back(static_cast<int32_t>(scan));
+    if (labelCount == BRANCH_MAX_LABELS) return;
+    labels[labelCount++] = static_cast<int32_t>(scan);
   }
-  if (end < 0 || cases < count || static_cast<int32_t>(labels.size()) > BRANCH_MAX_LABELS) return;
-  for (const int32_t label : labels) lines[static_cast<size_t>(label)].jumpTargets = {2, end};
+  if (end < 0 || cases < count) return;
+  for (int32_t i = 0; i < labelCount; ++i) lines[static_cast<size_t>(labels[i])].jumpTargets = {2, end};
   targets[0] = 1;
   targets[1] = count;
   targets[10] = elseOrEnd >= 0 ? elseOrEnd : end;
@@ -257,7 +261,7 @@ void PrepareJumpToLabel(Game_CommandList& lines, int32_t index) {
     return label.String(0) == name;
   });
   if (found.target < 0) return;
-  std::vector<int32_t> targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
+  SmallIntList targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
   for (const int32_t adjustment : found.adjustments) {
     if (adjustment == LABEL_ADJUST_POP) {
       targets.push_back(-1);

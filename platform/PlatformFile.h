@@ -173,8 +173,8 @@ void PlatformStrUpper(std::string& text, int codePage = 65001);
 // Compares with a-z folded: <0, 0, >0.
 int PlatformStrCompareNoCase(std::string_view a, std::string_view b);
 
-// Names in an archive code page to and from UTF-8 (unconvertible characters
-// become "?"). 
+// Names in an archive code page to and from UTF-8 (what has no form in the
+// target is replaced).
 std::string PlatformCodePageNameToUtf8(std::string_view name, int codePage);
 std::string PlatformUtf8NameToCodePage(std::string_view name, int codePage);
 

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     std::ofstream output(argv[2], std::ios::binary);
     output << "// Generated from messages.tsv by make_message_rows; edit the table, not this file.\n"
               "#include \"catalogue/MessageRows.h\"\n\n"
-              "const MessageRow MESSAGE_ROWS[] = {\n";
+              "constinit const MessageRow MESSAGE_ROWS[] = {\n";
     for (const auto& [key, english] : rows) {
         const std::string keyLiteral = Literal(key);
         const std::string englishLiteral = Literal(english);

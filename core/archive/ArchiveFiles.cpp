@@ -2,6 +2,7 @@
 // archive or a plain file, named by slot | 0xF0000000.
 #include "core/archive/ArchiveFiles.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,12 +20,14 @@ struct OpenFile {
   bool inArchive = false;
   uint32_t plainFile = 0;
   int archiveSlot = -1;
+  std::shared_ptr<const OpenArchive> archive;
   ArchiveStream stream;
 };
 
 struct OpenFileTable {
   std::vector<std::unique_ptr<OpenFile>> slots = std::vector<std::unique_ptr<OpenFile>>(OPEN_FILE_SLOTS);
   uint32_t count = 0;
+  uint32_t lowestFree = 0;  // no free slot below it
 };
 
 OpenFileTable& Table() {
@@ -43,12 +46,13 @@ OpenFile* FindOpenFile(uint32_t handle) {
 bool OpenInArchive(OpenFile& file, const char* path) {
   const auto resolved = ResolveArchivePath(path);
   if (!resolved) return false;
-  if (!InitArchiveStream(file.stream, ArchiveInSlot(resolved->slot), resolved->inside)) {
-    DropArchiveReference(resolved->slot);
+  if (!InitArchiveStream(file.stream, *resolved->archive, resolved->inside)) {
+    DropArchiveReference(resolved->slot, resolved->archive.get());
     return false;
   }
   file.inArchive = true;
   file.archiveSlot = resolved->slot;
+  file.archive = resolved->archive;
   return true;
 }
 
@@ -62,7 +66,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
     PlatformWriteLog("同時に開けるファイルの数が限界を超えました\n");
     return 0;
   }
-  uint32_t slot = 0;
+  uint32_t slot = table.lowestFree;
   while (table.slots[slot]) ++slot;
   auto file = std::make_unique<OpenFile>();
   bool opened = false;
@@ -79,6 +83,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
   if (!opened) return 0;
   table.slots[slot] = std::move(file);
   ++table.count;
+  table.lowestFree = slot + 1;
   return slot | OPEN_FILE_HANDLE_BITS;
 }
 
@@ -87,12 +92,14 @@ int ArchiveFileClose(uint32_t handle) {
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return -1;
   if (file->inArchive) {
-    DropArchiveReference(file->archiveSlot);
+    DropArchiveReference(file->archiveSlot, file->archive.get());
   } else {
     PlatformClosePlainFile(file->plainFile);
   }
-  Table().slots[handle & ~OPEN_FILE_HANDLE_BITS].reset();
+  const uint32_t slot = handle & ~OPEN_FILE_HANDLE_BITS;
+  Table().slots[slot].reset();
   --Table().count;
+  Table().lowestFree = std::min(Table().lowestFree, slot);
   return 0;
 }
 

@@ -37,7 +37,8 @@ const FileAccessTable& ArchiveFileAccessTable();
 // ---- Life of the layer and pre-loading ------------------------------------
 
 void InitArchiveLayer();
-// Closes every opened archive, referenced or not.
+// Forgets every opened archive, referenced or not. Files and searches still
+// open on one keep it alive until they are closed.
 void EndArchiveLayer();
 // Opens an archive into memory (whole file read and deciphered once) and
 // holds a reference until ReleasePreloadedArchive. 0, or -1 when it cannot be

@@ -21,6 +21,7 @@ struct ArchiveFind {
 struct SearchRecord {
   bool inArchive = false;
   int archiveSlot = -1;
+  std::shared_ptr<const OpenArchive> archive;
   ArchiveFind find;
   int plainSearch = -1;
 };
@@ -160,8 +161,9 @@ int ArchiveFindFirstFile(const char* pattern, PlatformFoundFile* found) {
   if (const auto resolved = ResolveArchivePath(pattern)) {
     record->inArchive = true;
     record->archiveSlot = resolved->slot;
-    if (!ArchiveFindFirst(record->find, ArchiveInSlot(resolved->slot), resolved->inside, found)) {
-      DropArchiveReference(resolved->slot);
+    record->archive = resolved->archive;
+    if (!ArchiveFindFirst(record->find, *resolved->archive, resolved->inside, found)) {
+      DropArchiveReference(resolved->slot, resolved->archive.get());
       return -1;
     }
   } else {
@@ -192,7 +194,7 @@ int ArchiveFindClose(int search) {
   SearchRecord* record = FindSearch(search);
   if (record == nullptr) return -1;
   if (record->inArchive) {
-    DropArchiveReference(record->archiveSlot);
+    DropArchiveReference(record->archiveSlot, record->archive.get());
   } else {
     PlatformFindPlainClose(record->plainSearch);
   }

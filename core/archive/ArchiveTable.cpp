@@ -21,7 +21,7 @@ constexpr const char* ARCHIVE_DEFAULT_EXTENSION = "DXA";
 
 struct ArchiveSlot {
   int references = 0;
-  std::unique_ptr<OpenArchive> archive;
+  std::shared_ptr<const OpenArchive> archive;
   std::string key;  // full path, upper case
 };
 
@@ -160,7 +160,7 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
     const int slot = AcquireArchive(state.last->path, state.last->slot, false);
     if (slot < 0) return std::nullopt;
     state.last->slot = slot;
-    resolved = ResolvedArchivePath{slot, upper.substr(state.last->prefixKey.size() + 1)};
+    resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(state.last->prefixKey.size() + 1)};
   } else {
     const std::string extension = "." + ArchiveExtensionInUse();
     size_t position = 0;
@@ -173,29 +173,22 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
       const int slot = AcquireArchive(candidate, -1, false);
       if (slot >= 0) {
         state.last = LastArchive{upper.substr(0, position), candidate, slot};
-        resolved = ResolvedArchivePath{slot, upper.substr(position + 1)};
+        resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(position + 1)};
         break;
       }
       ++position;
     }
   }
-  const int codePage = state.slots[static_cast<size_t>(resolved->slot)].archive->index.CodePage();
+  const int codePage = resolved->archive->index.CodePage();
   resolved->inside = PlatformUtf8NameToCodePage(resolved->inside, codePage);
   if (resolved->inside.size() > ARCHIVE_INSIDE_PATH_LIMIT) resolved->inside.resize(ARCHIVE_INSIDE_PATH_LIMIT);
   return resolved;
 }
 
-OpenArchive& ArchiveInSlot(int slot) {
-  return *State().slots[static_cast<size_t>(slot)].archive;
-}
-
-void AddArchiveReference(int slot) {
-  ++State().slots[static_cast<size_t>(slot)].references;
-}
-
-void DropArchiveReference(int slot) {
+void DropArchiveReference(int slot, const OpenArchive* archive) {
+  if (slot < 0 || slot >= ARCHIVE_TABLE_SLOTS) return;
   ArchiveSlot& entry = State().slots[static_cast<size_t>(slot)];
-  if (entry.references > 0) --entry.references;
+  if (entry.archive.get() == archive && entry.references > 0) --entry.references;
 }
 
 void SweepArchives(bool all) {

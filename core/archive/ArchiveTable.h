@@ -2,6 +2,7 @@
 // Internal to the archive layer: the table of opened archives and path
 // resolution. Callers hold the layer's critical section.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,13 @@ int ArchivePriority();
 // caller) and the path inside the archive, in the archive's code page.
 struct ResolvedArchivePath {
   int slot = -1;
+  std::shared_ptr<const OpenArchive> archive;  // kept by open files and searches, so a sweep never pulls it away
   std::string inside;
 };
 std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path);
 
-OpenArchive& ArchiveInSlot(int slot);
-void AddArchiveReference(int slot);
-void DropArchiveReference(int slot);
+// Drops a reference the archive's slot holds for it (none when the slot has
+// been swept and reused since).
+void DropArchiveReference(int slot, const OpenArchive* archive);
 // Closes archives without references (every archive with all set).
 void SweepArchives(bool all);

@@ -93,13 +93,29 @@ void ResetFlipCount() { gFlipCount = 0; }
 
 using namespace platform_window;
 
-void PlatformFlipScreen() {
+namespace {
+
+// Counts one frame for the test interface: screenshots and the frame limit.
+int32_t CountTestFrame() {
   const int32_t frame = ++gFlipCount;
   WriteTestScreenshots(frame);
-  Present();
+  return frame;
+}
+
+void EndAtTestFrameLimit(int32_t frame) {
   const int32_t limit = PlatformGetTestSettings().frameLimit;
   if (limit > 0 && frame >= limit) PlatformRequestClose();
 }
+
+}  // namespace
+
+void PlatformFlipScreen() {
+  const int32_t frame = CountTestFrame();
+  Present();
+  EndAtTestFrameLimit(frame);
+}
+
+void PlatformCountModalFrame() { EndAtTestFrameLimit(CountTestFrame()); }
 
 int32_t PlatformGetFlipCount() { return gFlipCount; }
 

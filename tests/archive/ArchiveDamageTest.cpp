@@ -8,7 +8,7 @@
 #include "core/archive/ArchiveFormat.h"
 
 using fixture::ArchiveCoding;
-using fixture::ArchiveFileSpec;
+using fixture::ArchiveInputFile;
 using fixture::ArchiveWriterOptions;
 
 namespace {
@@ -36,7 +36,7 @@ class ArchiveDamage : public ::testing::Test {
   TempFolder folder_{"archive_damage"};
 };
 
-std::vector<ArchiveFileSpec> SampleFiles() {
+std::vector<ArchiveInputFile> SampleFiles() {
   return {
       {"root.txt", BytesOf("root file"), ArchiveCoding::Plain},
       {"Sub/lz.bin", SampleBytes(3000, 1), ArchiveCoding::Lz},

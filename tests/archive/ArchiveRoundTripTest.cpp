@@ -5,7 +5,7 @@
 #include "ArchiveTestSupport.h"
 
 using fixture::ArchiveCoding;
-using fixture::ArchiveFileSpec;
+using fixture::ArchiveInputFile;
 using fixture::ArchiveWriterOptions;
 
 namespace {
@@ -40,7 +40,7 @@ TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
       for (const bool compressIndex : {false, true}) {
         // Span 1: inputs above 2,048 bytes keep an uncoded middle.
         for (const uint8_t span : {uint8_t{255}, uint8_t{1}, uint8_t{0}}) {
-          std::vector<ArchiveFileSpec> files;
+          std::vector<ArchiveInputFile> files;
           for (const ArchiveCoding coding : codings) {
             const int n = static_cast<int>(coding);
             files.push_back({"Top" + std::to_string(n) + ".bin", SampleBytes(9000 + n, 7u + n), coding});
@@ -56,7 +56,7 @@ TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
           ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), game + "/Data.kivo", files, options));
           const std::string context = std::to_string(page.codePage) + (encipher ? " enciphered" : " plain") +
                                       (compressIndex ? " packed index" : "") + " span " + std::to_string(span);
-          for (const ArchiveFileSpec& file : files) {
+          for (const ArchiveInputFile& file : files) {
             EXPECT_EQ(ReadThroughTable(folder_ / (game + "/Data/" + file.path)), Text(file.data)) << context << " " << file.path;
           }
           EXPECT_EQ(ReadThroughTable(folder_ / (game + "/Data/Missing.txt")), "<none>") << context;
@@ -67,7 +67,7 @@ TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
 }
 
 TEST_F(ArchiveRoundTrip, PathsInAnyCaseWithBackslashesAndShortNames) {
-  std::vector<ArchiveFileSpec> files = {
+  std::vector<ArchiveInputFile> files = {
       {"BasicData/Game.dat", BytesOf("game"), ArchiveCoding::LzHuffman},
       {"A.BC", BytesOf("four"), ArchiveCoding::Plain},  // a name of exactly 4 bytes
       {"Picture/ツ.png", BytesOf("tsu"), ArchiveCoding::Lz},
@@ -159,7 +159,7 @@ TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
 }
 
 TEST_F(ArchiveRoundTrip, PreloadedArchivesReadFromMemory) {
-  std::vector<ArchiveFileSpec> files;
+  std::vector<ArchiveInputFile> files;
   for (const ArchiveCoding coding : {ArchiveCoding::Plain, ArchiveCoding::Lz, ArchiveCoding::Huffman, ArchiveCoding::LzHuffman}) {
     files.push_back({"Sub/" + std::to_string(static_cast<int>(coding)) + ".bin", SampleBytes(5000, 3), coding});
   }
@@ -168,7 +168,7 @@ TEST_F(ArchiveRoundTrip, PreloadedArchivesReadFromMemory) {
   ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo", files, options));
   ASSERT_EQ(PreloadArchive(folder_ / "Data.kivo"), 0);
   std::filesystem::remove(folder_ / "Data.kivo");  // every read now comes from memory
-  for (const ArchiveFileSpec& file : files) {
+  for (const ArchiveInputFile& file : files) {
     EXPECT_EQ(ReadThroughTable(folder_ / ("Data/" + file.path)), std::string(file.data.begin(), file.data.end())) << file.path;
   }
   EXPECT_EQ(ReleasePreloadedArchive(folder_ / "Data.kivo"), 0);
@@ -213,4 +213,40 @@ TEST_F(ArchiveRoundTrip, SearchesListArchiveFoldersWithTheirWildcardRules) {
   EXPECT_EQ(found.size, 3);
   EXPECT_EQ(found.writeDate.year, 2022);  // the writer's file time: 2022-06-18 UTC
   PlatformFindClose(search);
+}
+
+TEST_F(ArchiveRoundTrip, OpenFilesOutliveTheLayersEnd) {
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo", {{"f.txt", BytesOf("still here"), ArchiveCoding::Plain}},
+                                        ArchiveWriterOptions{}));
+  const uint32_t handle = PlatformOpenFile(folder_ / "Data/f.txt");
+  ASSERT_NE(handle, 0u);
+  const int search = PlatformFindFirstFile(folder_ / "Data/*");
+  ASSERT_NE(search, -1);
+  EndArchiveLayer();
+  // Another archive may take the freed slot; the open file still reads its own.
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Other.kivo", {{"g.txt", BytesOf("other"), ArchiveCoding::Plain}},
+                                        ArchiveWriterOptions{}));
+  EXPECT_EQ(ReadThroughTable(folder_ / "Other/g.txt"), "other");
+  char buffer[10] = {};
+  EXPECT_EQ(PlatformReadFile(buffer, 10, handle), 10);
+  EXPECT_EQ(std::string(buffer, 10), "still here");
+  EXPECT_EQ(PlatformFindNextFile(search), 0);
+  EXPECT_EQ(PlatformFindClose(search), 0);
+  EXPECT_EQ(PlatformCloseFile(handle), 0);
+  EXPECT_EQ(ReadThroughTable(folder_ / "Other/g.txt"), "other");
+}
+
+TEST_F(ArchiveRoundTrip, AtMost32768FilesAreOpenAtOnce) {
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo", {{"f.txt", BytesOf("x"), ArchiveCoding::Plain}},
+                                        ArchiveWriterOptions{}));
+  std::vector<uint32_t> handles;
+  for (int i = 0; i < 32768; ++i) {
+    handles.push_back(PlatformOpenFile(folder_ / "Data/f.txt"));
+    ASSERT_NE(handles.back(), 0u) << i;
+  }
+  EXPECT_EQ(PlatformOpenFile(folder_ / "Data/f.txt"), 0u);
+  EXPECT_EQ(PlatformCloseFile(handles[100]), 0);
+  handles[100] = PlatformOpenFile(folder_ / "Data/f.txt");
+  EXPECT_EQ(handles[100] & 0x0FFFFFFFu, 100u);  // the lowest free slot
+  for (const uint32_t handle : handles) EXPECT_EQ(PlatformCloseFile(handle), 0);
 }

@@ -79,6 +79,8 @@ TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_NE(run.err.find("MessageBox: Error\nFailed to start.\r\nGame.exe may already be running."), std::string::npos)
+  // In the language the game's basic data asks for (Japanese here).
+  EXPECT_NE(run.err.find("MessageBox: エラー\n起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。"),
+            std::string::npos)
       << run.err;
 }

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "core/text/TextConvert.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MinimalGame.h"
 
@@ -16,9 +17,11 @@ fixture::GameRunOptions CoreGameRun(const std::string& folder, int frames) {
   return fixture::MinimalGameRun(GAME_BINARY, folder, frames);
 }
 
+// The minimal game's basic data asks for Japanese messages, so the comment is
+// the Japanese one.
 std::string Settings(const std::string& start, const std::string& soft, const std::string& window) {
   return "Start=" + start + "\r\nSoftModeFlag=" + soft + "\r\nWindowModeFlag=" + window +
-         "\r\nSEandBGM=3  # 0:No Sound 1:Only SE 2:Only BGM 3:SE+BGM ON\r\nFrameSkip=0\r\nProxy=\r\nProxyPort=\r\n"
+         "\r\nSEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\nFrameSkip=0\r\nProxy=\r\nProxyPort=\r\n"
          "ScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\nClipBoard_Use=1\r\n"
          "MainText_to_ClipBoard=0\r\n";
 }
@@ -39,7 +42,8 @@ TEST(StartAndEnd, LeftoverStartMarkerGivesTheNoticeAndASafeStart) {
   ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", "Start=1\r\nWindowModeFlag=0\r\nSEandBGM=3\r\n"));
   const fixture::GameRunResult run = fixture::RunGame(CoreGameRun(folder, 10));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_NE(run.err.find("MessageBox: Starting up, initializing system\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("MessageBox: 起動中です、初期化処理を行っています\n前回の起動失敗を検知しました。"), std::string::npos)
+      << run.err;
   // Window mode and software rendering, kept for the next start, which is a normal one.
   EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), Settings("0", "1", "1"));
 }
@@ -110,6 +114,20 @@ TEST(StartAndEnd, CloseRequestDuringAnErrorBoxEndsTheRunAfterLogging) {
   EXPECT_EQ(lines[3], "--------------------");
 }
 
+TEST(StartAndEnd, FrameLimitEndsAnUnansweredErrorBox) {
+  const std::string folder = fixture::MakeGameFolder("frames_in_box");
+  MinimalGameOptions game;
+  game.startPosition = false;
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
+  fixture::GameRunOptions options = CoreGameRun(folder, 0);
+  // No answer comes: the box's polls count as frames until the limit.
+  options.environment = {{"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_FRAMES", "20"}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(CrLfLines(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("")).size(), 4u);
+}
+
 TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
   const std::string folder = fixture::MakeGameFolder("data_fault");
   MinimalGameOptions game;
@@ -129,9 +147,14 @@ TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
     EXPECT_EQ(lines[report * 4 + 3], "--------------------");
   }
 
-  // The debug text holds the same three texts and the running event's line.
+  // The debug text holds the same three texts, in the data's code page (932),
+  // and the running event's line.
   const std::string debug = fixture::ReadGameFile(folder, "debug.txt").value_or("");
-  EXPECT_TRUE(debug.starts_with(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + " -->[")) << debug;
+  auto inDataCodePage = [](const std::string& text) { return std::string(Utf8ToCodePage("jpn_jpn.932", text.c_str())); };
+  EXPECT_TRUE(debug.starts_with(inDataCodePage(lines[0]) + "\r\n" + inDataCodePage(lines[1]) + "\r\n" +
+                                inDataCodePage(lines[2]) + " -->["))
+      << debug;
+  EXPECT_EQ(lines[0], "エラー：存在しない内容番号を読みに行っています");
   EXPECT_EQ(CrLfLines(debug).size(), 6u) << debug;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/fixture/CommonEventWriter.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/MinimalGame.h"
 
 namespace interpreter_game {
 
@@ -95,6 +96,8 @@ inline Game_CommonEvent MakeCommonEvent(std::string name, int startKind, Command
 inline std::string WriteGame(const std::string& name, const std::vector<Game_CommonEvent>& events,
                              int frameRate = 60) {
   const std::string folder = fixture::MakeGameFolder(name);
+  // The databases of the smallest game; basic data and common events are the test's own.
+  fixture::WriteMinimalGame(folder);
   Game_BasicData basic;
   basic.options[BASIC_OPTION_FRAME_RATE] = static_cast<uint8_t>(frameRate);
   basic.settings[BASIC_SETTING_DATA_VERSION] = 310;

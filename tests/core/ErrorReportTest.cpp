@@ -9,7 +9,9 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
+#include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
+#include "presentation/Game_System.h"
 
 namespace {
 
@@ -89,6 +91,14 @@ TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
   EXPECT_EQ(Log(), "画像\r\n\r\n\r\n--------------------\r\n");
   EXPECT_EQ(gDebugText.substr(0, 6), "\x89\xE6\x91\x9C\r\n");
   EXPECT_EQ(gLastErrorText, "画像\n\n");
+}
+
+TEST_F(ErrorReportTest, AnsweredBoxGivesTheDefaultFontSizeBackToTheGame) {
+  gSystem.defaultFontSize = 28;
+  PlatformSetDefaultFontSize(40);
+  ReportError("m", "l", "d");
+  EXPECT_EQ(PlatformGetDefaultFontSize(), 28);
+  gSystem = Game_System();
 }
 
 TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {

@@ -391,3 +391,24 @@ TEST_F(DatabaseFileDeathTest, MissingFileEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseFileDeathTest, ScrambledFileFailingItsSumIsRenamedAndEndsTheProgram) {
+  Game_Database written;
+  AddType(written, "T", {2000}, 1);
+  written.types[0].data[0].texts = {"abc"};
+  fixture::DatabaseFiles files = fixture::WriteDatabaseFiles(written, fixture::DataFileOptions::Scrambled(3, 4, 5));
+  // A changed letter of the last text: the file still parses, but its sum is wrong.
+  files.values[files.values.size() - 3] ^= 0x01;
+  WriteFiles("DataBase", files.values, files.definitions);
+  EXPECT_EXIT(
+      {
+        Game_Database read;
+        read.Load("BasicData/DataBase");
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() + "/Data/BasicData/DataBase.dat.broken"));
+}
+
+}  // namespace

@@ -57,6 +57,16 @@ TEST(PathResolve, WritesLandOnTheExistingCaseAndCacheFollowsOurChanges) {
   EXPECT_TRUE(PlatformIsFolder(folder / "save"));
 }
 
+TEST(PathResolve, CachedListingsFollowChangesMadeByOthers) {
+  TempFolder folder("path_cache");
+  folder.Write("Data/Old.txt", "old");
+  EXPECT_EQ(ReadAll(folder / "data/OLD.TXT"), "old");  // the listing of the folder is cached now
+  folder.Write("Data/New.txt", "new");                 // written behind our back
+  EXPECT_EQ(ReadAll(folder / "data/NEW.TXT"), "new");
+  std::filesystem::remove(folder / "Data/Old.txt");
+  EXPECT_EQ(ReadAll(folder / "data/OLD.TXT"), "<none>");
+}
+
 TEST(PathResolve, FullPathIsLexical) {
   const struct {
     const char* path;

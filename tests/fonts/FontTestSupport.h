@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TinyFont.h"
+#include "tools/fixture/TinyFont.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Random.h"
 #include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
 #include "save/SaveStream.h"
 
 namespace {
@@ -229,30 +232,47 @@ TEST_F(ReplayPollTest, PlaybackStopKeysIncludeKanjiAndIgnoreSimulatedInput) {
 }
 
 // The end of playback is reported while the game runs, and the report's box
-// polls input until it is answered: those polls must not play the replay
-// again (which would report the end again, without bound).
-TEST_F(ReplayPollTest, TheEndReportDoesNotPlayTheReplayAgain) {
+// polls input until it is answered: those polls must read the player's keys
+// (here the scripted Enter) instead of playing the replay again, which would
+// report the end again without bound, or find it ended and see no key at all.
+TEST_F(ReplayPollTest, TheEndReportIsAnsweredFromTheDevices) {
   const std::filesystem::path previous = std::filesystem::current_path();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "input_test_replay_end";
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
+  {
+    std::ofstream script(folder / "input.txt");
+    script << "1-100000 Return\n";
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   PlatformTestSettings test;
-  test.frameLimit = 5;
+  test.virtualClock = true;
+  test.inputScriptPath = (folder / "input.txt").string();
   PlatformSetTestSettings(test);
+  PlatformSetScreenMode(640, 480, 32, 60);
+  ASSERT_EQ(PlatformInit(), 0);
   gSceneState.runState = RUN_STATE_RUNNING;
   SetErrorRecording(true);
 
-  gInputReplay = ReplayOf({{250, 1}, {1, 16}});
+  gInputReplay = ReplayOf({{250, 1}, {1, 16}, {251, 5}, {252, 0}, {252, 0}, {252, 0}, {252, 0}, {252, 0},
+                           {252, 0}, {252, 0}, {251, 6}, {1, 32}});
+  Random(RANDOM_SET_SEED, 1);
   gReplayPlaying = true;
   Poll();
   EXPECT_TRUE(gInputState.confirmHeld);
-  Poll();
+  Poll();  // the seed check at entry 10 fails: reported, answered, and playback goes on
+  EXPECT_TRUE(gInputState.cancelHeld);
+  EXPECT_FALSE(gReplayEnded);
+  Poll();  // the end
   EXPECT_TRUE(gReplayEnded);
-  EXPECT_EQ(gInputReplay.framesPlayed, 2);
-  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  EXPECT_EQ(gInputReplay.framesPlayed, 3);
+  EXPECT_EQ(gSceneState.runState, RUN_STATE_RUNNING);  // answered, not ended by a close request
+  EXPECT_EQ(TakeRecordedErrors().size(), 2u);
 
   SetErrorRecording(false);
   gSceneState.runState = RUN_STATE_RESET;
+  PlatformEnd();
   PlatformSetTestSettings(PlatformTestSettings());
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);

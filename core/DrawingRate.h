@@ -1,7 +1,7 @@
 #pragma once
-// The drawing-rate level ("high", "middle" and "low spec"): with level 1 or 2
-// only every second or fourth frame is drawn, as far as the frame loop's draw
-// accumulator decides.
+// The drawing-rate level, for fast, middling and slow machines: with level 1
+// or 2 only every second or fourth frame is drawn, as far as the frame loop's
+// draw accumulator decides.
 #include <cstdint>
 
 // Clamps the level to 0..2 and sets the game system's frame factor (1.0, 0.5

@@ -1,4 +1,4 @@
-#include "core/SpecMode.h"
+#include "core/DrawingRate.h"
 
 #include <algorithm>
 

@@ -1,0 +1,199 @@
+// Speed of the event interpreter: nanoseconds per budget step for numeric
+// loops run unprepared (as a map page runs) and prepared (as a common event
+// runs), whole 5,000,000-step frames, call and return, deep recursion, and the
+// preparation of a large set of common events. A step is one unit of the
+// per-frame budget gCommandStepCount, counted as the interpreter counts it.
+#include <benchmark/benchmark.h>
+
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
+#include "data/Game_Variables.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/PrepareCommonEvents.h"
+#include "tools/fixture/EventCommandWriter.h"
+
+namespace {
+
+constexpr int32_t VARIABLE = 2000000;
+constexpr int32_t CSELF = 1600000;
+constexpr int32_t LOOP_PASSES = 999999;  // the largest literal count
+
+Game_EventCommand Line(int32_t code, std::vector<int32_t> arguments = {}, uint8_t indent = 0) {
+  return fixture::MakeCommand(code, std::move(arguments), {}, indent);
+}
+// dest += value (operands read as values, so the line qualifies for preparation).
+Game_EventCommand AddTo(int32_t dest, int32_t value, uint8_t indent) { return Line(121, {dest, value, 0, 1 << 8}, indent); }
+
+Game_CommandList Finished(Game_CommandList lines) {
+  lines.push_back(Line(CMD_END_OF_LIST));
+  return lines;
+}
+
+// The game's globals for in-memory runs: the common events, a store with
+// 1000 normal variables, the game running.
+void SetUpWorld(const std::vector<Game_CommandList>& lists) {
+  gCommonEvents = Game_CommonEvents();
+  gCommonEvents.Resize(static_cast<int32_t>(lists.size()));
+  for (size_t i = 0; i < lists.size(); ++i) gCommonEvents[i].commands = lists[i];
+  gVariables = Game_Variables();
+  gVariables.variableSets[0].assign(1000, 0);
+  InvalidateNumberCells();
+  gSceneState = Game_SceneState();
+  gSceneState.runState = RUN_STATE_RUNNING;
+}
+
+// Runs one frame; the steps it spent.
+int64_t RunFrame(Game_Interpreter& interpreter) {
+  gCommandStepCount = 0;
+  interpreter.Update();
+  return gCommandStepCount;
+}
+
+void ReportSteps(benchmark::State& state, int64_t steps) {
+  state.counters["ns_per_step"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["steps"] = static_cast<double>(steps);
+}
+
+// LoopCount N { v += 1 }: the unprepared list runs from a copy, as a map page.
+void BM_UnpreparedNumericLoop(benchmark::State& state) {
+  const Game_CommandList lines =
+      Finished({Line(179, {LOOP_PASSES}), AddTo(VARIABLE, 1, 1), Line(498)});
+  SetUpWorld({lines});
+  Game_Interpreter interpreter;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    interpreter.Setup(false);
+    interpreter.StartCopy(lines, 1, -1);
+    steps += RunFrame(interpreter);
+  }
+  ReportSteps(state, steps);
+}
+BENCHMARK(BM_UnpreparedNumericLoop)->Unit(benchmark::kMillisecond);
+
+// The same loop in a prepared common event: a fast addition and a fast loop end.
+void BM_PreparedNumericLoop(benchmark::State& state) {
+  SetUpWorld({Finished({Line(179, {LOOP_PASSES}), AddTo(CSELF, 1, 1), Line(498)})});
+  PrepareCommonEvents();
+  Game_Interpreter interpreter;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    interpreter.Setup(false);
+    interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    steps += RunFrame(interpreter);
+  }
+  ReportSteps(state, steps);
+}
+BENCHMARK(BM_PreparedNumericLoop)->Unit(benchmark::kMillisecond);
+
+// A runaway loop: one frame that spends the whole budget of 5,000,000 steps.
+void RunawayFrame(benchmark::State& state, bool prepared) {
+  const Game_CommandList lines = Finished({Line(170), AddTo(prepared ? CSELF : VARIABLE, 1, 1), Line(498)});
+  SetUpWorld({lines});
+  if (prepared) PrepareCommonEvents();
+  Game_Interpreter interpreter;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    interpreter.Setup(false);
+    if (prepared) {
+      interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    } else {
+      interpreter.StartCopy(lines, 1, -1);
+    }
+    gCommandStepCount = 0;
+    // Stops at the budget: the interpreter's own check ends the frame.
+    interpreter.ExecuteCommands();
+    steps += gCommandStepCount;
+  }
+  ReportSteps(state, steps);
+}
+void BM_RunawayFrameUnprepared(benchmark::State& state) { RunawayFrame(state, false); }
+void BM_RunawayFramePrepared(benchmark::State& state) { RunawayFrame(state, true); }
+BENCHMARK(BM_RunawayFrameUnprepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunawayFramePrepared)->Unit(benchmark::kMillisecond);
+
+// LoopCount N { call common event 1 with two numbers and a return value },
+// common event 1 adding its arguments into its return slot.
+void BM_CallAndReturn(benchmark::State& state) {
+  constexpr int32_t CALLS = 100000;
+  const int32_t word = 2 | (1 << 24);
+  SetUpWorld({Finished({Line(179, {CALLS}), Line(210, {500001, word, 3, CSELF + 3, CSELF + 4}, 1), Line(498)}),
+              Finished({Line(121, {CSELF + 2, CSELF, CSELF + 1, 0})})});
+  gCommonEvents[1].returnValueSlot = 2;
+  PrepareCommonEvents();
+  Game_Interpreter interpreter;
+  int64_t calls = 0;
+  for (auto _ : state) {
+    interpreter.Setup(false);
+    interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    RunFrame(interpreter);
+    calls += CALLS;
+  }
+  state.counters["ns_per_call"] =
+      benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CallAndReturn)->Unit(benchmark::kMillisecond);
+
+// A common event that calls itself until its self variable reaches 500.
+void BM_RecursionToDepth500(benchmark::State& state) {
+  SetUpWorld({Finished({Line(111, {1, CSELF, 500, 0x14}), Line(401, {1}), AddTo(CSELF, 1, 1),
+                        Line(210, {600100, 0}, 1), Line(499)})});
+  PrepareCommonEvents();
+  Game_Interpreter interpreter;
+  for (auto _ : state) {
+    gVariables.commonSelfNumbers[0][0] = 0;
+    interpreter.Setup(false);
+    interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    RunFrame(interpreter);
+  }
+  state.counters["depth"] = gVariables.commonSelfNumbers[0][0];
+}
+BENCHMARK(BM_RecursionToDepth500)->Unit(benchmark::kMicrosecond);
+
+// 200 lines of a typical mix: comments, variable operations, branches, loops.
+Game_CommandList TypicalCommonEvent(int32_t index) {
+  Game_CommandList lines;
+  while (lines.size() < 190) {
+    lines.push_back(Line(103));
+    lines.push_back(Line(103));
+    lines.push_back(Line(121, {VARIABLE + index % 900, CSELF + 1, 5, 0}));
+    lines.push_back(Line(121, {CSELF + 2, VARIABLE + 3, CSELF, 2 << 8}));
+    lines.push_back(Line(111, {1, CSELF, 3, 0x12}));
+    lines.push_back(Line(401, {1}));
+    lines.push_back(Line(179, {3}, 1));
+    lines.push_back(AddTo(CSELF + 4, 1, 2));
+    lines.push_back(Line(498, {}, 1));
+    lines.push_back(Line(420, {0}));
+    lines.push_back(Line(170, {}, 1));
+    lines.push_back(Line(171, {}, 2));
+    lines.push_back(Line(498, {}, 1));
+    lines.push_back(Line(499));
+    lines.push_back(Line(212, {}, 0));
+    lines.back().strings = {"label"};
+    lines.push_back(Line(213, {}, 0));
+    lines.back().strings = {"label"};
+  }
+  while (lines.size() < 199) lines.push_back(Line(0));
+  return Finished(lines);
+}
+
+void BM_PrepareCommonEvents(benchmark::State& state) {
+  constexpr int32_t EVENTS = 5000;
+  std::vector<Game_CommandList> lists;
+  for (int32_t i = 0; i < EVENTS; ++i) lists.push_back(TypicalCommonEvent(i));
+  int64_t lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SetUpWorld(lists);
+    state.ResumeTiming();
+    PrepareCommonEvents();
+    lines += static_cast<int64_t>(EVENTS) * 200;
+  }
+  state.counters["ns_per_line"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrepareCommonEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Event calls: arguments and return values, the call-depth limit, relative
+// targets, reserved events, and common events inserted from ".common" files.
+#include <fstream>
+
+#include "InterpreterTestSupport.h"
+#include "core/Game_SceneState.h"
+#include "tools/fixture/CommonEventWriter.h"
+
+namespace {
+
+constexpr int32_t RETURN_VALUE = 1 << 24;
+
+// A call word: n numbers, m texts, line-text bits and the return flag.
+int32_t CallWord(int32_t numbers, int32_t texts, int32_t lineTexts = 0, bool returns = false) {
+  return numbers | (texts << 4) | (lineTexts << 12) | (returns ? RETURN_VALUE : 0);
+}
+
+}  // namespace
+
+TEST(Call, ArgumentsAndReturnValueWithinOneFrame) {
+  constexpr int32_t STRING = 3000000;
+  std::vector<Commands> lists(2);
+  // Common event 1 adds its two numbers into slot 2, its return slot.
+  lists[1] = {Assign(CSELF + 2, CSELF, CSELF + 1)};
+  lists[0] = {SetLiteral(CSELF + 4, 12),
+              Line(210, {500001, CallWord(2, 2, 0b01, true), 30, CSELF + 4, 0, STRING, CSELF + 3}, 0, {"", "line text"}),
+              AddTo(CSELF + 3, 1)};
+  InterpreterWorld world(lists);
+  gCommonEvents[1].returnValueSlot = 2;
+  gVariables.SetString(STRING, nullptr, "from a variable");
+  EXPECT_EQ(world.Run(0), 1);
+  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 30);
+  EXPECT_EQ(world.Number(CommonSelf(1, 1)), 12);
+  EXPECT_EQ(gVariables.GetString(CommonSelf(1, 5)), "line text");
+  EXPECT_EQ(gVariables.GetString(CommonSelf(1, 6)), "from a variable");
+  // The value came back before the caller's next line ran.
+  EXPECT_EQ(world.Number(CommonSelf(0, 3)), 43);
+  EXPECT_EQ(world.interpreter.lastCalledCommonEvent, 1);
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST(Call, TextReturnValueAndSelfVariablesPerCommonEvent) {
+  // Self variables belong to the common event, not to one call: a recursive
+  // call overwrites its caller's arguments.
+  std::vector<Commands> lists(2);
+  lists[1] = {IfNumber(CSELF, 0, 0), Case(1), Line(121, {CSELF + 6, 0, CSELF + 7, 0}, 1),
+              Line(210, {600100, CallWord(1, 0), 0}, 1), BranchEnd()};
+  lists[0] = {Line(210, {500001, CallWord(1, 0, 0, true), 3, CSELF + 5})};
+  InterpreterWorld world(lists);
+  gCommonEvents[1].returnValueSlot = 6;
+  gVariables.SetString(CommonSelf(1, 7), nullptr, "back");
+  world.Run(0);
+  EXPECT_EQ(gVariables.GetString(CommonSelf(0, 5)), "back");
+  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 0);
+}
+
+TEST(Call, DepthLimitRefusesTheCallBeyondIt) {
+  // Each level counts itself and calls the same common event again.
+  InterpreterWorld world({{AddTo(CSELF, 1), Line(210, {600100, 0})}});
+  EXPECT_EQ(world.Run(0), 1);
+  // Depths 0 to 501 ran; the call from depth 501 was refused.
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 502);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST(Call, RelativeTargetsAndMissingEvents) {
+  std::vector<Commands> lists(3);
+  lists[0] = {AddTo(CSELF, 1)};
+  lists[2] = {Line(210, {600099, 0}), Line(210, {600200, 0}), Line(210, {500007, 0})};
+  InterpreterWorld world(lists);
+  // From a list that is no common event, 600100 is common event 0.
+  const Game_CommandList page{Line(210, {600100, 0}), Line(CMD_END_OF_LIST)};
+  world.interpreter.Start(page, -1, -1);
+  world.RunStarted();
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1);
+  // 600099 from common event 2 is common event 1; 600200 is limited to the
+  // last common event, 2 itself, which recurses until the depth limit
+  // refuses both calls of the deepest level. Missing common events (500007)
+  // are reported only in test play.
+  world.Run(2);
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1);
+  EXPECT_EQ(TakeRecordedErrors().size(), 2u);
+  gTestPlay = 1;
+  const Game_CommandList missing{Line(210, {500007, 0}), Line(CMD_END_OF_LIST)};
+  world.interpreter.Start(missing, -1, -1);
+  world.RunStarted();
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST(Call, ReturnIntoThisEventSelfVariableWithoutAnEventIsRefusedButTheCallRuns) {
+  std::vector<Commands> lists(2);
+  lists[1] = {SetLiteral(CSELF, 5)};
+  lists[0] = {Line(210, {500001, CallWord(0, 0, 0, true), 1100003})};
+  InterpreterWorld world(lists);
+  gCommonEvents[1].returnValueSlot = 0;
+  world.Run(0);
+  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 5);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST(Call, ReservedCommonEventStartsBeforeAutoRunEvents) {
+  // Each event appends its digit to a normal variable: 1 for the reserved
+  // event, 2 for the auto-run event, which then turns its own condition off.
+  std::vector<Commands> lists(3);
+  lists[0] = {Assign(VARIABLE, 10, 0, 3), AddTo(VARIABLE, 2), SetLiteral(CSELF + 1, 1)};
+  lists[1] = {Assign(VARIABLE, 10, 0, 3), AddTo(VARIABLE, 1)};
+  lists[2] = {Line(211, {500001})};
+  InterpreterWorld world(lists);
+  gCommonEvents[0].startByte = 0x21;  // auto-run while its self variable 1 == 0
+  gCommonEvents[0].conditionVariable = CommonSelf(0, 1);
+  gCommonEvents[0].conditionValue = 0;
+  Game_Interpreter& main = world.interpreter;
+  main.Setup(true);
+  main.Start(gCommonEvents[2].commands, -1, 2);
+  gCommandStepCount = 0;
+  main.Update();
+  EXPECT_EQ(world.Number(VARIABLE), 12);
+  EXPECT_EQ(gSceneState.reservedCommonEvent, -1);
+  // A reservation of a common event that does not exist is dropped.
+  gSceneState.reservedCommonEvent = 40;
+  gCommandStepCount = 0;
+  main.Update();
+  EXPECT_EQ(gSceneState.reservedCommonEvent, -1);
+  EXPECT_FALSE(main.IsRunning());
+  EXPECT_EQ(world.Number(VARIABLE), 12);
+}
+
+TEST(Call, InsertedCommonFileIsLoadedOncePreparedAndCalled) {
+  std::vector<Commands> lists(1);
+  lists[0] = {Line(300, {0, 0}, 0, {"extra.common"}), Line(300, {0, 0}, 0, {"extra.common"}),
+              Line(300, {0, 0}, 0, {"Second"}), AddTo(CSELF, 1)};
+  InterpreterWorld world(lists);
+  std::vector<Game_CommonEvent> block(2);
+  block[0].name = "First";
+  block[0].commands = {AddTo(CSELF, 5), Line(CMD_END_OF_LIST)};
+  block[1].name = "Second";
+  block[1].commands = {AddTo(CSELF, 7), Line(CMD_END_OF_LIST)};
+  const fixture::Bytes bytes = fixture::WriteCommonEventBlock(block, fixture::DataFileOptions());
+  std::ofstream("extra.common", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  PrepareCommonEvents();
+  Game_Interpreter& main = world.interpreter;
+  main.Setup(true);
+  main.Start(gCommonEvents[0].commands, -1, 0);
+  EXPECT_EQ(world.RunStarted(), 1);
+  EXPECT_EQ(gCommonEvents.GetCount(), 3);
+  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 10);
+  EXPECT_EQ(world.Number(CommonSelf(2, 0)), 7);
+  // The caller's own lines ran on after the list of common events grew.
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1);
+  // The inserted events were prepared.
+  EXPECT_EQ(gCommonEvents[1].commands[0].Code(), CMD_FAST_CALC + 10);
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+  // A parallel interpreter may not insert files; paths leaving the folder are refused.
+  world.interpreter.Setup(false);
+  const Game_CommandList refused{Line(300, {0, 0}, 0, {"extra.common"}), Line(CMD_END_OF_LIST)};
+  world.interpreter.Start(refused, -1, -1);
+  world.RunStarted();
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  main.Setup(true);
+  const Game_CommandList outside{Line(300, {0, 0}, 0, {"../x.common"}), Line(CMD_END_OF_LIST)};
+  main.Start(outside, -1, -1);
+  world.RunStarted();
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  EXPECT_EQ(gCommonEvents.GetCount(), 3);
+}

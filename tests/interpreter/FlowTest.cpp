@@ -1,0 +1,167 @@
+// Branches, loops and labels, each program run unprepared (as map pages run)
+// and prepared (as common events run): both give the same state. Also the
+// dispatcher's step costs and the step budget.
+#include "InterpreterTestSupport.h"
+
+namespace {
+
+constexpr int32_t GREATER = 0, EQUAL = 2, LESS = 4;
+
+// Self variables 0 to 3 of common event 0 after running lines.
+std::vector<int32_t> RunProgram(const Commands& lines, bool prepared) {
+  InterpreterWorld world({lines});
+  PrepareIf(prepared);
+  EXPECT_GT(world.Run(0), 0);
+  std::vector<int32_t> state;
+  for (int32_t slot = 0; slot < 4; ++slot) state.push_back(world.Number(CommonSelf(0, slot)));
+  return state;
+}
+
+}  // namespace
+
+TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
+  struct {
+    const char* name;
+    Commands lines;
+    std::vector<int32_t> expected;
+  } cases[] = {
+      {"counted loop of 3", {LoopCount(3), AddTo(CSELF, 1, 1), LoopEnd()}, {3, 0, 0, 0}},
+      {"counted loop of literal 0", {LoopCount(0), AddTo(CSELF, 1, 1), LoopEnd(), AddTo(CSELF + 1, 1)}, {0, 1, 0, 0}},
+      {"counted loop of -2 from a variable",
+       {SetLiteral(CSELF + 2, -2), LoopCount(CSELF + 2), AddTo(CSELF, 1, 1), LoopEnd(), AddTo(CSELF + 1, 1)},
+       {0, 1, -2, 0}},
+      {"continue in the last pass leaves the loop",
+       {LoopCount(2), AddTo(CSELF, 1, 1), Continue(1), AddTo(CSELF + 1, 1, 1), LoopEnd(), AddTo(CSELF + 2, 1)},
+       {2, 0, 1, 0}},
+      {"break from a nested branch",
+       {Loop(), AddTo(CSELF, 1, 1), IfNumber(CSELF, EQUAL, 5, 1), Case(1, 1), Break(2), BranchEnd(1), LoopEnd()},
+       {5, 0, 0, 0}},
+      {"two true conditions enter the first",
+       {Line(111, {2, CSELF, 0, 0x12, CSELF, 0, 0x11}), Case(1), AddTo(CSELF + 1, 1, 1), Case(2), AddTo(CSELF + 2, 1, 1),
+        BranchEnd()},
+       {0, 1, 0, 0}},
+      {"nothing holds: the else label",
+       {IfNumber(CSELF, GREATER, 0), Case(1), AddTo(CSELF + 1, 1, 1), ElseCase(), AddTo(CSELF + 2, 1, 1), BranchEnd(),
+        AddTo(CSELF + 3, 1)},
+       {0, 0, 1, 1}},
+      {"nothing holds without else",
+       {IfNumber(CSELF, GREATER, 0), Case(1), AddTo(CSELF + 1, 1, 1), BranchEnd(), AddTo(CSELF + 3, 1)},
+       {0, 0, 0, 1}},
+      {"three conditions, the third holds",
+       {Line(111, {3, CSELF, 1, 0x10, CSELF, 2, 0x10, CSELF, 0, 0x12}), Case(1), AddTo(CSELF + 1, 1, 1), Case(2),
+        AddTo(CSELF + 2, 1, 1), Case(3), AddTo(CSELF + 3, 5, 1), ElseCase(), AddTo(CSELF + 3, 100, 1), BranchEnd()},
+       {0, 0, 0, 5}},
+      {"branch states per indent",
+       {IfNumber(CSELF, EQUAL, 0), Case(1), IfNumber(CSELF, LESS, 0, 1), Case(1, 1), AddTo(CSELF + 1, 1, 2),
+        ElseCase(1), AddTo(CSELF + 2, 1, 2), BranchEnd(1), AddTo(CSELF + 3, 1, 1), ElseCase(), AddTo(CSELF + 1, 9, 1),
+        BranchEnd()},
+       {0, 0, 1, 1}},
+      {"label jump back into a counted loop runs its rest once more",
+       {LoopCount(2), AddTo(CSELF, 1, 1), Label("in", 1), AddTo(CSELF + 1, 1, 1), LoopEnd(),
+        IfNumber(CSELF + 2, EQUAL, 0), Case(1), SetLiteral(CSELF + 2, 1, 1), Jump("in", 1), BranchEnd()},
+       {2, 3, 1, 0}},
+      {"label jump forward out of two loops",
+       {Loop(), Loop(1), AddTo(CSELF, 1, 2), Jump("out", 2), LoopEnd(1), LoopEnd(), Label("out"), Continue(),
+        AddTo(CSELF + 1, 1)},
+       {1, 1, 0, 0}},
+      {"a missing label does nothing", {Jump("nowhere"), AddTo(CSELF, 1)}, {1, 0, 0, 0}},
+      {"comments between lines", {Line(103), Line(103), AddTo(CSELF, 1), Line(103), Line(0), Line(5), Line(600)},
+       {1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunProgram(c.lines, false), c.expected) << c.name << " unprepared";
+    EXPECT_EQ(RunProgram(c.lines, true), c.expected) << c.name << " prepared";
+  }
+}
+
+TEST(Flow, StringBranchComparisons) {
+  constexpr int32_t STRING = 3000000;
+  // Words: left string ID, then the comparison in bits 28-31 (0 equal, 1 not
+  // equal, 2 contains, 3 begins with); the right side is the line's text.
+  struct {
+    int32_t comparison;
+    const char* right;
+    int32_t expectedCase;
+  } cases[] = {{0, "abc", 1}, {0, "ab", 0}, {1, "ab", 1}, {2, "bc", 1}, {2, "", 1}, {2, "x", 0},
+               {3, "ab", 1}, {3, "bc", 0}, {4, "abc", 0}};
+  for (const auto& c : cases) {
+    InterpreterWorld world({{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1),
+                             SetLiteral(CSELF, 1, 1), BranchEnd()}});
+    gVariables.SetString(STRING, nullptr, "abc");
+    world.Run(0);
+    EXPECT_EQ(world.Number(CommonSelf(0, 0)), c.expectedCase) << c.comparison << " " << c.right;
+  }
+}
+
+TEST(Flow, StepCostsOfLines) {
+  // Lines without a handler, labels and comments cost a step each; a run of
+  // comments folded by the preparation costs one.
+  auto steps = [](const Commands& lines, bool prepared) {
+    InterpreterWorld world({lines});
+    PrepareIf(prepared);
+    world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    gCommandStepCount = 0;
+    world.interpreter.Update();
+    EXPECT_FALSE(world.interpreter.IsRunning());
+    return gCommandStepCount;
+  };
+  const int32_t base = steps({}, false);
+  EXPECT_EQ(steps({Line(5), Line(600), Line(-2), Line(10000), Line(999999)}, false), base + 5);
+  EXPECT_EQ(steps({Label("a"), Line(103)}, true), base + 2);
+  EXPECT_EQ(steps({Line(103), Line(103), Line(103)}, false), base + 3);
+  EXPECT_EQ(steps({Line(103), Line(103), Line(103)}, true), base + 1);
+  // A result-deciding line that goes on costs its pass, not a step of its own.
+  EXPECT_EQ(steps({Wait(0)}, false), base + 1);
+}
+
+TEST(Flow, StepLimitReportsOncePausesAndLetsOthersRun) {
+  InterpreterWorld world({{Loop(), AddTo(CSELF, 1, 1), LoopEnd()}, {AddTo(CSELF, 1)}});
+  Game_Interpreter other;
+  other.Setup(false);
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  // Three frames' worth of wait, the first counted in the frame of the report.
+  EXPECT_EQ(world.interpreter.waitFrames, 2);
+  const int32_t counted = world.Number(CommonSelf(0, 0));
+  EXPECT_GT(counted, 2000000);
+  // The count starts again: another interpreter runs in the same frame.
+  other.Start(gCommonEvents[1].commands, -1, 1);
+  other.Update();
+  EXPECT_FALSE(other.IsRunning());
+  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 1);
+  for (int frame = 0; frame < 2; ++frame) {
+    gCommandStepCount = 0;
+    world.interpreter.Update();
+  }
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), counted);
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  EXPECT_GT(world.Number(CommonSelf(0, 0)), counted);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST(Flow, QuitAndReturnToTitleEndTheEventAndSetTheRunState) {
+  struct {
+    int32_t code;
+    int32_t runState;
+  } cases[] = {{175, RUN_STATE_QUIT}, {174, RUN_STATE_RESET}, {172, RUN_STATE_RUNNING}};
+  for (const auto& c : cases) {
+    InterpreterWorld world({{Line(c.code), AddTo(CSELF, 1)}});
+    EXPECT_EQ(world.Run(0), 1);
+    EXPECT_EQ(gSceneState.runState, c.runState) << c.code;
+    EXPECT_EQ(world.Number(CommonSelf(0, 0)), 0) << c.code;
+  }
+}
+
+TEST(Flow, BrokenStructureDoesNotRunAway) {
+  // A list without its end line, jumps past the end, loop ends without loops.
+  InterpreterWorld world({{LoopEnd(), Line(498000), Line(103000), Line(111002), AddTo(CSELF, 1)}});
+  Game_CommandList noEnd{AddTo(CSELF, 1)};
+  EXPECT_GT(world.Run(0), 0);
+  world.interpreter.Start(noEnd, -1, 0);
+  EXPECT_EQ(world.RunStarted(), 1);
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 2);
+}

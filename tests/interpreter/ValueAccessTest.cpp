@@ -1,0 +1,103 @@
+// Value access and the location text: literals, the relative forms, the
+// write without a map event, the call chain in the location, and pointers to
+// interpreters that end.
+#include <memory>
+
+#include "InterpreterTestSupport.h"
+#include "catalogue/MessageCatalogue.h"
+#include "interpreter/ProcessingLocation.h"
+
+namespace {
+
+std::string FillNumber(std::string format, int value) {
+  return format.replace(format.find("%d"), 2, std::to_string(value));
+}
+
+}  // namespace
+
+TEST(ValueAccess, LiteralsAndRelativeForms) {
+  InterpreterWorld world(std::vector<Commands>(8));
+  Game_Interpreter& interpreter = world.interpreter;
+  interpreter.Start(gCommonEvents[7].commands, -1, 7);
+  gVariables.SetNumber(CommonSelf(7, 3), 41);
+  gVariables.SetString(CommonSelf(7, 6), nullptr, "seven");
+  struct {
+    int32_t id;
+    int32_t expected;
+  } numbers[] = {{-5, -5}, {999999, 999999}, {INT32_MIN, INT32_MIN}, {1600003, 41}, {CommonSelf(7, 3), 41},
+                 // Without a map event this event's self variable turns into a literal.
+                 {1100004, 999994}};
+  for (const auto& c : numbers) EXPECT_EQ(interpreter.GetNumber(c.id), c.expected) << c.id;
+  EXPECT_EQ(interpreter.GetString(1600006), "seven");
+  interpreter.SetNumber(1600002, 12);
+  interpreter.SetString(1600007, "text");
+  EXPECT_EQ(gVariables.GetNumber(CommonSelf(7, 2)), 12);
+  EXPECT_EQ(gVariables.GetString(CommonSelf(7, 7)), "text");
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST(ValueAccess, ThisEventSelfVariableWithoutAnEventIsReportedAndNotWritten) {
+  InterpreterWorld world(std::vector<Commands>(1));
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  world.interpreter.SetNumber(1100005, 3);
+  const std::vector<ReportedError> errors = TakeRecordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("1100005"), std::string::npos) << errors[0].message;
+}
+
+TEST(ValueAccess, LocationNamesTheRunningLineAndItsCallers) {
+  // Common event 1 calls 12 at its line 1; 12 reports at its line 3.
+  std::vector<Commands> lists(13);
+  lists[1] = {Line(103), Line(210, {500012, 0})};
+  lists[12] = {Line(103), Line(103), Line(103), Line(121, {1600000, 5, 0, 0x10})};
+  InterpreterWorld world(lists);
+  world.Run(1);
+  const std::vector<ReportedError> errors = TakeRecordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string expected = std::string(MessageCatalogue::Translate(u"処理地点:【")) +
+                               FillNumber(MessageCatalogue::Translate(u"コモンEv %d "), 12) +
+                               FillNumber(MessageCatalogue::Translate(u"行 %d 】"), 3) + "       <=[ Common1 line1 ]";
+  EXPECT_EQ(errors[0].location, expected);
+}
+
+TEST(ValueAccess, CallTraceInBothDirections) {
+  Game_Interpreter caller;
+  caller.Setup(false);
+  Game_CommandList list(5);
+  caller.Start(list, 5, -1);
+  caller.programCounter = 3;
+  caller.children.push_back(std::make_unique<Game_Interpreter>());
+  Game_Interpreter& callee = *caller.children.back();
+  callee.parent = &caller;
+  callee.Start(list, -1, 3);
+  callee.programCounter = 7;
+  EXPECT_EQ(FormatCallTrace(&callee, true), "Common3 line7 <- \r\nEv5  line2");
+  EXPECT_EQ(FormatCallTrace(&callee, false), "Ev5  line2 -> \r\nCommon3 line7");
+  EXPECT_EQ(FormatCallTrace(nullptr, true), "");
+}
+
+TEST(ValueAccess, NoPointerToAnEndedInterpreterRemains) {
+  // A finished callee is removed and forgotten; a destroyed interpreter too.
+  std::vector<Commands> lists(2);
+  lists[0] = {Line(210, {500001, 0})};
+  lists[1] = {SetLiteral(CSELF, 1)};
+  InterpreterWorld world(lists);
+  world.interpreter.Setup(false);
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  EXPECT_FALSE(world.interpreter.IsRunning());
+  EXPECT_TRUE(world.interpreter.children.empty());
+  EXPECT_TRUE(gSceneState.runningInterpreter == nullptr || gSceneState.runningInterpreter == &world.interpreter);
+  {
+    auto temporary = std::make_unique<Game_Interpreter>();
+    temporary->Start(gCommonEvents[1].commands, -1, 1);
+    temporary->Update();
+    gSceneState.SetMessageWaiter(1, temporary.get());
+    EXPECT_EQ(gSceneState.runningInterpreter, temporary.get());
+  }
+  EXPECT_EQ(gSceneState.runningInterpreter, nullptr);
+  EXPECT_EQ(gSceneState.messageWaiter, nullptr);
+  // The location then names the last running place.
+  EXPECT_FALSE(GetProcessingLocation().empty());
+}

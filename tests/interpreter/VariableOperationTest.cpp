@@ -1,0 +1,164 @@
+// The variable operation, every assignment and calculation with its edge
+// values, unprepared (as map pages run it) and prepared (as common events run
+// it). Unprepared results are limited to +-2000000000; prepared ones wrap.
+#include <climits>
+
+#include "InterpreterTestSupport.h"
+
+namespace {
+
+struct OperationCase {
+  const char* name;
+  int32_t destination;
+  int32_t a;
+  int32_t b;
+  int32_t assignment;
+  int32_t calculation;
+  int32_t unprepared;
+  int32_t prepared;
+};
+
+// Destination self variable 0 starts at destination; a and b come from self
+// variables 1 and 2, stored directly so that every 32-bit value can be given,
+// and the line still qualifies for preparation.
+int32_t RunOperation(const OperationCase& c, int32_t flags, bool prepared) {
+  InterpreterWorld world(
+      {{Line(121, {CSELF, CSELF + 1, CSELF + 2, flags | (c.assignment << 8) | (c.calculation << 12)})}});
+  gVariables.SetNumber(CommonSelf(0, 0), c.destination);
+  gVariables.SetNumber(CommonSelf(0, 1), c.a);
+  gVariables.SetNumber(CommonSelf(0, 2), c.b);
+  PrepareIf(prepared);
+  if (prepared && (flags & 0xFF) == 0) {
+    EXPECT_FALSE(gCommonEvents[0].commands[0].jumpTargets.empty()) << c.name;
+  }
+  EXPECT_EQ(world.Run(0), 1) << c.name;
+  EXPECT_TRUE(TakeRecordedErrors().empty()) << c.name;
+  return world.Number(CommonSelf(0, 0));
+}
+
+constexpr int32_t SET = 0, ADD = 1, SUB = 2, MUL = 3, DIV = 4, MOD = 5, MAX = 6, MIN = 7, ABS = 8, ANGLE = 9, SINE = 10,
+                  COSINE = 11, NOTHING = 12;
+constexpr int32_t PLUS = 0, MINUS = 1, TIMES = 2, DIVIDED = 3, REMAINDER = 4, AND = 5;
+
+}  // namespace
+
+TEST(VariableOperation, EveryOperatorWithItsEdgeValues) {
+  const OperationCase cases[] = {
+      {"a + b", 0, 3, 4, SET, PLUS, 7, 7},
+      {"a + b past the top", 0, 1500000000, 1500000000, SET, PLUS, 2000000000, -1294967296},
+      {"a - b past the bottom", 0, -1500000000, 1500000000, SET, MINUS, -2000000000, 1294967296},
+      {"a x b past the top", 0, 100000, 100000, SET, TIMES, 2000000000, 1410065408},
+      {"a / b", 0, -7, 2, SET, DIVIDED, -3, -3},
+      {"a / 0 keeps a", 0, 7, 0, SET, DIVIDED, 7, 7},
+      {"INT_MIN / -1 wraps", 0, INT_MIN, -1, SET, DIVIDED, INT_MIN, INT_MIN},
+      {"a mod b", 0, -7, 3, SET, REMAINDER, -1, -1},
+      {"a mod 0 is 0", 0, 7, 0, SET, REMAINDER, 0, 0},
+      {"INT_MIN mod -1 is 0", 0, INT_MIN, -1, SET, REMAINDER, 0, 0},
+      {"a and b", 0, 12, 10, SET, AND, 8, 8},
+      {"+= past the top", 2000000000, 1000, 0, ADD, PLUS, 2000000000, 2000001000},
+      {"-= past the bottom", INT_MIN, 1, 0, SUB, PLUS, -2000000000, INT_MAX},
+      {"*= past the top", 70000, 70000, 0, MUL, PLUS, 2000000000, 605032704},
+      {"/= 0 keeps the destination", 9, 0, 0, DIV, PLUS, 9, 9},
+      {"/= -1 of INT_MIN wraps", INT_MIN, -1, 0, DIV, PLUS, INT_MIN, INT_MIN},
+      {"%= 0 is 0", 9, 0, 0, MOD, PLUS, 0, 0},
+      {"%=", -9, 4, 0, MOD, PLUS, -1, -1},
+      {"max", 5, 3, 0, MAX, PLUS, 5, 5},
+      {"min", 5, 3, 0, MIN, PLUS, 3, 3},
+      {"abs", 0, -7, 0, ABS, PLUS, 7, 7},
+      // The handler limits INT_MIN + 0 before taking its size.
+      {"abs of INT_MIN", 0, INT_MIN, 0, ABS, PLUS, 2000000000, INT_MIN},
+      {"angle up", 0, 0, 10, ANGLE, PLUS, 900, 900},
+      {"angle left", 0, -10, 0, ANGLE, PLUS, 1800, 1800},
+      // Negative angles round one apart (expected).
+      {"angle down", 0, 0, -10, ANGLE, PLUS, 2700, 2699},
+      {"sine of 90 degrees", 0, 900, 0, SINE, PLUS, 1000, 1000},
+      {"sine is truncated", 0, 300, 0, SINE, PLUS, 499, 499},
+      {"cosine of 90 degrees", 0, 900, 0, COSINE, PLUS, 0, 0},
+      {"assignment 12 stores nothing", 44, 1, 0, NOTHING, PLUS, 44, 44},
+  };
+  for (const OperationCase& c : cases) {
+    EXPECT_EQ(RunOperation(c, 0, false), c.unprepared) << c.name << " unprepared";
+    EXPECT_EQ(RunOperation(c, 0, true), c.prepared) << c.name << " prepared";
+  }
+}
+
+TEST(VariableOperation, FlagsOfTheHandler) {
+  const OperationCase cases[] = {
+      // Flag 0x1 limits to six digits, but never an angle.
+      {"six digits", 0, 1234567, 0, SET, PLUS, 999999, 0},
+      {"six digits below", 0, -1234567, 0, SET, PLUS, -999999, 0},
+      {"angle unlimited", 0, 0, -10, ANGLE, PLUS, 2700, 0},
+      // Real mode keeps the fraction inside one command: 2 *= 7 / 2 is 7.
+      {"real mode", 2, 7, 2, MUL, DIVIDED, 7, 0},
+      {"real %= 0.5 counts as 1", 5, 1, 2, MOD, DIVIDED, 0, 0},
+      {"real x limited", 0, 100000, 100000, SET, TIMES, 2000000000, 0},
+  };
+  const int32_t flags[] = {0x1, 0x1, 0x1, 0x2, 0x2, 0x2};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(RunOperation(cases[i], flags[i], false), cases[i].unprepared) << cases[i].name;
+    EXPECT_EQ(RunOperation(cases[i], flags[i], true), cases[i].unprepared) << cases[i].name << " (never prepared)";
+  }
+  InterpreterWorld world({{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, 0x2 | (MUL << 8) | (DIVIDED << 12)}),
+                           SetLiteral(CSELF + 1, 2), Line(121, {CSELF + 1, 7, 2, (MUL << 8) | (DIVIDED << 12)})}});
+  world.Run(0);
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 7);
+  EXPECT_EQ(world.Number(CommonSelf(0, 1)), 6);
+}
+
+TEST(VariableOperation, RandomStaysBetweenItsBoundsInEitherOrder) {
+  InterpreterWorld world({{LoopCount(200), Line(121, {CSELF, 10, 5, 6 << 12}, 1),
+                           IfNumber(CSELF, 4, 5, 1), Case(1, 1), AddTo(CSELF + 1, 1, 2), BranchEnd(1),
+                           IfNumber(CSELF, 0, 10, 1), Case(1, 1), AddTo(CSELF + 1, 1, 2), BranchEnd(1), LoopEnd()}});
+  world.Run(0);
+  EXPECT_EQ(world.Number(CommonSelf(0, 1)), 0);
+  const int32_t last = world.Number(CommonSelf(0, 0));
+  EXPECT_GE(last, 5);
+  EXPECT_LE(last, 10);
+}
+
+TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
+  struct {
+    const char* name;
+    Commands lines;
+    std::vector<int32_t> expected;  // normal variables 0 to 5 afterwards
+    size_t errors;
+  } cases[] = {
+      {"range of five", {Line(121, {VARIABLE, 3, 0, 0x10000, 4})}, {3, 3, 3, 3, 3, 0}, 0},
+      {"negative range writes one", {Line(121, {VARIABLE, 3, 0, 0x10000, -2})}, {3, 0, 0, 0, 0, 0}, 0},
+      {"indirect destination", {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})}, {2000002, 0, 9, 0, 0, 0}, 0},
+      {"indirect a", {SetLiteral(VARIABLE + 1, 6), SetLiteral(VARIABLE, VARIABLE + 1), Line(121, {VARIABLE + 2, VARIABLE, 0, 0x20})},
+       {2000001, 6, 6, 0, 0, 0}, 0},
+      // A destination below 1000000 stops the whole command, later range cells too.
+      {"indirect destination below 1000000", {Line(121, {VARIABLE, 9, 0, 0x10 | 0x10000, 3})}, {0, 0, 0, 0, 0, 0}, 1},
+      {"indirect a below 1000000", {Line(121, {VARIABLE, 5, 0, 0x20})}, {0, 0, 0, 0, 0, 0}, 1},
+  };
+  for (auto& c : cases) {
+    InterpreterWorld world({c.lines});
+    world.Run(0);
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 6; ++i) values.push_back(world.Number(VARIABLE + i));
+    EXPECT_EQ(values, c.expected) << c.name;
+    EXPECT_EQ(TakeRecordedErrors().size(), c.errors) << c.name;
+  }
+}
+
+TEST(VariableOperation, StringDestinations) {
+  constexpr int32_t STRING = 3000000;
+  InterpreterWorld world({{Line(121, {STRING + 1, 0, STRING + 2, 0}), Line(121, {STRING, 0, STRING + 1, 0}),
+                           Line(121, {STRING, 0, STRING + 1, 1 << 8}), Line(121, {STRING + 3, 5, 0, 0})}});
+  gVariables.SetString(STRING + 2, nullptr, "ab");
+  world.Run(0);
+  EXPECT_EQ(gVariables.GetString(STRING), "abab");
+  // A number into a string destination is refused.
+  EXPECT_EQ(gVariables.GetString(STRING + 3), "");
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST(VariableOperation, TextOperandsReadTheirLeadingNumber) {
+  constexpr int32_t STRING = 3000000;
+  InterpreterWorld world({{Line(121, {VARIABLE, STRING, STRING + 1, 0})}});
+  gVariables.SetString(STRING, nullptr, "42abc");
+  gVariables.SetString(STRING + 1, nullptr, "abc");
+  world.Run(0);
+  EXPECT_EQ(world.Number(VARIABLE), 42);
+}
