@@ -73,7 +73,7 @@ bool PreloadsDestination(StringOperation operation) {
   }
 }
 
-const std::string NOT_FOUND = "<<NotFound>>";
+constexpr const char* NOT_FOUND = "<<NotFound>>";
 
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');

@@ -4,6 +4,7 @@
 // case-resolving helpers, so that "SAVE/a.txt" lands in an existing "Save".
 #include "interpreter/CommandsStringFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-const std::string NO_FILE = "<NoFile>";
+constexpr const char* NO_FILE = "<NoFile>";
 // A text file that would not fit a string variable sensibly is taken as missing.
 constexpr int64_t STRING_FILE_MAX_BYTES = int64_t{64} << 20;
 
@@ -176,7 +177,10 @@ void WriteStringFile(const std::string& name, const std::string& text, bool byte
 }
 
 std::optional<std::string> ListFolderEntries(const std::string& folder) {
-  std::string path = NormalizePathSeparators(folder);
+  // A lead byte left in the name stands for a backslash.
+  std::string path = folder;
+  std::replace(path.begin(), path.end(), '\x01', '\\');
+  path = NormalizePathSeparators(std::move(path));
   if (!IsSafeRelativePath(path, 1)) {
     if (gTestPlay != 0) {
       ReportError(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"), folder,

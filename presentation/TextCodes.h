@@ -56,9 +56,6 @@ inline constexpr uint8_t TEXT_CODE_FONT_SIZE_ADD = 39;
 inline constexpr uint8_t TEXT_CODE_SHADOW_ON = 40;
 inline constexpr uint8_t TEXT_CODE_SHADOW_OFF = 41;
 
-// The whole backslash sequence: a backslash kept as text inside compiled text.
-inline constexpr std::string_view TEXT_CODE_BACKSLASH_SEQUENCE{"\x01\x02\x01", 3};
-
 // The byte count of the sequence that starts at position (L + 1), or 0 when
 // no whole sequence starts there: the byte is no lead, or its length byte is
 // out of range or runs past the end. Readers treat a lead without a whole

@@ -42,6 +42,16 @@ TEST_F(StringFileTest, WrittenTextHasCrLfLineEndsAndAnOptionalMark) {
   EXPECT_EQ(Hex(Text(1)), Hex("\xEF\xBB\xBF" "m"));
 }
 
+TEST_F(StringFileTest, GamesWhoseDataIsNotUtf8WriteInTheirCodePage) {
+  const int32_t saved = gBasicData.textIsUtf8;
+  gBasicData.textIsUtf8 = 0;
+  gDataCharset = 1;
+  Write("sjis.txt", "あ\n", 1);
+  gBasicData.textIsUtf8 = saved;
+  // The mark is UTF-8's all the same: it is what the line asks for.
+  EXPECT_EQ(Hex(ReadGameFile("sjis.txt").value_or("")), Hex("\xEF\xBB\xBF\x82\xA0\r\n"));
+}
+
 TEST_F(StringFileTest, WritesMakeFoldersAndFollowTheLetterCaseOnDisk) {
   std::filesystem::create_directories(folder_ / "Save");
   Write("SAVE\\sub/x.txt", "1");
