@@ -232,7 +232,8 @@ class TextCompiler {
   int32_t passLimit = 1;
 
  private:
-  // A slice [start, start + length) of the text, or the replacement numbered replacement.
+  // A slice [start, start + length) of the text, or, when replacement is not
+  // negative, that entry of replacements_.
   struct Piece {
     size_t start;
     size_t length;
