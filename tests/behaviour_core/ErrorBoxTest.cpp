@@ -4,13 +4,10 @@
 // (frames 1 and 2) and waits for an answer before the game goes on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <csignal>
 #include <cstdint>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/image/ImageDecode.h"
@@ -123,10 +120,12 @@ fixture::GameRunOptions ScriptedRun(const std::string& folder, const std::string
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "8"},
+  // The polls of a waiting box count as frames, so "running" lies well past
+  // both boxes, even when the second one closes after eleven held polls.
+  options.environment = {{"GAME_TEST_FRAMES", "40"},
                          {"GAME_TEST_CLOCK", "virtual"},
                          {"GAME_TEST_INPUT", "input.txt"},
-                         {"GAME_TEST_SCREENSHOT", "1:first.png,2:second.png,6:running.png"}};
+                         {"GAME_TEST_SCREENSHOT", "1:first.png,30:running.png"}};
   return options;
 }
 
@@ -136,11 +135,11 @@ TEST(ErrorBox, TheDecideKeyOrPadButtonAnswersAndTheGameGoesOn) {
     const char* script;
   } cases[] = {
       // A fresh press of Enter closes the first box, of the pad's first
-      // button the second.
-      {"answer_presses", "1 Return\n2 pad1\n"},
+      // button the second (shown from frame 2, its polls count on).
+      {"answer_presses", "1 Return\n3 pad1\n"},
       // Z is the decide key; held on from the first box, it closes the
       // second after eleven polls.
-      {"answer_held", "1-2 Z\n"},
+      {"answer_held", "1-20 Z\n"},
   };
   for (const Case& c : cases) {
     const std::string folder = MakeFaultyGame(c.name);
@@ -158,15 +157,10 @@ TEST(ErrorBox, TheDecideKeyOrPadButtonAnswersAndTheGameGoesOn) {
 
 TEST(ErrorBox, OtherKeysLeaveTheBoxWaiting) {
   const std::string folder = MakeFaultyGame("answer_none");
-  // Escape and the pad's second button cancel; they do not answer a box.
-  fixture::GameProcess process;
-  ASSERT_TRUE(process.Start(ScriptedRun(folder, "1-2 Escape pad2\n")));
-  ASSERT_TRUE(process.WaitForFile("first.png"));
-  // A box that wrongly closed would flip the second one at once.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(fixture::ReadGameFile(folder, "second.png").has_value());
-  ASSERT_TRUE(process.SendSignal(SIGTERM));
-  const fixture::GameRunResult run = process.Finish();
+  // Escape and the pad's second button cancel; they do not answer a box. The
+  // first box waits until the frame limit ends the run, so the second fault is
+  // never reported.
+  const fixture::GameRunResult run = fixture::RunGame(ScriptedRun(folder, "1-40 Escape pad2\n"));
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(CountLogLines(folder), 4);
