@@ -1,5 +1,11 @@
-// The interpreter's seam to compiled text: until the text subsystem compiles
-// display escapes, event texts are used as written.
+// The interpreter's seam to compiled text. Nothing compiled here is shown on
+// screen (labels, file and event names, call arguments, compared and stored
+// texts), so only the substitutions are filled in.
 #include "interpreter/CommandSupport.h"
+#include "interpreter/Game_Interpreter.h"
+#include "presentation/CompiledText.h"
 
-std::string CompileEventText(Game_Interpreter& /*interpreter*/, const std::string& text) { return text; }
+std::string CompileEventText(Game_Interpreter& interpreter, const std::string& text) {
+  return CompileTextCodes(interpreter.eventId, interpreter.commonEventId, interpreter.mapId, true, false, {}, {}, false,
+                          text);
+}

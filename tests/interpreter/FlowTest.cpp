@@ -165,3 +165,11 @@ TEST(Flow, BrokenStructureDoesNotRunAway) {
   EXPECT_EQ(world.RunStarted(), 1);
   EXPECT_EQ(world.Number(CommonSelf(0, 0)), 2);
 }
+
+TEST(Flow, LabelNamesHaveTheirSubstitutionsFilledIn) {
+  // The jump names "\v[0]", which is 2 while it runs; the label "2" is found.
+  InterpreterWorld world({{SetLiteral(VARIABLE, 2), Jump("\\v[0]"), AddTo(CSELF, 1), Label("2"), AddTo(CSELF + 1, 1)}});
+  world.Run(0);
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 0);
+  EXPECT_EQ(world.Number(CommonSelf(0, 1)), 1);
+}
