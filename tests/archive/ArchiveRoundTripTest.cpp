@@ -14,7 +14,7 @@ class ArchiveRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { ResetArchiveLayer(); }
   void TearDown() override { ResetArchiveLayer(); }
-  TempFolder folder_{"archive_round_trip"};
+  fixture::TempFolder folder_{"archive_round_trip"};
 };
 
 std::string Text(const fixture::Bytes& bytes) {

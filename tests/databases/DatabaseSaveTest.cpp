@@ -3,6 +3,7 @@
 #include "DatabaseTestSupport.h"
 #include "save/SaveStream.h"
 #include "tools/fixture/DatabaseWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class DatabaseSave : public DatabaseTest {
     return database.LoadState(stream);
   }
 
-  TestFolder folder_{"database_save_test"};
+  fixture::TempFolder folder_{"database_save_test"};
   Game_Database game_;
 };
 

@@ -2,9 +2,7 @@
 // Shared pieces of the database and variable-store tests: resetting the
 // globals they touch, recording reports, and small databases built in memory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,20 +78,3 @@ inline void AddType(Game_Database& database, const std::string& name, const std:
   database.types.push_back(type);
   database.typeDefs.push_back(def);
 }
-
-// A fresh folder below the temporary folder, removed afterwards.
-class TestFolder {
- public:
-  explicit TestFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TestFolder() { std::filesystem::remove_all(path_); }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
