@@ -138,6 +138,10 @@ std::string PlatformGetCurrentDirectory();                 // without a trailing
 bool PlatformFileExists(const std::string& path);  // file or folder
 bool PlatformIsFolder(const std::string& path);
 bool PlatformIsPlainFile(const std::string& path);
+bool PlatformIsLink(const std::string& path);  // a symbolic link itself, whatever it points to
+// The absolute path of an existing file or folder with every symbolic link
+// followed; empty when it does not exist.
+std::string PlatformGetRealPath(const std::string& path);
 bool PlatformMakeFolder(const std::string& path);   // an existing folder is no error
 bool PlatformCopyFile(const std::string& source, const std::string& destination);  // replaces
 bool PlatformDeleteFile(const std::string& path);

@@ -231,6 +231,46 @@ TEST(MoveFolderTree, StopsAtAnEntryThatCannotBeMoved)
     EXPECT_EQ(ReadFile(folder / "from" / "clash"), "file");
 }
 
+TEST(MoveFolderTree, ResolvesLetterCaseLikeEveryRead)
+{
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
+    fs::create_directories(folder / "from");
+    fs::create_directories(folder / "to");
+    WriteFile(folder / "from" / "a.txt", "new a");
+    WriteFile(folder / "to" / "A.TXT", "old a");
+
+    ASSERT_TRUE(MoveFolderTree((Base(folder) + "FROM").c_str(), (Base(folder) + "To").c_str()));
+
+    EXPECT_FALSE(fs::exists(folder / "To")) << "the existing folder takes the files";
+    EXPECT_FALSE(fs::exists(folder / "to" / "A.TXT")) << "one file for one name, whatever its case";
+    EXPECT_EQ(ReadFile(folder / "to" / "a.txt"), "new a");
+}
+
+TEST(MoveFolderTree, MovesSymbolicLinksAsLinks)
+{
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
+    fs::create_directories(folder / "outside" / "inner");
+    WriteFile(folder / "outside" / "inner" / "kept.txt", "kept");
+    WriteFile(folder / "outside" / "file.txt", "target");
+    fs::create_directories(folder / "from");
+    fs::create_directories(folder / "to");
+    fs::create_directory_symlink(folder / "outside" / "inner", folder / "from" / "folderLink");
+    fs::create_symlink(folder / "outside" / "file.txt", folder / "from" / "fileLink");
+    fs::create_symlink(folder / "outside" / "file.txt", folder / "to" / "taken");
+    WriteFile(folder / "from" / "taken", "replaces the link, not its target");
+
+    ASSERT_TRUE(MoveFolderTree((folder / "from").c_str(), (folder / "to").c_str()));
+
+    EXPECT_TRUE(fs::is_symlink(folder / "to" / "folderLink"));
+    EXPECT_TRUE(fs::is_symlink(folder / "to" / "fileLink"));
+    EXPECT_EQ(ReadFile(folder / "outside" / "inner" / "kept.txt"), "kept") << "nothing moved out of the link's target";
+    EXPECT_EQ(ReadFile(folder / "outside" / "file.txt"), "target");
+    EXPECT_FALSE(fs::is_symlink(folder / "to" / "taken"));
+    EXPECT_EQ(ReadFile(folder / "to" / "taken"), "replaces the link, not its target");
+}
+
 TEST(ExeFolder, EndsInASlash)
 {
     const std::string folder = GetExeFolderUtf8();
