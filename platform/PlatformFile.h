@@ -76,8 +76,12 @@ int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);
 int PlatformIsFileEnd(uint32_t handle);  // -1 at the end, else 0
 int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened
-// Reads a whole file into bytes; false when it cannot be opened or read.
-bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The most PlatformReadWholeFile reads unless its caller names a larger limit.
+inline constexpr int64_t FILE_WHOLE_READ_LIMIT = 64LL * 1024 * 1024;
+// Reads a whole file into bytes; false when it cannot be opened or read, or
+// is larger than maxBytes (refused before anything is allocated).
+bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                           int64_t maxBytes = FILE_WHOLE_READ_LIMIT);
 
 int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found = nullptr);  // -1 when nothing matches
 int PlatformFindNextFile(int search, PlatformFoundFile* found = nullptr);                   // 0, or -1
