@@ -7,16 +7,6 @@
 
 namespace {
 
-fixture::Bytes SaveSection(Game_Database& database) {
-  SaveStream stream;
-  stream.StartMeasuring();
-  database.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  database.SaveState(stream);
-  EXPECT_FALSE(stream.HasOverrun());
-  return stream.TakeBuffer();
-}
-
 class DatabaseSave : public DatabaseTest {
  protected:
   void SetUp() override {
