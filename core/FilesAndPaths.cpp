@@ -3,92 +3,41 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/text/FormatText.h"
 #include "platform/PlatformCodePage.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstdio>
-#include <dirent.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-// The file-system steps below are plain POSIX calls, one small function each,
-// so that they can take letter-case-resolving forms in one place.
+// The file-system steps go through the platform's helpers, which resolve
+// letter case the way every read does, so a path a game gives in any case
+// names the same entry here.
 
 namespace {
 
-bool MakeFolder(const std::string& path)
-{
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// A folder entry itself, not what a symbolic link points to.
+// A folder entry itself, not a symbolic link to one.
 bool IsFolderEntry(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return PlatformIsFolder(path) && !PlatformIsLink(path);
 }
 
-bool ListFolder(const std::string& path, std::vector<std::string>& names)
-{
-    DIR* folder = opendir(path.c_str());
-    if (folder == nullptr) {
-        return false;
-    }
-    while (const dirent* entry = readdir(folder)) {
-        names.emplace_back(entry->d_name);
-    }
-    closedir(folder);
-    return true;
-}
-
-// Moves a file (or a symbolic link as a link), replacing one of the same name.
+// Moves a file, or a symbolic link as the link itself, replacing what stands
+// at the destination unless that is a folder. A link at the destination is
+// replaced, never written through.
 bool MoveFileReplacing(const std::string& source, const std::string& destination)
 {
-    if (std::rename(source.c_str(), destination.c_str()) == 0) {
+    const bool taken = PlatformFileExists(destination) || PlatformIsLink(destination);
+    if (taken && !PlatformDeleteFile(destination)) {
+        return false;
+    }
+    if (PlatformRenameFile(source, destination)) {
         return true;
     }
-    if (errno != EXDEV) {
-        return false;
-    }
-    std::FILE* in = std::fopen(source.c_str(), "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    std::FILE* out = std::fopen(destination.c_str(), "wb");
-    bool copied = out != nullptr;
-    char buffer[65536];
-    while (copied) {
-        const size_t read = std::fread(buffer, 1, sizeof buffer, in);
-        if (read == 0) {
-            copied = !std::ferror(in);
-            break;
-        }
-        copied = std::fwrite(buffer, 1, read, out) == read;
-    }
-    std::fclose(in);
-    if (out != nullptr && std::fclose(out) != 0) {
-        copied = false;
-    }
-    return copied && std::remove(source.c_str()) == 0;
-}
-
-bool RemoveFolder(const std::string& path)
-{
-    return rmdir(path.c_str()) == 0;
-}
-
-std::FILE* OpenForWriting(const std::string& path)
-{
-    return std::fopen(path.c_str(), "wb");
+    // On another device a file is copied and then removed. A link stays where
+    // it is: copying it would copy what it points to.
+    return !PlatformIsLink(source) && PlatformCopyFile(source, destination) && PlatformDeleteFile(source);
 }
 
 // Replaces every occurrence, searching again from the place of each change,
@@ -115,41 +64,16 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-bool SameTextIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The absolute form of an existing folder, symbolic links resolved.
-std::string RealFolder(const std::string& path)
-{
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        return {};
-    }
-    std::string result = real;
-    std::free(real);
-    return result;
-}
-
-// Like RealFolder, for a folder that may not exist yet: its parent resolved
+// The real path of a folder that may not exist yet: its parent's real path
 // and its own name added.
 std::string RealFolderOrPlanned(const std::string& path)
 {
-    if (IsFolder(path)) {
-        return RealFolder(path);
+    if (PlatformIsFolder(path)) {
+        return PlatformGetRealPath(path);
     }
     const size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string realParent = RealFolder(parent);
+    const std::string realParent = PlatformGetRealPath(parent);
     if (realParent.empty()) {
         return {};
     }
@@ -158,13 +82,9 @@ std::string RealFolderOrPlanned(const std::string& path)
 
 bool MoveFolderContents(const std::string& source, const std::string& destination)
 {
-    MakeFolder(destination);
-    std::vector<std::string> names;
-    if (!ListFolder(source, names)) {
-        return false;
-    }
-    for (const std::string& name : names) {
-        if (name.empty() || name[0] == '.') {
+    PlatformMakeFolder(destination);
+    for (const std::string& name : PlatformListFolder(source)) {
+        if (name[0] == '.') {
             continue;
         }
         const std::string from = source + name;
@@ -173,7 +93,7 @@ bool MoveFolderContents(const std::string& source, const std::string& destinatio
             if (!MoveFolderContents(from + "/", to + "/")) {
                 return false;
             }
-            RemoveFolder(from);
+            PlatformRemoveFolder(from);
         } else if (!MoveFileReplacing(from, to)) {
             return false;
         }
@@ -209,7 +129,7 @@ std::string MakeFoldersForPath(std::string path, std::string baseFolder)
         for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
             folder += path.substr(start, slash - start);
             folder += '/';
-            MakeFolder(folder);
+            PlatformMakeFolder(folder);
             start = slash + 1;
         }
     }
@@ -238,7 +158,7 @@ std::u16string GetExeFolder()
 
 bool WriteTextFile(const char* text, const char* path)
 {
-    std::FILE* file = OpenForWriting(NormalizePathSeparators(path));
+    std::FILE* file = PlatformOpenFileForWriting(path, "wb");
     if (file == nullptr) {
         const std::string message =
             FormatText(MessageCatalogue::Translate(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path);
@@ -264,12 +184,12 @@ bool MoveFolderTree(const char* source, const char* destination)
     }
     const std::string from = WithoutTrailingSlashes(NormalizePathSeparators(source));
     const std::string to = WithoutTrailingSlashes(NormalizePathSeparators(destination));
-    if (!IsFolder(from) || SameTextIgnoringCase(from, to)) {
+    if (!PlatformIsFolder(from) || PlatformResolvePath(from) == PlatformResolvePath(to)) {
         return false;
     }
     // The destination must not be the source under another name, nor lie
     // inside it: the move would then chase its own output.
-    const std::string realFrom = RealFolder(from);
+    const std::string realFrom = PlatformGetRealPath(from);
     const std::string realTo = RealFolderOrPlanned(to);
     if (realFrom.empty() || realTo.empty() || realTo == realFrom || realTo.starts_with(realFrom + "/")) {
         return false;

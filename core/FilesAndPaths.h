@@ -26,10 +26,11 @@ bool WriteTextFile(const char* text, const char* path);
 
 // Moves everything inside the source folder into the destination folder,
 // merging with what is there and replacing files; entries whose names begin
-// with "." are left. The source folder stays, emptied. False when an argument
-// is missing, the source is no folder, both name the same folder (letter case
-// aside) or the destination lies inside the source, and at the first entry
-// that cannot be moved (entries moved before stay moved).
+// with "." are left, and symbolic links move as links (never followed). Both
+// paths resolve letter case like every read. The source folder stays,
+// emptied. False when an argument is missing, the source is no folder, both
+// name the same folder or the destination lies inside the source, and at the
+// first entry that cannot be moved (entries moved before stay moved).
 bool MoveFolderTree(const char* source, const char* destination);
 
 // Whether a path given by a game may be used below the game folder: refuses

@@ -16,5 +16,6 @@ void PlatformResizeBackBuffer(int32_t width, int32_t height);
 PlatformPixelView PlatformGetBackBufferPixels();
 
 // Writes pixels as an 8-bit RGB PNG (alpha dropped) with zlib level 0..9.
-// Returns false when the file cannot be written.
+// The path's existing components resolve letter case. Returns false when the
+// file cannot be written.
 bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level);

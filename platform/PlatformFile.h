@@ -76,8 +76,12 @@ int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);
 int PlatformIsFileEnd(uint32_t handle);  // -1 at the end, else 0
 int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened
-// Reads a whole file into bytes; false when it cannot be opened or read.
-bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The most PlatformReadWholeFile reads unless its caller names a larger limit.
+inline constexpr int64_t FILE_WHOLE_READ_LIMIT = 64LL * 1024 * 1024;
+// Reads a whole file into bytes; false when it cannot be opened or read, or
+// is larger than maxBytes (refused before anything is allocated).
+bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
+                           int64_t maxBytes = FILE_WHOLE_READ_LIMIT);
 
 int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found = nullptr);  // -1 when nothing matches
 int PlatformFindNextFile(int search, PlatformFoundFile* found = nullptr);                   // 0, or -1
@@ -138,6 +142,10 @@ std::string PlatformGetCurrentDirectory();                 // without a trailing
 bool PlatformFileExists(const std::string& path);  // file or folder
 bool PlatformIsFolder(const std::string& path);
 bool PlatformIsPlainFile(const std::string& path);
+bool PlatformIsLink(const std::string& path);  // a symbolic link itself, whatever it points to
+// The absolute path of an existing file or folder with every symbolic link
+// followed; empty when it does not exist.
+std::string PlatformGetRealPath(const std::string& path);
 bool PlatformMakeFolder(const std::string& path);   // an existing folder is no error
 bool PlatformCopyFile(const std::string& source, const std::string& destination);  // replaces
 bool PlatformDeleteFile(const std::string& path);

@@ -45,13 +45,14 @@ int64_t PlatformGetFileSize(const std::string& path) {
   return size;
 }
 
-bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
   const FileAccessTable& table = InstalledFileAccessTable();
   const uint32_t handle = table.open(path.c_str(), 0, 0);
   if (handle == 0) return false;
   bool ok = table.seek(handle, 0, 2) == 0;
   const int64_t size = ok ? table.tell(handle) : -1;
-  ok = ok && size >= 0 && static_cast<uint64_t>(size) <= std::numeric_limits<size_t>::max() && table.seek(handle, 0, 0) == 0;
+  ok = ok && size >= 0 && size <= maxBytes && static_cast<uint64_t>(size) <= std::numeric_limits<size_t>::max() &&
+       table.seek(handle, 0, 0) == 0;
   if (ok) {
     bytes.resize(static_cast<size_t>(size));
     ok = size == 0 || table.read(bytes.data(), 1, bytes.size(), handle) == bytes.size();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 using platform_files::ForgetParentListing;
 
@@ -41,6 +42,20 @@ bool PlatformIsFolder(const std::string& path) {
 bool PlatformIsPlainFile(const std::string& path) {
   struct stat info {};
   return StatOf(path, info) && S_ISREG(info.st_mode);
+}
+
+bool PlatformIsLink(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && lstat(Resolve(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string PlatformGetRealPath(const std::string& path) {
+  if (path.empty()) return {};
+  char* real = realpath(Resolve(path).c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string result = real;
+  std::free(real);
+  return result;
 }
 
 bool PlatformMakeFolder(const std::string& path) {

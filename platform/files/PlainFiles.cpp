@@ -1,7 +1,7 @@
 // The plain read-only file table: one file descriptor and one position per
 // open file, reads by pread so several readers may share a descriptor.
 #include "platform/PlatformFile.h"
-#include "platform/files/HandleTable.h"
+#include "platform/files/GuardedHandleTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr uint32_t HANDLE_KIND_PLAIN_FILE = 0x20;
-constexpr size_t PLAIN_FILE_CAPACITY = 0xFFFF;
+constexpr int32_t PLAIN_FILE_CAPACITY = 0xFFFF;
 
 struct PlainFile {
   int descriptor = -1;
@@ -25,8 +24,8 @@ struct PlainFile {
   }
 };
 
-platform_files::HandleTable<PlainFile>& Files() {
-  static platform_files::HandleTable<PlainFile> table(HANDLE_KIND_PLAIN_FILE, PLAIN_FILE_CAPACITY);
+platform_files::GuardedHandleTable<PlainFile>& Files() {
+  static platform_files::GuardedHandleTable<PlainFile> table(HANDLE_KIND_FILE, PLAIN_FILE_CAPACITY);
   return table;
 }
 

@@ -1,6 +1,6 @@
 // Wildcard search of plain folders, with Windows' matching rules.
 #include "platform/PlatformFile.h"
-#include "platform/files/HandleTable.h"
+#include "platform/files/GuardedHandleTable.h"
 #include "platform/files/PathResolve.h"
 
 #include <dirent.h>
@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr uint32_t HANDLE_KIND_PLAIN_SEARCH = 0x21;
-constexpr size_t PLAIN_SEARCH_CAPACITY = 0xFFFF;
+constexpr int32_t PLAIN_SEARCH_CAPACITY = 0xFFFF;
 constexpr uint64_t FILE_TIME_UNIX_EPOCH = 116444736000000000ULL;  // 1970-01-01 in 100-ns units since 1601
 
 struct PlainSearch {
@@ -22,8 +21,8 @@ struct PlainSearch {
   size_t next = 0;
 };
 
-platform_files::HandleTable<PlainSearch>& Searches() {
-  static platform_files::HandleTable<PlainSearch> table(HANDLE_KIND_PLAIN_SEARCH, PLAIN_SEARCH_CAPACITY);
+platform_files::GuardedHandleTable<PlainSearch>& Searches() {
+  static platform_files::GuardedHandleTable<PlainSearch> table(HANDLE_KIND_SEARCH, PLAIN_SEARCH_CAPACITY);
   return table;
 }
 

@@ -43,21 +43,42 @@ inline int32_t Wrap(int64_t i, int32_t n) {
 inline int32_t Clamp(int64_t i, int32_t n) { return static_cast<int32_t>(std::clamp<int64_t>(i, 0, n - 1)); }
 
 #if defined(__SSE2__)
+// The vertical step of a bilinear sample: its top and bottom texel pairs
+// (left texel in the low half) weighed by fy, as 16-bit lanes, the left
+// texel's four low.
+inline __m128i BilinearColumn(__m128i topPair, __m128i bottomPair, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i topWeight = _mm_set1_epi16(static_cast<short>(256 - fy));
+  const __m128i bottomWeight = _mm_set1_epi16(static_cast<short>(fy));
+  const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(topPair, zero), topWeight),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(bottomPair, zero), bottomWeight));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_set1_epi16(128)), 8);
+}
+
+// The column's lanes times the horizontal weights of fx (left low, right high).
+inline __m128i WeighedAcross(__m128i column, uint32_t fx) {
+  const short wl = static_cast<short>(256 - fx);
+  const short wr = static_cast<short>(fx);
+  return _mm_mullo_epi16(column, _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl));
+}
+
 // Bilinear blend of two horizontal texel pairs (left texel in the low half).
 inline uint32_t BilinearPairs(__m128i topPair, __m128i bottomPair, uint32_t fx, uint32_t fy) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i top = _mm_unpacklo_epi8(topPair, zero);
-  const __m128i bottom = _mm_unpacklo_epi8(bottomPair, zero);
-  __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                            _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy))));
-  v = _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-  const short wl = static_cast<short>(256 - fx);
-  const short wr = static_cast<short>(fx);
-  __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl));
+  __m128i h = WeighedAcross(BilinearColumn(topPair, bottomPair, fy), fx);
   h = _mm_add_epi16(h, _mm_srli_si128(h, 8));
-  h = _mm_srli_epi16(_mm_add_epi16(h, half), 8);
+  h = _mm_srli_epi16(_mm_add_epi16(h, _mm_set1_epi16(128)), 8);
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
+}
+
+// Two bilinear samples at once, the same arithmetic as BilinearPairs: 16-bit
+// lanes, sample a in the low four.
+inline __m128i BilinearTwo(__m128i topA, __m128i bottomA, uint32_t fxA, uint32_t fyA, __m128i topB,
+                           __m128i bottomB, uint32_t fxB, uint32_t fyB) {
+  const __m128i a = WeighedAcross(BilinearColumn(topA, bottomA, fyA), fxA);
+  const __m128i b = WeighedAcross(BilinearColumn(topB, bottomB, fyB), fxB);
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+  return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
 inline __m128i Pair(uint32_t left, uint32_t right) {
@@ -131,14 +152,54 @@ inline uint32_t MultiplyAlpha(uint32_t d, uint32_t s, uint32_t param) {
   const __m128i factor = _mm_add_epi16(source, _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanes(source)));
   return Narrow(Mul255Lanes(Widen(d), factor));
 }
+
+// The same blends on two pixels at once: d is two target pixels in the low
+// eight bytes, s two samples in 16-bit lanes; the result is two pixels. Where
+// a sample's alpha is 0 the target pixel stays, as in the forms above.
+inline __m128i AlphaLanesTwo(__m128i lanes) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF); }
+inline __m128i ScaledTwo(__m128i s, uint32_t param) {
+  return param == 255 ? s : Mul255Lanes(s, _mm_set1_epi16(static_cast<short>(param)));
+}
+inline __m128i KeepWhereClear(__m128i s, __m128i d, __m128i blended) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i clear = _mm_packs_epi16(_mm_cmpeq_epi16(AlphaLanesTwo(s), zero), zero);
+  return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
+}
+
+inline __m128i OverTwo(__m128i d, __m128i s, uint32_t param) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i source = ScaledTwo(s, param);
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanesTwo(source));
+  const __m128i blended = _mm_add_epi16(source, Mul255Lanes(_mm_unpacklo_epi8(d, zero), rest));
+  return KeepWhereClear(s, d, _mm_packus_epi16(blended, zero));
+}
+
+inline __m128i AddTwo(__m128i d, __m128i s, uint32_t param) {
+  return _mm_adds_epu8(d, _mm_packus_epi16(ScaledTwo(s, param), _mm_setzero_si128()));
+}
+
+inline __m128i SubtractTwo(__m128i d, __m128i s, uint32_t param) {
+  const __m128i colour = _mm_and_si128(_mm_packus_epi16(ScaledTwo(s, param), _mm_setzero_si128()),
+                                       _mm_set1_epi32(0x00FFFFFF));
+  return KeepWhereClear(s, d, _mm_subs_epu8(d, colour));
+}
+
+inline __m128i MultiplyAlphaTwo(__m128i d, __m128i s, uint32_t param) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i source = ScaledTwo(s, param);
+  const __m128i factor = _mm_add_epi16(source, _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanesTwo(source)));
+  return KeepWhereClear(s, d, _mm_packus_epi16(Mul255Lanes(_mm_unpacklo_epi8(d, zero), factor), zero));
+}
 #endif
 
 }  // namespace affine_sampler
 
-// Samples count points and hands each texel to put(i, texel).
-template <typename Put>
+// Samples count points and hands each texel to put(i, texel). Inside the
+// source, bilinear samples go two at a time to putTwo(i, lanes) (samples i
+// and i + 1 as 16-bit lanes), where there is one.
+template <typename Put, typename PutTwo>
 inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
-                   int64_t dv, int32_t count, Put put) {
+                          int64_t dv, int32_t count, Put put, PutTwo putTwo) {
   const int32_t w = source.width;
   const int32_t h = source.height;
   const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
@@ -187,7 +248,26 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
   affine_sampler::LimitRun(v0, dv, 0, (int64_t{h} - 1) * 65536 - 1, &first, &last);
   if (last <= first) first = last = count;
   for (int32_t i = 0; i < first; ++i) edgeSample(i);
-  for (int32_t i = static_cast<int32_t>(first); i < last; ++i) {
+  int32_t i = static_cast<int32_t>(first);
+#if defined(__SSE2__)
+  // The two texels of each row side by side in one load.
+  const __m128i opaquePair = _mm_set1_epi32(static_cast<int>(opaque));
+  auto texelPair = [&](const uint32_t* at) {
+    return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), opaquePair);
+  };
+  for (; i + 1 < last; i += 2) {
+    const int64_t ua = u0 + du * i;
+    const int64_t va = v0 + dv * i;
+    const int64_t ub = ua + du;
+    const int64_t vb = va + dv;
+    const uint32_t* topA = row(static_cast<int32_t>(va >> 16)) + (ua >> 16);
+    const uint32_t* topB = row(static_cast<int32_t>(vb >> 16)) + (ub >> 16);
+    auto fraction = [](int64_t at) { return static_cast<uint32_t>((at >> 8) & 0xFF); };
+    putTwo(i, affine_sampler::BilinearTwo(texelPair(topA), texelPair(topA + source.stride), fraction(ua), fraction(va),
+                                          texelPair(topB), texelPair(topB + source.stride), fraction(ub), fraction(vb)));
+  }
+#endif
+  for (; i < last; ++i) {
     const int64_t uu = u0 + du * i;
     const int64_t vv = v0 + dv * i;
     const uint32_t* top = row(static_cast<int32_t>(vv >> 16)) + (uu >> 16);
@@ -195,11 +275,7 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
     const uint32_t fx = static_cast<uint32_t>((uu >> 8) & 0xFF);
     const uint32_t fy = static_cast<uint32_t>((vv >> 8) & 0xFF);
 #if defined(__SSE2__)
-    // The two texels of each row side by side in one load.
-    const __m128i opaquePair = _mm_set1_epi32(static_cast<int>(opaque));
-    put(i, affine_sampler::BilinearPairs(
-               _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), opaquePair),
-               _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), opaquePair), fx, fy));
+    put(i, affine_sampler::BilinearPairs(texelPair(top), texelPair(bottom), fx, fy));
 #else
     put(i, affine_sampler::Bilinear(top[0] | opaque, top[1] | opaque, bottom[0] | opaque, bottom[1] | opaque, fx, fy));
 #endif
@@ -207,3 +283,18 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
   for (int32_t i = static_cast<int32_t>(last); i < count; ++i) edgeSample(i);
 }
 
+// The same, every sample handed to put alone.
+template <typename Put>
+inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
+                          int64_t dv, int32_t count, Put put) {
+#if defined(__SSE2__)
+  auto putTwo = [&](int32_t i, __m128i lanes) {
+    const __m128i pixels = _mm_packus_epi16(lanes, _mm_setzero_si128());
+    put(i, static_cast<uint32_t>(_mm_cvtsi128_si32(pixels)));
+    put(i + 1, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(pixels, 4))));
+  };
+#else
+  auto putTwo = [](int32_t, int) {};
+#endif
+  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, put, putTwo);
+}

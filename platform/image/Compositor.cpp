@@ -281,12 +281,17 @@ void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
 
 #if defined(__SSE2__)
 // Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
-template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t)>
+template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t), __m128i (*BLEND_TWO)(__m128i, __m128i, uint32_t)>
 void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
   const uint32_t param = setup.param;
-  SampleRowInto(source, bilinear, repeat, u, v, du, dv, count,
-                [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); });
+  SampleRowInto(
+      source, bilinear, repeat, u, v, du, dv, count,
+      [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); },
+      [&](int32_t i, __m128i samples) {
+        auto* pair = reinterpret_cast<__m128i*>(row + i);
+        _mm_storel_epi64(pair, BLEND_TWO(_mm_loadl_epi64(pair), samples, param));
+      });
 }
 #endif
 
@@ -331,10 +336,11 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
   if (setup.mode == BLEND_MODE_NONE && CurrentDrawState().FullBright()) blend = CopyTurnedSpan;
 #if defined(__SSE2__)
   if (CurrentDrawState().FullBright()) {
-    if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<affine_sampler::Over>;
-    if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<affine_sampler::Add>;
-    if (setup.mode == BLEND_MODE_SUBTRACT) blend = FastTurnedSpan<affine_sampler::Subtract>;
-    if (setup.mode == BLEND_MODE_MULTIPLY_ALPHA) blend = FastTurnedSpan<affine_sampler::MultiplyAlpha>;
+    using namespace affine_sampler;
+    if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<Over, OverTwo>;
+    if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<Add, AddTwo>;
+    if (setup.mode == BLEND_MODE_SUBTRACT) blend = FastTurnedSpan<Subtract, SubtractTwo>;
+    if (setup.mode == BLEND_MODE_MULTIPLY_ALPHA) blend = FastTurnedSpan<MultiplyAlpha, MultiplyAlphaTwo>;
   }
 #endif
   for (const Span& span : spans) {

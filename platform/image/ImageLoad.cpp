@@ -17,8 +17,7 @@ constexpr int64_t IMAGE_FILE_MAX_BYTES = 256LL * 1024 * 1024;
 }  // namespace
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int64_t size = PlatformGetFileSize(path);
-  return size >= 0 && size <= IMAGE_FILE_MAX_BYTES && PlatformReadWholeFile(path, bytes);
+  return PlatformReadWholeFile(path, bytes, IMAGE_FILE_MAX_BYTES);
 }
 
 namespace {

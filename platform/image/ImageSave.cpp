@@ -70,7 +70,7 @@ int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, 
   if (record == nullptr) return -1;
   const PlatformPixelView view = ViewOf(*record->block, record->Area(), x1, y1, x2, y2);
   if (view.pixels == nullptr) return -1;
-  return PlatformWritePng(PlatformResolvePath(path).c_str(), view, compressionLevel) ? 0 : -1;
+  return PlatformWritePng(path.c_str(), view, compressionLevel) ? 0 : -1;
 }
 
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,

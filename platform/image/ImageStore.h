@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/image/HandleTable.h"
+#include "platform/HandleTable.h"
 
 struct PixelRect {
   int32_t x = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/PlatformImage.h"
-#include "platform/image/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageStore.h"
 

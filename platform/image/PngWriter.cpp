@@ -1,4 +1,5 @@
-// PNG writing for screenshots: 8-bit RGB rows taken from 0xAARRGGBB pixels.
+// PNG writing for screenshots and saved images: 8-bit RGB rows taken from
+// 0xAARRGGBB pixels. The path resolves letter case like every other write.
 #include <png.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t
   if (pixels.width < 1 || pixels.height < 1 || pixels.stride < pixels.width || pixels.pixels == nullptr) {
     return false;
   }
-  std::FILE* file = std::fopen(path, "wbe");
+  std::FILE* file = path ? PlatformOpenFileForWriting(path, "wbe") : nullptr;
   if (file == nullptr) return false;
   std::vector<png_byte> row(static_cast<size_t>(pixels.width) * 3);
   const bool written = WriteRows(file, pixels, level, &row);

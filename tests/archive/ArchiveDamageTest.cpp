@@ -33,7 +33,7 @@ class ArchiveDamage : public ::testing::Test {
     return contents;
   }
 
-  TempFolder folder_{"archive_damage"};
+  fixture::TempFolder folder_{"archive_damage"};
 };
 
 std::vector<ArchiveInputFile> SampleFiles() {

@@ -14,7 +14,7 @@ class ArchiveRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override { ResetArchiveLayer(); }
   void TearDown() override { ResetArchiveLayer(); }
-  TempFolder folder_{"archive_round_trip"};
+  fixture::TempFolder folder_{"archive_round_trip"};
 };
 
 std::string Text(const fixture::Bytes& bytes) {
@@ -156,6 +156,20 @@ TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
   }
   EXPECT_EQ(PlatformGetFileSize(folder_ / "Data/f.bin"), 10);
   EXPECT_EQ(PlatformGetFileSize(folder_ / "Data/none.bin"), -1);
+}
+
+TEST_F(ArchiveRoundTrip, WholeFileReadsRefuseFilesOverTheirLimit) {
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo",
+                                        {{"in.bin", BytesOf("0123456789"), ArchiveCoding::LzHuffman}},
+                                        ArchiveWriterOptions{}));
+  folder_.Write("Other/plain.bin", "0123456789");
+  for (const std::string& path : {folder_ / "Data/in.bin", folder_ / "Other/plain.bin"}) {
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(PlatformReadWholeFile(path, bytes, 9)) << path;
+    EXPECT_TRUE(bytes.empty()) << path;
+    ASSERT_TRUE(PlatformReadWholeFile(path, bytes, 10)) << path;
+    EXPECT_EQ(bytes.size(), 10u) << path;
+  }
 }
 
 TEST_F(ArchiveRoundTrip, PreloadedArchivesReadFromMemory) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "core/archive/ArchiveLayer.h"
 #include "platform/PlatformFile.h"
 #include "tools/fixture/ArchiveWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 inline void ResetArchiveLayer() {
   EndArchiveLayer();

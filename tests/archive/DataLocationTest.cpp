@@ -57,7 +57,7 @@ class DataLocation : public ::testing::Test {
 
   std::string GameDat() { return ReadThroughTable(gDataPath + "BasicData/Game.dat"); }
 
-  TempFolder folder_{"data_location"};
+  fixture::TempFolder folder_{"data_location"};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/MinimalGame.h"
+#include "tools/fixture/PngSize.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ fixture::GameRunOptions HeadlessRun(const std::string& folder) {
   options.binary = GAME_BINARY;
   options.folder = folder;
   return options;
-}
-
-uint32_t BigEndian32(const std::string& bytes, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
 }
 
 }  // namespace
@@ -43,8 +37,10 @@ TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
   ASSERT_GE(png->size(), 33u);
   EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_EQ(png->substr(12, 4), "IHDR");
-  EXPECT_EQ(BigEndian32(*png, 16), 640u);
-  EXPECT_EQ(BigEndian32(*png, 20), 480u);
+  const auto size = fixture::ReadPngSize(*png);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ(size->width, 640u);
+  EXPECT_EQ(size->height, 480u);
   // Frame 61 never comes: the close request follows the 60th flip.
   EXPECT_TRUE(fixture::ReadGameFile(folder, "last.png").has_value());
   EXPECT_FALSE(fixture::ReadGameFile(folder, "never.png").has_value());

@@ -11,15 +11,9 @@
 #include <string>
 
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/PngSize.h"
 
 namespace {
-
-uint32_t BigEndian32(const std::string& bytes, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
-}
 
 // The demo game with its gamedata block replaced by gameData.
 std::string MakeGame(const std::string& name, const std::string& gameData) {
@@ -80,8 +74,10 @@ TEST(GameDataStart, GameDataDrivesTheStart) {
     EXPECT_EQ(run.exitStatus, 0) << c.name << run.err;
     const auto png = fixture::ReadGameFile(folder, "first.png");
     ASSERT_TRUE(png.has_value() && png->size() >= 24) << c.name;
-    EXPECT_EQ(BigEndian32(*png, 16), c.width) << c.name;
-    EXPECT_EQ(BigEndian32(*png, 20), c.height) << c.name;
+    const auto size = fixture::ReadPngSize(*png);
+    ASSERT_TRUE(size.has_value()) << c.name;
+    EXPECT_EQ(size->width, c.width) << c.name;
+    EXPECT_EQ(size->height, c.height) << c.name;
 
     // A frame lasts 60 / rate ticks of 16.6 ms. The frames after a late one
     // (a slow screenshot, a busy machine) wait less to catch up, hence the

@@ -11,7 +11,7 @@
 
 #include "compiled_text/CompiledTextSupport.h"
 #include "core/Globals.h"
-#include "files/TempFolder.h"
+#include "tools/fixture/TempFolder.h"
 #include "interpreter/EventCommandCodes.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformFile.h"
@@ -76,7 +76,7 @@ class StringOperationTest : public CompiledTextTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  TempFolder folder_{"string_operation"};
+  fixture::TempFolder folder_{"string_operation"};
   Game_Interpreter interpreter_;
 
  private:

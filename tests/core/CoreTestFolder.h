@@ -9,20 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
+#include "tools/fixture/TempFolder.h"
 
 class CoreTestFolder {
  public:
   explicit CoreTestFolder(const std::string& name)
-      : folder_(std::filesystem::temp_directory_path() / ("core_test_" + name)),
-        previous_(std::filesystem::current_path()) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+      : temp_("core_test_" + name), folder_(temp_.Path()), previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder_);
     gGameFolder = folder_.string() + "/";
   }
   ~CoreTestFolder() {
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
     gGameFolder.clear();
   }
   const std::filesystem::path& Path() const { return folder_; }
@@ -37,6 +34,7 @@ class CoreTestFolder {
   }
 
  private:
+  fixture::TempFolder temp_;
   std::filesystem::path folder_;
   std::filesystem::path previous_;
 };

@@ -2,6 +2,7 @@
 // form, and damaged files: wrong bytes, broken-off files and counts that no
 // file could hold.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "DatabaseTestSupport.h"
@@ -10,6 +11,7 @@
 #include "data/DataMessages.h"
 #include "data/Game_DatabaseFile.h"
 #include "tools/fixture/DatabaseWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -112,7 +114,7 @@ class DatabaseFile : public DatabaseTest {
     ASSERT_TRUE(fixture::WriteFixtureFile(folder_.Path(), "Data/BasicData/" + baseName + ".project", definitions));
   }
 
-  TestFolder folder_{"database_file_test"};
+  fixture::TempFolder folder_{"database_file_test"};
 };
 
 class DatabaseFileForms : public DatabaseFile, public testing::WithParamInterface<FileForm> {};

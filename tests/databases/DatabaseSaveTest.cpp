@@ -3,18 +3,9 @@
 #include "DatabaseTestSupport.h"
 #include "save/SaveStream.h"
 #include "tools/fixture/DatabaseWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
-
-fixture::Bytes SaveSection(Game_Database& database) {
-  SaveStream stream;
-  stream.StartMeasuring();
-  database.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  database.SaveState(stream);
-  EXPECT_FALSE(stream.HasOverrun());
-  return stream.TakeBuffer();
-}
 
 class DatabaseSave : public DatabaseTest {
  protected:
@@ -45,7 +36,7 @@ class DatabaseSave : public DatabaseTest {
     return database.LoadState(stream);
   }
 
-  TestFolder folder_{"database_save_test"};
+  fixture::TempFolder folder_{"database_save_test"};
   Game_Database game_;
 };
 

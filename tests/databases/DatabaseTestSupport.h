@@ -1,10 +1,11 @@
 #pragma once
 // Shared pieces of the database and variable-store tests: resetting the
-// globals they touch, recording reports, and small databases built in memory.
+// globals they touch, recording reports, small databases built in memory, and
+// the save sections they write.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "presentation/Game_System.h"
+#include "save/SaveStream.h"
 
 // The report location when no event runs: no map event, no common event, line 0.
 inline const std::string NO_EVENT_LOCATION = "処理地点:【行 0 】";
@@ -81,19 +83,21 @@ inline void AddType(Game_Database& database, const std::string& name, const std:
   database.typeDefs.push_back(def);
 }
 
-// A fresh folder below the temporary folder, removed afterwards.
-class TestFolder {
- public:
-  explicit TestFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TestFolder() { std::filesystem::remove_all(path_); }
-  TestFolder(const TestFolder&) = delete;
-  TestFolder& operator=(const TestFolder&) = delete;
-  std::string Path() const { return path_.string(); }
+// The save section a record writes: measured first, then written.
+template <typename Record>
+std::vector<uint8_t> SaveSection(Record&& record) {
+  SaveStream stream;
+  stream.StartMeasuring();
+  record.SaveState(stream);
+  stream.StartWriting(stream.Position());
+  record.SaveState(stream);
+  EXPECT_FALSE(stream.HasOverrun());
+  return stream.TakeBuffer();
+}
 
- private:
-  std::filesystem::path path_;
-};
+// Little-endian values in saved bytes.
+inline int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) {
+  int32_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}

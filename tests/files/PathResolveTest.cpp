@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/PlatformFile.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 TEST(PathResolve, FindsFilesInAnyLetterCaseAndWithBackslashes) {
-  TempFolder folder("path_resolve");
+  fixture::TempFolder folder("path_resolve");
   folder.Write("Data/BasicData/Game.dat", "game");
   folder.Write("Data/Picture/a.png", "lower");
   folder.Write("Data/Picture/A.png", "upper");
@@ -42,7 +42,7 @@ TEST(PathResolve, FindsFilesInAnyLetterCaseAndWithBackslashes) {
 }
 
 TEST(PathResolve, WritesLandOnTheExistingCaseAndCacheFollowsOurChanges) {
-  TempFolder folder("path_write");
+  fixture::TempFolder folder("path_write");
   folder.Write("Save/Old.sav", "old");
   ASSERT_TRUE(PlatformWriteWholeFile(folder / "SAVE/old.SAV", "new", 3));
   EXPECT_EQ(ReadAll(folder / "Save/Old.sav"), "new");
@@ -58,7 +58,7 @@ TEST(PathResolve, WritesLandOnTheExistingCaseAndCacheFollowsOurChanges) {
 }
 
 TEST(PathResolve, CachedListingsFollowChangesMadeByOthers) {
-  TempFolder folder("path_cache");
+  fixture::TempFolder folder("path_cache");
   folder.Write("Data/Old.txt", "old");
   EXPECT_EQ(ReadAll(folder / "data/OLD.TXT"), "old");  // the listing of the folder is cached now
   folder.Write("Data/New.txt", "new");                 // written behind our back

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "platform/PlatformFile.h"
+#include "tools/fixture/TempFolder.h"
 
 TEST(PlainFiles, ReadSeekAndEndFollowTheTableRules) {
-  TempFolder folder("plain_files");
+  fixture::TempFolder folder("plain_files");
   folder.Write("f.bin", "0123456789");
   const uint32_t handle = PlatformOpenPlainFile((folder / "F.BIN").c_str());
   ASSERT_NE(handle, 0u);
@@ -58,7 +58,7 @@ TEST(PlainFiles, WildcardsFollowWindowsRules) {
 }
 
 TEST(PlainFiles, SearchListsMatchesInFoldedOrderWithSizesAndDates) {
-  TempFolder folder("plain_search");
+  fixture::TempFolder folder("plain_search");
   folder.Write("Sub/b.txt", "bb");
   folder.Write("Sub/A.txt", "a");
   folder.Write("Sub/c.png", "");

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "TempFolder.h"
 #include "core/Scramble.h"
+#include "tools/fixture/TempFolder.h"
 
 TEST(Scramble, GeneratorMatchesTheMsvcSequence) {
   SeedMsvcRandom(1);
@@ -49,7 +49,7 @@ TEST(Scramble, StoresAndVerifiesTheSumOfThePlainBody) {
 }
 
 TEST(ScrambleDeathTest, AFailedCheckRenamesTheFileAndExitsWithStatusOne) {
-  TempFolder folder("scramble_broken");
+  fixture::TempFolder folder("scramble_broken");
   folder.Write("Map.mps", "damaged");
   std::array<uint8_t, 8> body{1, 2, 3, 4, 5, 6, 7, 8};
   uint8_t wrongSum = 0;

@@ -1,6 +1,7 @@
 #include "ImageFiles.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +74,8 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t
 }
 
 std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha) {
-  const std::string path = (std::filesystem::temp_directory_path() / "image_test.tif").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(getpid()) + ".tif")).string();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   const uint16_t channels = withAlpha ? 4 : 3;
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));

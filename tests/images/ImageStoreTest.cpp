@@ -9,6 +9,7 @@
 #include "ImageFiles.h"
 #include "ImageTestSupport.h"
 #include "platform/PlatformFile.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace image_test {
 namespace {
@@ -124,20 +125,15 @@ class FileImageTest : public ImageTest {
  protected:
   void SetUp() override {
     ImageTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() / "image_store_test";
-    std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "Pictures");
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    ImageTest::TearDown();
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(folder_ / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return (folder_ / name).string();
   }
-  std::filesystem::path folder_;
+  fixture::TempFolder temp_{"image_store_test"};
+  std::filesystem::path folder_{temp_.Path()};
 };
 
 TEST_F(FileImageTest, LoadsByPathInAnyLetterCase) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/PlatformBackBuffer.h"
+#include "tools/fixture/TempFolder.h"
 
 TEST(PngWriter, WritesRgbRowsWithinTheStrideAndDropsAlpha) {
   const auto path = std::filesystem::temp_directory_path() / ("png_writer_" + std::to_string(getpid()) + ".png");
@@ -32,4 +33,13 @@ TEST(PngWriter, WritesRgbRowsWithinTheStrideAndDropsAlpha) {
 
   EXPECT_FALSE(PlatformWritePng("/no/such/folder/x.png", PlatformPixelView{3, 2, 4, pixels}, 6));
   EXPECT_FALSE(PlatformWritePng(path.c_str(), PlatformPixelView{0, 0, 0, nullptr}, 6));
+}
+
+TEST(PngWriter, FoldersOfThePathResolveLetterCase) {
+  const fixture::TempFolder folder("png_writer_case");
+  std::filesystem::create_directories(folder / "Shots");
+  const uint32_t pixel = 0xFF102030;
+  ASSERT_TRUE(PlatformWritePng((folder / "SHOTS\\one.png").c_str(), PlatformPixelView{1, 1, 1, &pixel}, 6));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Shots/one.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "SHOTS"));
 }

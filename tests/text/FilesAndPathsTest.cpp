@@ -9,26 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "tools/fixture/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder below the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "paths-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    // The folder with a trailing "/", as game folders are written.
-    std::string Base() const { return path_.string() + "/"; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+// A folder path with a trailing "/", as game folders are written.
+std::string Base(const fs::path& folder)
+{
+    return folder.string() + "/";
+}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -111,8 +102,9 @@ TEST(MakeFoldersForPath, MakesEachLevelBelowTheBase)
     };
     const fs::path before = fs::current_path();
     for (const Case& c : cases) {
-        TempFolder base;
-        EXPECT_EQ(MakeFoldersForPath(c.path, base.Base()), c.fileName) << c.path;
+        const fixture::TempFolder temp("make_folders");
+        const fs::path base = temp.Path();
+        EXPECT_EQ(MakeFoldersForPath(c.path, Base(base)), c.fileName) << c.path;
         std::istringstream folders(c.folders);
         int expectedCount = 0;
         for (std::string folder; folders >> folder; ++expectedCount) {
@@ -130,8 +122,9 @@ TEST(MakeFoldersForPath, MakesEachLevelBelowTheBase)
 
 TEST(MakeFoldersForPath, ToleratesABaseWithDoubledOrMissingSlashes)
 {
-    TempFolder base;
-    const std::string doubled = base.Base() + "/";
+    const fixture::TempFolder temp("make_folders");
+    const fs::path base = temp.Path();
+    const std::string doubled = Base(base) + "/";
     EXPECT_EQ(MakeFoldersForPath("one/f", doubled), "f");
     const std::string bare = (base / "").string();
     EXPECT_EQ(MakeFoldersForPath("two/f", bare.substr(0, bare.size() - 1)), "f");
@@ -141,7 +134,8 @@ TEST(MakeFoldersForPath, ToleratesABaseWithDoubledOrMissingSlashes)
 
 TEST(WriteTextFile, WritesLineFeedsAsCarriageReturnLineFeed)
 {
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     const std::string path = (folder / "log.txt").string();
     ASSERT_TRUE(WriteTextFile("first\nsecond\n", path.c_str()));
     EXPECT_EQ(ReadFile(path), "first\r\nsecond\r\n");
@@ -151,9 +145,10 @@ TEST(WriteTextFile, WritesLineFeedsAsCarriageReturnLineFeed)
 
 TEST(WriteTextFile, BackslashesSeparateFolders)
 {
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     fs::create_directory(folder / "sub");
-    const std::string path = folder.Base() + "sub\\log.txt";
+    const std::string path = Base(folder) + "sub\\log.txt";
     ASSERT_TRUE(WriteTextFile("a", path.c_str()));
     EXPECT_EQ(ReadFile(folder / "sub" / "log.txt"), "a");
 }
@@ -161,7 +156,8 @@ TEST(WriteTextFile, BackslashesSeparateFolders)
 TEST(WriteTextFile, AFileThatCannotBeOpenedIsReportedInAMessageBox)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     const std::string path = (folder / "missing" / "log.txt").string();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(WriteTextFile("a", path.c_str()));
@@ -171,7 +167,8 @@ TEST(WriteTextFile, AFileThatCannotBeOpenedIsReportedInAMessageBox)
 
 TEST(MoveFolderTree, MovesEverythingButDotEntriesAndMerges)
 {
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     fs::create_directories(folder / "from" / "sub" / "deeper");
     fs::create_directories(folder / "to" / "sub");
     WriteFile(folder / "from" / "a.txt", "new a");
@@ -181,7 +178,7 @@ TEST(MoveFolderTree, MovesEverythingButDotEntriesAndMerges)
     WriteFile(folder / "to" / "sub" / "b.txt", "old b");
     WriteFile(folder / "to" / "old.txt", "stays");
 
-    ASSERT_TRUE(MoveFolderTree((folder / "from").c_str(), (folder.Base() + "to\\").c_str()));
+    ASSERT_TRUE(MoveFolderTree((folder / "from").c_str(), (Base(folder) + "to\\").c_str()));
 
     EXPECT_EQ(ReadFile(folder / "to" / "a.txt"), "new a");
     EXPECT_EQ(ReadFile(folder / "to" / "sub" / "b.txt"), "new b");
@@ -196,7 +193,8 @@ TEST(MoveFolderTree, MovesEverythingButDotEntriesAndMerges)
 
 TEST(MoveFolderTree, RefusesWhatCannotBeMoved)
 {
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     fs::create_directories(folder / "Data" / "inner");
     WriteFile(folder / "Data" / "a.txt", "a");
     const std::string data = (folder / "Data").string();
@@ -206,11 +204,11 @@ TEST(MoveFolderTree, RefusesWhatCannotBeMoved)
         std::string destination;
     } cases[] = {
         {"same folder", data, data + "/"},
-        {"same folder in other case", data, folder.Base() + "DATA"},
+        {"same folder in other case", data, Base(folder) + "DATA"},
         {"same folder by another path", data, (folder / "Data" / "inner" / "..").string()},
         {"destination inside the source", data, data + "/inner/target"},
-        {"missing source", folder.Base() + "none", folder.Base() + "to"},
-        {"source is a file", data + "/a.txt", folder.Base() + "to"},
+        {"missing source", Base(folder) + "none", Base(folder) + "to"},
+        {"source is a file", data + "/a.txt", Base(folder) + "to"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(MoveFolderTree(c.source.c_str(), c.destination.c_str())) << c.name;
@@ -223,13 +221,54 @@ TEST(MoveFolderTree, RefusesWhatCannotBeMoved)
 
 TEST(MoveFolderTree, StopsAtAnEntryThatCannotBeMoved)
 {
-    TempFolder folder;
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
     fs::create_directories(folder / "from");
     fs::create_directories(folder / "to" / "clash"); // a folder where a file should go
     fs::create_directories(folder / "to" / "clash" / "full");
     WriteFile(folder / "from" / "clash", "file");
     EXPECT_FALSE(MoveFolderTree((folder / "from").c_str(), (folder / "to").c_str()));
     EXPECT_EQ(ReadFile(folder / "from" / "clash"), "file");
+}
+
+TEST(MoveFolderTree, ResolvesLetterCaseLikeEveryRead)
+{
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
+    fs::create_directories(folder / "from");
+    fs::create_directories(folder / "to");
+    WriteFile(folder / "from" / "a.txt", "new a");
+    WriteFile(folder / "to" / "A.TXT", "old a");
+
+    ASSERT_TRUE(MoveFolderTree((Base(folder) + "FROM").c_str(), (Base(folder) + "To").c_str()));
+
+    EXPECT_FALSE(fs::exists(folder / "To")) << "the existing folder takes the files";
+    EXPECT_FALSE(fs::exists(folder / "to" / "A.TXT")) << "one file for one name, whatever its case";
+    EXPECT_EQ(ReadFile(folder / "to" / "a.txt"), "new a");
+}
+
+TEST(MoveFolderTree, MovesSymbolicLinksAsLinks)
+{
+    const fixture::TempFolder temp("files_and_paths");
+    const fs::path folder = temp.Path();
+    fs::create_directories(folder / "outside" / "inner");
+    WriteFile(folder / "outside" / "inner" / "kept.txt", "kept");
+    WriteFile(folder / "outside" / "file.txt", "target");
+    fs::create_directories(folder / "from");
+    fs::create_directories(folder / "to");
+    fs::create_directory_symlink(folder / "outside" / "inner", folder / "from" / "folderLink");
+    fs::create_symlink(folder / "outside" / "file.txt", folder / "from" / "fileLink");
+    fs::create_symlink(folder / "outside" / "file.txt", folder / "to" / "taken");
+    WriteFile(folder / "from" / "taken", "replaces the link, not its target");
+
+    ASSERT_TRUE(MoveFolderTree((folder / "from").c_str(), (folder / "to").c_str()));
+
+    EXPECT_TRUE(fs::is_symlink(folder / "to" / "folderLink"));
+    EXPECT_TRUE(fs::is_symlink(folder / "to" / "fileLink"));
+    EXPECT_EQ(ReadFile(folder / "outside" / "inner" / "kept.txt"), "kept") << "nothing moved out of the link's target";
+    EXPECT_EQ(ReadFile(folder / "outside" / "file.txt"), "target");
+    EXPECT_FALSE(fs::is_symlink(folder / "to" / "taken"));
+    EXPECT_EQ(ReadFile(folder / "to" / "taken"), "replaces the link, not its target");
 }
 
 TEST(ExeFolder, EndsInASlash)

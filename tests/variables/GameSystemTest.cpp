@@ -16,22 +16,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes SaveSection(const Game_System& system) {
-  SaveStream stream;
-  stream.StartMeasuring();
-  system.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  system.SaveState(stream);
-  EXPECT_FALSE(stream.HasOverrun());
-  return stream.TakeBuffer();
-}
-
-int32_t Int32At(const Bytes& bytes, size_t offset) {
-  int32_t value = 0;
-  std::memcpy(&value, bytes.data() + offset, 4);
-  return value;
-}
-
 int16_t Int16At(const Bytes& bytes, size_t offset) {
   int16_t value = 0;
   std::memcpy(&value, bytes.data() + offset, 2);

@@ -8,21 +8,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes SaveSection(const Game_Variables& variables) {
-  SaveStream stream;
-  stream.StartMeasuring();
-  variables.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  variables.SaveState(stream);
-  EXPECT_FALSE(stream.HasOverrun());
-  return stream.TakeBuffer();
-}
-
-int32_t Int32At(const Bytes& bytes, size_t offset) {
-  return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-                              static_cast<uint32_t>(bytes[offset + 3]) << 24);
-}
-
 class VariablesSave : public DatabaseTest {
  protected:
   bool Load(Game_Variables& variables, const Bytes& bytes, bool restoreSeed = false,

@@ -1,5 +1,7 @@
 #pragma once
-// A table of platform objects addressed by integer handles.
+// A table of platform objects addressed by integer handles (images, soft
+// images, masks, fonts, plain files, searches). Not locked: a table used from
+// more than one thread is guarded by its owner.
 //
 // A handle is (kind << 24) | (generation << 18) | (slot + 1): positive, never
 // 0 or -1, and different for every kind of table. Each slot counts how often
@@ -30,19 +32,20 @@ class HandleTable {
   static constexpr int32_t GENERATION_BITS = 6;
   static constexpr int32_t MAX_SLOTS = (1 << SLOT_BITS) - 1;
 
-  explicit HandleTable(PlatformHandleKind kind) : kind_(kind) {}
+  // At most capacity objects live at once (and never more than MAX_SLOTS).
+  explicit HandleTable(PlatformHandleKind kind, int32_t capacity = MAX_SLOTS)
+      : kind_(kind), capacity_(capacity < MAX_SLOTS ? capacity : MAX_SLOTS) {}
 
   // The new object's handle, or -1 when the table is full.
   int32_t Add(std::unique_ptr<T> object) {
+    if (count_ >= capacity_) return -1;
     int32_t slot;
     if (!freeSlots_.empty()) {
       slot = freeSlots_.front();
       freeSlots_.pop_front();
-    } else if (static_cast<int32_t>(slots_.size()) < MAX_SLOTS) {
+    } else {
       slot = static_cast<int32_t>(slots_.size());
       slots_.emplace_back();
-    } else {
-      return -1;
     }
     slots_[slot].object = std::move(object);
     ++count_;
@@ -106,6 +109,7 @@ class HandleTable {
   }
 
   int32_t kind_;
+  int32_t capacity_;
   std::vector<Slot> slots_;
   std::deque<int32_t> freeSlots_;
   int32_t count_ = 0;
