@@ -1,50 +1,52 @@
 #pragma once
 // One event command, as read from map pages and common events and run by the
-// interpreter. Kept compact: the code and arguments live inline in the command
-// (see SmallIntList), so fetching a command's code and its first arguments is
-// one cache line and copying a list allocates only for texts and routes.
+// interpreter. Kept compact: the code, the arguments and the prepared data live
+// inline in the command (see InlineList), so fetching a command's code and its
+// first arguments is one cache line, and neither preparing nor copying a list
+// allocates, except for texts and routes.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/Game_MoveRoute.h"
-#include "data/SmallIntList.h"
+#include "data/InlineList.h"
 
 class DataFileReader;
 
 // The code the last command of every list read from data carries.
 constexpr int32_t CMD_END_OF_LIST = -1;
 
-// A numeric cell of the variable store that prepared commands read and write.
-// The interpreter keeps each entry at one address for the whole run and points
-// it at the store's current storage whenever that storage moves (a reset, a
-// load), so a prepared command, and every copy of it, never holds a cell of
-// freed storage.
+// A number that prepared commands read, and for cells of the variable store
+// write, without decoding a variable ID. Entries live at one address for the
+// whole run and prepared commands point at them, so a prepared command and
+// every copy of it hold only pointers that stay valid:
+// - a cell of the store: cell points at the store's current storage, and is
+//   pointed anew whenever that storage moves (a reset, a load);
+// - a literal: cell points at the entry's own constant;
+// - a database cell: cell is null, and the value is read through the store
+//   by id when the command runs (any command may move database storage).
 struct Game_PreparedCell {
   int32_t* cell = nullptr;
-  int32_t id = 0;  // the absolute variable ID the entry stands for
+  int32_t id = 0;  // the absolute variable ID of store and database cells
+  int32_t constant = 0;
 };
 
-// An operand resolved in advance by the preparation of common events: a
-// literal kept by value (so a copied command never points into another
-// command), a prepared cell, or a variable ID read through the variable store
-// when the command runs (database cells, which any command may move).
-struct Game_PreparedValue {
-  Game_PreparedCell* cell = nullptr;
-  int32_t literal = 0;
-  int32_t variableId = 0;  // not 0: read through the store
-
-  bool operator==(const Game_PreparedValue&) const = default;
-};
+// Most commands have up to eight numeric arguments.
+using Game_CommandInts = InlineList<int32_t, 8>;
+// The jump targets of a prepared line. Most forms have one to three; a number
+// branch has twelve and goes to the heap like a long label jump.
+using Game_JumpTargets = InlineList<int32_t, 8>;
+// The prepared operands of a line: three hold a variable operation and a
+// one-condition branch; longer branches go to the heap.
+using Game_PreparedValues = InlineList<const Game_PreparedCell*, 3>;
 
 struct Game_EventCommand {
   // ints[0] is the command code, the rest its numeric arguments.
-  SmallIntList ints{0};
+  Game_CommandInts ints{0};
   uint8_t indent = 0;
-  // Filled by the preparation of common events; empty as read. Inline like
-  // the arguments: most forms have up to eight targets.
-  SmallIntList jumpTargets;
-  std::vector<Game_PreparedValue> valuePointers;
+  // Filled by the preparation of common events; empty as read.
+  Game_JumpTargets jumpTargets;
+  Game_PreparedValues valuePointers;
   std::vector<std::string> strings;
   // Empty, or exactly one route for the commands that carry one.
   std::vector<Game_MoveRoute> moveRoutes;

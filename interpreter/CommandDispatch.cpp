@@ -26,8 +26,8 @@ bool CompareNumbers(int32_t comparison, int32_t left, int32_t right) {
   }
 }
 
-// Operands of the fast calculation are literals or prepared cells.
-inline int32_t FastOperand(const Game_PreparedValue& value) { return value.cell ? *value.cell->cell : value.literal; }
+// Operands of the fast calculation are never database cells.
+inline int32_t FastOperand(const Game_PreparedCell* value) { return *value->cell; }
 
 }  // namespace
 
@@ -35,10 +35,8 @@ bool CompareBranchNumbers(int32_t comparison, int32_t left, int32_t right) {
   return CompareNumbers(comparison, left, right);
 }
 
-int32_t Game_Interpreter::ReadPrepared(const Game_PreparedValue& value) {
-  if (value.cell != nullptr) return *value.cell->cell;
-  if (value.variableId != 0) return GetNumber(value.variableId);
-  return value.literal;
+int32_t Game_Interpreter::ReadPrepared(const Game_PreparedCell* value) {
+  return value->cell != nullptr ? *value->cell : GetNumber(value->id);
 }
 
 void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparison) {
@@ -52,7 +50,7 @@ void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparis
 
 void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
   const int32_t form = line.ints[0] - CMD_FAST_CALC;
-  int32_t& destination = *line.valuePointers[0].cell->cell;
+  int32_t& destination = *line.valuePointers[0]->cell;
   const int32_t a = FastOperand(line.valuePointers[1]);
   const int32_t b = FastOperand(line.valuePointers[2]);
   int32_t result = a;

@@ -13,7 +13,3 @@ bool CompareBranchNumbers(int32_t comparison, int32_t left, int32_t right);
 // interpreter (variables substituted). Compiled text comes with the text
 // subsystem; until then texts are taken as written.
 std::string CompileEventText(Game_Interpreter& interpreter, const std::string& text);
-
-// Whether code starts or ends a loop, in any of its forms.
-bool IsLoopStartCode(int32_t code);
-bool IsLoopEndCode(int32_t code);

@@ -27,14 +27,6 @@ int32_t ConditionCount(const Game_EventCommand& line) { return line.ints.Get(1) 
 
 }  // namespace
 
-bool IsLoopStartCode(int32_t code) {
-  return code == CMD_LOOP || code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP;
-}
-
-bool IsLoopEndCode(int32_t code) {
-  return code == CMD_LOOP_END || code == CMD_FAST_LOOP_END || code == CMD_FAST_LOOP_COUNT_END;
-}
-
 void Game_Interpreter::SkipBranch() {
   const uint8_t indent = currentCommand->indent;
   for (size_t line = static_cast<size_t>(programCounter) + 1; line < commands.size(); ++line) {
@@ -49,7 +41,7 @@ bool Game_Interpreter::ExecuteBranchNumber() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t count = ConditionCount(line);
   if (!line.jumpTargets.empty()) {
-    const SmallIntList& targets = line.jumpTargets;
+    const Game_JumpTargets& targets = line.jumpTargets;
     branchStates[line.indent] = BRANCH_DONE;
     for (int32_t i = 0; i < count; ++i) {
       const size_t at = static_cast<size_t>(i);
@@ -107,7 +99,7 @@ bool Game_Interpreter::ExecuteBranchString() {
 
 bool Game_Interpreter::ExecuteCase() {
   const Game_EventCommand& line = *currentCommand;
-  const SmallIntList& targets = line.jumpTargets;
+  const Game_JumpTargets& targets = line.jumpTargets;
   if (targets.size() >= 2 && targets[0] == 2) {
     // The label of a prepared branch is reached only at the end of the
     // previous case's body: the branch end runs next.
@@ -215,7 +207,7 @@ bool Game_Interpreter::ExecuteContinueLoop() {
 
 bool Game_Interpreter::ExecuteJumpToLabel() {
   const Game_EventCommand& line = *currentCommand;
-  const SmallIntList& targets = line.jumpTargets;
+  const Game_JumpTargets& targets = line.jumpTargets;
   if (targets.size() >= 3) {
     const size_t pairs = static_cast<size_t>(targets[2]);
     for (size_t i = 0; i < pairs && 4 + 2 * i < targets.size(); ++i) {
@@ -239,9 +231,11 @@ bool Game_Interpreter::ExecuteJumpToLabel() {
 }
 
 void Game_Interpreter::JumpToLabelBySearch(const std::string& name) {
-  const LabelSearchResult found = SearchLabel(commands, programCounter, [&](const Game_EventCommand& label) {
-    return CompileEventText(*this, label.String(0)) == name;
-  });
+  LabelSearch found;
+  found.Run(
+      static_cast<int32_t>(commands.size()), programCounter,
+      [this](int32_t line) { return LabelMark(commands[static_cast<size_t>(line)]); },
+      [this, &name](int32_t line) { return CompileEventText(*this, commands[static_cast<size_t>(line)].String(0)) == name; });
   if (found.target < 0) return;
   for (const int32_t adjustment : found.adjustments) {
     if (adjustment == LABEL_ADJUST_POP) {

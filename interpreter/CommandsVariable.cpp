@@ -293,8 +293,8 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 }
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
-  const SmallIntList& targets = line.jumpTargets;
-  int32_t& destination = *line.valuePointers[0].cell->cell;
+  const Game_JumpTargets& targets = line.jumpTargets;
+  int32_t& destination = *line.valuePointers[0]->cell;
   const int32_t a = ReadPrepared(line.valuePointers[1]);
   const int32_t b = ReadPrepared(line.valuePointers[2]);
   // Form 2: the calculation is + or - with the literal 0, so the result is a.

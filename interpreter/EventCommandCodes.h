@@ -94,6 +94,14 @@ inline constexpr int32_t CMD_FAST_CASE_ELSE = 420000;
 inline constexpr int32_t CMD_FAST_LOOP_END = 498000;
 inline constexpr int32_t CMD_FAST_LOOP_COUNT_END = 498001;
 
+// Whether code starts or ends a loop, in any of its forms.
+inline constexpr bool IsLoopStartCode(int32_t code) {
+  return code == CMD_LOOP || code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP;
+}
+inline constexpr bool IsLoopEndCode(int32_t code) {
+  return code == CMD_LOOP_END || code == CMD_FAST_LOOP_END || code == CMD_FAST_LOOP_COUNT_END;
+}
+
 // Branch state of an indent level once a case of its structure was entered.
 inline constexpr int32_t BRANCH_DONE = -100;
 // Passes an endless loop starts with.

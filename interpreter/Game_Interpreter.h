@@ -185,7 +185,7 @@ class Game_Interpreter {
   void RunFastCalc(const Game_EventCommand& line);
   void RunFastContinueLoop(const Game_EventCommand& line);
   void RunFastLoopCountEnd(const Game_EventCommand& line);
-  int32_t ReadPrepared(const Game_PreparedValue& value);
+  int32_t ReadPrepared(const Game_PreparedCell* value);
 
   // Unprepared label search and variable-operation paths.
   void JumpToLabelBySearch(const std::string& name);

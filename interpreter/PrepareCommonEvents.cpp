@@ -5,7 +5,6 @@
 // (element 0 its form) and, for number forms, prepared values.
 #include "interpreter/PrepareCommonEvents.h"
 
-#include <optional>
 #include <string_view>
 
 #include "catalogue/MessageCatalogue.h"
@@ -127,28 +126,20 @@ int32_t NextLineOfIndent(const Game_CommandList& lines, int32_t index) {
   return -1;
 }
 
-// An operand as a prepared value: a literal, a cell of the store, or (with
-// allowDatabase) a database cell read through the store when it runs.
-std::optional<Game_PreparedValue> ResolveOperand(int32_t operand, bool literal, int32_t commonEvent,
-                                                 bool allowDatabase) {
-  Game_PreparedValue value;
-  if (literal || operand < VAR_ID_REFERENCE_MIN) {
-    value.literal = operand;
-    return value;
-  }
+// An operand as a prepared entry: a literal, a cell of the store, or (with
+// allowDatabase) a database cell read through the store when it runs. Null
+// when the operand cannot be prepared.
+const Game_PreparedCell* ResolveOperand(int32_t operand, bool literal, int32_t commonEvent, bool allowDatabase) {
+  if (literal || operand < VAR_ID_REFERENCE_MIN) return FindPreparedConstant(operand);
   int32_t id = operand;
   if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
     id = VAR_ID_COMMON_SELF_BASE + commonEvent * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
   }
   if (id >= VAR_ID_USER_DB_BASE) {
     // Database storage changes with any command that grows a type: read at run time.
-    if (!allowDatabase) return std::nullopt;
-    value.variableId = id;
-    return value;
+    return allowDatabase ? FindPreparedDatabaseCell(id) : nullptr;
   }
-  value.cell = FindPreparedCell(id);
-  if (value.cell == nullptr) return std::nullopt;
-  return value;
+  return FindPreparedCell(id);
 }
 
 void PrepareCaseLabel(Game_CommandList& lines, int32_t index) {
@@ -170,9 +161,8 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
   line.valuePointers.clear();
   const int32_t count = line.ints.Get(1) & 0xF;
   if (count > BRANCH_MAX_CONDITIONS) return;
-  std::vector<Game_PreparedValue> values;
-  values.reserve(static_cast<size_t>(2 * count));
-  SmallIntList targets;
+  Game_PreparedValues values;
+  Game_JumpTargets targets;
   targets.resize(12);
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t at = static_cast<uint32_t>(3 * i);
@@ -180,11 +170,11 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     const int32_t right = line.ints.Get(3 + at);
     const int32_t word = line.ints.Get(4 + at);
     if (left > BRANCH_LEFT_MAX) return;
-    const std::optional<Game_PreparedValue> leftValue = ResolveOperand(left, false, commonEvent, true);
-    const std::optional<Game_PreparedValue> rightValue = ResolveOperand(right, (word & 0x10) != 0, commonEvent, true);
-    if (!leftValue || !rightValue) return;
-    values.push_back(*leftValue);
-    values.push_back(*rightValue);
+    const Game_PreparedCell* leftValue = ResolveOperand(left, false, commonEvent, true);
+    const Game_PreparedCell* rightValue = ResolveOperand(right, (word & 0x10) != 0, commonEvent, true);
+    if (leftValue == nullptr || rightValue == nullptr) return;
+    values.push_back(leftValue);
+    values.push_back(rightValue);
     targets[static_cast<uint32_t>(2 + i)] = word & 0xF;
   }
   // The labels of the branch: its case lines in order, its else line, up to its end.
@@ -235,15 +225,15 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   if (!IsNumberVariableId(a) || !IsNumberVariableId(b) || a > PREPARE_OPERAND_MAX || b > PREPARE_OPERAND_MAX) return;
   // Destinations in the database ranges stay with the handler (their storage moves).
   if (destination < VAR_ID_REFERENCE_MIN) return;
-  const std::optional<Game_PreparedValue> cell = ResolveOperand(destination, false, commonEvent, false);
-  const std::optional<Game_PreparedValue> first = ResolveOperand(a, false, commonEvent, false);
-  const std::optional<Game_PreparedValue> second = ResolveOperand(b, false, commonEvent, false);
-  if (!cell || !first || !second) return;
+  const Game_PreparedCell* cell = ResolveOperand(destination, false, commonEvent, false);
+  const Game_PreparedCell* first = ResolveOperand(a, false, commonEvent, false);
+  const Game_PreparedCell* second = ResolveOperand(b, false, commonEvent, false);
+  if (cell == nullptr || first == nullptr || second == nullptr) return;
   const int32_t assignment = (flags >> 8) & 0xF;
   const int32_t calculation = (flags >> 12) & 0xF;
   const bool bIsZero = b == 0;
   const bool plainA = (calculation == 0 || calculation == 1) && bIsZero;
-  line.valuePointers = {*cell, *first, *second};
+  line.valuePointers = {cell, first, second};
   line.jumpTargets = {plainA ? 2 : 1, assignment, calculation};
   const bool literals = a < VAR_ID_REFERENCE_MIN && b < VAR_ID_REFERENCE_MIN;
   const bool fastDivide = assignment == 4 && literals &&
@@ -251,17 +241,37 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   if ((assignment <= 3 && calculation <= 2) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
 }
 
-void PrepareJumpToLabel(Game_CommandList& lines, int32_t index) {
+// The label search of the preparation: the marks of a list, computed once
+// for all of its jumps, and the search's lists, kept from one jump and one
+// common event to the next, so that they are allocated once.
+struct PreparedLabelSearch {
+  LabelSearch search;
+  std::vector<int32_t> marks;
+  bool marked = false;
+
+  void Run(const Game_CommandList& lines, int32_t jump, const std::string& name) {
+    if (!marked) {
+      marks.resize(lines.size());
+      for (size_t index = 0; index < lines.size(); ++index) marks[index] = LabelMark(lines[index]);
+      marked = true;
+    }
+    search.Run(
+        static_cast<int32_t>(lines.size()), jump, [this](int32_t at) { return marks[static_cast<size_t>(at)]; },
+        [&lines, &name](int32_t at) { return lines[static_cast<size_t>(at)].String(0) == name; });
+  }
+};
+
+void PrepareJumpToLabel(Game_CommandList& lines, int32_t index, PreparedLabelSearch& labelSearch) {
   Game_EventCommand& line = lines[static_cast<size_t>(index)];
   if (!line.jumpTargets.empty()) return;
   const std::string& name = line.String(0);
   // Names with escapes depend on variables: searched when the jump runs.
   if (name.find('\\') != std::string::npos) return;
-  const LabelSearchResult found = SearchLabel(lines, index, [&name](const Game_EventCommand& label) {
-    return label.String(0) == name;
-  });
+  labelSearch.Run(lines, index, name);
+  const LabelSearch& found = labelSearch.search;
   if (found.target < 0) return;
-  SmallIntList targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
+  Game_JumpTargets targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
+  targets.reserve(3 + 2 * static_cast<uint32_t>(found.adjustments.size()));
   for (const int32_t adjustment : found.adjustments) {
     if (adjustment == LABEL_ADJUST_POP) {
       targets.push_back(-1);
@@ -274,14 +284,16 @@ void PrepareJumpToLabel(Game_CommandList& lines, int32_t index) {
   line.jumpTargets = std::move(targets);
 }
 
-void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent) {
+void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLabelSearch& labelSearch) {
+  // The forms written here leave every line's label mark as it was.
+  labelSearch.marked = false;
   for (int32_t index = 0; index < static_cast<int32_t>(lines.size()); ++index) {
     Game_EventCommand& line = lines[static_cast<size_t>(index)];
     const int32_t code = line.Code();
     if (code == CMD_DEBUG_TEXT) {
       if (gTestPlay == 0 && !StartsWith(line.String(0), "MessageBox:")) line.SetCode(CMD_COMMENT);
     } else if (code == CMD_JUMP_TO_LABEL) {
-      PrepareJumpToLabel(lines, index);
+      PrepareJumpToLabel(lines, index, labelSearch);
     } else if (code == CMD_CASE || code == CMD_CASE_ELSE) {
       PrepareCaseLabel(lines, index);
     } else if (code == CMD_BRANCH_NUMBER || (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET)) {
@@ -315,6 +327,7 @@ void PrepareCommonEvents() {
   }
   RefreshPreparedCellsIfMoved();
   std::vector<Game_CommonEvent>& events = gCommonEvents.Events();
+  PreparedLabelSearch labelSearch;
   for (int32_t index = 0; index < static_cast<int32_t>(events.size()); ++index) {
     // The window stays responsive through long preparations.
     if (index % PREPARE_YIELD_EVERY == 0) PlatformProcessMessages();
@@ -322,6 +335,6 @@ void PrepareCommonEvents() {
     FoldNoOpRuns(lines);
     PrepareLoopStarts(lines);
     PrepareLoopEnds(lines);
-    PrepareOtherForms(lines, index);
+    PrepareOtherForms(lines, index, labelSearch);
   }
 }

@@ -65,6 +65,14 @@ TEST(Prepare, TargetsOfLabelsAndBranches) {
   EXPECT_TRUE(lines[9].jumpTargets.empty());
 }
 
+TEST(Prepare, JumpBackIntoNestedLoopsEntersTheOuterLoopFirst) {
+  InterpreterWorld world({{Loop(), LoopCount(2, 1), Label("in", 2), LoopEnd(1), LoopEnd(), Jump("in")}});
+  PrepareCommonEvents();
+  // Pairs (indent, counter): the endless outer loop, then the counted inner
+  // loop, which runs the rest of its body once more.
+  EXPECT_EQ(Targets(gCommonEvents[0].commands[5]), (std::vector<int32_t>{1, 2, 2, 0, LOOP_FOREVER_COUNT, 1, 0}));
+}
+
 TEST(Prepare, ValueWatchInTestPlayLeavesEverythingUnprepared) {
   InterpreterWorld world({{AddTo(CSELF, 1)}, {Line(106, {}, 0, {"ValWatch:2000000"})}});
   gTestPlay = 1;
