@@ -63,8 +63,20 @@ struct Game_CommonEvent {
   }
   // The same, reading gVariables.
   bool CheckStartCondition() const;
-  // The comparison of high nibble nibble (6: the bits of right all set in left).
-  static bool CompareStartCondition(int nibble, int32_t left, int32_t right);
+  // The comparison of high nibble nibble: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 all bits of right set in left;
+  // others never hold. Branches of the interpreter compare the same way.
+  static bool CompareStartCondition(int nibble, int32_t left, int32_t right) {
+    switch (nibble) {
+      case 0: return left > right;
+      case 1: return left >= right;
+      case 2: return left == right;
+      case 3: return left <= right;
+      case 4: return left < right;
+      case 5: return left != right;
+      case 6: return (left & right) == right;
+      default: return false;
+    }
+  }
 
   bool operator==(const Game_CommonEvent&) const = default;
 

@@ -4,6 +4,7 @@
 // tight loop, one budget step each.
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "data/Game_CommonEvent.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
@@ -11,19 +12,10 @@
 
 namespace {
 
-// The number comparisons of branches: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=,
-// 6 all bits of right set in left; others never hold.
+// The number comparisons of branches are those of common-event start
+// conditions: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 all bits of right set in left.
 bool CompareNumbers(int32_t comparison, int32_t left, int32_t right) {
-  switch (comparison) {
-    case 0: return left > right;
-    case 1: return left >= right;
-    case 2: return left == right;
-    case 3: return left <= right;
-    case 4: return left < right;
-    case 5: return left != right;
-    case 6: return (left & right) == right;
-    default: return false;
-  }
+  return Game_CommonEvent::CompareStartCondition(comparison, left, right);
 }
 
 // Operands of the fast calculation are never database cells.
