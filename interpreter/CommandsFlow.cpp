@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Game_SceneState.h"
+#include "core/Globals.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/LabelSearch.h"
@@ -258,6 +259,7 @@ bool Game_Interpreter::ExecuteStopEvent() {
 
 bool Game_Interpreter::ExecuteReturnToTitle() {
   gSceneState.runState = RUN_STATE_RESET;
+  gRestartKind = RESTART_KIND_RETURN_TO_TITLE;
   EndEvent();
   return true;
 }
