@@ -47,19 +47,6 @@ void ReadInts(DataFileReader& reader, std::vector<int32_t>& list) {
 
 }  // namespace
 
-bool Game_CommonEvent::CompareStartCondition(int nibble, int32_t left, int32_t right) {
-  switch (nibble) {
-    case 0: return left > right;
-    case 1: return left >= right;
-    case 2: return left == right;
-    case 3: return left <= right;
-    case 4: return left < right;
-    case 5: return left != right;
-    case 6: return (left & right) == right;
-    default: return false;
-  }
-}
-
 bool Game_CommonEvent::CheckStartCondition() const {
   return CheckStartCondition([](int32_t id) { return gVariables.GetNumber(id); });
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/EventComparison.h"
 #include "data/Game_EventCommand.h"
 
 class DataFileReader;
@@ -59,12 +60,10 @@ struct Game_CommonEvent {
   // readNumber(variable id).
   template <typename ReadNumber>
   bool CheckStartCondition(ReadNumber&& readNumber) const {
-    return CompareStartCondition(ConditionComparison(), readNumber(conditionVariable), conditionValue);
+    return CompareEventNumbers(ConditionComparison(), readNumber(conditionVariable), conditionValue);
   }
   // The same, reading gVariables.
   bool CheckStartCondition() const;
-  // The comparison of high nibble nibble (6: the bits of right all set in left).
-  static bool CompareStartCondition(int nibble, int32_t left, int32_t right);
 
   bool operator==(const Game_CommonEvent&) const = default;
 
