@@ -43,6 +43,11 @@ extern bool gLoadedThisFrame;             // a save was loaded in this frame: th
 extern bool gReloadInProgress;            // the reload path updates the map once
 extern int64_t gFrameStartUs;             // microsecond time at which the current frame began
 extern int32_t gDebugTextChanged;         // gDebugText changed since the debug window last showed it
+extern int32_t gRestartKind;              // how the game last restarted: a RESTART_KIND_ value
+
+constexpr int32_t RESTART_KIND_NONE = 0;
+constexpr int32_t RESTART_KIND_RESET_KEY = 1;  // the test-play reset key
+constexpr int32_t RESTART_KIND_RETURN_TO_TITLE = 2;
 
 // The running event, as the interpreters keep it; the error report and the
 // debug-text traces name it. -1 when no map event or common event runs.

@@ -7,6 +7,7 @@
 #include "core/FilesAndPaths.h"
 #include "core/Globals.h"
 #include "core/text/FormatText.h"
+#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
 
@@ -149,7 +150,8 @@ int32_t LoadGraphicHandle(int32_t across, int32_t down, std::vector<int32_t>* ce
     image = PlatformLoadImage(path, 0);
   }
   if (image == -1) {
-    ReportError(FormatText(Translate(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"), name.c_str()), "", "");
+    ReportError(FormatText(Translate(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"), name.c_str()), "",
+                GetProcessingLocation());
   }
   if (cells != nullptr && (across > 1 || down > 1)) {
     cells->clear();

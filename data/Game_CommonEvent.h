@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/EventComparison.h"
 #include "data/Game_EventCommand.h"
 
 class DataFileReader;
@@ -59,24 +60,10 @@ struct Game_CommonEvent {
   // readNumber(variable id).
   template <typename ReadNumber>
   bool CheckStartCondition(ReadNumber&& readNumber) const {
-    return CompareStartCondition(ConditionComparison(), readNumber(conditionVariable), conditionValue);
+    return CompareEventNumbers(ConditionComparison(), readNumber(conditionVariable), conditionValue);
   }
   // The same, reading gVariables.
   bool CheckStartCondition() const;
-  // The comparison of high nibble nibble: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 all bits of right set in left;
-  // others never hold. Branches of the interpreter compare the same way.
-  static bool CompareStartCondition(int nibble, int32_t left, int32_t right) {
-    switch (nibble) {
-      case 0: return left > right;
-      case 1: return left >= right;
-      case 2: return left == right;
-      case 3: return left <= right;
-      case 4: return left < right;
-      case 5: return left != right;
-      case 6: return (left & right) == right;
-      default: return false;
-    }
-  }
 
   bool operator==(const Game_CommonEvent&) const = default;
 

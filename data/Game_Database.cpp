@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "data/Game_VariablesReport.h"
+#include "interpreter/ProcessingLocation.h"
 
 // Constructed in this order; the reset point replaces them with fresh copies.
 Game_Database gSystemDatabase;
@@ -107,7 +108,7 @@ bool Game_Database::CheckCell(int32_t type, int32_t data, int32_t item) const {
   if (!InRange(type, types.size())) {
     ReportError(FormatTranslated(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています",
                                  GetDisplayName().c_str(), type),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     gDatabaseReadFault = 1;
     return false;
   }
@@ -115,7 +116,7 @@ bool Game_Database::CheckCell(int32_t type, int32_t data, int32_t item) const {
   if (!InRange(data, entry.data.size())) {
     ReportError(FormatTranslated(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています",
                                  GetDisplayName().c_str(), type, data),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     gDatabaseReadFault = 1;
     return false;
   }
@@ -123,7 +124,7 @@ bool Game_Database::CheckCell(int32_t type, int32_t data, int32_t item) const {
     ReportError(Translated(u"エラー：存在しない内容番号を読みに行っています"),
                 FormatTranslated(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)", GetDisplayName().c_str(), type,
                                  data, item, static_cast<int32_t>(entry.itemCodes.size())),
-                ReportLocation());
+                GetProcessingLocation());
     gDatabaseReadFault = 1;
     return false;
   }
@@ -189,7 +190,7 @@ void Game_Database::FitDataToItems(Game_DatabaseType& type) {
 void Game_Database::SetDataCount(int32_t type, int32_t count) {
   if (!InRange(type, types.size())) {
     ReportError(FormatTranslated(u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい", type),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     return;
   }
   count = std::max(count, 0);

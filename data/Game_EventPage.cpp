@@ -1,6 +1,7 @@
 #include "data/Game_EventPage.h"
 
 #include "data/DataFileReader.h"
+#include "data/EventComparison.h"
 #include "data/Game_Variables.h"
 
 namespace {
@@ -34,16 +35,8 @@ int32_t Game_PageConditions::RightOperandId(int32_t id, int32_t eventId) {
 }
 
 bool Game_PageConditions::Compare(int nibble, int32_t leftValue, int32_t rightValue, int32_t rightStored) {
-  switch (nibble) {
-    case 0: return leftValue > rightValue;
-    case 1: return leftValue >= rightValue;
-    case 2: return leftValue == rightValue;
-    case 3: return leftValue <= rightValue;
-    case 4: return leftValue < rightValue;
-    case 5: return leftValue != rightValue;
-    case 6: return (leftValue & rightValue) == rightStored;
-    default: return false;
-  }
+  if (nibble == 6) return (leftValue & rightValue) == rightStored;
+  return CompareEventNumbers(nibble, leftValue, rightValue);
 }
 
 bool Game_PageConditions::AreMet(int32_t eventId) const {

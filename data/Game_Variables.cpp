@@ -9,6 +9,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
+#include "interpreter/ProcessingLocation.h"
 
 constinit Game_Variables gVariables{Game_Variables::StartTag{}};
 
@@ -133,7 +134,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
   }
   if (id <= VAR_ID_OLD_COMMON_SELF_END) {
     ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     return 0;
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
@@ -144,7 +145,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
     return InRange(slot, numbers.size()) ? numbers[static_cast<size_t>(slot)] : 0;
   }
   if (id >= VAR_ID_STRING_BASE && id <= VAR_ID_STRING_END) {
-    ReportError(FormatTranslated(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), ReportLocation(), "");
+    ReportError(FormatTranslated(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), GetProcessingLocation(), "");
     return -1;
   }
   if (id >= VAR_ID_RANDOM_BASE && id <= VAR_ID_RANDOM_END) {
@@ -176,7 +177,7 @@ std::string Game_Variables::GetString(int32_t id, Game_Database* databaseOverrid
   }
   if (id >= VAR_ID_OLD_COMMON_SELF_BASE && id <= VAR_ID_OLD_COMMON_SELF_END) {
     ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     return "<<ERROR>>";
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
@@ -210,7 +211,7 @@ void Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databas
     const int32_t commonEvent = (id % 1000000) / 100;
     const int32_t slot = id % 100;
     if (IsCommonSelfStringSlot(slot)) {
-      ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), ReportLocation(), IdText(id));
+      ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), GetProcessingLocation(), IdText(id));
     } else if (InRange(commonEvent, commonSelfNumbers.size())) {
       auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
       if (InRange(slot, numbers.size())) numbers[static_cast<size_t>(slot)] = value;
@@ -236,7 +237,7 @@ void Game_Variables::StoreVariable(int32_t id, int32_t value) {
                                   index + 1)
                : FormatTranslated(u"エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
                                   set, index + 1);
-  ReportError(ReportLocation(), message, IdText(id));
+  ReportError(GetProcessingLocation(), message, IdText(id));
 }
 
 void Game_Variables::StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex) {
@@ -257,7 +258,7 @@ void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
   int32_t cellBase = 0;
   Game_Database* database = DatabaseForId(id, databaseOverride, cellBase);
   if (database == nullptr) {
-    ReportError(FormatTranslated(u"格納先 %d 代入値 %d  変数処理:エラー、代入できません", id, value), ReportLocation(), "");
+    ReportError(FormatTranslated(u"格納先 %d 代入値 %d  変数処理:エラー、代入できません", id, value), GetProcessingLocation(), "");
     return;
   }
   const DatabaseCell cell = SplitDatabaseId(id - cellBase);
@@ -268,7 +269,7 @@ void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
                             : cellBase == VAR_ID_USER_DB_BASE
                                 ? u"ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
                                 : u"システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました";
-  ReportError(Translated(message), ReportLocation(), FormatTranslated(u"格納先 %d", id));
+  ReportError(Translated(message), GetProcessingLocation(), FormatTranslated(u"格納先 %d", id));
 }
 
 void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, const std::string& text) {
@@ -286,13 +287,13 @@ void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, cons
     }
   } else if (id >= VAR_ID_OLD_COMMON_SELF_BASE && id <= VAR_ID_OLD_COMMON_SELF_END) {
     ReportError(Translated(u"格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"),
-                ReportLocation(), "");
+                GetProcessingLocation(), "");
     return;
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
     const size_t commonEvent = static_cast<size_t>((id % 1000000) / 100);
     const int32_t slot = id % 100;
     if (!IsCommonSelfStringSlot(slot)) {
-      ReportError(Translated(u"文字列をコモンセルフの整数域に代入しようとしました"), ReportLocation(),
+      ReportError(Translated(u"文字列をコモンセルフの整数域に代入しようとしました"), GetProcessingLocation(),
                   FormatTranslated(u"格納先 %d", id));
       return;
     }
@@ -313,7 +314,7 @@ void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, cons
   }
   ReportError(FormatTranslated(u"格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました",
                                id, text.c_str()),
-              ReportLocation(), "");
+              GetProcessingLocation(), "");
 }
 
 void Game_Variables::SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text) {
@@ -327,7 +328,7 @@ void Game_Variables::SetDatabaseString(int32_t id, Game_Database* databaseOverri
                             : cellBase == VAR_ID_USER_DB_BASE
                                 ? u"ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
                                 : u"システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました";
-  ReportError(Translated(message), ReportLocation(), FormatTranslated(u"格納先 %d", id));
+  ReportError(Translated(message), GetProcessingLocation(), FormatTranslated(u"格納先 %d", id));
 }
 
 int32_t* Game_Variables::GetNumberCell(int32_t id, int32_t currentCommonEvent) {

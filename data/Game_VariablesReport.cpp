@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "catalogue/MessageCatalogue.h"
-#include "core/Globals.h"
 
 namespace {
 
@@ -32,11 +31,3 @@ std::string FormatTranslated(const char16_t* key, ...) {
 }
 
 std::string Translated(const char16_t* key) { return MessageCatalogue::Translate(key); }
-
-std::string ReportLocation() {
-  std::string location = Translated(u"処理地点:【");
-  if (gRunningMapEventId != -1) location += FormatTranslated(u"マップEv %d ", gRunningMapEventId);
-  if (gRunningCommonEventId != -1) location += FormatTranslated(u"コモンEv %d ", gRunningCommonEventId);
-  location += FormatTranslated(u"行 %d 】", gRunningLine);
-  return location;
-}

@@ -9,7 +9,3 @@ std::string FormatTranslated(const char16_t* key, ...);
 
 // The catalogue's text for a key, unformatted.
 std::string Translated(const char16_t* key);
-
-// The location text that every report of the store and the databases carries:
-// the running map event, common event and line.
-std::string ReportLocation();

@@ -4,7 +4,7 @@
 // tight loop, one budget step each.
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
-#include "data/Game_CommonEvent.h"
+#include "data/EventComparison.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
@@ -12,20 +12,10 @@
 
 namespace {
 
-// The number comparisons of branches are those of common-event start
-// conditions: 0 >, 1 >=, 2 ==, 3 <=, 4 <, 5 !=, 6 all bits of right set in left.
-bool CompareNumbers(int32_t comparison, int32_t left, int32_t right) {
-  return Game_CommonEvent::CompareStartCondition(comparison, left, right);
-}
-
 // Operands of the fast calculation are never database cells.
 inline int32_t FastOperand(const Game_PreparedCell* value) { return *value->cell; }
 
 }  // namespace
-
-bool CompareBranchNumbers(int32_t comparison, int32_t left, int32_t right) {
-  return CompareNumbers(comparison, left, right);
-}
 
 int32_t Game_Interpreter::ReadPrepared(const Game_PreparedCell* value) {
   return value->cell != nullptr ? *value->cell : GetNumber(value->id);
@@ -37,7 +27,7 @@ void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparis
   const int32_t right = ReadPrepared(line.valuePointers[1]);
   // True: the case label's body runs next; false: what follows the else
   // label, or the line after the branch end.
-  programCounter = CompareNumbers(comparison, left, right) ? line.jumpTargets[6] : line.jumpTargets[10];
+  programCounter = CompareEventNumbers(comparison, left, right) ? line.jumpTargets[6] : line.jumpTargets[10];
 }
 
 void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "data/EventComparison.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/LabelSearch.h"
@@ -25,6 +27,15 @@ NumberCondition ReadNumberCondition(const Game_EventCommand& line, uint32_t i) {
 
 int32_t ConditionCount(const Game_EventCommand& line) { return line.ints.Get(1) & 0xF; }
 
+// The number (from 1) of the first of count conditions that holds, 0 when none.
+template <typename Holds>
+int32_t FirstHoldingCondition(int32_t count, Holds&& holds) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (holds(static_cast<uint32_t>(i))) return i + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void Game_Interpreter::SkipBranch() {
@@ -43,57 +54,40 @@ bool Game_Interpreter::ExecuteBranchNumber() {
   if (!line.jumpTargets.empty()) {
     const Game_JumpTargets& targets = line.jumpTargets;
     branchStates[line.indent] = BRANCH_DONE;
-    for (int32_t i = 0; i < count; ++i) {
-      const size_t at = static_cast<size_t>(i);
-      if (CompareBranchNumbers(targets[2 + at], ReadPrepared(line.valuePointers[2 * at]),
-                               ReadPrepared(line.valuePointers[2 * at + 1]))) {
-        programCounter = targets[6 + at];
-        return true;
-      }
-    }
-    programCounter = targets[10];
+    const int32_t taken = FirstHoldingCondition(count, [&](uint32_t at) {
+      return CompareEventNumbers(targets[2 + at], ReadPrepared(line.valuePointers[2 * at]),
+                                 ReadPrepared(line.valuePointers[2 * at + 1]));
+    });
+    // The taken case's body, or what follows the else label or the branch end.
+    programCounter = taken > 0 ? targets[5 + static_cast<uint32_t>(taken)] : targets[10];
     return true;
   }
-  int32_t taken = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const NumberCondition condition = ReadNumberCondition(line, static_cast<uint32_t>(i));
+  branchStates[line.indent] = FirstHoldingCondition(count, [&](uint32_t at) {
+    const NumberCondition condition = ReadNumberCondition(line, at);
     const int32_t left = GetNumber(condition.left);
     const int32_t right = condition.rightIsLiteral ? condition.right : GetNumber(condition.right);
-    if (CompareBranchNumbers(condition.comparison, left, right)) {
-      taken = i + 1;
-      break;
-    }
-  }
-  branchStates[line.indent] = taken;
+    return CompareEventNumbers(condition.comparison, left, right);
+  });
   return true;
 }
 
 bool Game_Interpreter::ExecuteBranchString() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t count = ConditionCount(line);
-  int32_t taken = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t word = line.ints.Get(static_cast<uint32_t>(2 + i));
+  branchStates[line.indent] = FirstHoldingCondition(count, [&](uint32_t at) {
+    const int32_t word = line.ints.Get(2 + at);
     const std::string left = GetString(word & 0xFFFFFF);
     const bool rightIsVariable = ((word >> 24) & 0xF) != 0;
-    const std::string right =
-        CompileEventText(*this, rightIsVariable ? GetString(line.ints.Get(static_cast<uint32_t>(2 + count + i)))
-                                                : line.String(static_cast<size_t>(i)));
-    const int32_t comparison = (word >> 28) & 0xF;
-    bool holds = false;
-    switch (comparison) {
-      case 0: holds = left == right; break;
-      case 1: holds = left != right; break;
-      case 2: holds = left.find(right) != std::string::npos; break;
-      case 3: holds = left.starts_with(right); break;
-      default: break;
+    const std::string right = CompileEventText(
+        *this, rightIsVariable ? GetString(line.ints.Get(2 + static_cast<uint32_t>(count) + at)) : line.String(at));
+    switch ((word >> 28) & 0xF) {
+      case 0: return left == right;
+      case 1: return left != right;
+      case 2: return left.find(right) != std::string::npos;
+      case 3: return left.starts_with(right);
+      default: return false;
     }
-    if (holds) {
-      taken = i + 1;
-      break;
-    }
-  }
-  branchStates[line.indent] = taken;
+  });
   return true;
 }
 
@@ -258,6 +252,7 @@ bool Game_Interpreter::ExecuteStopEvent() {
 
 bool Game_Interpreter::ExecuteReturnToTitle() {
   gSceneState.runState = RUN_STATE_RESET;
+  gRestartKind = RESTART_KIND_RETURN_TO_TITLE;
   EndEvent();
   return true;
 }

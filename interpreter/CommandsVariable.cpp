@@ -59,6 +59,14 @@ int32_t CalculationOf(int32_t flags) { return (flags >> 12) & 0xF; }
 // The database cell form of the destination.
 constexpr int32_t VARIABLE_DB_CELL_FORM = 1100000000;
 
+// An indirect operand is the ID of the variable to use; one below 1000000
+// names none and is reported with message, and the operation stops.
+bool NamesAVariable(int32_t id, const char16_t* message) {
+  if (id >= VAR_ID_REFERENCE_MIN) return true;
+  ReportError(FormatTranslated(message, id), GetProcessingLocation(), "");
+  return false;
+}
+
 // The leading decimal number of a text ("42abc" is 42, "abc" is 0), limited to 32 bits.
 int32_t LeadingDecimal(const std::string& text) {
   size_t at = 0;
@@ -228,28 +236,16 @@ bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
   int32_t a = ReadOperand(line.ints.Get(2), (flags & FLAG_A_LITERAL) != 0);
   int32_t b = ReadOperand(line.ints.Get(3), (flags & FLAG_B_LITERAL) != 0);
   if ((flags & FLAG_INDIRECT_A) != 0) {
-    if (a < VAR_ID_REFERENCE_MIN) {
-      ReportError(FormatTranslated(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d", a),
-                  GetProcessingLocation(), "");
-      return false;
-    }
+    if (!NamesAVariable(a, u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) return false;
     a = ReadOperand(a, false);
   }
   if ((flags & FLAG_INDIRECT_B) != 0) {
-    if (b < VAR_ID_REFERENCE_MIN) {
-      ReportError(FormatTranslated(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d", b),
-                  GetProcessingLocation(), "");
-      return false;
-    }
+    if (!NamesAVariable(b, u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) return false;
     b = ReadOperand(b, false);
   }
   int32_t target = destination;
   if ((flags & FLAG_INDIRECT_DESTINATION) != 0) {
-    if (current < VAR_ID_REFERENCE_MIN) {
-      ReportError(FormatTranslated(u"変数操作エラーD：999999以下の場所に格納しようとしました > %d", current),
-                  GetProcessingLocation(), "");
-      return false;
-    }
+    if (!NamesAVariable(current, u"変数操作エラーD：999999以下の場所に格納しようとしました > %d")) return false;
     target = current;
     current = GetNumber(target);
   }

@@ -5,6 +5,8 @@
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/GraphicCache.h"
+#include "core/Globals.h"
+#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformImage.h"
 
 namespace {
@@ -152,6 +154,17 @@ TEST_F(GraphicCacheTest, LoadGraphicHandleFillsCellsOnlyWhenDivided) {
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
   EXPECT_EQ(LoadGraphicHandle(1, 1, nullptr, false, ""), -1);
   EXPECT_TRUE(TakeRecordedErrors().empty());
+  // A file that is there but no image names the running event as its detail.
+  std::ofstream(gDataPath + "Picture/broken.png") << "not an image";
+  gRunningMapEventId = 7;
+  EXPECT_EQ(LoadGraphicHandle(1, 1, nullptr, true, "Picture/broken.png"), -1);
+  const std::string location = GetProcessingLocation();
+  gRunningMapEventId = -1;
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].location, "");
+  EXPECT_EQ(reports[0].detail, location);
+  EXPECT_NE(location.find('7'), std::string::npos) << location;
   for (const int32_t handle : cells) PlatformDeleteImage(handle);
   PlatformDeleteImage(whole);
 }

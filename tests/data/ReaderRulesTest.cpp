@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
+#include "data/EventComparison.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_MapData.h"
@@ -344,9 +345,9 @@ TEST(CommonEvents, BlockGrowsTheList) {
 }
 
 TEST(CommonEvents, StartConditionsAndNameIndex) {
-  EXPECT_FALSE(Game_CommonEvent::CompareStartCondition(7, 1, 1));
-  EXPECT_TRUE(Game_CommonEvent::CompareStartCondition(6, 0x0F, 0x06));
-  EXPECT_FALSE(Game_CommonEvent::CompareStartCondition(6, 0x0B, 0x06));
+  EXPECT_FALSE(CompareEventNumbers(7, 1, 1));
+  EXPECT_TRUE(CompareEventNumbers(6, 0x0F, 0x06));
+  EXPECT_FALSE(CompareEventNumbers(6, 0x0B, 0x06));
   Game_CommonEvent event;
   event.startByte = 0x01;
   event.conditionValue = 5;

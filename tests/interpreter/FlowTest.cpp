@@ -147,13 +147,19 @@ TEST(Flow, QuitAndReturnToTitleEndTheEventAndSetTheRunState) {
   struct {
     int32_t code;
     int32_t runState;
-  } cases[] = {{175, RUN_STATE_QUIT}, {174, RUN_STATE_RESET}, {172, RUN_STATE_RUNNING}};
+    int32_t restartKind;
+  } cases[] = {{175, RUN_STATE_QUIT, RESTART_KIND_NONE},
+               {174, RUN_STATE_RESET, RESTART_KIND_RETURN_TO_TITLE},
+               {172, RUN_STATE_RUNNING, RESTART_KIND_NONE}};
   for (const auto& c : cases) {
     InterpreterWorld world({{Line(c.code), AddTo(CSELF, 1)}});
+    gRestartKind = RESTART_KIND_NONE;
     EXPECT_EQ(world.Run(0), 1);
     EXPECT_EQ(gSceneState.runState, c.runState) << c.code;
+    EXPECT_EQ(gRestartKind, c.restartKind) << c.code;
     EXPECT_EQ(world.Number(CommonSelf(0, 0)), 0) << c.code;
   }
+  gRestartKind = RESTART_KIND_NONE;
 }
 
 TEST(Flow, BrokenStructureDoesNotRunAway) {

@@ -46,18 +46,23 @@ TEST(ValueAccess, ThisEventSelfVariableWithoutAnEventIsReportedAndNotWritten) {
 }
 
 TEST(ValueAccess, LocationNamesTheRunningLineAndItsCallers) {
-  // Common event 1 calls 12 at its line 1; 12 reports at its line 3.
-  std::vector<Commands> lists(13);
-  lists[1] = {Line(103), Line(210, {500012, 0})};
-  lists[12] = {Line(103), Line(103), Line(103), Line(121, {1600000, 5, 0, 0x10})};
-  InterpreterWorld world(lists);
-  world.Run(1);
-  const std::vector<ReportedError> errors = TakeRecordedErrors();
-  ASSERT_EQ(errors.size(), 1u);
-  const std::string expected = std::string(MessageCatalogue::Translate(u"処理地点:【")) +
-                               FillNumber(MessageCatalogue::Translate(u"コモンEv %d "), 12) +
-                               FillNumber(MessageCatalogue::Translate(u"行 %d 】"), 3) + "       <=[ Common1 line1 ]";
-  EXPECT_EQ(errors[0].location, expected);
+  // Common event 1 calls 12 at its line 1; 12 reports at its line 3, through
+  // the interpreter (an indirect destination below 1000000) or through the
+  // variable store (a read of the retired self-variable range).
+  const Game_EventCommand reportingLines[] = {Line(121, {1600000, 5, 0, 0x10}), Line(121, {1600000, 1500000, 0, 0})};
+  for (const Game_EventCommand& reporting : reportingLines) {
+    std::vector<Commands> lists(13);
+    lists[1] = {Line(103), Line(210, {500012, 0})};
+    lists[12] = {Line(103), Line(103), Line(103), reporting};
+    InterpreterWorld world(lists);
+    world.Run(1);
+    const std::vector<ReportedError> errors = TakeRecordedErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string expected = std::string(MessageCatalogue::Translate(u"処理地点:【")) +
+                                 FillNumber(MessageCatalogue::Translate(u"コモンEv %d "), 12) +
+                                 FillNumber(MessageCatalogue::Translate(u"行 %d 】"), 3) + "       <=[ Common1 line1 ]";
+    EXPECT_EQ(errors[0].location, expected) << errors[0].message;
+  }
 }
 
 TEST(ValueAccess, CallTraceInBothDirections) {
