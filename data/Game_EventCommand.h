@@ -2,8 +2,9 @@
 // One event command, as read from map pages and common events and run by the
 // interpreter. Kept compact: the code, the arguments and the prepared data live
 // inline in the command (see InlineList), so fetching a command's code and its
-// first arguments is one cache line, and neither preparing nor copying a list
-// allocates, except for texts and routes.
+// first arguments is one cache line, and preparing or copying a list allocates
+// only for texts, routes and the few long forms (number branches, label jumps
+// across loops).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -226,10 +226,10 @@ bool Game_Interpreter::ExecuteJumpToLabel() {
 
 void Game_Interpreter::JumpToLabelBySearch(const std::string& name) {
   LabelSearch found;
+  auto lineAt = [this](int32_t line) -> const Game_EventCommand& { return commands[static_cast<size_t>(line)]; };
   found.Run(
-      static_cast<int32_t>(commands.size()), programCounter,
-      [this](int32_t line) { return LabelMark(commands[static_cast<size_t>(line)]); },
-      [this, &name](int32_t line) { return CompileEventText(*this, commands[static_cast<size_t>(line)].String(0)) == name; });
+      static_cast<int32_t>(commands.size()), programCounter, [&](int32_t line) { return LabelMark(lineAt(line)); },
+      [&](int32_t line) { return CompileEventText(*this, lineAt(line).String(0)) == name; });
   if (found.target < 0) return;
   for (const int32_t adjustment : found.adjustments) {
     if (adjustment == LABEL_ADJUST_POP) {

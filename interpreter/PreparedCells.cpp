@@ -128,7 +128,8 @@ const Game_PreparedCell* FindPreparedConstant(int32_t value) {
   const uint64_t key = KeyOf(EntryKind::CONSTANT, value);
   DirectorySlot& slot = SlotFor(directory, key);
   if (slot.entry != nullptr) return slot.entry;
-  Game_PreparedCell* entry = AddEntry(directory, slot, key, directory.fixedEntries, Game_PreparedCell{nullptr, 0, value});
+  Game_PreparedCell* entry =
+      AddEntry(directory, slot, key, directory.fixedEntries, Game_PreparedCell{nullptr, 0, value});
   entry->cell = &entry->constant;
   return entry;
 }
