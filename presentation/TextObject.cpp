@@ -130,7 +130,9 @@ void TextObject::AdvanceTyping() {
   }
 }
 
+// Also while a timed wait runs, the text behind it is not shown yet.
 bool TextObject::IsFullyTyped() const {
+  if (waitCounter >= 1) return false;
   return std::trunc(typedPosition) + hiddenBytes >= static_cast<double>(workingText.size());
 }
 
