@@ -38,13 +38,13 @@ void Game_Scene::RunGameLoop() {
   gInputState.CheckPovCentred();
 
   for (;;) {
-    if (PlatformProcessMessages() != 0) return;
+    if (PlatformProcessMessages() != 0) break;
     pacing.PaceFrame(clock, gSystem.drawnFramesPerSecond, gSystem.GetFrameFactor(), gSceneState.pendingDelayMs);
     if (pacing.presentPending) PlatformFlipScreen();
     gInputState.Poll();
     if (gReplayPlaying && gReplayEnded) {
       EndReplay();
-      return;
+      break;
     }
 
     int64_t* updateTimes = gSceneState.updateTimeUs;
@@ -53,11 +53,17 @@ void Game_Scene::RunGameLoop() {
     gFrameStartUs = updateTimes[0];
 
     UpdateFrame();
-    if (gSceneState.runState == RUN_STATE_QUIT) return;
+    if (gSceneState.runState == RUN_STATE_QUIT) break;
     CountFrames(true);
-    if (gSceneState.runState != RUN_STATE_RUNNING) return;
+    if (gSceneState.runState != RUN_STATE_RUNNING) break;
     FollowReplayButtons();
   }
+  messageWindow.Close();
+}
+
+void Game_Scene::ResetWindows() {
+  messageWindow.Close();
+  messageWindow.LoadSkin();
 }
 
 void Game_Scene::EndReplay() {

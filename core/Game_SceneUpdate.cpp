@@ -49,6 +49,7 @@ bool Game_Scene::UpdateNewerOrder() {
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  UpdateWindows();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -58,9 +59,14 @@ bool Game_Scene::UpdateOlderOrder() {
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  UpdateWindows();
   gSceneState.UpdateFrame();
   return true;
 }
+
+// After the player's input and the map transfer: the choice window first, so
+// that a choice closing in this frame closes its message in the same frame.
+void Game_Scene::UpdateWindows() { messageWindow.Update(); }
 
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
@@ -105,6 +111,10 @@ void Game_Scene::DrawSceneLayers() {
   // map scene's drawing before the filter stage.
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  // Between the pictures 0 to 99999 and those from 100000 on: the message
+  // window, then the choice window.
+  messageWindow.Draw();
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
