@@ -98,6 +98,8 @@ void TextObject::Restart() {
   lineWidths.clear();
   lineTops.clear();
   lineHeights.clear();
+  // Line ends of the text before would shift the alignment of this one.
+  lineEndX.clear();
   maxLineWidth = 0;
   maxLineEndX = 0;
   if (showAll) {

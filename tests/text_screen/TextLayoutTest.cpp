@@ -167,3 +167,43 @@ TEST_F(TextLayout, ColoursComeFromTheSystemDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The left end of the ink in the rows [top, bottom).
+int32_t InkLeft(int32_t top, int32_t bottom) {
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  for (int32_t x = 0; x < view.width; ++x) {
+    for (int32_t y = top; y < bottom; ++y) {
+      if ((view.pixels[static_cast<size_t>(y) * view.stride + x] & 0xFFFFFF) != 0) return x;
+    }
+  }
+  return -1;
+}
+
+TEST_F(TextTest, AlignmentShiftsByTheRecordedLineEnds) {
+  // Line 0 ends at 20, the widest line at 40: centred it moves 10, right 20.
+  struct Case {
+    const char* text;
+    int32_t shift;
+  } cases[] = {{"\\f[20]ab\nabcd", 0}, {"\\f[20]<C>ab\nabcd", 10}, {"\\f[20]<R>ab\nabcd", 20}};
+  int32_t leftAligned = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextObject text = Text(c.text);
+    text.showAll = 1;
+    text.originX = 100;
+    text.originY = 50;
+    text.Layout(false, 0.0, 1.0, 1.0);
+    PlatformClearDrawScreen();
+    text.Layout(true, 0.0, 1.0, 1.0);
+    const int32_t left = InkLeft(50, 70);
+    ASSERT_GE(left, 100);
+    if (leftAligned < 0) leftAligned = left;
+    EXPECT_EQ(left - leftAligned, c.shift);
+    // The widest line stays where it is.
+    EXPECT_EQ(InkLeft(76, 96), leftAligned);
+  }
+}
+
+}  // namespace
