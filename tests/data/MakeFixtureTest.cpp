@@ -48,7 +48,9 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
   ASSERT_EQ(list[0].commands.size(), 3u);
-  EXPECT_EQ(list[0].commands[1].String(0), "Welcome to the demo.");
+  // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
+  EXPECT_EQ(list[0].commands[1].String(0),
+            "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
   EXPECT_EQ(list[0].commands[2].Code(), CMD_END_OF_LIST);
   EXPECT_EQ(list[1].returnValueSlot, 10);
   EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
