@@ -207,3 +207,36 @@ TEST_F(TextTest, AlignmentShiftsByTheRecordedLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTest, DamagedSequencesAreSteppedOverSafely) {
+  // Leads at the end, lengths past the end or out of range, short payloads,
+  // codes that are never produced, and ruby or image codes without their text.
+  const std::string damaged[] = {
+      std::string("a\x01", 2),
+      std::string("a\x01\x06\x02\x0E", 5),
+      std::string("a\x01\x20\x02xyz", 7),
+      std::string("a\x01\x02\x08" "b", 5),
+      std::string("a\x01\x02\x2A" "b", 5),
+      std::string("a\x01\x03\x16" "b", 5),
+      std::string("a\x01\x02\x09" "abc", 7),
+      std::string("a\x01\x02\x09" "ab,c", 8),
+      std::string("a\x01\x02\x17" "x.png", 9),
+      std::string("a\x01\x02\x17" "../../x.png]b", 16),
+      std::string("a\x01\x02\x17]b", 6),
+  };
+  for (const std::string& text : damaged) {
+    TextObject object;
+    object.sourceText = text;
+    object.showAll = 1;
+    int32_t width = 0;
+    int32_t height = 0;
+    object.MeasureText(&width, &height);
+    object.Layout(true, 0.0, 1.0, 1.0);
+    object.Layout(true, 0.5, 2.0, 2.0);
+    EXPECT_GT(width, 0);
+  }
+}
+
+}  // namespace
