@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t DRUM_CHANNEL = 9;
 constexpr int32_t SILENT_VOLUME = -127;
-constexpr double BASE_GAIN = 0.5;
+constexpr double BASE_GAIN = 1.0;
 constexpr double DECIBELS_PER_STEP = 0.5;
 constexpr int32_t MAX_KEY_SHIFT = 24;
 
