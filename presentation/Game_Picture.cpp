@@ -54,11 +54,6 @@ void Game_Picture::DropFilterCopy() {
   unfilteredPatterns.clear();
 }
 
-void Game_Picture::ResetFields() {
-  DeleteFilterCopy();
-  static_cast<Game_PictureFields&>(*this) = Game_PictureFields();
-}
-
 void Game_Picture::TickTimer() {
   changeTimer -= gFrameTicks;
   if (changeTimer < 0) changeTimer = -1;

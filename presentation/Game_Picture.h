@@ -199,7 +199,6 @@ class Game_Picture : public Game_PictureFields {
   Game_Picture& operator=(Game_Picture&& other) noexcept;
   ~Game_Picture();
 
-  void ResetFields();
   void TickTimer();
   bool ChangeRuns() const { return changeTimer >= 1; }
 
