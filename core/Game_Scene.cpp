@@ -9,6 +9,8 @@
 #include "core/input/InputState.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_System.h"
+#include "presentation/MidiPlayer.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -55,7 +57,11 @@ void Game_Scene::RunGameLoop() {
     UpdateFrame();
     if (gSceneState.runState == RUN_STATE_QUIT) break;
     CountFrames(true);
-    if (gSceneState.runState != RUN_STATE_RUNNING) break;
+    if (gSceneState.runState != RUN_STATE_RUNNING) {
+      messageWindow.Close();
+      StopSoundsAtLoopEnd();
+      return;
+    }
     FollowReplayButtons();
   }
   messageWindow.Close();
@@ -64,6 +70,14 @@ void Game_Scene::RunGameLoop() {
 void Game_Scene::ResetWindows() {
   messageWindow.Close();
   messageWindow.LoadSkin();
+}
+
+// Leaving the running state (a reset or a return to the title): the music
+// stops and every sound is let go.
+void Game_Scene::StopSoundsAtLoopEnd() {
+  GetMidiPlayer().Stop();
+  gSoundManager.StopAll(0);
+  gSoundManager.ReleaseAll(true);
 }
 
 void Game_Scene::EndReplay() {

@@ -47,9 +47,11 @@ class Game_Scene {
   void RunReloadPath();
   void UpdateWindows();
   void EndReplay();
+  void StopSoundsAtLoopEnd();
   void FollowReplayButtons();
 
   void DrawFrame();
+  void UpdatePictures();
   void DrawSceneLayers();
 
   StateHandler stateTable_[2];

@@ -10,7 +10,10 @@
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
+#include "presentation/PictureImageCache.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -20,6 +23,31 @@ constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
   return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
+}
+
+// The music numbers are set to this before the music starts again, so that
+// no number counts as already playing.
+constexpr int32_t MUSIC_NUMBER_UNKNOWN = -100;
+constexpr int32_t RELOAD_MUSIC_FADE_FRAMES = 20;
+constexpr int32_t MUSIC_BY_FILE_NAME = -3;
+
+// Music that played by file name is registered again in the kind's first
+// file slot; its number then plays it. Other numbers play as they are.
+int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
+  const int32_t firstSlot = gSceneState.fileSoundFirstSlot[kind];
+  if (taken != MUSIC_BY_FILE_NAME && taken < firstSlot) return taken;
+  const bool bgm = kind == SOUND_KIND_BGM;
+  const std::string& name = bgm ? gSystem.bgmFileName : gSystem.bgsFileName;
+  if (name.empty()) return SOUND_STOP;
+  const int32_t type = kind + 1;
+  gSystemDatabase.SetString(type, firstSlot, 0, name);
+  gSystemDatabase.SetNumber(type, firstSlot, 1, bgm ? gSystem.bgmVolume : gSystem.bgsVolume);
+  gSystemDatabase.SetNumber(type, firstSlot, 2, bgm ? gSystem.bgmTempo : gSystem.bgsTempo);
+  gSystemDatabase.SetNumber(type, firstSlot, 3, bgm ? gSystem.bgmLoopValue : gSystem.bgsLoopValue);
+  gSoundManager.LoadFile(kind, firstSlot, name);
+  gSoundManager.SetHandleOfNumber(kind, firstSlot, gSoundManager.HandleOfFile(kind, name));
+  gSceneState.fileSoundCount[kind] += 1;
+  return firstSlot;
 }
 
 }  // namespace
@@ -50,6 +78,8 @@ bool Game_Scene::UpdateNewerOrder() {
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   UpdateWindows();
+  UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -60,6 +90,8 @@ bool Game_Scene::UpdateOlderOrder() {
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   UpdateWindows();
+  UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -74,8 +106,15 @@ void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
+  const int32_t bgmNumber = gSystem.currentBgmNumber;
+  const int32_t bgsNumber = gSystem.currentBgsNumber;
+  gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
   gSceneState.reloadPending = false;
   gLoadedThisFrame = false;
+  const int32_t bgmToPlay = MusicToPlayAfterReload(SOUND_KIND_BGM, bgmNumber);
+  const int32_t bgsToPlay = MusicToPlayAfterReload(SOUND_KIND_BGS, bgsNumber);
+  gSoundManager.Play(SOUND_KIND_BGM, bgmToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
+  gSoundManager.Play(SOUND_KIND_BGS, bgsToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
   gVariableDatabase.linkSystem = &gSystemDatabase;
   gVariableDatabase.linkUser = &gUserDatabase;
   gVariableDatabase.linkVariable = &gVariableDatabase;
@@ -104,6 +143,13 @@ void Game_Scene::DrawFrame() {
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
 
+void Game_Scene::UpdatePictures() {
+  gPictures.UpdateAll();
+  // A capture of each kind per frame; the screen-effect update will own this.
+  gSystem.mapCapturedThisFrame = 0;
+  gSystem.screenCapturedThisFrame = 0;
+}
+
 void Game_Scene::DrawSceneLayers() {
   if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
   PlatformSetDrawMode(gDrawMode);
@@ -112,11 +158,14 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.
   messageWindow.Draw();
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
+  gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSceneState.DrawTransition();
 }

@@ -19,9 +19,12 @@
 #include "data/Game_Variables.h"
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/FontCache.h"
+#include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ struct ResetPass {
 };
 
 void ReleaseGraphics() {
+  gPictures.Reset(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
@@ -57,6 +61,18 @@ void ReloadCommonEvents() {
   gCommonEvents = Game_CommonEvents();
   // The loader has shown its message; the game cannot run without them.
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
+}
+
+// Music, background sound and effects are stopped and their stops carried
+// out, then every sound goes and a fresh manager sized to the System DB
+// takes over.
+void StopAndReplaceSounds() {
+  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
+  for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
+  PlatformDeleteAllSounds(0);
+  gSoundManager = SoundManager();
+  gSoundManager.ResizeTables();
+  gSoundManager.UpdateFrame();
 }
 
 // A new recording starts, unless a replay plays: it then gets the seed it
@@ -92,6 +108,7 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
@@ -122,6 +139,7 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
   ReloadCommonEvents();
+  StopAndReplaceSounds();
   gLoadedThisFrame = false;
   PrepareReplay();
   ReloadDatabases(pass);

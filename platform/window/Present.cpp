@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/WindowState.h"
@@ -111,6 +112,7 @@ void EndAtTestFrameLimit(int32_t frame) {
 
 void PlatformFlipScreen() {
   const int32_t frame = CountTestFrame();
+  PlatformRenderTestAudioFrame();
   Present();
   EndAtTestFrameLimit(frame);
 }
