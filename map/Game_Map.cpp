@@ -326,9 +326,10 @@ void Game_Map::UpdateShake() {
     if (state.left <= 0 && state.phase == 0) continue;
     const int64_t delta = static_cast<int64_t>(state.speed) * state.strength * state.sign * 64 / ticks / 10;
     const int64_t phase = state.phase;
+    const int64_t next = phase + delta;
     // The shake ends at the next zero crossing once its frames are over.
-    if (state.left > 1 || phase * (phase + delta) > 0) {
-      state.phase = ClampToInt32(phase + delta);
+    if (state.left > 1 || (phase > 0 && next > 0) || (phase < 0 && next < 0)) {
+      state.phase = ClampToInt32(next);
     } else {
       state.phase = 0;
     }
