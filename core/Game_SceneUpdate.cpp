@@ -12,7 +12,9 @@
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
+#include "presentation/PictureImageCache.h"
 
 namespace {
 
@@ -53,6 +55,7 @@ bool Game_Scene::UpdateNewerOrder() {
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
   if (gSceneState.transferPending) TransferPlayer();
+  UpdatePictures();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -63,6 +66,7 @@ bool Game_Scene::UpdateOlderOrder() {
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
   if (gSceneState.transferPending) TransferPlayer();
+  UpdatePictures();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -126,6 +130,13 @@ void Game_Scene::DrawFrame() {
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
 
+void Game_Scene::UpdatePictures() {
+  gPictures.UpdateAll();
+  // A capture of each kind per frame; the screen-effect update will own this.
+  gSystem.mapCapturedThisFrame = 0;
+  gSystem.screenCapturedThisFrame = 0;
+}
+
 void Game_Scene::DrawSceneLayers() {
   if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
   PlatformSetDrawMode(gDrawMode);
@@ -135,6 +146,9 @@ void Game_Scene::DrawSceneLayers() {
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
+  if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSceneState.DrawTransition();
 }

@@ -23,6 +23,7 @@
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct ResetPass {
 };
 
 void ReleaseGraphics() {
+  gPictures.Reset(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
@@ -43,7 +45,7 @@ void ReleaseGraphics() {
 
 void ReloadBasicData() {
   // A Game.dat beside the program serves when the data folder has none.
-  if (!LoadBasicData(gGameFolder + gDataFolderName + "BasicData/Game.dat", false)) {
+  if (!LoadBasicData(gDataPath + "BasicData/Game.dat", false)) {
     LoadBasicData(gGameFolder + "Game.dat", true);
   }
   gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);
@@ -95,6 +97,7 @@ void ReplaceGameObjects() {
   gPlayer = Game_Player();
   gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
   gMap = Game_Map();
+  gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
