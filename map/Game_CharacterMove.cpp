@@ -74,10 +74,11 @@ bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int3
   }
   const bool partyMember = IsPlayerOrFollower();
   for (const Game_Event& event : gMap.events) {
-    if (event.id == id || event.through) continue;
-    const int32_t column = gMap.WrapX(event.x);
-    if (column < targetX - 1 || column > targetX + 1) continue;
+    // The row first: it rules out nearly every event at once.
     if (!RowsMeet(targetY, event.y, event.tallCollision)) continue;
+    if (event.id == id || event.through) continue;
+    const int32_t column = gMap.loopX ? gMap.WrapX(event.x) : event.x;
+    if (column < targetX - 1 || column > targetX + 1) continue;
     // Events without a graphic block events but not the party.
     if (!partyMember || event.ShowsGraphic()) return false;
   }
