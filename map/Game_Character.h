@@ -12,6 +12,7 @@
 
 #include "data/Game_MoveRoute.h"
 
+class CharacterSprite;
 class SaveStream;
 
 constexpr int16_t DIR_DOWN_LEFT = 1;
@@ -208,7 +209,7 @@ class Game_Character {
   int32_t overlayChanged = 0;
   uint8_t useScreenMask = 0;
   // The drawing record is owned by the scene; the character only points at it.
-  void* sprite = nullptr;
+  CharacterSprite* sprite = nullptr;
   int32_t pixelOffsetX = 0;
   int32_t pixelOffsetY = 0;
   int32_t pixelMoved = 0;
