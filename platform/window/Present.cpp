@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformMovie.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/WindowState.h"
@@ -112,6 +113,8 @@ void EndAtTestFrameLimit(int32_t frame) {
 void PlatformFlipScreen() {
   const int32_t frame = CountTestFrame();
   Present();
+  // Movie images show their next frame in the frame drawn now.
+  PlatformUpdateMovies();
   EndAtTestFrameLimit(frame);
 }
 
