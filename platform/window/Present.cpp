@@ -9,6 +9,7 @@
 
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformMovie.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/WindowState.h"
@@ -112,6 +113,7 @@ void EndAtTestFrameLimit(int32_t frame) {
 
 void PlatformFlipScreen() {
   const int32_t frame = CountTestFrame();
+  PlatformRenderTestAudioFrame();
   Present();
   // Movie images show their next frame in the frame drawn now.
   PlatformUpdateMovies();
