@@ -42,6 +42,7 @@ class Game_Scene {
   void RunReloadPath();
   void TransferPlayer();
   void EndReplay();
+  void StopSoundsAtLoopEnd();
   void FollowReplayButtons();
 
   void DrawFrame();
