@@ -60,6 +60,8 @@ class MapTest : public testing::Test {
     gMap.mapData.layers[0].assign(gMap.mapData.layers[0].size(), 0);
     gMap.tileFlags.assign(FLAG_TABLE_SIZE, 0);
     gMap.tileTags.assign(FLAG_TABLE_SIZE, 0);
+    // References to added events stay valid.
+    gMap.events.reserve(32);
   }
 
   // Tile (tileX, tileY) of layer becomes tile, whose flags are set.
