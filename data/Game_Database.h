@@ -120,8 +120,8 @@ class Game_Database {
 
   // Comma-separated text of data first ... first + count - 1 of a type: a
   // UTF-8 byte-order mark, a line of the item names in quotes, then a line
-  // per data, every field followed by a comma, lines ended by CR LF. Values
-  // come from the checked reads.
+  // per data, texts in quotes (their quotes doubled), every field followed by
+  // a comma, lines ended by CR LF. Values come from the checked reads.
   std::string BuildCsvText(int32_t type, int32_t first, int32_t count) const;
   // Writes that text to a path below the game folder; true only when the
   // whole file was written and closed. A path that could leave the game

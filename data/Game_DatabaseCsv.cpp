@@ -1,6 +1,6 @@
 // Database types as comma-separated text: the writer, which produces one
 // form only (byte-order mark, quoted item names, every field followed by a
-// comma, CR LF), and the reader, which takes what editors and hand edits
+// comma, CR LF, quotes inside texts doubled), and the reader, which takes what editors and hand edits
 // make of it (quoted or bare fields, doubled quotes, line breaks inside
 // quotes, files without a mark in UTF-8 or the data's code page).
 #include <algorithm>
@@ -55,6 +55,24 @@ size_t CodeSequenceLength(std::string_view text, size_t at) {
   const unsigned char length = static_cast<unsigned char>(text[at + 1]);
   if (length >= CODE_LENGTH_LIMIT || at + length >= text.size()) return 0;
   return static_cast<size_t>(length) + 1;
+}
+
+// A text as a quoted field: its double quotes doubled, so that it reads back
+// as it was; code sequences are copied whole, as the reader takes them.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  for (size_t at = 0; at < text.size();) {
+    if (text[at] == CODE_LEAD) {
+      if (const size_t length = CodeSequenceLength(text, at)) {
+        out += text.substr(at, length);
+        at += length;
+        continue;
+      }
+    }
+    if (text[at] == '"') out += '"';
+    out += text[at++];
+  }
+  out += "\",";
 }
 
 enum class FieldState { START, QUOTED, BARE, AFTER_QUOTE };
@@ -177,9 +195,7 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
   std::string text(BYTE_ORDER_MARK);
   const Game_DatabaseTypeDef* def = FindTypeDef(type);
   for (size_t item = 0; item < kinds.size(); ++item) {
-    text += '"';
-    if (def != nullptr && item < def->itemNames.size()) text += def->itemNames[item];
-    text += "\",";
+    AppendQuoted(text, def != nullptr && item < def->itemNames.size() ? def->itemNames[item] : std::string());
   }
   text += "\r\n";
   char number[16];
@@ -189,9 +205,7 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
         const int length = std::snprintf(number, sizeof number, "%d,", GetNumber(type, data, item));
         text.append(number, static_cast<size_t>(length));
       } else if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_STRING) {
-        text += '"';
-        text += GetString(type, data, item);
-        text += "\",";
+        AppendQuoted(text, GetString(type, data, item));
       }
     }
     text += "\r\n";
