@@ -160,8 +160,9 @@ class CsvReader {
   }
   // The field read so far into its item of the current data; it starts empty again.
   void StoreField() {
-    if (store_ && field_number_ < itemCount_) {
-      const int32_t data = first_ + line_;
+    const int64_t row = int64_t{first_} + line_;
+    if (store_ && field_number_ < itemCount_ && row <= INT32_MAX) {
+      const int32_t data = static_cast<int32_t>(row);
       if (kinds_[field_number_] == DB_ITEM_KIND_NUMBER) {
         database_.SetNumber(type_, data, field_number_, FieldNumber(field_));
       } else if (kinds_[field_number_] == DB_ITEM_KIND_STRING) {
@@ -199,7 +200,9 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
   }
   text += "\r\n";
   char number[16];
-  for (int32_t data = first; count > 0 && data < first + count; ++data) {
+  const int64_t end = int64_t{first} + std::max(count, 0);
+  for (int64_t row = first; row < end && row <= INT32_MAX; ++row) {
+    const int32_t data = static_cast<int32_t>(row);
     for (int32_t item = 0; item < static_cast<int32_t>(kinds.size()); ++item) {
       if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_NUMBER) {
         const int length = std::snprintf(number, sizeof number, "%d,", GetNumber(type, data, item));

@@ -354,7 +354,7 @@ void ImportDbCsv(Game_Database& database, const std::string& path, const DbAddre
   std::string text;
   if (!ReadCsvFile(path, text)) return;
   const int64_t dataCount = database.GetDataCount(address.type);
-  if (int64_t{address.data} + count >= dataCount) {
+  if (int64_t{address.data} + count >= dataCount && address.data < DB_DATA_NUMBER_LIMIT) {
     const int64_t rows = database.ImportCsv(text, address.type, address.data, count, false);
     // Data beyond the numbers that cell IDs reach are never made.
     const int64_t grown = std::min<int64_t>(address.data + rows, DB_DATA_NUMBER_LIMIT);
