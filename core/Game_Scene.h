@@ -46,6 +46,7 @@ class Game_Scene {
   bool UpdateOlderOrder();
   void RunReloadPath();
   void UpdateWindows();
+  void TransferPlayer();
   void EndReplay();
   void StopSoundsAtLoopEnd();
   void FollowReplayButtons();
