@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
@@ -952,6 +953,44 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
   gSystemDatabase.SetString(type, first + (next + DB_FILE_SOUND_SLOTS - 1) % DB_FILE_SOUND_SLOTS, ITEM_FILE, "");
   gSceneState.fileSoundCount[kind] = (next + 1) % DB_FILE_SOUND_SLOTS;
   return slot;
+}
+
+// ---- Tempo, position and length of the playing music ------------------------------------
+
+void SoundManager::SetMusicTempo(int32_t kind, int32_t percent) {
+  if (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS) return;
+  (kind == SOUND_KIND_BGM ? bgmTempo : bgsTempo) = percent;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) GetMidiPlayer().SetMasterTempo(static_cast<float>(percent * 0.01));
+  const int32_t handle = kind == SOUND_KIND_BGM ? currentBgmHandle : currentBgsHandle;
+  if (handle == 0) return;
+  const auto base = baseFrequency.find(handle);
+  if (base != baseFrequency.end()) PlatformSetSoundFrequency(handle, base->second * percent / 100);
+}
+
+int32_t SoundManager::MusicPositionMs(int32_t kind) const {
+  const int32_t number = kind == SOUND_KIND_BGM ? gSystem.currentBgmNumber : gSystem.currentBgsNumber;
+  if (number == SOUND_STOP || (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS)) return 0;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) {
+    uint8_t status[MIDI_STATUS_BYTES] = {};
+    GetMidiPlayer().GetPlayerStatus(status);
+    int32_t position = 0;
+    std::memcpy(&position, status + 8, sizeof position);
+    return position;
+  }
+  return static_cast<int32_t>(std::max<int64_t>(0, PlatformGetSoundPosition(HandleOfNumber(kind, number))));
+}
+
+int32_t SoundManager::MusicLengthMs(int32_t kind) const {
+  const int32_t number = kind == SOUND_KIND_BGM ? gSystem.currentBgmNumber : gSystem.currentBgsNumber;
+  if (number == SOUND_STOP || (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS)) return 0;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) {
+    uint8_t info[MIDI_SONG_INFO_BYTES] = {};
+    GetMidiPlayer().GetSmfInformation(info, midiListIndex);
+    int32_t length = 0;
+    std::memcpy(&length, info + 4, sizeof length);
+    return length;
+  }
+  return static_cast<int32_t>(std::max<int64_t>(0, PlatformGetSoundLength(HandleOfNumber(kind, number))));
 }
 
 // ---- Volume changes of the playing music ------------------------------------------------

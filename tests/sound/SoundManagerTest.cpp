@@ -121,6 +121,20 @@ TEST_F(SoundManagerTest, TheSameBgmTwiceGoesOnWithoutRestarting) {
   EXPECT_NEAR(PlatformGetSoundPosition(handle), 100, 1);
 }
 
+TEST_F(SoundManagerTest, TempoPositionAndLengthOfThePlayingMusic) {
+  EXPECT_EQ(gSoundManager.MusicLengthMs(SOUND_KIND_BGM), 0);
+  Entry(SOUND_KIND_BGM, 6, "Sound/tone.wav", Tone());
+  gSoundManager.Play(SOUND_KIND_BGM, 6, 0, 0, -1);
+  EXPECT_EQ(gSoundManager.MusicLengthMs(SOUND_KIND_BGM), 4000);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), 500, 20);
+  gSoundManager.SetMusicTempo(SOUND_KIND_BGM, 200);
+  EXPECT_EQ(gSoundManager.MusicTempo(SOUND_KIND_BGM), 200);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), 1500, 20);
+  EXPECT_EQ(gSoundManager.MusicPositionMs(SOUND_KIND_BGS), 0);
+}
+
 TEST_F(SoundManagerTest, LoopTagsWrapTheMusicAtTheirFrames) {
   fixture::SoundSignal ramp;
   ramp.rate = RATE;
