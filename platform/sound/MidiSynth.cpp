@@ -137,11 +137,15 @@ bool StartSynth(const std::string& soundFont, int32_t rate) {
   fluid_settings_setnum(gMidi.settings, "synth.gain", BASE_GAIN);
   fluid_settings_setstr(gMidi.settings, "player.timing-source", "sample");
   fluid_settings_setint(gMidi.settings, "synth.threadsafe-api", 0);
+  // The chorus costs as much as a dozen notes and General MIDI songs barely
+  // use it; straight-line interpolation halves the cost of every note.
+  fluid_settings_setint(gMidi.settings, "synth.chorus.active", 0);
   gMidi.synth = new_fluid_synth(gMidi.settings);
   if (gMidi.synth == nullptr || fluid_synth_sfload(gMidi.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
     DeleteSynthLocked();
     return false;
   }
+  fluid_synth_set_interp_method(gMidi.synth, -1, FLUID_INTERP_LINEAR);
   return true;
 }
 
