@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformMovie.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
@@ -114,6 +115,8 @@ void PlatformFlipScreen() {
   const int32_t frame = CountTestFrame();
   PlatformRenderTestAudioFrame();
   Present();
+  // Movie images show their next frame in the frame drawn now.
+  PlatformUpdateMovies();
   EndAtTestFrameLimit(frame);
 }
 
