@@ -239,6 +239,22 @@ TEST_F(SoundManagerTest, FileSlotsTurnOverAndTheSamePieceOnlyChangesItsVolume) {
   EXPECT_EQ(gSoundManager.PlayFile(SOUND_KIND_SE, 0, 0, 100, 100, 0, "\nx"), -1);
 }
 
+TEST_F(SoundManagerTest, LoadedEffectsStayWithinTheCap) {
+  gSystemDatabase.SetDataCount(3, 50);
+  gSceneState.SetupFileSoundSlots();
+  fixture::SoundSignal click;
+  click.samples.assign(100, 0.1f);
+  const auto bytes = fixture::MakeWav(click);
+  for (int32_t number = 0; number < 35; ++number) {
+    Entry(SOUND_KIND_SE, number, "Sound/click" + std::to_string(number) + ".wav", bytes);
+    ASSERT_TRUE(gSoundManager.Preload(SOUND_KIND_SE, number));
+  }
+  // Past thirty an idle effect is let go for each new one.
+  EXPECT_EQ(gSoundManager.CountLoaded(), 30);
+  EXPECT_EQ(PlatformCountSounds(), 30);
+  EXPECT_NE(gSoundManager.HandleOfNumber(SOUND_KIND_SE, 34), 0);
+}
+
 TEST_F(SoundManagerTest, MusicVolumeChangeTakesFourUpdates) {
   Entry(SOUND_KIND_BGM, 5, "Sound/tone.wav", Tone());
   gSoundManager.Play(SOUND_KIND_BGM, 5, 0, 0, -1);
