@@ -582,7 +582,8 @@ void SoundManager::UpdateEffects() {
       }
       PlatformPlaySound(handle, PLAY_TYPE_BACK, true);
     } else if (seDelays[i] < 0 && ended) {
-      ReleaseHandle(SOUND_KIND_SE, handle);
+      // A sound that another entry still waits to play stays loaded.
+      if (std::count(seHandles.begin(), seHandles.end(), handle) == 1) ReleaseHandle(SOUND_KIND_SE, handle);
       // A duplicate belongs to this entry alone; it goes with it, so that
       // finished effects never pile up.
       if (seGroups[i] != 0) PlatformDeleteSound(handle);

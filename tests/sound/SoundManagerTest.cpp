@@ -239,6 +239,20 @@ TEST_F(SoundManagerTest, FileSlotsTurnOverAndTheSamePieceOnlyChangesItsVolume) {
   EXPECT_EQ(gSoundManager.PlayFile(SOUND_KIND_SE, 0, 0, 100, 100, 0, "\nx"), -1);
 }
 
+TEST_F(SoundManagerTest, AnEffectWaitingToPlayKeepsItsSoundWhenAnEarlierPlayEnds) {
+  fixture::SoundSignal click;
+  click.rate = RATE;
+  click.samples.assign(RATE / 20, 0.1f);  // three frames long
+  Entry(SOUND_KIND_SE, 5, "Sound/click.wav", fixture::MakeWav(click, "", true));
+  gSoundManager.Play(SOUND_KIND_SE, 5, 0, 0, 0);
+  gSoundManager.Play(SOUND_KIND_SE, 5, 10, 0, 0);
+  for (int i = 0; i < 9; ++i) Frame();
+  EXPECT_EQ(Frame(), 0.0f);  // the first has ended
+  EXPECT_GT(Frame(), 0.05f);  // the delayed one plays
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(gSoundManager.CountLoaded(), 0);  // and its sound goes after it
+}
+
 TEST_F(SoundManagerTest, LoadedEffectsStayWithinTheCap) {
   gSystemDatabase.SetDataCount(3, 50);
   gSceneState.SetupFileSoundSlots();
