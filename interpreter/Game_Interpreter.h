@@ -185,6 +185,7 @@ class Game_Interpreter {
   void RunFastCalc(const Game_EventCommand& line);
   void RunFastContinueLoop(const Game_EventCommand& line);
   void RunFastLoopCountEnd(const Game_EventCommand& line);
+  void RunFastDbCell(const Game_EventCommand& line);
   int32_t ReadPrepared(const Game_PreparedCell* value);
 
   // Unprepared label search and variable-operation paths.
