@@ -2,8 +2,10 @@
 # Builds the libFuzzer targets of tests/fuzz (clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer; in build-fuzz/) and runs them.
 #
-#   bash tools/fuzz.sh TARGET SECONDS   one target for that long
+#   bash tools/fuzz.sh TARGET SECONDS [RUNS]   one target for that long
+#                                             (or RUNS executions, if sooner)
 #   bash tools/fuzz.sh all SECONDS      every target side by side, each that long
+# SECONDS 0: no time limit.
 #   bash tools/fuzz.sh list             the targets
 #
 # A finding (crash, sanitizer report, leak, input slower than 10 s, an
@@ -16,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: bash tools/fuzz.sh TARGET|all SECONDS, or bash tools/fuzz.sh list" >&2
+  echo "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh list" >&2
   exit 2
 }
 
@@ -28,11 +30,11 @@ build_fuzz_targets() {
   cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzz
 }
 
-# run_target TARGET SECONDS LOG: one run; its exit status is libFuzzer's.
+# run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 run_target() {
-  local target=$1 seconds=$2 log=$3
+  local target=$1 seconds=$2 log=$3 runs=${4:--1}
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
-  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
     -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1
@@ -57,15 +59,21 @@ if [ "$1" = list ]; then
   printf '%s\n' "${targets[@]}"
   exit 0
 fi
-[ $# -eq 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
+[ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
 seconds=$2
+runs=-1
+if [ $# -eq 3 ] && [ "$1" != all ] && [[ $3 =~ ^[0-9]+$ ]]; then
+  runs=$3
+elif [ $# -ne 2 ]; then
+  usage
+fi
 mkdir -p "$build/logs"
 
 if [ "$1" != all ]; then
   printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || { echo "no fuzz target '$1'; see: bash tools/fuzz.sh list" >&2; exit 2; }
   log=$build/logs/$1.log
   status=0
-  run_target "$1" "$seconds" "$log" || status=$?
+  run_target "$1" "$seconds" "$log" "$runs" || status=$?
   summary "$1" "$log" "$status"
   exit "$status"
 fi
