@@ -40,7 +40,9 @@ class Game_Scene {
   bool UpdateNewerOrder();
   bool UpdateOlderOrder();
   void RunReloadPath();
+  void TransferPlayer();
   void EndReplay();
+  void StopSoundsAtLoopEnd();
   void FollowReplayButtons();
 
   void DrawFrame();

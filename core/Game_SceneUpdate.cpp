@@ -8,11 +8,14 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -24,9 +27,36 @@ bool FrameEndsAfterInterpreters() {
   return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
 }
 
+// The music numbers are set to this before the music starts again, so that
+// no number counts as already playing.
+constexpr int32_t MUSIC_NUMBER_UNKNOWN = -100;
+constexpr int32_t RELOAD_MUSIC_FADE_FRAMES = 20;
+constexpr int32_t MUSIC_BY_FILE_NAME = -3;
+
+// Music that played by file name is registered again in the kind's first
+// file slot; its number then plays it. Other numbers play as they are.
+int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
+  const int32_t firstSlot = gSceneState.fileSoundFirstSlot[kind];
+  if (taken != MUSIC_BY_FILE_NAME && taken < firstSlot) return taken;
+  const bool bgm = kind == SOUND_KIND_BGM;
+  const std::string& name = bgm ? gSystem.bgmFileName : gSystem.bgsFileName;
+  if (name.empty()) return SOUND_STOP;
+  const int32_t type = kind + 1;
+  gSystemDatabase.SetString(type, firstSlot, 0, name);
+  gSystemDatabase.SetNumber(type, firstSlot, 1, bgm ? gSystem.bgmVolume : gSystem.bgsVolume);
+  gSystemDatabase.SetNumber(type, firstSlot, 2, bgm ? gSystem.bgmTempo : gSystem.bgsTempo);
+  gSystemDatabase.SetNumber(type, firstSlot, 3, bgm ? gSystem.bgmLoopValue : gSystem.bgsLoopValue);
+  gSoundManager.LoadFile(kind, firstSlot, name);
+  gSoundManager.SetHandleOfNumber(kind, firstSlot, gSoundManager.HandleOfFile(kind, name));
+  gSceneState.fileSoundCount[kind] += 1;
+  return firstSlot;
+}
+
 }  // namespace
 
 void Game_Scene::UpdateFrame() {
+  // The first frame after a reset point enters the start map.
+  if (!gMap.HasMap()) TransferPlayer();
   if (gSceneState.runState == RUN_STATE_QUIT) return;
   if (gSceneState.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
@@ -46,24 +76,46 @@ void Game_Scene::UpdateFrame() {
 // runs the interpreters right after the map and the layers and download poll
 // last. Each part is called here once its subsystem is in.
 bool Game_Scene::UpdateNewerOrder() {
-  if (FrameEndsAfterInterpreters()) return false;
-  // The map update starts the frame's step budget; until the map exists, here.
-  gCommandStepCount = 0;
+  gMap.Update();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
   UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
 }
 
 bool Game_Scene::UpdateOlderOrder() {
-  if (FrameEndsAfterInterpreters()) return false;
-  gCommandStepCount = 0;
+  gMap.Update();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
   UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
+}
+
+// Moves the player to the map and cell the scene state holds; a new map is
+// set up first and plays its sounds.
+void Game_Scene::TransferPlayer() {
+  gSceneState.transferPending = false;
+  const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
+  if (mapChanges) {
+    if (!gMap.Setup(gSceneState.transferMapId)) return;
+    gMap.PlayMapSound();
+  }
+  gPlayer.MoveToAndCentre(gSceneState.transferX, gSceneState.transferY);
+  gPlayer.ResetAnimation();
+  gMap.refreshRequested = 1;
+  gPlayer.appliedPartySetting = -1;
+  gPlayer.appliedShadow = -1;
+  gMap.Update();
+  if (mapChanges) ClearGraphicCache();
+  gPlayer.GatherParty();
 }
 
 // After a load or the test-play data reload: what depends on the loaded
@@ -72,13 +124,24 @@ void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
+  const int32_t bgmNumber = gSystem.currentBgmNumber;
+  const int32_t bgsNumber = gSystem.currentBgsNumber;
+  gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
   gSceneState.reloadPending = false;
   gLoadedThisFrame = false;
+  const int32_t bgmToPlay = MusicToPlayAfterReload(SOUND_KIND_BGM, bgmNumber);
+  const int32_t bgsToPlay = MusicToPlayAfterReload(SOUND_KIND_BGS, bgsNumber);
+  gSoundManager.Play(SOUND_KIND_BGM, bgmToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
+  gSoundManager.Play(SOUND_KIND_BGS, bgsToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
   gVariableDatabase.linkSystem = &gSystemDatabase;
   gVariableDatabase.linkUser = &gUserDatabase;
   gVariableDatabase.linkVariable = &gVariableDatabase;
   gCommonEvents.EnsureNotEmpty();
   LoadCommonEvents("BasicData/CommonEvent.dat");
+  if (gSceneState.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
+  gReloadInProgress = true;
+  gMap.Update();
+  gReloadInProgress = false;
   if (gSceneState.clearScreenOnReload) {
     PlatformClearDrawScreen();
     PlatformFlipScreen();

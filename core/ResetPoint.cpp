@@ -17,11 +17,16 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/Game_TileSet.h"
 #include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -60,6 +65,18 @@ void ReloadCommonEvents() {
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
 }
 
+// Music, background sound and effects are stopped and their stops carried
+// out, then every sound goes and a fresh manager sized to the System DB
+// takes over.
+void StopAndReplaceSounds() {
+  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
+  for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
+  PlatformDeleteAllSounds(0);
+  gSoundManager = SoundManager();
+  gSoundManager.ResizeTables();
+  gSoundManager.UpdateFrame();
+}
+
 // A new recording starts, unless a replay plays: it then gets the seed it
 // was recorded with, so that the game draws the same numbers again.
 void PrepareReplay() {
@@ -91,10 +108,14 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gPlayer = Game_Player();
+  gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
+  gMap = Game_Map();
   gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
+  gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
   SetSpecMode(gSystem.frameSkipLevel);
 }
@@ -107,6 +128,8 @@ void StartRunning() {
   gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
   gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
   gSceneState.RemakeScreenGraphics();
+  // A damaged file is set aside and ends the program inside the loader.
+  LoadTileSets(gMap.tileSets);
 }
 
 void LinkAllDatabases() {
@@ -122,6 +145,7 @@ void RunResetPoint(ResetPass& pass) {
   gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
   ReloadCommonEvents();
+  StopAndReplaceSounds();
   gLoadedThisFrame = false;
   PrepareReplay();
   ReloadDatabases(pass);
