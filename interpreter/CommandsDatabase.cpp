@@ -18,7 +18,6 @@
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
-#include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
