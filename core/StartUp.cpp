@@ -21,6 +21,8 @@
 #include "core/archive/ArchiveLayer.h"
 #include "core/text/Clipboard.h"
 #include "core/text/TextConvert.h"
+#include "interpreter/InterpreterFrame.h"
+#include "map/MapCharacterInfo.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformFile.h"
@@ -211,6 +213,8 @@ int32_t RunMain(int argc, const char* const* argv) {
 
   LoadDatabases(false);
   LinkDatabases();
+  InstallInterpreterMapLinks();
+  InstallMapCharacterInfo();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);

@@ -30,7 +30,9 @@ TEST(DatabaseTextRun, ExportEditImportAndReadBack) {
       "  typename 0 \"Hero\"\n"
       "end\n"
       "database CDataBase\nend\n"
-      "database SysDataBase\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
+      "tilesets\n  set \"Base\"\n  end\nend\nmap Data/MapData/Map000.mps\n  size 20 15\nend\n"
+      "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
+      "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
       "commonevents\n  event 0 \"Text\"\n    start autorun\n    condition 2000000 == 0\n"
       // Export data 0 and 1 of the User DB type named Hero (count 9, cut to the two there are).
       "    cmd 251 0 0 0 0x11200 9 \"db\\\\hero.csv\" \"Hero\" \"\"\n"
