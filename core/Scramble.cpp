@@ -64,6 +64,6 @@ void AbandonDamagedFile(const std::string& fileName) {
   }
   const char* format =
       MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
-  ReportError(FormatText(format, fileName.c_str()), "", "");
+  ReportErrorAt(FormatText(format, fileName.c_str()), "", "");
   std::exit(1);
 }

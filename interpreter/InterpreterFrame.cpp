@@ -1,8 +1,8 @@
 #include "interpreter/InterpreterFrame.h"
 
+#include "core/Game_System.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
-#include "presentation/Game_System.h"
 
 Game_ParallelCommonEvents gParallelCommonEvents;
 
