@@ -40,7 +40,7 @@ void ReleaseGraphics() {
 
 void ReloadBasicData() {
   // A Game.dat beside the program serves when the data folder has none.
-  if (!LoadBasicData(gGameFolder + gDataFolderName + "BasicData/Game.dat", false)) {
+  if (!LoadBasicData(gDataPath + "BasicData/Game.dat", false)) {
     LoadBasicData(gGameFolder + "Game.dat", true);
   }
   gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);

@@ -64,7 +64,8 @@ void ChooseMessageLanguageFromSystem() {
 
 void FixGameFolders(const char* programPath) {
   gGameFolder = PlatformGetGameFolder(programPath, gDataFolderName);
-  gDataPath = gGameFolder + gDataFolderName;
+  // "-f" with an absolute folder names it as it stands.
+  gDataPath = gDataFolderName.starts_with('/') ? gDataFolderName : gGameFolder + gDataFolderName;
   // Paths of the game are relative to its folder, as when Windows starts a
   // program in its own folder.
   PlatformSetCurrentDirectory(gGameFolder);
@@ -159,7 +160,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   ApplyDownloadedData();
   if (!CheckDataSource()) return -1;
 
-  LoadBasicData(gGameFolder + gDataFolderName + "BasicData/Game.dat", true);
+  LoadBasicData(gDataPath + "BasicData/Game.dat", true);
   ApplyBasicDataPreferences();
   WriteTestPlayLog(u"ゲーム基本情報ファイル読み込み完了\n");
   SetUpScreen(desktopDepth);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/DataLocation.h"
 #include "core/Globals.h"
 #include "core/archive/ArchiveLayer.h"
-#include "core/text/StringUtilities.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
@@ -37,7 +37,7 @@ void PreloadArchives() {
   int64_t budget = std::min(static_cast<int64_t>(available * 0.6), ARCHIVE_PRELOAD_MAX_TOTAL);
 
   // "Data/" gives "Data.kivo", whatever extension the key file chose.
-  const std::string single = gGameFolder + ReplaceAll(gDataFolderName, "/", ".kivo");
+  const std::string single = DataArchivePath(".kivo");
   if (PlatformIsPlainFile(single)) {
     if (FitsOneFile(DiskFileSize(single), budget)) Preload(single);
     return;

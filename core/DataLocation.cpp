@@ -25,12 +25,6 @@ bool IsArchiveKind(int32_t kind) {
   return kind >= DATA_SOURCE_ARCHIVE_STANDARD && kind <= 1999;
 }
 
-// The data folder name without its last character (its "/").
-std::string DataFolderStem() {
-  std::string stem = gDataFolderName;
-  if (!stem.empty()) stem.pop_back();
-  return stem;
-}
 
 void ShowDataError(std::u16string_view key, const std::string& first, const std::string& second = "") {
   const std::string text = FormatText(MessageCatalogue::Translate(key), first.c_str(), second.c_str());
@@ -89,12 +83,18 @@ int32_t CheckSplitArchives(std::string& name) {
 
 }  // namespace
 
+std::string DataArchivePath(std::string_view extension) {
+  std::string path = gDataPath;
+  if (!path.empty()) path.pop_back();
+  return path + std::string(extension);
+}
+
 std::string FindGameData(int mode, std::string& extension) {
   std::string folder;
   if (mode == -1) {
     folder = gGameFolder;
   } else if (mode == 0) {
-    folder = gGameFolder + DataFolderStem() + "/";
+    folder = gDataPath;
   } else {
     return "";
   }
@@ -131,11 +131,11 @@ int32_t DetectDataSource(const std::string& path) {
 
 bool CheckDataSource() {
   std::string key = FindGameData(-1, gArchiveExtension);
-  const std::string singlePath = gGameFolder + DataFolderStem() + gArchiveExtension;
+  const std::string singlePath = DataArchivePath(gArchiveExtension);
   int32_t kind = DetectDataSource(singlePath);
   std::string kindPath = singlePath;
   if (kind == DATA_SOURCE_MISSING) {
-    ShowDataError(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", gGameFolder + gDataFolderName);
+    ShowDataError(u"以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\r\n\r\n %s", gDataPath);
     return false;
   }
   if (kind == DATA_SOURCE_UNKNOWN_KEY) {

@@ -4,6 +4,7 @@
 // data left by a download, moved into place before anything is read.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The archive extension with its dot: ".kivo" until an archive key file names
 // another.
@@ -34,6 +35,10 @@ inline constexpr size_t KEY_FILE_KEY_LIMIT = 127;
 inline constexpr uint8_t KEY_FILE_CHECK_VALUE = 0x5A;
 inline constexpr const char* ARCHIVE_EXTENSIONS[] = {".kivo", ".data", ".pak", ".bin", ".assets", ".content", ".res", ".resource"};
 inline constexpr const char* KEY_FILE_NAMES[] = {"Game", "List", "Data2", "GameFile", "BasicData2"};
+
+// The single archive that stands for the data folder: the data path without
+// its closing "/", followed by extension ("Data/" gives "Data.kivo").
+std::string DataArchivePath(std::string_view extension);
 
 // The key of the first archive key file found (mode -1: the game folder;
 // mode 0: the data folder; other modes: none), or "" when there is none or it

@@ -5,7 +5,8 @@
 //
 // Vocabulary: the game folder is the folder the game runs from ("/" separators,
 // ending in "/"); the data folder name is the data folder below it ("Data/"
-// unless "-f" names another); the data path is the two joined. A tick is 1/60 s;
+// unless "-f" names another); the data path is the two joined, or the data
+// folder name alone when "-f" named an absolute folder. A tick is 1/60 s;
 // a game frame lasts gFrameTicks ticks.
 #include <cstdint>
 #include <map>

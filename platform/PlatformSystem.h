@@ -73,7 +73,7 @@ int32_t PlatformRestartSelf();
 // The game folder, absolute, with "/" separators and ending in "/": the folder
 // of programPath (argv[0] made absolute, symbolic links kept) when it holds the
 // data folder or the archive named after it ("Data/" -> "Data.kivo"), else the
-// current folder. Also keeps the absolute program path for PlatformRestartSelf.
+// current folder (always so for an absolute data folder). Also keeps the absolute program path for PlatformRestartSelf.
 std::string PlatformGetGameFolder(std::string_view programPath, std::string_view dataFolderName);
 
 // ---- Log -----------------------------------------------------------------------

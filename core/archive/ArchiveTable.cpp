@@ -162,7 +162,9 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
     state.last->slot = slot;
     resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(state.last->prefixKey.size() + 1)};
   } else {
-    const std::string extension = "." + ArchiveExtensionInUse();
+    // Built by appending: GCC 12 warns falsely on "." + string in a release build.
+    std::string extension = ".";
+    extension += ArchiveExtensionInUse();
     size_t position = 0;
     for (;;) {
       const size_t start = position;

@@ -52,7 +52,8 @@ bool HoldsGameData(const std::string& folder, std::string_view dataFolderName) {
   while (!dataFolderName.empty() && (dataFolderName.back() == '/' || dataFolderName.back() == '\\')) {
     dataFolderName.remove_suffix(1);
   }
-  if (dataFolderName.empty()) return false;
+  // An absolute data folder tells nothing about the program's folder.
+  if (dataFolderName.empty() || dataFolderName.front() == '/') return false;
   const std::string dataPath = folder + "/" + std::string(dataFolderName);
   struct stat info {};
   if (stat(dataPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;

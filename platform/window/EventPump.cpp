@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/PlatformTest.h"
@@ -22,6 +24,20 @@ bool gCloseRequested = false;
 std::vector<PlatformEventObserver> gObservers;
 
 void OnCloseSignal(int) { gCloseSignal = 1; }
+
+// Whether SDL_VIDEODRIVER names driver (it may hold a comma-separated list).
+bool IsDriverNamed(std::string_view driver) {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (named == nullptr) return false;
+  std::string_view list(named);
+  while (!list.empty()) {
+    const size_t comma = list.find(',');
+    if (list.substr(0, comma) == driver) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
 
 void InstallCloseSignals() {
   static bool installed = false;
@@ -87,10 +103,23 @@ void ClearCloseRequest() {
 bool PlatformEnsureVideo() {
   platform_window::InstallCloseSignals();
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  static bool refusedUnseenDriver = false;
+  if (refusedUnseenDriver) return false;
   // The platform turns SIGTERM and SIGINT into its own close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Platform: no video: %s\n", SDL_GetError());
+    return false;
+  }
+  // SDL falls back to a driver that shows nothing when no display is
+  // reachable: a game running unseen would read as a working start.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !platform_window::IsDriverNamed(name)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    refusedUnseenDriver = true;
+    std::fprintf(stderr,
+                 "Platform: no video: no display reachable (set SDL_VIDEODRIVER=dummy to run without one)\n");
     return false;
   }
   return true;

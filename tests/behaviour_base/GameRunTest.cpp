@@ -80,3 +80,19 @@ TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
             std::string::npos)
       << run.err;
 }
+
+TEST(GameRun, NoDisplayAndNoDriverNamedFailsTheStartInsteadOfRunningUnseen) {
+  const std::string folder = fixture::MakeGameFolder("no_display");
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
+  fixture::GameRunOptions options = HeadlessRun(folder);
+  // As in a remote shell: no display and nothing asked of SDL. A run that
+  // wrongly starts unseen ends by the frame count with status 0.
+  options.unset = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  options.environment = {{"GAME_TEST_FRAMES", "10"}, {"GAME_TEST_CLOCK", "virtual"}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.err.find("no display reachable"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("MessageBox: エラー\n起動に失敗しました。"), std::string::npos) << run.err;
+}

@@ -60,6 +60,39 @@ TEST(StartAndEnd, DataFolderComesFromTheCommandLine) {
   EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
 }
 
+TEST(StartAndEnd, AbsoluteDataFolderIsUsedAsItStandsAndRelativeOneBelowTheGameFolder) {
+  // The game's data lies elsewhere; the run starts in an empty game folder.
+  const std::string elsewhere = fixture::MakeGameFolder("data_elsewhere");
+  MinimalGameOptions game;
+  game.dataFolder = "Kept/MyData";
+  ASSERT_TRUE(fixture::WriteMinimalGame(elsewhere, game));
+  const std::string folder = fixture::MakeGameFolder("data_absolute");
+  struct Case {
+    std::string word;
+    int exitStatus;
+  } cases[] = {
+      {elsewhere + "/Kept/MyData", 0},
+      {elsewhere + "/Kept/MyData/", 0},
+      // Relative: looked for below the game folder, where it is not.
+      {"Kept/MyData", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    fixture::GameRunOptions options = CoreGameRun(folder, 10);
+    options.arguments = {"-f", c.word};
+    const fixture::GameRunResult run = fixture::RunGame(options);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    if (c.exitStatus == 0) {
+      EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+      // The settings belong to the game folder, not to the data's folder.
+      EXPECT_TRUE(fixture::ReadGameFile(folder, "Game.ini").has_value());
+      EXPECT_FALSE(fixture::ReadGameFile(elsewhere, "Game.ini").has_value());
+    } else {
+      EXPECT_NE(run.err.find(folder + "/Kept/MyData/"), std::string::npos) << run.err;
+    }
+  }
+}
+
 TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOneAndKeepsTheSettings) {
   const std::string folder = fixture::MakeGameFolder("no_data");
   ASSERT_TRUE(fixture::WriteMinimalGame(folder));
