@@ -44,6 +44,7 @@ class Game_Scene {
   void FollowReplayButtons();
 
   void DrawFrame();
+  void UpdatePictures();
   void DrawSceneLayers();
 
   StateHandler stateTable_[2];

@@ -11,6 +11,8 @@
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/PictureImageCache.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ bool Game_Scene::UpdateNewerOrder() {
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  UpdatePictures();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -58,6 +61,7 @@ bool Game_Scene::UpdateOlderOrder() {
   gCommandStepCount = 0;
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  UpdatePictures();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -98,6 +102,13 @@ void Game_Scene::DrawFrame() {
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
 
+void Game_Scene::UpdatePictures() {
+  gPictures.UpdateAll();
+  // A capture of each kind per frame; the screen-effect update will own this.
+  gSystem.mapCapturedThisFrame = 0;
+  gSystem.screenCapturedThisFrame = 0;
+}
+
 void Game_Scene::DrawSceneLayers() {
   if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
   PlatformSetDrawMode(gDrawMode);
@@ -107,6 +118,9 @@ void Game_Scene::DrawSceneLayers() {
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
+  if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSceneState.DrawTransition();
 }

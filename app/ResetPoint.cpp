@@ -21,6 +21,7 @@
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct ResetPass {
 };
 
 void ReleaseGraphics() {
+  gPictures.Reset(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
@@ -89,6 +91,7 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);

@@ -1,6 +1,8 @@
 #include "core/FilesAndPaths.h"
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/Globals.h"
 #include "core/text/FormatText.h"
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
@@ -211,6 +213,58 @@ bool IsSafeRelativePath(std::string path, [[maybe_unused]] int32_t strict)
     // A path from the root, or one that is just "..", would leave the game folder.
     if (view.starts_with("/") || view.starts_with("\\") || view == "..") return false;
     return true;
+}
+
+namespace {
+
+// "." and ".." steps and empty steps removed; ".." above the root is kept
+// out (the result then begins with "/.." and no game folder matches it).
+std::string NormaliseLexically(const std::string& path)
+{
+    std::vector<std::string_view> steps;
+    bool climbedAboveRoot = false;
+    const std::string_view view = path;
+    size_t begin = 0;
+    while (begin <= view.size()) {
+        size_t end = view.find('/', begin);
+        if (end == std::string_view::npos) end = view.size();
+        const std::string_view step = view.substr(begin, end - begin);
+        if (step == "..") {
+            if (steps.empty()) {
+                climbedAboveRoot = true;
+            } else {
+                steps.pop_back();
+            }
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        begin = end + 1;
+    }
+    std::string result = climbedAboveRoot ? "/.." : "";
+    for (const std::string_view step : steps) {
+        result += '/';
+        result += step;
+    }
+    return result.empty() ? "/" : result;
+}
+
+}  // namespace
+
+std::string ResolveEventFilePath(const std::string& name)
+{
+    const std::string root = NormaliseLexically(NormalizePathSeparators(gGameFolder));
+    const std::string path = NormaliseLexically(NormalizePathSeparators(gDataPath + "/" + name));
+    const std::string rootWithSlash = root == "/" ? root : root + "/";
+    if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) return {};
+    // A relative data path (tests) gives a relative result.
+    return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
+}
+
+void ReportRefusedEventFileName(const std::string& name, const std::string& location)
+{
+  ReportErrorAt(
+      MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+      location, name);
 }
 
 bool IsMovieFileName(std::string name)

@@ -39,5 +39,16 @@ bool MoveFolderTree(const char* source, const char* destination);
 // strict adds nothing that the other tests do not refuse already.
 bool IsSafeRelativePath(std::string path, int32_t strict);
 
+// The path of a file that an event names relative to the data folder: the
+// data path and the name joined as text (never as path objects, so a name
+// from the root stays below the data folder), "\" read as "/", and the "."
+// and ".." steps and doubled "/" removed lexically. Empty when the result
+// leaves the game folder. Names that climb out of the data folder but stay in
+// the game folder ("../shot.png") are kept: screenshots are saved there.
+std::string ResolveEventFilePath(const std::string& name);
+
+// The report for a name that ResolveEventFilePath refused.
+void ReportRefusedEventFileName(const std::string& name, const std::string& location);
+
 // True for names ending in ".avi", ".mpg", ".mp4" or ".ogv" in any case.
 bool IsMovieFileName(std::string name);

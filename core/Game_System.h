@@ -82,6 +82,10 @@ class Game_System {
   void ResetScreenDefaults();
 
   void SetFrameFactor(float factor) { frameFactor = factor; }
+
+  // Kind 1 the map scene, 2 the screen: 1 when a capture was taken now.
+  // Kind 99 makes both images again from their kept pixels.
+  int32_t CaptureScreen(int32_t kind);
   float GetFrameFactor() const { return frameFactor; }
 
   // Save section (built with data/, beside the stream); LoadState reads what

@@ -117,9 +117,8 @@ int32_t FindInCompiledText(std::string_view text, std::string_view pattern, int3
 // image names dropped.
 std::string StripTextCodes(std::string_view compiled);
 
-// The text "\pic[n]" inserts: the source of picture n. Answered by the
-// picture subsystem once it is installed; until then no picture exists and
-// the answer is "<<NotFound>>".
+// The text "\pic[n]" inserts: the source of picture n, from the picture
+// list unless a test installs its own lookup (null restores the list).
 using PictureSourceNameLookup = std::string (*)(int32_t number);
 void SetPictureSourceNameLookup(PictureSourceNameLookup lookup);
 std::string PictureSourceName(int32_t number);

@@ -1,6 +1,7 @@
 #include "presentation/CompiledTextParts.h"
 
 #include "presentation/CompiledText.h"
+#include "presentation/PictureImageCache.h"
 #include "presentation/TextCodes.h"
 
 namespace {
@@ -58,6 +59,6 @@ size_t CountCharacters(std::string_view text) {
 void SetPictureSourceNameLookup(PictureSourceNameLookup lookup) { gPictureSourceNameLookup = lookup; }
 
 std::string PictureSourceName(int32_t number) {
-  if (gPictureSourceNameLookup == nullptr) return "<<NotFound>>";
+  if (gPictureSourceNameLookup == nullptr) return GetPictureSourceName(number);
   return gPictureSourceNameLookup(number);
 }

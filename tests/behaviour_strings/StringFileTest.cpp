@@ -6,6 +6,7 @@
 #include "behaviour_strings/StringOperationSupport.h"
 #include "core/text/CharsetTable.h"
 #include "data/Game_BasicData.h"
+#include "presentation/Game_Pictures.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ TEST_F(StringFileTest, Base64ReadsTheWholeFile) {
 TEST_F(StringFileTest, Queries) {
   folder_.Write("Maps/one.txt", "1");
   gCommonEventNameIndex = {{"Menu", 3}};
+  PictureShowParams square;
+  square.kind = PICTURE_SHOW_SHAPE;
+  gPictures.ShowImageRange(6, 6, "<SQUARE>FRAME", square);
   const struct {
     const char* query;
     const char* answer;
@@ -148,6 +152,7 @@ TEST_F(StringFileTest, Queries) {
       {"<<GET_COMMONEVENT_ID_FROM_NAME>>Menu", "3"},
       {"<<GET_COMMONEVENT_ID_FROM_NAME>>Nothing", "-1"},
       {"<<GET_FILENAME_FROM_PICTURE>>5", "<<NotFound>>"},
+      {"<<GET_FILENAME_FROM_PICTURE>>6", "<SQUARE>FRAME"},
       {"<<GET_STRING_WIDTH_COUNT>>ab漢\\c[3]\\n", "5"},
       // A query name the runtime does not know is a file name.
       {"<<GET_UNKNOWN>>", "<NoFile>"},
@@ -156,6 +161,7 @@ TEST_F(StringFileTest, Queries) {
     EXPECT_EQ(Read(c.query), c.answer) << c.query;
   }
   gCommonEventNameIndex.clear();
+  gPictures.Reset(true);
 }
 
 TEST_F(StringFileTest, FolderLists) {

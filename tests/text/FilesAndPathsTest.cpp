@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/Globals.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,32 @@ TEST(SafeRelativePath, RefusesPathsThatLeaveTheGameFolder)
             EXPECT_EQ(IsSafeRelativePath(c.path, strict), c.safe) << c.path << " strict " << strict;
         }
     }
+}
+
+TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder)
+{
+    gGameFolder = "/games/one/";
+    gDataPath = "/games/one/Data/";
+    struct Case {
+        const char* name;
+        const char* path;  // empty: refused
+    } cases[] = {
+        {"Picture/a.png", "/games/one/Data/Picture/a.png"},
+        {"Picture\\a.png", "/games/one/Data/Picture/a.png"},
+        {"./Picture//a.png", "/games/one/Data/Picture/a.png"},
+        {"../shot.png", "/games/one/shot.png"},  // screenshots beside the data folder
+        {"/etc/passwd", "/games/one/Data/etc/passwd"},  // joined as text, never as a path from the root
+        {"../../two/a.png", ""},
+        {"Picture/../../../one2/a.png", ""},
+        {"..\\..\\two\\a.png", ""},
+        {"..", ""},  // the game folder itself is no file
+        {"", "/games/one/Data"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.name;
+    }
+    gGameFolder.clear();
+    gDataPath.clear();
 }
 
 TEST(MovieFileName, FourLetterEndingsInAnyCase)

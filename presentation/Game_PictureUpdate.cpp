@@ -1,0 +1,184 @@
+// The per-frame update of one picture: queued operations that fall due,
+// the effect counters, and the change timer.
+#include <cstdlib>
+
+#include "core/Globals.h"
+#include "presentation/Game_Picture.h"
+
+namespace {
+
+// A first equal to the last gives no step.
+int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
+
+// A counter that falls by one per update; at 0 the start takes the target.
+void CountDown(int32_t& left, int32_t& start, int32_t target) {
+  if (left <= 0) return;
+  if (--left < 1) start = target;
+}
+
+PictureShowParams ShowFromQueue(const std::vector<int32_t>& op) {
+  PictureShowParams show;
+  show.kind = op[1];
+  show.delay = 0;
+  const int32_t* v = op.data() + 2;
+  show.divisionX = v[0];
+  show.divisionY = v[1];
+  size_t at = 2;
+  if (show.kind == PICTURE_SHOW_FOUR_CORNER) {
+    for (int i = 0; i < 4; ++i) {
+      show.cornerX[i] = v[at++];
+      show.cornerY[i] = v[at++];
+    }
+  } else {
+    show.x = v[at++];
+    show.y = v[at++];
+  }
+  show.pattern = v[at++];
+  show.opacity = v[at++];
+  show.flags = v[at++];
+  show.frames = v[at++];
+  show.zoomX = v[at++];
+  show.zoomY = v[at++];
+  show.angle = v[at++];
+  show.anchor = v[at++];
+  show.colorCode = v[at++];
+  show.relative = v[at++];
+  return show;
+}
+
+PictureMoveParams MoveFromQueue(const std::vector<int32_t>& op) {
+  PictureMoveParams move;
+  move.delay = 0;
+  const int32_t* v = op.data() + 2;
+  size_t at = 0;
+  if (op[1] == PICTURE_OP_MOVE_FOUR_CORNER) {
+    for (int i = 0; i < 4; ++i) {
+      move.cornerX[i] = v[at++];
+      move.cornerY[i] = v[at++];
+    }
+  } else {
+    move.x = v[at++];
+    move.y = v[at++];
+  }
+  move.pattern = v[at++];
+  move.opacity = v[at++];
+  move.blend = v[at++];
+  move.frames = v[at++];
+  move.zoomX = v[at++];
+  move.zoomY = v[at++];
+  move.angle = v[at++];
+  move.colorCode = v[at++];
+  move.relative = v[at++];
+  return move;
+}
+
+}  // namespace
+
+void Game_Picture::RunDueOperations() {
+  for (size_t i = 0; i < delayedOps.size();) {
+    if (delayedOps[i][0] >= 1) {
+      delayedOps[i][0] -= gFrameTicks;
+      ++i;
+      continue;
+    }
+    const std::vector<int32_t> op = std::move(delayedOps[i]);
+    const std::vector<std::string> texts = std::move(delayedTexts[i]);
+    delayedOps.erase(delayedOps.begin() + static_cast<std::ptrdiff_t>(i));
+    delayedTexts.erase(delayedTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    switch (op[1]) {
+      case PICTURE_SHOW_IMAGE:
+      case PICTURE_SHOW_SHAPE: ShowImage(ShowFromQueue(op), texts[0]); break;
+      case PICTURE_SHOW_FOUR_CORNER: ShowFourCorner(ShowFromQueue(op), texts[0]); break;
+      case PICTURE_OP_MOVE: Move(MoveFromQueue(op)); break;
+      case PICTURE_OP_MOVE_FOUR_CORNER: MoveFourCorner(MoveFromQueue(op)); break;
+      case PICTURE_OP_ERASE: Erase(op[2], 0, op[3]); break;
+      default: break;
+    }
+    if (texts.size() > 1 && !texts[1].empty()) {
+      gDebugText += texts[1];
+      gDebugText += "\r\n";
+      gDebugTextChanged = 1;
+    }
+  }
+}
+
+void Game_Picture::UpdateEffects() {
+  for (int32_t* left : {&colorFlashLeft, &pulseLeft, &tintLeft, &shiftLeft}) {
+    if (*left > 0) --*left;
+  }
+  if (shakeCount > 0 && --shakePhase < 1) {
+    // An even count from 100000 up never ends.
+    if (shakeCount >= 100000 && shakeCount % 2 == 0) shakeCount += 2;
+    --shakeCount;
+    shakePhase = 2 * shakePeriod;
+  }
+  CountDown(scaleLeft, scalePercentStart, scalePercent);
+  if (blinkPeriod > 0) {
+    if (blinkMode == 0) blinkPhase = (blinkPhase + 1) % (2 * blinkPeriod);
+    if (blinkMode == 1) blinkPhase = (blinkPhase + 1) % blinkPeriod;
+  }
+  if (beatPeriod > 0 && --beatPhase <= -beatPause) beatPhase = 2 * beatPeriod;
+  if (animInterval > 0 && --animCountdown == 0) {
+    const int32_t step = Sign(animLast - animFirst);
+    switch (animMode) {
+      case 0:
+        if (animCurrent == animLast) {
+          animInterval = 0;
+        } else {
+          animCountdown = animInterval;
+          animCurrent += step;
+          patternTarget = animCurrent;
+        }
+        break;
+      case 1:
+        animCountdown = animInterval;
+        animCurrent = animCurrent == animLast ? animFirst : animCurrent + step;
+        break;
+      case 2:
+        animCountdown = animInterval;
+        if (animCurrent != animLast) {
+          animCurrent += step;
+        } else {
+          animMode = -2;
+          animCurrent -= step;
+        }
+        break;
+      case -2:
+        animCountdown = animInterval;
+        if (animCurrent == animFirst) {
+          animMode = 2;
+          animCurrent += step;
+        } else {
+          animCurrent -= step;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  pivotActive = !(pivotLeft < 1 && pivotX == 0 && pivotY == 0);
+  if (pivotLeft > 0 && --pivotLeft < 1) {
+    pivotXStart = pivotX;
+    pivotYStart = pivotY;
+  }
+  extraZoomActive = !(extraZoomLeft < 1 && extraZoomX == 100 && extraZoomY == 100);
+  if (extraZoomLeft > 0 && --extraZoomLeft < 1) {
+    extraZoomXStart = extraZoomX;
+    extraZoomYStart = extraZoomY;
+  }
+  CountDown(extraAngleLeft, extraAngleStart, extraAngle);
+  CountDown(extraOpacityLeft, extraOpacityStart, extraOpacity);
+  extraAngleOpacityActive =
+      !(extraAngleLeft == 0 && extraOpacityLeft == 0 && extraAngle == 0 && extraOpacity == 0);
+}
+
+void Game_Picture::Update() {
+  if (!delayedOps.empty()) RunDueOperations();
+  UpdateEffects();
+  if (!erasing) {
+    TickTimer();
+  } else {
+    changeTimer -= gFrameTicks;
+    if (changeTimer < 1) Release();
+  }
+}

@@ -1,0 +1,86 @@
+// The picture list's save section and its rebuilding after the platform
+// lost its images.
+#include "core/ErrorReport.h"
+#include "core/FilesAndPaths.h"
+#include "core/Game_System.h"
+#include "data/SaveStream.h"
+#include "platform/PlatformImage.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/PictureImageCache.h"
+#include "presentation/PictureReports.h"
+
+namespace {
+
+// The smallest record: number, four bytes, two 16-bit values, an empty text.
+constexpr int64_t PICTURE_RECORD_MIN_BYTES = 4 + 4 + 2 + 2 + 1;
+
+}  // namespace
+
+bool Game_Pictures::SaveState(SaveStream& stream) const {
+  if (pictures.size() > PICTURE_SAVE_COUNT_LIMIT) {
+    // The count is 16 bits: a larger list would write a file that cannot load.
+    if (!stream.IsMeasuring()) {
+      ReportErrorAt("Too many pictures to save: " + std::to_string(pictures.size()) + " (at most " +
+                        std::to_string(PICTURE_SAVE_COUNT_LIMIT) + ")",
+                    PictureLocation(), "");
+    }
+    stream.SetOverrun();
+    return false;
+  }
+  stream.WriteInt16(static_cast<int16_t>(pictures.size()));
+  for (const Game_Picture& picture : pictures) picture.SaveState(stream);
+  return true;
+}
+
+bool Game_Pictures::LoadState(SaveStream& stream, bool applyImages) {
+  int16_t count = 0;
+  if (!stream.ReadInt16(count)) return false;
+  if (count < 0 || count * PICTURE_RECORD_MIN_BYTES > stream.End() - stream.Position()) {
+    stream.SetOverrun();
+    return false;
+  }
+  pictures.clear();
+  pictures.resize(static_cast<size_t>(count));
+  for (Game_Picture& picture : pictures) {
+    if (!picture.LoadState(stream, applyImages)) return false;
+  }
+  std::erase_if(pictures, [](const Game_Picture& picture) { return picture.erased; });
+  RebuildIndex();
+  return true;
+}
+
+void Game_Pictures::ReloadImages(int32_t mode) {
+  for (PictureCacheEntry& entry : gPictureImageCache.entries) {
+    // Captures are made again from their kept pixels below.
+    if (entry.name.starts_with("<")) continue;
+    const std::string path = ResolveEventFilePath(entry.name);
+    if (path.empty()) continue;
+    if (mode == 0) {
+      PlatformReloadImage(path, entry.handle);
+      continue;
+    }
+    for (const int32_t cell : entry.patterns) PlatformDeleteImage(cell);
+    PlatformDeleteImage(entry.handle);
+    entry.handle = PlatformLoadImage(path);
+    CutCacheEntry(entry, false);
+  }
+  for (Game_Picture& picture : pictures) {
+    if (picture.isMovie) picture.movieRestorePending = 1;
+  }
+  gSystem.CaptureScreen(99);
+  ReleasePictureImage("<SCREENSHOT>");
+  ReleasePictureImage("<MAP_SCREENSHOT>");
+  if (mode != 1) return;
+  for (Game_Picture& picture : pictures) {
+    if (picture.sourceName.empty() || picture.sourceName.starts_with("<")) continue;
+    const int32_t divisionX = picture.divisionX;
+    const int32_t divisionY = picture.divisionY;
+    if (picture.isFramePicture) {
+      LoadPictureImage(picture, 3, 3, picture.sourceName);
+      picture.divisionX = divisionX;
+      picture.divisionY = divisionY;
+    } else {
+      LoadPictureImage(picture, divisionX, divisionY, picture.sourceName);
+    }
+  }
+}

@@ -1,0 +1,170 @@
+// The shared picture images: one image and one set of cells per name and
+// division, released when no picture shows them; file names confined to the
+// game folder; files inside archives.
+#include <fstream>
+#include <iterator>
+
+#include "PictureTestSupport.h"
+#include "core/archive/ArchiveLayer.h"
+#include "tools/fixture/ArchiveWriter.h"
+
+namespace {
+
+class PictureImageCacheTest : public PictureTest {
+ protected:
+  PictureImageCacheTest() { WritePng("Data/Picture/sheet.png", 64, 32); }
+
+  static void ShowSheet(int32_t number, int32_t divisionX, int32_t divisionY, const std::string& name = "Picture/sheet.png") {
+    PictureShowParams show = Show(0, 0, 0);
+    show.divisionX = divisionX;
+    show.divisionY = divisionY;
+    gPictures.ShowImageRange(number, number, name, show);
+  }
+  static size_t Entries() { return gPictureImageCache.entries.size(); }
+};
+
+TEST_F(PictureImageCacheTest, PicturesShareOneImagePerNameAndDivision) {
+  const int32_t handlesBefore = PlatformGetImageHandleCount();
+  ShowSheet(1, 2, 2);
+  ShowSheet(2, 2, 2);
+  ASSERT_EQ(Entries(), 1u);
+  EXPECT_EQ(PlatformGetImageHandleCount() - handlesBefore, 5);  // the image and four cells
+  EXPECT_EQ(Picture(1).patternHandles, Picture(2).patternHandles);
+  EXPECT_EQ(Picture(1).cellWidth, 32);
+  EXPECT_EQ(Picture(1).cellHeight, 16);
+  ShowSheet(3, 1, 1);
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(PictureImageCacheTest, AnImageGoesWhenItsLastPictureStopsShowingIt) {
+  WritePng("Data/Picture/other.png", 4, 4);
+  ShowSheet(1, 1, 1);
+  ShowSheet(2, 1, 1);
+  ShowSheet(1, 1, 1, "Picture/other.png");  // picture 2 still shows the sheet
+  gPictures.UpdateAll();
+  EXPECT_EQ(Entries(), 2u);
+  gPictures.EraseRange(2, 2, 0, 0, PICTURE_COLOR_KEEP);
+  gPictures.UpdateAll();
+  ASSERT_EQ(Entries(), 1u);
+  EXPECT_EQ(gPictureImageCache.entries[0].name, "Picture/other.png");
+}
+
+TEST_F(PictureImageCacheTest, ADivisionLargerThanTheImageIsReportedAndCutWhole) {
+  ShowSheet(1, 100, 1);
+  const std::vector<ReportedError> errors = TakeRecordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("100"), std::string::npos);
+  EXPECT_EQ(Picture(1).patternHandles.size(), 1u);
+  EXPECT_EQ(Picture(1).cellWidth, 64);
+  EXPECT_EQ(gPictureImageCache.entries[0].divisionX, 100);  // the key keeps the request
+}
+
+TEST_F(PictureImageCacheTest, DivisionLimitsEraseThePicture) {
+  const struct {
+    int32_t divisionX, divisionY;
+    bool shown;
+  } cases[] = {{100, 100, false}, {99, 101, true}, {100000, 100000, false}, {0, -5, true}};
+  int32_t number = 1;
+  for (const auto& c : cases) {
+    ShowSheet(number, c.divisionX, c.divisionY);
+    EXPECT_EQ(!Picture(number).erased, c.shown) << c.divisionX << " x " << c.divisionY;
+    ++number;
+  }
+}
+
+TEST_F(PictureImageCacheTest, AMissingFileIsReportedOnceAndThePictureGoes) {
+  ShowSheet(1, 1, 1, "Picture/missing.png");
+  for (int i = 0; i < 5; ++i) gPictures.UpdateAll();
+  const std::vector<ReportedError> errors = TakeRecordedErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].location.find("Picture/missing.png"), std::string::npos);
+  EXPECT_EQ(gPictures.Find(1), nullptr);
+  // Names that stand for no file fail without a report.
+  ShowSheet(2, 1, 1, "");
+  ShowSheet(3, 1, 1, "<<ERROR>>");
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST_F(PictureImageCacheTest, NamesThatLeaveTheGameFolderAreRefusedUnread) {
+  WritePng("shot.png", 4, 4);
+  std::filesystem::create_directories(root_.parent_path() / "outside_pictures");
+  WritePng("../outside_pictures/outside.png", 4, 4);
+  const struct {
+    const char* name;
+    bool loads;
+  } cases[] = {
+      {"../shot.png", true},
+      {"Picture/../../shot.png", true},
+      {"../../outside_pictures/outside.png", false},
+      {"..\\..\\outside_pictures\\outside.png", false},
+      {"/../../outside_pictures/outside.png", false},
+      {"Picture/./sheet.png", true},
+  };
+  int32_t number = 1;
+  for (const auto& c : cases) {
+    TakeRecordedErrors();
+    ShowSheet(number, 1, 1, c.name);
+    EXPECT_EQ(!Picture(number).erased, c.loads) << c.name;
+    const std::vector<ReportedError> errors = TakeRecordedErrors();
+    EXPECT_EQ(errors.size(), c.loads ? 0u : 1u) << c.name;
+    if (!c.loads && !errors.empty()) {
+      EXPECT_EQ(errors[0].detail, c.name);
+    }
+    ++number;
+  }
+}
+
+TEST_F(PictureImageCacheTest, APictureInsideAnArchiveLoads) {
+  std::ifstream in(root_ / "Data/Picture/sheet.png", std::ios::binary);
+  const fixture::Bytes png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(root_ / "Data");
+  ASSERT_TRUE(fixture::WriteArchiveFile(root_.string(), "Data.kivo", {{"Picture/inside.png", png}},
+                                        fixture::ArchiveWriterOptions{}));
+  EndArchiveLayer();
+  SetArchiveExtension("kivo");
+  SetArchiveKeyString(nullptr);
+  SetUseArchives(1);
+  SelectFileAccessTable(nullptr);
+  gDataFromArchive = 1;
+  ShowSheet(1, 2, 1, "Picture/inside.png");
+  EXPECT_FALSE(Picture(1).erased);
+  EXPECT_EQ(Picture(1).cellWidth, 32);
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+  EndArchiveLayer();
+}
+
+TEST_F(PictureImageCacheTest, ReleasingANameReloadsEveryPictureShowingIt) {
+  ShowSheet(1, 2, 2);
+  ShowSheet(2, 2, 2);
+  const int32_t oldImage = Picture(1).imageHandle;
+  WritePng("Data/Picture/sheet.png", 32, 32);
+  ReleasePictureImage("DATA/Picture/SHEET.png");
+  ASSERT_EQ(Entries(), 1u);
+  EXPECT_NE(Picture(1).imageHandle, oldImage);
+  EXPECT_EQ(Picture(1).imageHandle, Picture(2).imageHandle);
+  EXPECT_EQ(Picture(1).cellWidth, 16);
+}
+
+TEST_F(PictureImageCacheTest, TheSourceNameQueryNamesThePictureOrNothing) {
+  ShowSheet(4, 1, 1);
+  EXPECT_EQ(GetPictureSourceName(4), "Picture/sheet.png");
+  EXPECT_EQ(GetPictureSourceName(5), "<<NotFound>>");
+}
+
+TEST_F(PictureImageCacheTest, TheScreenCaptureIsTakenOncePerFrame) {
+  PlatformResizeBackBuffer(32, 16);
+  gScreenWidth = 32;
+  gScreenHeight = 16;
+  gPictures.ShowImageRange(1, 1, "<SCREENSHOT>", Show(0, 0, 0));
+  const int32_t first = gSystem.screenCaptureImage;
+  ASSERT_NE(first, -1);
+  EXPECT_EQ(Picture(1).imageHandle, first);
+  EXPECT_EQ(Picture(1).captureSource, PICTURE_CAPTURE_SCREEN);
+  gPictures.ShowImageRange(2, 2, "<SCREENSHOT>", Show(0, 0, 0));
+  EXPECT_EQ(gSystem.screenCaptureImage, first);
+  EXPECT_EQ(Picture(1).cellWidth, 32);
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+}
+
+}  // namespace
