@@ -9,6 +9,8 @@
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/MidiPlayer.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -55,9 +57,20 @@ void Game_Scene::RunGameLoop() {
     UpdateFrame();
     if (gSceneState.runState == RUN_STATE_QUIT) return;
     CountFrames(true);
-    if (gSceneState.runState != RUN_STATE_RUNNING) return;
+    if (gSceneState.runState != RUN_STATE_RUNNING) {
+      StopSoundsAtLoopEnd();
+      return;
+    }
     FollowReplayButtons();
   }
+}
+
+// Leaving the running state (a reset or a return to the title): the music
+// stops and every sound is let go.
+void Game_Scene::StopSoundsAtLoopEnd() {
+  GetMidiPlayer().Stop();
+  gSoundManager.StopAll(0);
+  gSoundManager.ReleaseAll(true);
 }
 
 void Game_Scene::EndReplay() {

@@ -41,6 +41,7 @@ class Game_Scene {
   bool UpdateOlderOrder();
   void RunReloadPath();
   void EndReplay();
+  void StopSoundsAtLoopEnd();
   void FollowReplayButtons();
 
   void DrawFrame();

@@ -13,6 +13,7 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -22,6 +23,31 @@ constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
   return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
+}
+
+// The music numbers are set to this before the music starts again, so that
+// no number counts as already playing.
+constexpr int32_t MUSIC_NUMBER_UNKNOWN = -100;
+constexpr int32_t RELOAD_MUSIC_FADE_FRAMES = 20;
+constexpr int32_t MUSIC_BY_FILE_NAME = -3;
+
+// Music that played by file name is registered again in the kind's first
+// file slot; its number then plays it. Other numbers play as they are.
+int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
+  const int32_t firstSlot = gSceneState.fileSoundFirstSlot[kind];
+  if (taken != MUSIC_BY_FILE_NAME && taken < firstSlot) return taken;
+  const bool bgm = kind == SOUND_KIND_BGM;
+  const std::string& name = bgm ? gSystem.bgmFileName : gSystem.bgsFileName;
+  if (name.empty()) return SOUND_STOP;
+  const int32_t type = kind + 1;
+  gSystemDatabase.SetString(type, firstSlot, 0, name);
+  gSystemDatabase.SetNumber(type, firstSlot, 1, bgm ? gSystem.bgmVolume : gSystem.bgsVolume);
+  gSystemDatabase.SetNumber(type, firstSlot, 2, bgm ? gSystem.bgmTempo : gSystem.bgsTempo);
+  gSystemDatabase.SetNumber(type, firstSlot, 3, bgm ? gSystem.bgmLoopValue : gSystem.bgsLoopValue);
+  gSoundManager.LoadFile(kind, firstSlot, name);
+  gSoundManager.SetHandleOfNumber(kind, firstSlot, gSoundManager.HandleOfFile(kind, name));
+  gSceneState.fileSoundCount[kind] += 1;
+  return firstSlot;
 }
 
 }  // namespace
@@ -52,6 +78,7 @@ bool Game_Scene::UpdateNewerOrder() {
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -62,6 +89,7 @@ bool Game_Scene::UpdateOlderOrder() {
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   UpdatePictures();
+  gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
 }
@@ -72,8 +100,15 @@ void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
+  const int32_t bgmNumber = gSystem.currentBgmNumber;
+  const int32_t bgsNumber = gSystem.currentBgsNumber;
+  gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
   gSceneState.reloadPending = false;
   gLoadedThisFrame = false;
+  const int32_t bgmToPlay = MusicToPlayAfterReload(SOUND_KIND_BGM, bgmNumber);
+  const int32_t bgsToPlay = MusicToPlayAfterReload(SOUND_KIND_BGS, bgsNumber);
+  gSoundManager.Play(SOUND_KIND_BGM, bgmToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
+  gSoundManager.Play(SOUND_KIND_BGS, bgsToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
   gVariableDatabase.linkSystem = &gSystemDatabase;
   gVariableDatabase.linkUser = &gUserDatabase;
   gVariableDatabase.linkVariable = &gVariableDatabase;

@@ -20,8 +20,10 @@
 #include "data/Game_Variables.h"
 #include "interpreter/InterpreterFrame.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -58,6 +60,18 @@ void ReloadCommonEvents() {
   gCommonEvents = Game_CommonEvents();
   // The loader has shown its message; the game cannot run without them.
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
+}
+
+// Music, background sound and effects are stopped and their stops carried
+// out, then every sound goes and a fresh manager sized to the System DB
+// takes over.
+void StopAndReplaceSounds() {
+  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
+  for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
+  PlatformDeleteAllSounds(0);
+  gSoundManager = SoundManager();
+  gSoundManager.ResizeTables();
+  gSoundManager.UpdateFrame();
 }
 
 // A new recording starts, unless a replay plays: it then gets the seed it
@@ -122,6 +136,7 @@ void RunResetPoint(ResetPass& pass) {
   gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
   ReloadCommonEvents();
+  StopAndReplaceSounds();
   gLoadedThisFrame = false;
   PrepareReplay();
   ReloadDatabases(pass);

@@ -12,8 +12,10 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/MidiPlayer.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ void ShutDown(int32_t exitStatus) {
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();
   PlatformDeleteAllFonts();
+  PlatformDeleteAllSounds(0);
+  if (gMidiAvailable == 1) GetMidiPlayer().ClearList();
   // A start that stopped before reading the settings holds only their
   // defaults; writing them would replace the player's own choices.
   if (HasReadGameIni()) WriteGameIni(0, gSystem.frameSkipLevel);

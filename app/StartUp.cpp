@@ -27,8 +27,10 @@
 #include "data/Game_Database.h"
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/MidiPlayer.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ constexpr int32_t WINDOW_ICON_ID = 100;
 constexpr int32_t WINDOW_STYLE_NORMAL = 7;
 constexpr int32_t UTF8_CODE_PAGE = 65001;
 constexpr int32_t LOWEST_OPTION_15_16 = 4;
+constexpr int32_t OLDER_VOLUME_CURVE_LAST_VERSION = 210;
+constexpr int32_t MIDI_DEVICE_DEFAULT = -1;
+constexpr int32_t MIDI_DEVICE_SECOND = -1100;
 
 void WriteTestPlayLog(std::u16string_view key) {
   if (gTestPlay) PlatformWriteLog(MessageCatalogue::Translate(key));
@@ -74,6 +79,7 @@ void FixGameFolders(const char* programPath) {
 
 void ApplyBasicDataPreferences() {
   PlatformSetGraphicsOption(0, 0);
+  PlatformSetVolumeCurveCompat(gBasicData.DataVersion() <= OLDER_VOLUME_CURVE_LAST_VERSION ? 1 : 0);
   PlatformSetRunInBackground(1);
   gMidiAvailable = 1;
   for (const int option : {15, 16}) {
@@ -139,6 +145,20 @@ void WriteStartMarkerAndChooseRendering(int32_t previousStart) {
   PlatformSetGraphicsOption(1, 0);
 }
 
+// Without a MIDI player the game runs on with silent MIDI music.
+void LoadMidiPlayer() {
+  if (gBasicData.UseMidi() != 1) return;
+  MidiPlayer& player = GetMidiPlayer();
+  if (player.Load() != 0) {
+    ShowStartUpMessage(u"初期化失敗",
+                       u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
+                       PLATFORM_MESSAGE_BOX_OK_CANCEL);
+    gMidiAvailable = 0;
+    return;
+  }
+  player.OpenDevice(gBasicData.MidiDevice() == 0 ? MIDI_DEVICE_DEFAULT : MIDI_DEVICE_SECOND);
+}
+
 }  // namespace
 
 int32_t RunMain(int argc, const char* const* argv) {
@@ -188,6 +208,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   gMainWindow = PlatformGetMainWindow();
   PlatformSetGraphicsOption(2, 0);
   DeleteErrorLog();
+  LoadMidiPlayer();
   WriteGameIni(0, 0);
   // The snapshot is readable by events; a player who turned clipboard use off
   // keeps the clipboard to themselves.

@@ -23,6 +23,7 @@ enum PlatformHandleKind : int32_t {
   HANDLE_KIND_TEXT_INPUT = 6,
   HANDLE_KIND_FILE = 7,
   HANDLE_KIND_SEARCH = 8,
+  HANDLE_KIND_MUSIC_LENGTH = 9,  // music loaded only for its length
 };
 
 template <typename T>

@@ -9,6 +9,8 @@
 //   GAME_TEST_DEBUG_TEXT=FILE     where shutdown writes the debug text
 //   GAME_TEST_DISMISS_ERRORS=1    error boxes are answered at once
 //   GAME_TEST_INPUT=FILE          scripted input (read by the input layer)
+//   GAME_TEST_AUDIO=FILE          no audio device: each flipped frame mixes 1/60 s, written as a WAV at the end
+//   GAME_TEST_SOUNDFONT=PATH      the SoundFont MIDI uses instead of searching ("none": none)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ struct PlatformTestSettings {
   std::string debugTextPath;  // empty: none
   bool dismissErrors = false;
   std::string inputScriptPath;  // empty: none
+  std::string audioPath;        // empty: the audio device plays
+  std::string soundFontPath;    // empty: searched
 };
 
 // Value of the virtual clock when it starts, in microseconds.

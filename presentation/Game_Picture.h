@@ -249,6 +249,7 @@ class Game_Picture : public Game_PictureFields {
   void FinishShow(const PictureShowParams& show);
   void RunDueOperations();
   void UpdateEffects();
+  void UpdateMovie();
 };
 
 // Colour offset of a percentage: (percent - 100) * 2.55, truncated.

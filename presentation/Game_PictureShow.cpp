@@ -5,6 +5,7 @@
 
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "platform/PlatformMovie.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureMapLink.h"
@@ -254,6 +255,8 @@ void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& 
     erased = 1;
     return;
   }
+  // A movie shown again plays from its start.
+  if (PlatformPlayMovie(imageHandle) == 0) PlatformSeekMovie(imageHandle, 0);
   SwitchSourceName(name);
   TickTimer();
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "core/Globals.h"
+#include "platform/PlatformMovie.h"
+#include "core/Game_System.h"
+#include "presentation/PictureImageCache.h"
 #include "presentation/Game_Picture.h"
 
 namespace {
@@ -172,9 +175,36 @@ void Game_Picture::UpdateEffects() {
       !(extraAngleLeft == 0 && extraOpacityLeft == 0 && extraAngle == 0 && extraOpacity == 0);
 }
 
+void Game_Picture::UpdateMovie() {
+  if (movieRestorePending == 1) {
+    // After a load: the movie as it was saved.
+    movieRestorePending = 0;
+    PlatformSeekMovie(imageHandle, moviePosition);
+    PlatformSetMovieSpeed(imageHandle, movieSpeed * 0.01);
+    PlatformSetMovieVolume(imageHandle,
+                           MovieVolumeScale(static_cast<int32_t>(int64_t{movieVolume} * gSystem.bgmVolumePercent / 100)));
+    if (moviePlaying == 1) {
+      PlatformPlayMovie(imageHandle);
+    } else {
+      PlatformPauseMovie(imageHandle);
+    }
+  }
+  if (!isMovie) return;
+  const int32_t wasPlaying = moviePlaying;
+  moviePosition = PlatformGetMovieTime(imageHandle);
+  moviePlaying = PlatformIsMoviePlaying(imageHandle);
+  if (movieLoops == 1 && wasPlaying == 1 && moviePlaying == 0) {
+    PlatformSeekMovie(imageHandle, 0);
+    moviePosition = 0;
+    PlatformPlayMovie(imageHandle, 1, 0);
+    moviePlaying = 1;
+  }
+}
+
 void Game_Picture::Update() {
   if (!delayedOps.empty()) RunDueOperations();
   UpdateEffects();
+  if (movieRestorePending == 1 || isMovie) UpdateMovie();
   if (!erasing) {
     TickTimer();
   } else {

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformMovie.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureReports.h"
@@ -74,6 +75,22 @@ void TakeEntry(Game_Picture& picture, const PictureCacheEntry& entry) {
   picture.divisionY = entry.divisionY;
   picture.shapeKind = PICTURE_SHAPE_NONE;
   picture.shapeFilled = 1;
+}
+
+// A movie starts from its beginning at the music volume; other images mark
+// the picture as no looping movie.
+void StartMovie(Game_Picture& picture, int32_t image, const std::string& name) {
+  if (PlatformPlayMovie(image) != 0) {
+    picture.movieLoops = -1;
+    return;
+  }
+  PlatformSeekMovie(image, 0);
+  PlatformSetMovieVolume(image, MovieVolumeScale(gSystem.bgmVolumePercent));
+  picture.moviePosition = 0;
+  picture.moviePlaying = 1;
+  picture.movieLoops = name.find("_loop.") != std::string::npos || name.find("_LOOP.") != std::string::npos ? 1 : 0;
+  picture.movieVolume = 100;
+  picture.movieSpeed = 100;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) { return PlatformStrCompareNoCase(a, b) == 0; }
@@ -163,7 +180,7 @@ bool LoadPictureImage(Game_Picture& picture, int32_t divisionX, int32_t division
   bool made = false;
   const int32_t image = MakeSourceImage(picture, name, made);
   if (!made) return false;
-  picture.movieLoops = -1;
+  StartMovie(picture, image, name);
 
   PictureCacheEntry entry;
   entry.name = name;

@@ -8,6 +8,7 @@
 //   map PATH ... end        a map file
 //   tilesets ... end        TileSetData.dat
 //   database BASE ... end   a database's ".dat" and ".project" files
+//   sound PATH ...          a sound file: a tone (WAV or Ogg Vorbis) or MIDI notes
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,7 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
     {"map", fixture::DescribeMap},
     {"tilesets", fixture::DescribeTileSets},
     {"database", fixture::DescribeDatabase},
+    {"sound", fixture::DescribeSound},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageStore.h"
 #include "platform/image/PixelMath.h"
+#include "platform/movie/MoviePlayer.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int32_t PlatformCreateImageFromMemory(const void* bytes, std::size_t size, int32
 }
 
 int32_t PlatformLoadImage(const std::string& path, int32_t flags) {
+  if (IsMovieImagePath(path)) return OpenMovieImage(path);
   std::vector<uint8_t> bytes;
   if (!ReadImageFile(path, bytes)) return -1;
   return PlatformCreateImageFromMemory(bytes.data(), bytes.size(), flags);

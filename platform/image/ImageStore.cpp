@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/PlatformImage.h"
+#include "platform/movie/MoviePlayer.h"
 
 void PixelBlock::Reset(int32_t newWidth, int32_t newHeight, uint32_t fill) {
   width = std::max(newWidth, 0);
@@ -101,9 +102,13 @@ int32_t PlatformMakeScreenImage(int32_t width, int32_t height, int32_t withAlpha
   return AddBlockImage(std::move(block), true);
 }
 
-int32_t PlatformDeleteImage(int32_t image) { return ImageTable().Remove(image) ? 0 : -1; }
+int32_t PlatformDeleteImage(int32_t image) {
+  ForgetMovie(image);
+  return ImageTable().Remove(image) ? 0 : -1;
+}
 
 int32_t PlatformDeleteAllImages(int32_t /*flags*/) {
+  ForgetAllMovies();
   ImageTable().Clear();
   return 0;
 }

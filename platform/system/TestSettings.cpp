@@ -67,6 +67,8 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.debugTextPath = value("GAME_TEST_DEBUG_TEXT");
   settings.dismissErrors = value("GAME_TEST_DISMISS_ERRORS") == "1";
   settings.inputScriptPath = value("GAME_TEST_INPUT");
+  settings.audioPath = value("GAME_TEST_AUDIO");
+  settings.soundFontPath = value("GAME_TEST_SOUNDFONT");
   return settings;
 }
 

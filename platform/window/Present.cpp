@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformMovie.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/WindowState.h"
@@ -111,7 +113,10 @@ void EndAtTestFrameLimit(int32_t frame) {
 
 void PlatformFlipScreen() {
   const int32_t frame = CountTestFrame();
+  PlatformRenderTestAudioFrame();
   Present();
+  // Movie images show their next frame in the frame drawn now.
+  PlatformUpdateMovies();
   EndAtTestFrameLimit(frame);
 }
 

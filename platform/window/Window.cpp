@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/PlatformHooks.h"
 #include "platform/window/WindowState.h"
@@ -99,6 +100,7 @@ int32_t PlatformInit() {
     return -1;
   }
   gWindow.active = true;
+  PlatformOpenAudio();
   SDL_ShowCursor(gWindow.cursorShown ? SDL_ENABLE : SDL_DISABLE);
   if (gWindow.iconWanted) platform_window::ApplyWindowIcon();
   return 0;

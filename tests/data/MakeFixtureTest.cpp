@@ -12,6 +12,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
+#include "interpreter/EventCommandCodes.h"
 
 namespace {
 
@@ -47,9 +48,13 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
-  ASSERT_EQ(list[0].commands.size(), 3u);
-  EXPECT_EQ(list[0].commands[1].String(0), "Welcome to the demo.");
-  EXPECT_EQ(list[0].commands[2].Code(), CMD_END_OF_LIST);
+  ASSERT_EQ(list[0].commands.size(), 7u);
+  EXPECT_EQ(list[0].commands[1].Code(), CMD_SOUND);
+  EXPECT_EQ(list[0].commands[5].String(0), "Welcome to the demo.");
+  EXPECT_EQ(list[0].commands[6].Code(), CMD_END_OF_LIST);
+  for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
+    EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
+  }
   EXPECT_EQ(list[1].returnValueSlot, 10);
   EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
 

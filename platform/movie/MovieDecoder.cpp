@@ -1,0 +1,212 @@
+#include "platform/movie/MovieDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/PlatformFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int AVIO_BUFFER_SIZE = 64 * 1024;
+// Movies larger than a screen many times over are refused.
+constexpr int32_t MOVIE_MAX_SIDE = 8192;
+
+// The file as FFmpeg reads it: a handle of the file-access table.
+struct MovieFile {
+  uint32_t handle = 0;
+  int64_t size = -1;
+};
+
+int ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  auto* file = static_cast<MovieFile*>(opaque);
+  const int64_t read = PlatformReadFile(buffer, size, file->handle);
+  if (read <= 0) return AVERROR_EOF;
+  return static_cast<int>(read);
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+  auto* file = static_cast<MovieFile*>(opaque);
+  if (whence & AVSEEK_SIZE) return file->size;
+  const int origin = (whence & ~AVSEEK_FORCE) == SEEK_CUR ? 1 : (whence & ~AVSEEK_FORCE) == SEEK_END ? 2 : 0;
+  if (PlatformSeekFile(file->handle, offset, origin) != 0) return -1;
+  return PlatformTellFile(file->handle);
+}
+
+}  // namespace
+
+struct MovieDecoder::State {
+  MovieFile file;
+  AVIOContext* io = nullptr;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwsContext* scaler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+  AVRational timeBase{1, 1000};
+  int32_t width = 0;
+  int32_t height = 0;
+  int64_t durationMs = 0;
+  int64_t frameCount = 0;
+  int64_t frameTimeUs = 0;
+  bool drained = false;
+  // The first frame after a seek, read to check where the seek landed.
+  MovieFrame peek;
+  bool hasPeek = false;
+
+  ~State() {
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    if (format != nullptr) avformat_close_input(&format);
+    if (io != nullptr) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
+    if (file.handle != 0) PlatformCloseFile(file.handle);
+  }
+
+  int64_t FrameMs(const AVFrame* decoded) const {
+    int64_t pts = decoded->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = decoded->pts;
+    if (pts == AV_NOPTS_VALUE) return 0;
+    const AVStream* video = format->streams[stream];
+    if (video->start_time != AV_NOPTS_VALUE) pts -= video->start_time;
+    return av_rescale_q(pts, timeBase, AVRational{1, 1000});
+  }
+
+  bool SeekTo(int64_t ms) {
+    int64_t target = av_rescale_q(ms, AVRational{1, 1000}, timeBase);
+    const AVStream* video = format->streams[stream];
+    if (video->start_time != AV_NOPTS_VALUE) target += video->start_time;
+    const int result = av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(codec);
+    drained = false;
+    hasPeek = false;
+    return result >= 0;
+  }
+
+  // Feeds packets until the decoder gives a frame; false at the end.
+  bool Decode() {
+    for (;;) {
+      const int received = avcodec_receive_frame(codec, frame);
+      if (received == 0) return true;
+      if (received != AVERROR(EAGAIN) || drained) return false;
+      const int read = av_read_frame(format, packet);
+      if (read < 0) {
+        drained = true;
+        avcodec_send_packet(codec, nullptr);
+        continue;
+      }
+      if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+      av_packet_unref(packet);
+    }
+  }
+};
+
+MovieDecoder::MovieDecoder() : state_(std::make_unique<State>()) {}
+MovieDecoder::~MovieDecoder() = default;
+
+bool MovieDecoder::Open(const std::string& path) {
+  State& s = *state_;
+  s.file.size = PlatformGetFileSize(path);
+  s.file.handle = PlatformOpenFile(path);
+  if (s.file.handle == 0 || s.file.size <= 0) return false;
+  auto* buffer = static_cast<uint8_t*>(av_malloc(AVIO_BUFFER_SIZE));
+  if (buffer == nullptr) return false;
+  s.io = avio_alloc_context(buffer, AVIO_BUFFER_SIZE, 0, &s.file, ReadPacket, nullptr, SeekFile);
+  if (s.io == nullptr) {
+    av_free(buffer);
+    return false;
+  }
+  s.format = avformat_alloc_context();
+  if (s.format == nullptr) return false;
+  s.format->pb = s.io;
+  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0) return false;  // frees the context
+  if (avformat_find_stream_info(s.format, nullptr) < 0) return false;
+  const AVCodec* decoder = nullptr;
+  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  if (s.stream < 0 || decoder == nullptr) return false;
+  AVStream* video = s.format->streams[s.stream];
+  s.codec = avcodec_alloc_context3(decoder);
+  if (s.codec == nullptr || avcodec_parameters_to_context(s.codec, video->codecpar) < 0) return false;
+  s.codec->thread_count = 1;
+  if (avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
+  s.width = s.codec->width;
+  s.height = s.codec->height;
+  if (s.width <= 0 || s.height <= 0 || s.width > MOVIE_MAX_SIDE || s.height > MOVIE_MAX_SIDE) return false;
+  s.timeBase = video->time_base;
+
+  AVRational rate = video->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = video->r_frame_rate;
+  s.frameTimeUs = rate.num > 0 && rate.den > 0 ? av_rescale(1000000, rate.den, rate.num) : 0;
+  if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
+    s.durationMs = av_rescale_q(video->duration, video->time_base, AVRational{1, 1000});
+  } else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0) {
+    s.durationMs = s.format->duration / (AV_TIME_BASE / 1000);
+  }
+  s.frameCount = video->nb_frames > 0 ? video->nb_frames
+                 : s.frameTimeUs > 0 ? (s.durationMs * 1000 + s.frameTimeUs / 2) / s.frameTimeUs
+                                     : 0;
+  if (s.durationMs <= 0) s.durationMs = s.frameCount * s.frameTimeUs / 1000;
+
+  s.packet = av_packet_alloc();
+  s.frame = av_frame_alloc();
+  return s.packet != nullptr && s.frame != nullptr;
+}
+
+int32_t MovieDecoder::Width() const { return state_->width; }
+int32_t MovieDecoder::Height() const { return state_->height; }
+int64_t MovieDecoder::DurationMs() const { return state_->durationMs; }
+int64_t MovieDecoder::FrameCount() const { return state_->frameCount; }
+int64_t MovieDecoder::FrameTimeUs() const { return state_->frameTimeUs; }
+
+bool MovieDecoder::Next(MovieFrame& out) {
+  State& s = *state_;
+  if (s.hasPeek) {
+    s.hasPeek = false;
+    out = std::move(s.peek);
+    return true;
+  }
+  if (s.codec == nullptr || !s.Decode()) return false;
+  if (s.frame->width != s.width || s.frame->height != s.height) {
+    av_frame_unref(s.frame);
+    return false;  // a stream that changes size midway is not followed
+  }
+  s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(s.frame->format), s.width,
+                                  s.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (s.scaler == nullptr) {
+    av_frame_unref(s.frame);
+    return false;
+  }
+  out.pixels.resize(static_cast<size_t>(s.width) * s.height);
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+  int strides[4] = {s.width * 4, 0, 0, 0};
+  sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides);
+  for (uint32_t& pixel : out.pixels) pixel |= 0xFF000000u;
+  out.ms = s.FrameMs(s.frame);
+  av_frame_unref(s.frame);
+  return true;
+}
+
+bool MovieDecoder::Seek(int64_t ms) {
+  State& s = *state_;
+  if (s.codec == nullptr) return false;
+  // Some demuxers (Ogg) land after the asked time: step further back until
+  // the first frame is not later than it.
+  for (int64_t back = 0;; back = back == 0 ? 1000 : back * 4) {
+    const int64_t to = std::max<int64_t>(ms - back, 0);
+    if (!s.SeekTo(to)) return false;
+    s.hasPeek = Next(s.peek);
+    if (!s.hasPeek || s.peek.ms <= ms || to == 0) return s.hasPeek;
+  }
+}

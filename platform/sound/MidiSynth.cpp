@@ -1,0 +1,301 @@
+// MIDI music through FluidSynth with a General MIDI SoundFont. The synth has
+// no audio driver of its own: the mixer renders it in its callback, and the
+// song player is timed by the rendered samples, so offline rendering in
+// tests plays the song as the device would.
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/PlatformFile.h"
+#include "platform/PlatformMidi.h"
+#include "platform/PlatformSound.h"
+#include "platform/PlatformTest.h"
+#include "platform/sound/Mixer.h"
+
+using namespace platform_sound;
+
+namespace {
+
+constexpr int32_t DRUM_CHANNEL = 9;
+constexpr int32_t SILENT_VOLUME = -127;
+constexpr double BASE_GAIN = 1.0;
+constexpr double DECIBELS_PER_STEP = 0.5;
+constexpr int32_t MAX_KEY_SHIFT = 24;
+
+const char* const SYSTEM_SOUNDFONTS[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+};
+
+struct Song {
+  std::vector<uint8_t> bytes;
+  MidiFileInfo info;
+};
+
+struct MidiState {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+  fluid_player_t* player = nullptr;
+  std::map<int32_t, Song> songs;
+  int32_t playing = -1;  // list index of the player's song
+  int32_t keyShift = 0;
+  int32_t state = 0;     // 0 stopped, 1 playing, 2 paused
+  int32_t loopCount = 0;
+  int32_t lastTick = 0;
+  double tempo = 1.0;
+  std::vector<float> left;
+  std::vector<float> right;
+};
+
+MidiState gMidi;
+
+using Guard = std::lock_guard<std::mutex>;
+
+// Notes pass through with their keys shifted (not on the drum channel);
+// the file's own events are never changed, so a loop plays them alike.
+int HandleEvent(void* /*data*/, fluid_midi_event_t* event) {
+  fluid_synth_t* synth = gMidi.synth;
+  const int type = fluid_midi_event_get_type(event);
+  const int channel = fluid_midi_event_get_channel(event);
+  if (gMidi.keyShift != 0 && channel != DRUM_CHANNEL && (type == 0x80 || type == 0x90 || type == 0xA0)) {
+    const int key = std::clamp(fluid_midi_event_get_key(event) + gMidi.keyShift, 0, 127);
+    const int value = fluid_midi_event_get_velocity(event);
+    if (type == 0x80) return fluid_synth_noteoff(synth, channel, key);
+    if (type == 0x90) return fluid_synth_noteon(synth, channel, key, value);
+    return fluid_synth_key_pressure(synth, channel, key, value);
+  }
+  return fluid_synth_handle_midi_event(synth, event);
+}
+
+void Render(float* out, int32_t frames, int32_t /*rate*/) {
+  if (gMidi.synth == nullptr) return;
+  gMidi.left.resize(static_cast<size_t>(frames));
+  gMidi.right.resize(static_cast<size_t>(frames));
+  fluid_synth_write_float(gMidi.synth, frames, gMidi.left.data(), 0, 1, gMidi.right.data(), 0, 1);
+  for (int32_t i = 0; i < frames; ++i) {
+    out[2 * i] += gMidi.left[static_cast<size_t>(i)];
+    out[2 * i + 1] += gMidi.right[static_cast<size_t>(i)];
+  }
+}
+
+// Called for every tick the player passes; a tick below the last one is the
+// song starting over.
+int CountLoops(void* /*data*/, int tick) {
+  if (tick < gMidi.lastTick) ++gMidi.loopCount;
+  gMidi.lastTick = tick;
+  return FLUID_OK;
+}
+
+void SilenceLibraryLog() {
+  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+}
+
+bool EndsWithSf2(const std::string& name) {
+  return name.size() > 4 && PlatformStrCompareNoCase(std::string_view(name).substr(name.size() - 4), ".sf2") == 0;
+}
+
+std::vector<std::string> SoundFontCandidates(const std::string& gameFolder) {
+  const std::string& forced = PlatformGetTestSettings().soundFontPath;
+  if (forced == "none") return {};
+  if (!forced.empty()) return {forced};
+  std::vector<std::string> candidates;
+  for (const std::string& name : PlatformListFolder(gameFolder.empty() ? "." : gameFolder)) {
+    if (EndsWithSf2(name)) candidates.push_back((gameFolder.empty() ? "./" : gameFolder) + name);
+  }
+  for (const char* path : SYSTEM_SOUNDFONTS) candidates.emplace_back(path);
+  return candidates;
+}
+
+void DeletePlayerLocked() {
+  if (gMidi.player != nullptr) {
+    fluid_player_stop(gMidi.player);
+    delete_fluid_player(gMidi.player);
+    gMidi.player = nullptr;
+  }
+  if (gMidi.synth != nullptr) fluid_synth_all_sounds_off(gMidi.synth, -1);
+  gMidi.playing = -1;
+  gMidi.state = 0;
+  gMidi.loopCount = 0;
+  gMidi.lastTick = 0;
+}
+
+void DeleteSynthLocked() {
+  DeletePlayerLocked();
+  if (gMidi.synth != nullptr) delete_fluid_synth(gMidi.synth);
+  if (gMidi.settings != nullptr) delete_fluid_settings(gMidi.settings);
+  gMidi.synth = nullptr;
+  gMidi.settings = nullptr;
+}
+
+bool StartSynth(const std::string& soundFont, int32_t rate) {
+  gMidi.settings = new_fluid_settings();
+  if (gMidi.settings == nullptr) return false;
+  fluid_settings_setnum(gMidi.settings, "synth.sample-rate", rate);
+  fluid_settings_setnum(gMidi.settings, "synth.gain", BASE_GAIN);
+  fluid_settings_setstr(gMidi.settings, "player.timing-source", "sample");
+  fluid_settings_setint(gMidi.settings, "synth.threadsafe-api", 0);
+  gMidi.synth = new_fluid_synth(gMidi.settings);
+  if (gMidi.synth == nullptr || fluid_synth_sfload(gMidi.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    DeleteSynthLocked();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t PlatformMidiLoad(const std::string& gameFolder) {
+  Mixer& mixer = GetMixer();
+  if (PlatformMidiIsLoaded()) return 0;
+  SilenceLibraryLog();
+  const int32_t rate = PlatformMixerRate();
+  for (const std::string& path : SoundFontCandidates(gameFolder)) {
+    if (!PlatformIsPlainFile(path)) continue;
+    Guard guard(mixer.lock);
+    if (StartSynth(path, rate)) {
+      mixer.renderHook = Render;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+bool PlatformMidiIsLoaded() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  return gMidi.synth != nullptr;
+}
+
+void PlatformMidiUnload() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  mixer.renderHook = nullptr;
+  DeleteSynthLocked();
+  gMidi.songs.clear();
+}
+
+int32_t PlatformMidiAddSong(int32_t listIndex, const void* bytes, size_t size) {
+  Song song;
+  if (!PlatformReadMidiFile(bytes, size, &song.info)) return 1;
+  song.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.synth == nullptr) return 1;
+  if (gMidi.playing == listIndex) DeletePlayerLocked();
+  gMidi.songs[listIndex] = std::move(song);
+  return 0;
+}
+
+void PlatformMidiDeleteSong(int32_t listIndex) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.playing == listIndex) DeletePlayerLocked();
+  gMidi.songs.erase(listIndex);
+}
+
+void PlatformMidiClearSongs() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  DeletePlayerLocked();
+  gMidi.songs.clear();
+}
+
+int32_t PlatformMidiPlay(int32_t listIndex, int32_t positionMs, int32_t keyShift) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.synth == nullptr) return 1;
+  const auto found = gMidi.songs.find(listIndex);
+  if (found == gMidi.songs.end()) return 1;
+  DeletePlayerLocked();
+  fluid_player_t* player = new_fluid_player(gMidi.synth);
+  if (player == nullptr) return 1;
+  const Song& song = found->second;
+  fluid_player_set_playback_callback(player, HandleEvent, nullptr);
+  fluid_player_set_tick_callback(player, CountLoops, nullptr);
+  if (fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
+    delete_fluid_player(player);
+    return 1;
+  }
+  fluid_player_set_loop(player, -1);
+  fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
+  const int64_t tick = PlatformMidiMsToTick(song.info, std::max(positionMs, 0));
+  if (tick > 0 && tick < song.info.totalTicks) fluid_player_seek(player, static_cast<int>(tick));
+  fluid_player_play(player);
+  gMidi.player = player;
+  gMidi.playing = listIndex;
+  gMidi.keyShift = std::clamp(keyShift, -MAX_KEY_SHIFT, MAX_KEY_SHIFT);
+  gMidi.state = 1;
+  gMidi.lastTick = static_cast<int32_t>(tick);
+  return 0;
+}
+
+void PlatformMidiStop() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  DeletePlayerLocked();
+}
+
+void PlatformMidiPause() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.player == nullptr || gMidi.state != 1) return;
+  fluid_player_stop(gMidi.player);
+  fluid_synth_all_notes_off(gMidi.synth, -1);
+  gMidi.state = 2;
+}
+
+void PlatformMidiRestart() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.player == nullptr || gMidi.state != 2) return;
+  fluid_player_play(gMidi.player);
+  gMidi.state = 1;
+}
+
+void PlatformMidiSetTempo(double factor) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  // A tempo of nothing would stop time; the player takes 0.001 to 1000.
+  gMidi.tempo = std::isfinite(factor) ? std::clamp(factor, 0.001, 1000.0) : 1.0;
+  if (gMidi.player != nullptr) fluid_player_set_tempo(gMidi.player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
+}
+
+void PlatformMidiSetMasterVolume(int32_t volume) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.synth == nullptr) return;
+  const double gain =
+      volume <= SILENT_VOLUME ? 0.0 : BASE_GAIN * std::pow(10.0, std::min(volume, 0) * DECIBELS_PER_STEP / 20.0);
+  fluid_synth_set_gain(gMidi.synth, static_cast<float>(gain));
+}
+
+PlatformMidiStatus PlatformMidiGetStatus() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  PlatformMidiStatus status;
+  if (gMidi.player == nullptr) return status;
+  status.state = gMidi.state;
+  status.tick = fluid_player_get_current_tick(gMidi.player);
+  status.loopCount = gMidi.loopCount;
+  const auto found = gMidi.songs.find(gMidi.playing);
+  if (found != gMidi.songs.end()) {
+    status.positionMs = static_cast<int32_t>(PlatformMidiTickToMs(found->second.info, status.tick));
+  }
+  return status;
+}
+
+bool PlatformMidiGetSongInfo(int32_t listIndex, PlatformMidiSongInfo* info) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  const auto found = gMidi.songs.find(listIndex);
+  if (found == gMidi.songs.end()) return false;
+  const MidiFileInfo& file = found->second.info;
+  info->format = file.format;
+  info->totalTicks = static_cast<int32_t>(file.totalTicks);
+  info->division = file.division;
+  info->lengthMs = static_cast<int32_t>(PlatformMidiTickToMs(file, file.totalTicks));
+  return true;
+}

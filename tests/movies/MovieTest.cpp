@@ -1,0 +1,194 @@
+// Movies as images: short Theora and MPEG-4 files written here with FFmpeg's
+// own encoders load, report their length, play by the clock, seek and loop,
+// from plain folders and from archives, and as pictures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/Globals.h"
+#include "core/archive/ArchiveLayer.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformMovie.h"
+#include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
+#include "core/Game_System.h"
+#include "presentation/PictureImageCache.h"
+#include "tools/fixture/ArchiveWriter.h"
+#include "tools/fixture/MovieWriter.h"
+#include "tools/fixture/TempFolder.h"
+
+namespace {
+
+constexpr int32_t FRAMES = 10;
+constexpr int32_t FPS = 10;
+
+// The colour an image shows at its centre, 0xRRGGBB.
+uint32_t CentreColour(int32_t image) {
+  const int32_t screen = PlatformMakeScreenImage(64, 48, 0);
+  PlatformSetDrawScreen(screen);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformDrawImage(0, 0, image, 0);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  const int32_t soft = PlatformMakeSoftImage(64, 48);
+  PlatformSetDrawScreen(screen);
+  PlatformCaptureScreenToSoftImage(0, 0, 64, 48, soft);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  const PlatformPixelView view = PlatformGetSoftImagePixels(soft);
+  const uint32_t colour = view.pixels[24 * view.stride + 32] & 0xFFFFFF;
+  PlatformDeleteSoftImage(soft);
+  PlatformDeleteImage(screen);
+  return colour;
+}
+
+// Near enough after a trip through 4:2:0 video.
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int da = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (da < -40 || da > 40) return false;
+  }
+  return true;
+}
+
+// Polls until the movie shows frame, at most two seconds.
+bool WaitForColour(int32_t image, uint32_t colour) {
+  for (int i = 0; i < 200; ++i) {
+    PlatformUpdateMovies();
+    if (Near(CentreColour(image), colour)) return true;
+    PlatformSleep(10);
+  }
+  return false;
+}
+
+class MovieTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  MovieTest() {
+    path_ = folder_ / (std::string("clip_loop.") + GetParam());
+    written_ = fixture::WriteTestMovie(path_, 64, 48, FRAMES, FPS);
+  }
+  fixture::TempFolder folder_{"movies"};
+  std::string path_;
+  bool written_ = false;
+};
+
+TEST_P(MovieTest, LoadsAndReportsItsLength) {
+  ASSERT_TRUE(written_) << "FFmpeg could not write the test movie";
+  const int32_t movie = PlatformLoadImage(path_);
+  ASSERT_NE(movie, -1);
+  int32_t width = 0;
+  int32_t height = 0;
+  PlatformGetImageSize(movie, &width, &height);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  EXPECT_EQ(PlatformGetMovieFrameCount(movie), FRAMES);
+  EXPECT_EQ(PlatformGetMovieFrameTime(movie), 1000000 / FPS);
+  EXPECT_TRUE(Near(CentreColour(movie), fixture::MovieFrameColour(0)));
+  EXPECT_EQ(PlatformIsMoviePlaying(movie), 0);
+  EXPECT_EQ(PlatformGetMovieTime(movie), 0);
+  PlatformDeleteImage(movie);
+  EXPECT_EQ(PlatformIsMoviePlaying(movie), -1);
+}
+
+TEST_P(MovieTest, SeeksPlaysAndStopsAtTheEnd) {
+  ASSERT_TRUE(written_);
+  const int32_t movie = PlatformLoadImage(path_);
+  ASSERT_NE(movie, -1);
+  const int32_t cell = PlatformDeriveImage(0, 0, 64, 48, movie);
+  EXPECT_EQ(PlatformSeekMovie(movie, 550), 0);
+  EXPECT_EQ(PlatformGetMovieTime(movie), 550);
+  EXPECT_TRUE(WaitForColour(movie, fixture::MovieFrameColour(5)));
+  EXPECT_TRUE(Near(CentreColour(cell), fixture::MovieFrameColour(5)));  // derived images show the frame too
+  EXPECT_EQ(PlatformSeekMovie(movie, 5000), 0);                         // clamped to the end
+  EXPECT_EQ(PlatformGetMovieTime(movie), FRAMES * 1000 / FPS);
+
+  PlatformSeekMovie(movie, 0);
+  PlatformSetMovieSpeed(movie, 4.0);
+  EXPECT_EQ(PlatformPlayMovie(movie), 0);
+  EXPECT_EQ(PlatformIsMoviePlaying(movie), 1);
+  EXPECT_TRUE(WaitForColour(movie, fixture::MovieFrameColour(9)));
+  int i = 0;
+  while (PlatformIsMoviePlaying(movie) == 1 && i++ < 200) PlatformSleep(10);
+  EXPECT_EQ(PlatformIsMoviePlaying(movie), 0);
+  EXPECT_EQ(PlatformGetMovieTime(movie), FRAMES * 1000 / FPS);
+
+  EXPECT_EQ(PlatformSetMovieVolume(movie, 20000), 0);
+  EXPECT_EQ(PlatformGetMovieVolume(movie), 10000);
+  EXPECT_EQ(PlatformPlayMovie(PlatformMakeImage(4, 4)), -1);  // no movie
+  PlatformDeleteImage(cell);
+  PlatformDeleteAllImages();
+}
+
+TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
+  ASSERT_TRUE(written_);
+  std::ifstream in(path_, std::ios::binary);
+  const fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string game = folder_ / "game";
+  const std::string inside = std::string("Movie/clip_loop.") + GetParam();
+  ASSERT_TRUE(fixture::WriteArchiveFile(game, "Data.kivo", {{inside, bytes}}, fixture::ArchiveWriterOptions{}));
+  EndArchiveLayer();
+  SetArchiveExtension("kivo");
+  SetArchiveKeyString(nullptr);
+  SetUseArchives(1);
+  SelectFileAccessTable(nullptr);
+  gGameFolder = game + "/";
+  gDataFolderName = "Data/";
+  gDataPath = gGameFolder + gDataFolderName;
+  gDataFromArchive = 1;
+  gSystem = Game_System();
+  gPictures.Reset(true);
+
+  PictureShowParams show;
+  show.frames = 0;
+  gPictures.ShowImageRange(1, 1, inside, show);
+  Game_Picture* picture = gPictures.Find(1);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_FALSE(picture->erased);
+  EXPECT_EQ(picture->isMovie, 1);
+  EXPECT_EQ(picture->movieLoops, 1);
+  EXPECT_EQ(picture->moviePlaying, 1);
+  PlatformSetMovieSpeed(picture->imageHandle, 20.0);
+  // The movie ends and starts again: its time falls back.
+  int32_t latest = 0;
+  bool restarted = false;
+  for (int i = 0; i < 300 && !restarted; ++i) {
+    gPictures.UpdateAll();
+    picture = gPictures.Find(1);
+    ASSERT_NE(picture, nullptr);
+    restarted = picture->moviePosition < latest;
+    latest = picture->moviePosition;
+    PlatformSleep(5);
+  }
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(picture->moviePlaying, 1);
+
+  gPictures.Reset(true);
+  EndArchiveLayer();
+  gDataFromArchive = 0;
+  gGameFolder.clear();
+  gDataPath.clear();
+}
+
+TEST(DamagedMovie, GivesNoImage) {
+  fixture::TempFolder folder("damaged_movie");
+  ASSERT_TRUE(fixture::WriteTestMovie(folder / "whole.mp4", 64, 48, FRAMES, FPS));
+  std::ifstream in(folder / "whole.mp4", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty.ogv", ""},
+      {"text.avi", "not a movie at all"},
+      {"head.mp4", whole.substr(0, 64)},
+      {"noise.mpg", std::string(4096, '\x47')},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.name, c.bytes);
+    EXPECT_EQ(PlatformLoadImage(folder / c.name), -1) << c.name;
+  }
+  EXPECT_EQ(PlatformLoadImage(folder / "missing.ogv"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MovieTest, ::testing::Values("ogv", "mp4"));
+
+}  // namespace
