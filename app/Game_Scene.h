@@ -40,6 +40,7 @@ class Game_Scene {
   bool UpdateNewerOrder();
   bool UpdateOlderOrder();
   void RunReloadPath();
+  void TransferPlayer();
   void EndReplay();
   void StopSoundsAtLoopEnd();
   void FollowReplayButtons();

@@ -9,6 +9,8 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
@@ -53,6 +55,8 @@ int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
 }  // namespace
 
 void Game_Scene::UpdateFrame() {
+  // The first frame after a reset point enters the start map.
+  if (!gMap.HasMap()) TransferPlayer();
   if (gSceneState.runState == RUN_STATE_QUIT) return;
   if (gSceneState.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
@@ -72,11 +76,11 @@ void Game_Scene::UpdateFrame() {
 // runs the interpreters right after the map and the layers and download poll
 // last. Each part is called here once its subsystem is in.
 bool Game_Scene::UpdateNewerOrder() {
-  if (FrameEndsAfterInterpreters()) return false;
-  // The map update starts the frame's step budget; until the map exists, here.
-  gCommandStepCount = 0;
+  gMap.Update();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
@@ -84,14 +88,34 @@ bool Game_Scene::UpdateNewerOrder() {
 }
 
 bool Game_Scene::UpdateOlderOrder() {
-  if (FrameEndsAfterInterpreters()) return false;
-  gCommandStepCount = 0;
+  gMap.Update();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   return true;
+}
+
+// Moves the player to the map and cell the scene state holds; a new map is
+// set up first and plays its sounds.
+void Game_Scene::TransferPlayer() {
+  gSceneState.transferPending = false;
+  const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
+  if (mapChanges) {
+    if (!gMap.Setup(gSceneState.transferMapId)) return;
+    gMap.PlayMapSound();
+  }
+  gPlayer.MoveToAndCentre(gSceneState.transferX, gSceneState.transferY);
+  gPlayer.ResetAnimation();
+  gMap.refreshRequested = 1;
+  gPlayer.appliedPartySetting = -1;
+  gPlayer.appliedShadow = -1;
+  gMap.Update();
+  if (mapChanges) ClearGraphicCache();
+  gPlayer.GatherParty();
 }
 
 // After a load or the test-play data reload: what depends on the loaded
@@ -114,6 +138,10 @@ void Game_Scene::RunReloadPath() {
   gVariableDatabase.linkVariable = &gVariableDatabase;
   gCommonEvents.EnsureNotEmpty();
   LoadCommonEvents("BasicData/CommonEvent.dat");
+  if (gSceneState.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
+  gReloadInProgress = true;
+  gMap.Update();
+  gReloadInProgress = false;
   if (gSceneState.clearScreenOnReload) {
     PlatformClearDrawScreen();
     PlatformFlipScreen();

@@ -17,8 +17,11 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "data/Game_TileSet.h"
 #include "data/Game_Variables.h"
 #include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
@@ -105,10 +108,14 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gPlayer = Game_Player();
+  gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
+  gMap = Game_Map();
   gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
+  gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
   SetSpecMode(gSystem.frameSkipLevel);
 }
@@ -121,6 +128,8 @@ void StartRunning() {
   gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
   gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
   gSceneState.RemakeScreenGraphics();
+  // A damaged file is set aside and ends the program inside the loader.
+  LoadTileSets(gMap.tileSets);
 }
 
 void LinkAllDatabases() {

@@ -25,7 +25,9 @@
 #include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/ProcessingLocation.h"
+#include "map/MapCharacterInfo.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
@@ -216,6 +218,8 @@ int32_t RunMain(int argc, const char* const* argv) {
 
   LoadDatabases(false);
   LinkDatabases();
+  InstallInterpreterMapLinks();
+  InstallMapCharacterInfo();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);

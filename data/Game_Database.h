@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SaveStream;
@@ -37,6 +38,11 @@ inline constexpr int32_t DB_SYSTEM_TYPE_BGM = 1;
 inline constexpr int32_t DB_SYSTEM_TYPE_BGS = 2;
 inline constexpr int32_t DB_SYSTEM_TYPE_SE = 3;
 inline constexpr int32_t DB_SYSTEM_TYPE_VARIABLE_SIZES = 14;  // types 14 to 23: sizes of the variable sets
+// Cell IDs: base + type x DB_CELL_TYPE_STEP + data x DB_CELL_DATA_STEP + item.
+inline constexpr int32_t DB_CELL_TYPE_STEP = 1000000;
+inline constexpr int32_t DB_CELL_DATA_STEP = 100;
+// Data numbers that cell IDs reach are below this; no type grows beyond it.
+inline constexpr int32_t DB_DATA_NUMBER_LIMIT = 10000;
 // Data appended to each sound type of the System DB for sounds played by file name.
 inline constexpr int32_t DB_FILE_SOUND_SLOTS = 10;
 
@@ -112,6 +118,21 @@ class Game_Database {
   std::string GetItemName(int32_t type, int32_t item) const;
   std::string GetDataName(int32_t type, int32_t data, int32_t depth = 0) const;
 
+  // Comma-separated text of data first ... first + count - 1 of a type: a
+  // UTF-8 byte-order mark, a line of the item names in quotes, then a line
+  // per data, texts in quotes (their quotes doubled), every field followed by
+  // a comma, lines ended by CR LF. Values come from the checked reads.
+  std::string BuildCsvText(int32_t type, int32_t first, int32_t count) const;
+  // Writes that text to a path below the game folder; true only when the
+  // whole file was written and closed. A path that could leave the game
+  // folder writes nothing.
+  bool ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) const;
+  // Reads the data lines of such a text (after its header line) into data
+  // first, first + 1, ... of the type, at most count lines; with store false
+  // it only counts. The number of data lines read. Fields beyond the items
+  // are dropped, missing ones leave their items as they are.
+  int32_t ImportCsv(std::string_view text, int32_t type, int32_t first, int32_t count, bool store);
+
   // Save section of the variable database.
   void SaveState(SaveStream& stream);
   bool LoadState(SaveStream& stream);
@@ -159,7 +180,27 @@ extern std::array<std::vector<std::map<std::string, int32_t>>, DB_SLOT_COUNT> gD
 // variable database unless keepVariableDb.
 void LoadDatabases(bool keepVariableDb);
 void LinkDatabases();
+// The database of a name-index slot (DB_SLOT_*); the User DB for any other slot.
+Game_Database& DatabaseOfSlot(int32_t slot);
 void ShiftDatabaseDataNameIndex(int slot, int32_t type, int32_t first, int32_t delta);
+
+// The bytes of a database text file named relative to the game folder
+// (archives included); a missing or refused file is reported and gives false.
+bool ReadCsvFile(const std::string& path, std::string& text);
+
+// Data of the variable database. Numbers outside the lists change nothing.
+// One data back to its items' defaults; a missing type or a negative data is reported.
+void InitVariableDbData(int32_t type, int32_t data);
+// A type back to its data count at load, every data at its defaults.
+void ResetVariableDbType(int32_t type);
+// count fresh data (and empty names) before data at, growing the type to at
+// first; false when the type would pass 10000 data.
+bool InsertVariableDbData(int32_t type, int32_t at, int32_t count);
+// Removes data at ... at + count - 1 (up to the end); names stay in place.
+bool RemoveVariableDbData(int32_t type, int32_t at, int32_t count);
+// The numbers and texts of data source over data destination (0 ... 9999),
+// growing the type to reach it; names are not copied.
+bool CopyVariableDbData(int32_t type, int32_t destination, int32_t source);
 
 // Cells handed out by GetNumberCell (of a database or of the variable store)
 // stay valid only while this count is unchanged: every operation that may move

@@ -17,15 +17,15 @@ int32_t NameSourceOf(const Game_Database& database, int32_t type) {
   return InRange(type, database.types.size()) ? database.types[type].dataNameSource : 0;
 }
 
-Game_Database* DatabaseOfSlot(int slot) {
+}  // namespace
+
+Game_Database& DatabaseOfSlot(int32_t slot) {
   switch (slot) {
-    case DB_SLOT_VARIABLE: return &gVariableDatabase;
-    case DB_SLOT_SYSTEM: return &gSystemDatabase;
-    default: return &gUserDatabase;
+    case DB_SLOT_VARIABLE: return gVariableDatabase;
+    case DB_SLOT_SYSTEM: return gSystemDatabase;
+    default: return gUserDatabase;
   }
 }
-
-}  // namespace
 
 std::string Game_Database::GetTypeName(int32_t type) const {
   return InRange(type, typeDefs.size()) ? typeDefs[type].name : NoDataText();
@@ -76,7 +76,7 @@ void LinkDatabases() {
   }
   // Counting down, so that a name used more than once maps to its lowest number.
   for (int slot = 0; slot < DB_SLOT_COUNT; ++slot) {
-    const Game_Database& database = *DatabaseOfSlot(slot);
+    const Game_Database& database = DatabaseOfSlot(slot);
     const int32_t typeCount = database.GetTypeCount();
     gDbTypeNameIndex[slot].clear();
     gDbDataNameIndex[slot].assign(static_cast<size_t>(typeCount), {});

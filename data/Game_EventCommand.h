@@ -24,12 +24,16 @@ constexpr int32_t CMD_END_OF_LIST = -1;
 // - a cell of the store: cell points at the store's current storage, and is
 //   pointed anew whenever that storage moves (a reset, a load);
 // - a literal: cell points at the entry's own constant;
-// - a database cell: cell is null, and the value is read through the store
-//   by id when the command runs (any command may move database storage).
+// - a database cell: cell is null; the database's storage of it is looked up
+//   by id when the command runs and kept in databaseCell for as long as the
+//   cell epoch stays (any command may move database storage), and a cell
+//   that does not exist is read and written through the store.
 struct Game_PreparedCell {
   int32_t* cell = nullptr;
   int32_t id = 0;  // the absolute variable ID of store and database cells
   int32_t constant = 0;
+  mutable int32_t* databaseCell = nullptr;
+  mutable uint32_t databaseEpoch = 0;
 };
 
 // Most commands have up to eight numeric arguments.

@@ -2,13 +2,17 @@
 // frame stops, the step budget is spent, or a reset is pending. Continuing
 // commands, the prepared fast forms and lines without a handler run in one
 // tight loop, one budget step each.
+#include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/EventComparison.h"
+#include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/Game_VariablesReport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/PreparedCells.h"
+#include "interpreter/ProcessingLocation.h"
 
 namespace {
 
@@ -18,7 +22,9 @@ inline int32_t FastOperand(const Game_PreparedCell* value) { return *value->cell
 }  // namespace
 
 int32_t Game_Interpreter::ReadPrepared(const Game_PreparedCell* value) {
-  return value->cell != nullptr ? *value->cell : GetNumber(value->id);
+  if (value->cell != nullptr) return *value->cell;
+  const int32_t* cell = PreparedDatabaseCell(*value);
+  return cell != nullptr ? *cell : GetNumber(value->id);
 }
 
 void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparison) {
@@ -32,7 +38,7 @@ void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparis
 
 void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
   const int32_t form = line.ints[0] - CMD_FAST_CALC;
-  int32_t& destination = *line.valuePointers[0]->cell;
+  const Game_PreparedCell& target = *line.valuePointers[0];
   const int32_t a = FastOperand(line.valuePointers[1]);
   const int32_t b = FastOperand(line.valuePointers[2]);
   int32_t result = a;
@@ -41,6 +47,9 @@ void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
     case 1: result = WrapSubtract(a, b); break;
     case 2: result = WrapMultiply(a, b); break;
   }
+  // A database cell that is gone (its type lost data) is read and written through the store.
+  int32_t* cell = PreparedTargetCell(target);
+  int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
   switch (form / 10) {
     case 0: destination = result; break;
     case 1: destination = WrapAdd(destination, result); break;
@@ -48,6 +57,47 @@ void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
     case 3: destination = WrapMultiply(destination, result); break;
     case 4: destination = DivideOrKeep(destination, result); break;
   }
+  if (cell != nullptr) {
+    *cell = destination;
+  } else {
+    SetNumber(target.id, destination);
+  }
+}
+
+// The prepared database read and write: item slot (target 1) of data n of
+// the type (integer 1) in the database of target 5; value pointers: the data
+// number n, the variable.
+void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
+  const Game_JumpTargets& targets = line.jumpTargets;
+  const int32_t data = *line.valuePointers[0]->cell;
+  if (data < 0) {
+    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", data), "");
+    return;
+  }
+  Game_Database& database = DatabaseOfSlot(targets[5]);
+  const int32_t type = line.ints[1];
+  const uint32_t slot = static_cast<uint32_t>(targets[1]);
+  const bool typeExists = static_cast<uint32_t>(type) < database.types.size();
+  std::vector<Game_DatabaseData>* rows = typeExists ? &database.types[static_cast<uint32_t>(type)].data : nullptr;
+  if (targets[3] == DB_FAST_WRITE) {
+    // Data beyond what cell IDs reach are never made.
+    if (!typeExists || data >= DB_DATA_NUMBER_LIMIT) return;
+    if (static_cast<uint32_t>(data) >= rows->size()) database.SetDataCount(type, data + 1);
+    std::vector<int32_t>& numbers = (*rows)[static_cast<uint32_t>(data)].numbers;
+    if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *line.valuePointers[1]->cell);
+    return;
+  }
+  int32_t source = 0;
+  if (rows != nullptr && static_cast<uint32_t>(data) < rows->size() &&
+      slot < (*rows)[static_cast<uint32_t>(data)].numbers.size()) {
+    source = (*rows)[static_cast<uint32_t>(data)].numbers[slot];
+  } else if (typeExists && static_cast<uint32_t>(type) < database.typeDefs.size()) {
+    // Beyond the type's data the item's initial value is read; the type does not grow.
+    const std::vector<int32_t>& defaults = database.typeDefs[static_cast<uint32_t>(type)].itemDefaults;
+    const uint32_t item = static_cast<uint32_t>(targets[6]);
+    if (item < defaults.size()) source = defaults[item];
+  }
+  WrapAssign(targets[2], *line.valuePointers[1]->cell, source);
 }
 
 void Game_Interpreter::RunFastContinueLoop(const Game_EventCommand& line) {
@@ -128,6 +178,8 @@ bool Game_Interpreter::ExecuteCommands() {
           case CMD_FAST_CALC + 32:
           case CMD_FAST_CALC + 40:
           case CMD_FAST_CALC + 41: RunFastCalc(line); break;
+          case CMD_FAST_DB_WRITE:
+          case CMD_FAST_DB_READ: RunFastDbCell(line); break;
           case CMD_FAST_CASE_ELSE:
             if (branchStates[line.indent] == line.ints.Get(1)) {
               branchStates[line.indent] = BRANCH_DONE;

@@ -19,6 +19,7 @@
 #include "data/Game_BasicData.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
+#include "map/Game_Map.h"
 #include "platform/PlatformFile.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr const char* NO_FILE = "<NoFile>";
+constexpr const char* NOT_FOUND = "<<NotFound>>";
 // A text file that would not fit a string variable sensibly is taken as missing.
 constexpr int64_t STRING_FILE_MAX_BYTES = int64_t{64} << 20;
 
@@ -98,6 +100,36 @@ std::string StringWidth(Game_Interpreter& interpreter, const std::string& text) 
   return std::to_string(GetTextDisplayWidth(plain.c_str()));
 }
 
+// The id of the map event of that name (the last of equal names), or -1.
+std::string MapEventIdFromName(const std::string& name) {
+  int32_t found = -1;
+  for (const Game_Event& event : gMap.events) {
+    if (event.record.name == name) found = event.id;
+  }
+  return std::to_string(found);
+}
+
+std::string MapEventNameFromId(int32_t eventId) {
+  const Game_Event* event = gMap.FindEvent(eventId);
+  return event != nullptr ? event->record.name : NOT_FOUND;
+}
+
+std::string TileFileName(int32_t index) {
+  const std::vector<std::string>& names = gMap.tileSet.imageFileNames;
+  return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : NOT_FOUND;
+}
+
+// What map event number index (in list order) shows: its tile or its graphic
+// with the overlays, a line each.
+std::string MapEventFileName(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= gMap.events.size()) return NOT_FOUND;
+  const Game_Event& event = gMap.events[static_cast<size_t>(index)];
+  if (event.tileGraphic >= 0) return "<TILE>" + std::to_string(static_cast<int64_t>(event.tileGraphic) + 32);
+  std::string names = event.graphicName;
+  for (const std::string& overlay : event.overlayNames) names += "\n" + overlay;
+  return names;
+}
+
 // The queries written as names: the answer, or none for a plain file name.
 std::optional<std::string> AnswerQuery(Game_Interpreter& interpreter, const std::string& text) {
   auto argument = [&text](std::string_view prefix) -> std::optional<std::string> {
@@ -105,8 +137,12 @@ std::optional<std::string> AnswerQuery(Game_Interpreter& interpreter, const std:
     return text.substr(prefix.size());
   };
   if (auto path = argument("<<GET_FILE_EXIST>>")) return IsRefusedName(*path) ? "0" : FileExists(*path);
+  if (auto name = argument("<<GET_MAPEVENT_ID_FROM_NAME>>")) return MapEventIdFromName(*name);
+  if (auto id = argument("<<GET_MAPEVENT_NAME_FROM_ID>>")) return MapEventNameFromId(ReadEscapeNumber(*id));
   if (auto name = argument("<<GET_COMMONEVENT_ID_FROM_NAME>>")) return CommonEventIdFromName(*name);
   if (auto number = argument("<<GET_FILENAME_FROM_PICTURE>>")) return PictureSourceName(ReadEscapeNumber(*number));
+  if (auto index = argument("<<GET_TILE_FILENAME>>")) return TileFileName(ReadEscapeNumber(*index));
+  if (auto index = argument("<<GET_MAPEV_FILENAME>>")) return MapEventFileName(ReadEscapeNumber(*index));
   if (auto shown = argument("<<GET_STRING_WIDTH_COUNT>>")) return StringWidth(interpreter, *shown);
   return std::nullopt;
 }

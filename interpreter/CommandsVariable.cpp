@@ -12,6 +12,7 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/InterpreterMapLinks.h"
+#include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 
 namespace {
@@ -290,9 +291,12 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
   const Game_JumpTargets& targets = line.jumpTargets;
-  int32_t& destination = *line.valuePointers[0]->cell;
+  const Game_PreparedCell& target = *line.valuePointers[0];
   const int32_t a = ReadPrepared(line.valuePointers[1]);
   const int32_t b = ReadPrepared(line.valuePointers[2]);
+  // A database cell that is gone (its type lost data) is read and written through the store.
+  int32_t* cell = PreparedTargetCell(target);
+  int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
   // Form 2: the calculation is + or - with the literal 0, so the result is a.
   const bool plainA = targets[0] == 2;
   const int32_t r = plainA ? a : PreparedCalculation(targets[2], a, b);
@@ -309,6 +313,11 @@ void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
     case ASSIGN_ANGLE: destination = plainA ? PreparedAngle(a, 0) : PreparedAngle(a, b); break;
     case ASSIGN_SINE: destination = Sine(r); break;
     case ASSIGN_COSINE: destination = Cosine(r); break;
-    default: break;
+    default: return;
+  }
+  if (cell != nullptr) {
+    *cell = destination;
+  } else {
+    SetNumber(target.id, destination);
   }
 }

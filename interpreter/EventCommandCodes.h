@@ -57,6 +57,16 @@ inline constexpr int32_t CMD_SET_MAP_CHIP = 242;
 inline constexpr int32_t CMD_DB_OPERATION = 250;
 inline constexpr int32_t CMD_DB_CSV = 251;
 inline constexpr int32_t CMD_DB_INSERT_REMOVE = 252;
+// Flags of the database commands: type, data and item given by name
+// (texts 1, 2 and 3) in place of their numbers.
+inline constexpr int32_t DB_FLAG_TYPE_NAME = 0x10000;
+inline constexpr int32_t DB_FLAG_DATA_NAME = 0x20000;
+inline constexpr int32_t DB_FLAG_ITEM_NAME = 0x40000;
+// Data or item operands of the database operation, as stored, that ask for
+// more than a cell: a count, a reset, a name.
+inline constexpr int32_t DB_ASKS_COUNT = -1;
+inline constexpr int32_t DB_ASKS_RESET = -2;
+inline constexpr int32_t DB_ASKS_NAME = -3;
 inline constexpr int32_t CMD_DOWNLOAD = 260;
 inline constexpr int32_t CMD_PARTY_GRAPHIC = 270;
 inline constexpr int32_t CMD_SHAKE_SCREEN = 280;
@@ -90,6 +100,10 @@ inline constexpr int32_t CMD_FAST_SKIP_LOOP = 179000;
 inline constexpr int32_t CMD_FAST_CALC = 210000;
 inline constexpr int32_t CMD_FAST_DB_WRITE = 250100;
 inline constexpr int32_t CMD_FAST_DB_READ = 250101;
+// Directions of the prepared database forms (jump target 3): the fast code is
+// CMD_FAST_DB_WRITE + direction.
+inline constexpr int32_t DB_FAST_WRITE = 0;
+inline constexpr int32_t DB_FAST_READ = 1;
 inline constexpr int32_t CMD_FAST_CASE_ELSE = 420000;
 inline constexpr int32_t CMD_FAST_LOOP_END = 498000;
 inline constexpr int32_t CMD_FAST_LOOP_COUNT_END = 498001;

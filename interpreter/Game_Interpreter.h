@@ -19,6 +19,8 @@
 #include "data/Game_EventCommand.h"
 #include "interpreter/EventCommandCodes.h"
 
+class Game_Character;
+
 // Indent levels a line can carry (its indent is a byte).
 inline constexpr int32_t INTERPRETER_INDENT_LEVELS = 256;
 
@@ -57,6 +59,13 @@ class Game_Interpreter {
 
   // Value access: operands below 1000000 are literals; the relative forms of
   // this event and this common event become absolute IDs.
+  // The character a reference names (read as a value): -1 this event, -2 the
+  // player, -3 to -7 the followers, else a map event; null when none.
+  Game_Character* GetCharacter(int32_t reference);
+  // A copy of route whose arguments hold the values they name now, read as
+  // the character that will run it.
+  Game_MoveRoute ResolveMoveRouteValues(const Game_MoveRoute& route);
+
   int32_t GetNumber(int32_t id);
   std::string GetString(int32_t id);
   void SetNumber(int32_t id, int32_t value);
@@ -185,6 +194,7 @@ class Game_Interpreter {
   void RunFastCalc(const Game_EventCommand& line);
   void RunFastContinueLoop(const Game_EventCommand& line);
   void RunFastLoopCountEnd(const Game_EventCommand& line);
+  void RunFastDbCell(const Game_EventCommand& line);
   int32_t ReadPrepared(const Game_PreparedCell* value);
 
   // Unprepared label search and variable-operation paths.

@@ -42,21 +42,3 @@ void Game_ParallelCommonEvent::Update() {
   if (!interpreter->IsRunning()) interpreter->Start(GetCommands(), -1, index);
   interpreter->Update();
 }
-
-void Game_ParallelCommonEvents::FillIfEmpty() {
-  if (!runners_.empty()) return;
-  for (int32_t index = 0; index < gCommonEvents.GetCount(); ++index) {
-    const int32_t kind = gCommonEvents[static_cast<size_t>(index)].StartKind();
-    if (kind == COMMON_EVENT_START_PARALLEL_IF || kind == COMMON_EVENT_START_PARALLEL) {
-      runners_.push_back(std::make_unique<Game_ParallelCommonEvent>(index));
-    }
-  }
-}
-
-void Game_ParallelCommonEvents::RefreshAll() {
-  for (const auto& runner : runners_) runner->Refresh();
-}
-
-void Game_ParallelCommonEvents::UpdateAll() {
-  for (const auto& runner : runners_) runner->Update();
-}

@@ -39,3 +39,20 @@ inline int32_t ClampCalcResult(int64_t value) {
 inline int32_t ClampToSixDigits(bool limit, int32_t value) {
   return limit ? std::clamp(value, -SIX_DIGIT_LIMIT, SIX_DIGIT_LIMIT) : value;
 }
+
+// x op= v for the eight assignments of the database commands (0 =, 1 +=,
+// 2 -=, 3 *=, 4 /=, 5 remainder, 6 max, 7 min) in 32 bits with wrap-around;
+// false for any other assignment, which stores nothing.
+inline bool WrapAssign(int32_t assignment, int32_t& x, int32_t v) {
+  switch (assignment) {
+    case 0: x = v; return true;
+    case 1: x = WrapAdd(x, v); return true;
+    case 2: x = WrapSubtract(x, v); return true;
+    case 3: x = WrapMultiply(x, v); return true;
+    case 4: x = DivideOrKeep(x, v); return true;
+    case 5: x = RemainderOrZero(x, v); return true;
+    case 6: x = std::max(x, v); return true;
+    case 7: x = std::min(x, v); return true;
+    default: return false;
+  }
+}

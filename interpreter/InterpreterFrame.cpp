@@ -2,13 +2,33 @@
 
 #include "core/Game_System.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/Game_ParallelCommonEvent.h"
 #include "interpreter/PrepareCommonEvents.h"
-
-Game_ParallelCommonEvents gParallelCommonEvents;
+#include "map/Game_Map.h"
 
 namespace {
 
 void DeleteInterpreter(Game_Interpreter* interpreter) { delete interpreter; }
+
+// The interpreter of a map event with a parallel page.
+class EventInterpreter : public MapEventRunner {
+ public:
+  EventInterpreter() { interpreter_.Setup(false); }
+  bool IsRunning() const override { return interpreter_.IsRunning(); }
+  void Start(const Game_CommandList& commands, int32_t eventId) override { interpreter_.Start(commands, eventId, -1); }
+  void Update() override { interpreter_.Update(); }
+
+ private:
+  Game_Interpreter interpreter_;
+};
+
+std::unique_ptr<MapEventRunner> MakeEventInterpreter() { return std::make_unique<EventInterpreter>(); }
+
+std::unique_ptr<MapCommonEventRunner> MakeParallelCommonEvent(int32_t commonEventIndex) {
+  return std::make_unique<Game_ParallelCommonEvent>(commonEventIndex);
+}
+
+bool MainInterpreterIdle() { return !GetMainInterpreter().IsRunning(); }
 
 }  // namespace
 
@@ -17,13 +37,21 @@ Game_Interpreter& GetMainInterpreter() {
   return *gSystem.mainInterpreter.Get();
 }
 
+void InstallInterpreterMapLinks() {
+  MapEventLinks links;
+  links.makeEventRunner = MakeEventInterpreter;
+  links.makeCommonEventRunner = MakeParallelCommonEvent;
+  links.mainInterpreterIdle = MainInterpreterIdle;
+  InstallMapEventLinks(links);
+}
+
 void StartInterpreters() {
   PrepareCommonEvents();
   GetMainInterpreter().Setup(true);
-  gParallelCommonEvents.Clear();
-  gParallelCommonEvents.FillIfEmpty();
 }
 
 void UpdateMainInterpreter() { GetMainInterpreter().Update(); }
 
-void UpdateParallelCommonEvents() { gParallelCommonEvents.UpdateAll(); }
+void UpdateParallelCommonEvents() {
+  for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) gMap.parallelCommonEvents[i]->Update();
+}

@@ -1,7 +1,6 @@
 #pragma once
-// What the interpreter asks of the map, its events and characters. The map
-// subsystem answers these; until it is built the game has no map: map id -1,
-// no events, no move routes, no scroll.
+// What the interpreter asks of the map, its events and characters, answered
+// from gMap and gPlayer.
 #include <cstdint>
 
 #include "data/Game_EventCommand.h"

@@ -10,6 +10,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
@@ -223,9 +224,11 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const int32_t flags = line.ints.Get(4);
   if (destination == 1100000000 || (flags & 0xFF) != 0 || (flags & 0x10000) != 0) return;
   if (!IsNumberVariableId(a) || !IsNumberVariableId(b) || a > PREPARE_OPERAND_MAX || b > PREPARE_OPERAND_MAX) return;
-  // Destinations in the database ranges stay with the handler (their storage moves).
   if (destination < VAR_ID_REFERENCE_MIN) return;
-  const Game_PreparedCell* cell = ResolveOperand(destination, false, commonEvent, false);
+  // A database cell is taken when it exists now; its storage is looked up when the line runs.
+  const bool databaseCell = destination >= VAR_ID_USER_DB_BASE;
+  if (databaseCell && gVariables.GetNumberCell(destination, commonEvent) == nullptr) return;
+  const Game_PreparedCell* cell = ResolveOperand(destination, false, commonEvent, databaseCell);
   const Game_PreparedCell* first = ResolveOperand(a, false, commonEvent, false);
   const Game_PreparedCell* second = ResolveOperand(b, false, commonEvent, false);
   if (cell == nullptr || first == nullptr || second == nullptr) return;
@@ -239,6 +242,78 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const bool fastDivide = assignment == 4 && literals &&
                           ((calculation == 0 && WrapAdd(a, b) != 0) || (calculation == 1 && WrapSubtract(a, b) != 0));
   if ((assignment <= 3 && calculation <= 2) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
+}
+
+// Names of a database operation become numbers where the name indexes cannot
+// change while the game runs; false when a name that must be found is not.
+bool PrepareDbNames(Game_EventCommand& line, int32_t slot) {
+  int32_t flags = line.ints[4];
+  const bool dataNameAsked = line.ints[2] == DB_ASKS_NAME;
+  const bool itemNameAsked = line.ints[3] == DB_ASKS_NAME;
+  if ((flags & DB_FLAG_TYPE_NAME) != 0 && line.strings.size() >= 2) {
+    const auto found = gDbTypeNameIndex[static_cast<size_t>(slot)].find(line.String(1));
+    if (found != gDbTypeNameIndex[static_cast<size_t>(slot)].end()) {
+      line.ints[1] = found->second;
+      if (!dataNameAsked && !itemNameAsked) flags &= ~DB_FLAG_TYPE_NAME;
+    }
+  }
+  const int32_t type = line.ints[1];
+  if (type >= 0 && type <= SIX_DIGIT_LIMIT && line.strings.size() >= 2) {
+    // Data names of the variable database move with inserted and removed data.
+    const auto& dataIndexes = gDbDataNameIndex[static_cast<size_t>(slot)];
+    if ((flags & DB_FLAG_DATA_NAME) != 0 && slot != DB_SLOT_VARIABLE && static_cast<size_t>(type) < dataIndexes.size()) {
+      const auto found = dataIndexes[static_cast<size_t>(type)].find(line.String(2));
+      if (found == dataIndexes[static_cast<size_t>(type)].end()) return false;
+      line.ints[2] = found->second;
+      if (!itemNameAsked) flags &= ~DB_FLAG_DATA_NAME;
+    }
+    const auto& itemIndexes = gDbItemNameIndex[static_cast<size_t>(slot)];
+    if ((flags & DB_FLAG_ITEM_NAME) != 0 && static_cast<size_t>(type) < itemIndexes.size()) {
+      const auto found = itemIndexes[static_cast<size_t>(type)].find(line.String(3));
+      if (found == itemIndexes[static_cast<size_t>(type)].end()) return false;
+      line.ints[3] = found->second;
+      if (!dataNameAsked) flags &= ~DB_FLAG_ITEM_NAME;
+    }
+  }
+  line.ints[4] = flags;
+  return true;
+}
+
+// A plain read or write of a numeric database item into or from a variable
+// becomes CMD_FAST_DB_WRITE or CMD_FAST_DB_READ. Jump targets: 1, the item's
+// slot among the numbers, the assignment, the direction, 1 when the data
+// number is a literal within the type (not in the variable database), the
+// database slot, the item. Value pointers: the data number, the variable.
+void PrepareDbOperation(Game_EventCommand& line, int32_t commonEvent) {
+  if (line.ints.size() < 6) return;
+  const int32_t slot = (line.ints[4] >> 8) & 0xF;
+  if (slot >= DB_SLOT_COUNT || !PrepareDbNames(line, slot)) return;
+  const int32_t flags = line.ints[4];
+  const int32_t type = line.ints[1];
+  const int32_t data = line.ints[2];
+  const int32_t item = line.ints[3];
+  const int32_t variable = line.ints[5];
+  const int32_t direction = (flags >> 12) & 0xF;
+  // Names left unresolved stay with the handler, which reports them.
+  constexpr int32_t NAME_FLAGS = DB_FLAG_TYPE_NAME | DB_FLAG_DATA_NAME | DB_FLAG_ITEM_NAME;
+  if ((flags & 0xF) != 0 || (flags & NAME_FLAGS) != 0 || direction > DB_FAST_READ) return;
+  if (!IsNumberVariableId(variable) || variable > PREPARE_OPERAND_MAX) return;
+  // A read into a literal stores nothing: the handler does that.
+  if (direction == DB_FAST_READ && variable < VAR_ID_REFERENCE_MIN) return;
+  if (type < 0 || type > SIX_DIGIT_LIMIT || item < 0 || item > SIX_DIGIT_LIMIT || data < 0) return;
+  const Game_Database& database = DatabaseOfSlot(slot);
+  if (type >= database.GetTypeCount()) return;
+  const std::vector<int32_t>& codes = database.types[static_cast<size_t>(type)].itemCodes;
+  if (static_cast<size_t>(item) >= codes.size()) return;
+  const int32_t code = codes[static_cast<size_t>(item)];
+  if (code < DB_ITEM_CODE_NUMBER || code >= DB_ITEM_CODE_STRING) return;
+  const Game_PreparedCell* dataValue = ResolveOperand(data, false, commonEvent, false);
+  const Game_PreparedCell* variableValue = ResolveOperand(variable, false, commonEvent, false);
+  if (dataValue == nullptr || variableValue == nullptr) return;
+  const bool withinType = data < VAR_ID_REFERENCE_MIN && data < database.GetDataCount(type) && slot != DB_SLOT_VARIABLE;
+  line.jumpTargets = {1, code - DB_ITEM_CODE_NUMBER, (flags >> 4) & 0xF, direction, withinType ? 1 : 0, slot, item};
+  line.valuePointers = {dataValue, variableValue};
+  line.SetCode(CMD_FAST_DB_WRITE + direction);
 }
 
 // The label search of the preparation: the marks of a list, computed once
@@ -300,6 +375,8 @@ void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLab
       PrepareBranchNumber(lines, index, commonEvent);
     } else if (code == CMD_SET_VARIABLE || (code >= CMD_FAST_CALC && code <= CMD_FAST_CALC + 43)) {
       PrepareSetVariable(line, commonEvent);
+    } else if (code == CMD_DB_OPERATION) {
+      PrepareDbOperation(line, commonEvent);
     }
   }
 }

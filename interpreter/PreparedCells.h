@@ -9,7 +9,9 @@
 // before any prepared command runs.
 #include <cstdint>
 
+#include "data/Game_Database.h"
 #include "data/Game_EventCommand.h"
+#include "data/Game_Variables.h"
 
 // The entry for an absolute variable ID whose cell the store gives now, or
 // null when the store has no such numeric cell.
@@ -24,3 +26,19 @@ const Game_PreparedCell* FindPreparedDatabaseCell(int32_t id);
 void RefreshPreparedCellsIfMoved();
 // Unconditionally, for the preparation and the tests.
 void RefreshPreparedCells();
+
+// The storage of a database entry's cell now, or null when the cell does not
+// exist (it is then read and written through the store, which grows types).
+inline int32_t* PreparedDatabaseCell(const Game_PreparedCell& entry) {
+  if (entry.databaseCell == nullptr || entry.databaseEpoch != gNumberCellEpoch) {
+    entry.databaseCell = gVariables.GetNumberCell(entry.id, 0);
+    entry.databaseEpoch = gNumberCellEpoch;
+  }
+  return entry.databaseCell;
+}
+
+// The storage a prepared entry writes: a store cell, a database cell, or null
+// for a database cell that does not exist now.
+inline int32_t* PreparedTargetCell(const Game_PreparedCell& entry) {
+  return entry.cell != nullptr ? entry.cell : PreparedDatabaseCell(entry);
+}

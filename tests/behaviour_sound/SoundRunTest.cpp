@@ -63,7 +63,7 @@ SoundRun RunGame(const std::string& folder, int32_t frames, std::vector<std::pai
   return result;
 }
 
-// Japanese data of version 310; the sound lists of the System DB (twelve data
+// Japanese data of version 310; a silent start map; the sound lists of the System DB (twelve data
 // each: file slots from 2 on); a low tone as BGM 0, a higher one as SE 0; and
 // one common event that runs at the start with the given lines.
 std::string Description(const std::string& lines, const std::string& extra = "") {
@@ -72,7 +72,9 @@ std::string Description(const std::string& lines, const std::string& extra = "")
          "sound Data/SE/high.wav tone 1000 0.2 0.5\n"
          "sound Data/BGM/song.mid notes 73 69 2000\n"
          "database DataBase\nend\ndatabase CDataBase\nend\n"
+         "tilesets\n  set \"Base\"\n  end\nend\nmap Data/MapData/Map000.mps\n  size 20 15\nend\n"
          "database SysDataBase\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\n"
+         "  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n  cell 0 0 3 0\n  cell 0 0 4 -1\n"
          "  cell 1 0 0 \"BGM/low.wav\"\n  cell 1 1 0 \"BGM/song.mid\"\n  cell 1 11 3 0\n"
          "  cell 2 11 0 \"\"\n  cell 2 11 3 0\n"
          "  cell 3 0 0 \"SE/high.wav\"\n  cell 3 11 3 0\nend\n"

@@ -32,12 +32,15 @@ fixture::GameRunResult RunGame(const std::string& folder, std::vector<std::strin
   return fixture::RunGame(options);
 }
 
-// Japanese messages, a start position, 100 normal variables, and one common event that runs
+// Japanese messages, a start map and position, 100 normal variables, and one common event that runs
 // at the start: lines, then the end of the game.
 std::string Description(const std::string& lines) {
   return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
          "database DataBase\nend\ndatabase CDataBase\nend\n"
-         "database SysDataBase\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
+         "tilesets\n  set \"Base\"\n  end\nend\n"
+         "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
+         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
+         "  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
          "commonevents\n  event 0 \"Strings\"\n    start autorun\n    condition 2000000 == 0\n" +
          lines + "    cmd 175\n  end\nend\n";
 }

@@ -7,6 +7,7 @@
 #include "app/Game_Scene.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "map/Game_Map.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 
@@ -19,6 +20,8 @@ TEST(FrameLoop, ThirtyFramesASecondArePacedOnTheVirtualClock) {
   PlatformSetTestSettings(test);
   gFrameTicks = 2;
   gSceneState.runState = RUN_STATE_RUNNING;
+  // A map is in place: the frames transfer no player.
+  gMap.mapId = 0;
 
   Game_Scene scene;
   const int64_t startUs = PlatformGetTimeUs();

@@ -1,0 +1,58 @@
+// One frame of the map update with many events walking at random through
+// repeating move routes.
+#include <benchmark/benchmark.h>
+
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "core/Random.h"
+#include "data/Game_BasicData.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+
+namespace {
+
+constexpr uint8_t ROUTE_MOVE_RANDOM = 16;
+
+void MakeMap(int32_t size, int32_t eventCount) {
+  gBasicData = Game_BasicData();
+  gChipSize = 32;
+  gFrameTicks = 1;
+  gSystem = Game_System();
+  gMap = Game_Map();
+  gPlayer = Game_Player();
+  gMap.mapId = 1;
+  gMap.mapData.header.width = size;
+  gMap.mapData.header.height = size;
+  gMap.mapData.RebuildLayers();
+  gMap.mapData.layers[0].assign(gMap.mapData.layers[0].size(), 0);
+  gMap.tileFlags.assign(64, 0);
+  Random(RANDOM_SET_SEED, 12345);
+  Game_MoveRoute route;
+  route.options = Game_MoveRoute::OPTION_REPEAT | Game_MoveRoute::OPTION_SKIP_BLOCKED;
+  route.commands.resize(1);
+  route.commands[0].code = ROUTE_MOVE_RANDOM;
+  gMap.events.reserve(static_cast<size_t>(eventCount));
+  for (int32_t i = 0; i < eventCount; ++i) {
+    Game_Event& event = gMap.events.emplace_back();
+    event.id = i + 1;
+    event.through = 0;
+    event.SetGraphic("CharaChip/walker.png");
+    event.x = 2 * (Random(RANDOM_NEXT) % (size - 1));
+    event.y = 2 * (Random(RANDOM_NEXT) % (size - 1));
+    event.drawX = event.x * gChipSize * 2;
+    event.drawY = event.y * gChipSize * 2;
+    event.SetMoveRoute(route);
+  }
+  // The walkers spread out before the frames are timed.
+  for (int i = 0; i < 60; ++i) gMap.Update();
+}
+
+void BM_MapUpdate(benchmark::State& state) {
+  MakeMap(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  for (auto _ : state) gMap.Update();
+  gMap = Game_Map();
+}
+
+BENCHMARK(BM_MapUpdate)->Args({500, 1000})->Args({200, 5000})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The character record: construction, the per-frame update with its
+// animation, jump and effect timers, and the screen positions.
+#include "map/Game_Character.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "data/Game_BasicData.h"
+#include "map/Game_Map.h"
+
+namespace {
+
+constexpr int BASIC_OPTION_TALL_COLLISION = 9;
+constexpr int BASIC_OPTION_ONE_WAY_PATTERNS = 34;
+constexpr int32_t ANIMATION_WAIT_COUNT = 7;
+constexpr int32_t ENDLESS_SWINGS = 100000;
+
+int32_t gAnimationWaits[ANIMATION_WAIT_COUNT] = {0, 6, 10, 16, 24, 60, 84};
+bool gAnimationWaitsAdapted = false;
+
+// Five-pattern sheets animate twice as fast; the table changes once per run.
+void AdaptAnimationWaitsOnce() {
+  if (gAnimationWaitsAdapted) return;
+  gAnimationWaitsAdapted = true;
+  if (gBasicData.Option(BASIC_OPTION_ANIMATION_PATTERNS) != 5) return;
+  for (int i = 1; i <= 4; ++i) gAnimationWaits[i] /= 2;
+  gAnimationWaits[5] = gAnimationWaits[5] * 2 / 3;
+  gAnimationWaits[6] = gAnimationWaits[6] * 3 / 4;
+}
+
+// Quarter pixels to pixels, rounded up for every sign.
+int32_t CeilQuarter(int64_t quarters) { return static_cast<int32_t>((quarters + 3) >> 2); }
+
+// Moves value toward target by at most step.
+int32_t Approach(int32_t value, int32_t target, int32_t step) {
+  if (value < target) return std::min<int64_t>(static_cast<int64_t>(value) + step, target);
+  return std::max<int64_t>(static_cast<int64_t>(value) - step, target);
+}
+
+int32_t ShareOf(int32_t distance, int32_t percent) {
+  return std::max<int32_t>(1, static_cast<int32_t>(static_cast<int64_t>(distance) * percent / 100));
+}
+
+}  // namespace
+
+int32_t CharacterAnimationWait(int32_t speed) {
+  return gAnimationWaits[std::clamp(speed, 0, ANIMATION_WAIT_COUNT - 1)];
+}
+
+int32_t CharacterMoveSpeedValue(int32_t speed, bool party) {
+  const int32_t level = std::clamp(speed, 0, 6);
+  return gBasicData.Setting(BASIC_SETTING_FIRST_SPEED + level * 2 + (party ? 0 : 1));
+}
+
+int16_t CharacterSheetKind(const std::string& name) {
+  int16_t kind = 0;
+  if (name.find("T.png") != std::string::npos || name.find("T.PNG") != std::string::npos) kind = 1;
+  if (name.find("TX.png") != std::string::npos || name.find("TX.PNG") != std::string::npos) kind = 2;
+  if (name.find("$.png") != std::string::npos || name.find("$.PNG") != std::string::npos) kind = -1;
+  return kind;
+}
+
+Game_Character::Game_Character() {
+  if (gBasicData.Option(BASIC_OPTION_ANIMATION_PATTERNS) == 5) pattern = 2;
+  eightDirectionSheet = gBasicData.Option(BASIC_OPTION_EIGHT_DIRECTION_CHARACTERS) == 8;
+  SetGraphic("");
+  ApplyBasicSettings();
+}
+
+void Game_Character::ApplyBasicSettings() {
+  tallCollision = gBasicData.Option(BASIC_OPTION_TALL_COLLISION) == 1;
+  stepSize = gBasicData.Option(BASIC_OPTION_WHOLE_TILE_STEPS) == 1 ? 2 : 1;
+  const uint8_t patterns = gBasicData.Option(BASIC_OPTION_ANIMATION_PATTERNS);
+  if (patterns == 3) patternCentre = basePattern = 1;
+  if (patterns == 5) patternCentre = basePattern = 2;
+}
+
+bool Game_Character::CheckMoving() {
+  const int64_t cell = static_cast<int64_t>(gChipSize) * 2;
+  moving = drawX - 4LL * pixelOffsetX != x * cell || drawY - 4LL * pixelOffsetY != y * cell;
+  return moving;
+}
+
+void Game_Character::ResetAnimation() {
+  if (walkAnimation || stepAnimation) pattern = basePattern;
+  savedDirection = 0;
+  animationTimer = 0.0;
+}
+
+int32_t Game_Character::GetTileTag() const { return gMap.GetTileTag(x, y); }
+
+void Game_Character::SetGraphic(const std::string& name) {
+  graphicName = name;
+  sheetKind = CharacterSheetKind(name);
+}
+
+void Game_Character::SetOverlayGraphic(const std::string& name, int32_t slot) {
+  const size_t index = static_cast<size_t>(std::clamp<int32_t>(slot, 1, CHARACTER_MAX_OVERLAYS));
+  if (overlayNames.size() < index) overlayNames.resize(index);
+  overlayNames[index - 1] = name;
+  overlayChanged = 1;
+  while (!overlayNames.empty() && overlayNames.back().empty()) overlayNames.pop_back();
+}
+
+void Game_Character::SetColorTone(uint32_t packedRgb, int32_t frames) {
+  toneTarget = packedRgb;
+  toneTotal = toneRemaining = frames;
+}
+
+void Game_Character::StartShake(int32_t amplitudeX, int32_t amplitudeY, int32_t swings, int32_t frames) {
+  shakeAmplitudeX = amplitudeX;
+  shakeAmplitudeY = amplitudeY;
+  shakeSwings = swings;
+  shakeFrames = std::max(1, frames);
+  shakeRemaining = static_cast<int32_t>(std::min<int64_t>(2LL * shakeFrames, INT32_MAX));
+}
+
+void Game_Character::StartFlash(uint32_t packedRgb, int32_t mode, int32_t frames) {
+  flashColor = packedRgb;
+  flashCycle = frames;
+  flashCounter = 0;
+  flashMode = mode;
+}
+
+int32_t Game_Character::GetOpacityOffset() const {
+  const int64_t target = opacityOffsetTarget;
+  return static_cast<int32_t>(target - (target - opacityOffsetStart) * opacityOffsetRemaining /
+                                           std::max(1, opacityOffsetTotal));
+}
+
+void Game_Character::ChangeOpacityOffset(int32_t target, int32_t frames) {
+  opacityOffsetStart = GetOpacityOffset();
+  opacityOffsetTarget = target;
+  opacityOffsetRemaining = frames;
+  opacityOffsetTotal = frames;
+}
+
+void Game_Character::Update() {
+  AdaptAnimationWaitsOnce();
+  if (IsJumping()) {
+    UpdateJump();
+  } else if (CheckMoving() || pixelMoved) {
+    UpdateMove();
+  } else {
+    UpdateStand();
+  }
+  if (toneRemaining > 0) --toneRemaining;
+  if (flashCycle > 0) {
+    if (flashMode == 0) flashCounter = static_cast<int32_t>((flashCounter + 1LL) % (2LL * flashCycle));
+    if (flashMode == 1) flashCounter = (flashCounter + 1) % flashCycle;
+  }
+  UpdateShakeEffect();
+  if (opacityOffsetRemaining > 0) --opacityOffsetRemaining;
+  if (animationTimer > CharacterAnimationWait(animationSpeed)) {
+    if (stepAnimation || idleTime <= gFrameTicks || animateAlways != 0) {
+      AdvancePattern();
+    } else {
+      pattern = basePattern;
+      animationStep = 0;
+    }
+    animationTimer = 0.0;
+  }
+  if (waitTime > 0) {
+    waitTime -= gFrameTicks;
+  } else if (!isPlayer && routeForced) {
+    RunMoveRoute();
+  }
+  movingTwoBefore = movingBefore;
+  movingBefore = moving;
+  pixelMovedTwoBeforeX = pixelMovedBeforeX;
+  pixelMovedTwoBeforeY = pixelMovedBeforeY;
+  pixelMovedBeforeX = pixelMovedX;
+  pixelMovedBeforeY = pixelMovedY;
+}
+
+void Game_Character::UpdateJump() {
+  jumpRemaining = std::max(0, jumpRemaining - gFrameTicks);
+  const int64_t r = jumpRemaining;
+  const int64_t targetX = (static_cast<int64_t>(x) * gChipSize + 2LL * pixelOffsetX) * 2;
+  const int64_t targetY = (static_cast<int64_t>(y) * gChipSize + 2LL * pixelOffsetY) * 2;
+  drawX = static_cast<int32_t>((drawX * r + targetX) / (r + 1));
+  drawY = static_cast<int32_t>((drawY * r + targetY) / (r + 1));
+}
+
+void Game_Character::UpdateMove() {
+  const int32_t step = gFrameTicks * CharacterMoveSpeedValue(moveSpeed, IsPlayerOrFollower());
+  const int32_t targetX = static_cast<int32_t>((static_cast<int64_t>(x) * gChipSize + 2LL * pixelOffsetX) * 2);
+  const int32_t targetY = static_cast<int32_t>((static_cast<int64_t>(y) * gChipSize + 2LL * pixelOffsetY) * 2);
+  // A diagonal moves each axis by its share of the straight distance.
+  if (drawY < targetY) {
+    drawY = Approach(drawY, targetY, drawX == targetX ? step : ShareOf(step, gSystem.diagonalPercentY));
+  }
+  if (drawX != targetX) {
+    drawX = Approach(drawX, targetX, drawY == targetY ? step : ShareOf(step, gSystem.diagonalPercentX));
+  }
+  if (drawY > targetY) {
+    drawY = Approach(drawY, targetY, drawX == targetX ? step : ShareOf(step, gSystem.diagonalPercentY));
+  }
+  if (drawY == targetY && drawX > targetX) slideThisMove = 0;
+  if (drawX == targetX && drawY == targetY) idleTime += gFrameTicks;
+  if (walkAnimation) {
+    animationTimer += gFrameTicks;
+  } else if (stepAnimation) {
+    animationTimer += 0.75 * gFrameTicks;
+  }
+}
+
+void Game_Character::UpdateStand() {
+  if (animateAlways == 1 && walkAnimation) {
+    animationTimer += gFrameTicks;
+  } else if (stepAnimation) {
+    animationTimer += 0.75 * gFrameTicks;
+  } else if (pattern != basePattern) {
+    animationTimer += gFrameTicks;
+  }
+  idleTime += gFrameTicks;
+}
+
+void Game_Character::UpdateShakeEffect() {
+  if (shakeSwings < 1) {
+    shakeOffsetX = shakeOffsetY = 0;
+    return;
+  }
+  const int64_t r = shakeRemaining;
+  const int64_t f = std::max(1, shakeFrames);
+  auto envelope = [&](int64_t amplitude) {
+    return static_cast<int32_t>(r < f ? amplitude * r / f : amplitude - amplitude * (r - f) / f);
+  };
+  const int32_t sign = (shakeSwings % 2 != 0) ? 1 : -1;
+  shakeOffsetX = sign * envelope(shakeAmplitudeX);
+  shakeOffsetY = sign * envelope(shakeAmplitudeY);
+  if (--shakeRemaining <= 0) {
+    // An endless shake alternates between two swing counts for ever.
+    if (shakeSwings >= ENDLESS_SWINGS && shakeSwings % 2 == 0) ++shakeSwings;
+    --shakeSwings;
+    shakeRemaining = static_cast<int32_t>(std::min<int64_t>(2 * f, INT32_MAX));
+  }
+}
+
+void Game_Character::AdvancePattern() {
+  const int32_t patterns = gBasicData.Option(BASIC_OPTION_ANIMATION_PATTERNS) == 5 ? 5 : 3;
+  const int32_t centre = patternCentre;
+  int32_t s = animationStep;
+  if (gBasicData.Option(BASIC_OPTION_ONE_WAY_PATTERNS) != 0) {
+    s = (s + 1) % patterns;
+    pattern = static_cast<int16_t>((centre + s) % patterns);
+  } else if (patterns == 3) {
+    s = (s + 1) % 4;
+    pattern = static_cast<int16_t>(s < 2 ? centre + s : centre - s + 2);
+  } else {
+    s = (s + 1) % 8;
+    pattern = static_cast<int16_t>(s < 5 ? centre - std::abs(2 - s) + 2 : std::abs(6 - s) - 2 + centre);
+  }
+  animationStep = static_cast<int16_t>(s);
+}
+
+int32_t Game_Character::GetScreenX(bool wrap) const {
+  const int32_t mapWidthPx = gMap.GetWidth() * gChipSize;
+  const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);
+  int32_t value = CeilQuarter(static_cast<int64_t>(drawX) - gMap.scrollX) + gChipSize / 2;
+  if (gMap.loopX && mapWidthPx > 0) {
+    if (wrap) {
+      while (value < 0) value += mapWidthPx;
+    }
+    if (value > screenWidth + std::max(0, (mapWidthPx - screenWidth) / 2)) value -= mapWidthPx;
+  }
+  return value + shakeOffsetX;
+}
+
+namespace {
+
+// The lowest screen Y a character is drawn at: rows above the screen count
+// when the map draws beyond its top edge.
+int32_t ScreenLowerBound() {
+  if (gSystem.extendedView < 1) return 0;
+  return std::min<int32_t>(0, 4 * gChipSize * (gSceneState.rowDrawState[1] + 1));
+}
+
+}  // namespace
+
+int32_t Game_Character::GetScreenY(bool wrap) const {
+  const int64_t peak = jumpPeak;
+  const int64_t k = std::abs(static_cast<int64_t>(jumpRemaining) - peak);
+  const int64_t arc = ((k * k - peak * peak) * 3) / std::max(1, 160 / std::max(1, gChipSize));
+  int64_t value = arc + CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) - heightOffset + gChipSize;
+  const int32_t mapHeightPx = gMap.GetHeight() * gChipSize;
+  const int32_t lower = ScreenLowerBound();
+  if (gMap.loopY && mapHeightPx > 0) {
+    if (wrap) {
+      while (value < lower) value += mapHeightPx;
+    }
+    if (value > mapHeightPx) value -= mapHeightPx;
+    if (value <= lower) value += mapHeightPx;
+  }
+  return static_cast<int32_t>(value) + shakeOffsetY;
+}
+
+int32_t Game_Character::GetScreenBaseY() const {
+  int32_t value = CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) + gChipSize;
+  const int32_t mapHeightPx = gMap.GetHeight() * gChipSize;
+  if (gMap.loopY && mapHeightPx > 0) {
+    const int32_t lower = ScreenLowerBound();
+    if (value > mapHeightPx - gMap.scrollY / 4) value -= mapHeightPx;
+    while (value < lower) value += mapHeightPx;
+    while (value > mapHeightPx) value -= mapHeightPx;
+  }
+  return value + shakeOffsetY;
+}

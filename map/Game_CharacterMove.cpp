@@ -1,0 +1,590 @@
+// Where a character may stand and how it gets there: the character test,
+// steps in eight directions with the diagonal slide, facings, random and
+// targeted moves, jumps, placement and movement by pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "core/ErrorReport.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "core/Random.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_VariablesReport.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+#include "map/MapEventLinks.h"
+
+namespace {
+
+constexpr int32_t AWAY_DIAGONAL_MIN_VERSION = 220;
+
+int32_t StepX(int32_t dir, int32_t step) {
+  if (dir == DIR_DOWN_RIGHT || dir == DIR_RIGHT || dir == DIR_UP_RIGHT) return step;
+  if (dir == DIR_DOWN_LEFT || dir == DIR_LEFT || dir == DIR_UP_LEFT) return -step;
+  return 0;
+}
+
+int32_t StepY(int32_t dir, int32_t step) {
+  if (dir == DIR_DOWN_LEFT || dir == DIR_DOWN || dir == DIR_DOWN_RIGHT) return step;
+  if (dir == DIR_UP_LEFT || dir == DIR_UP || dir == DIR_UP_RIGHT) return -step;
+  return 0;
+}
+
+int32_t MoveDirections() { return gBasicData.Option(BASIC_OPTION_EIGHT_DIRECTION_MOVES); }
+
+// The shorter of the raw difference and the difference across the seam.
+int32_t LoopShortest(int32_t difference, bool loops, int32_t size) {
+  if (!loops) return difference;
+  const int64_t span = 2LL * size;
+  int64_t best = difference;
+  for (const int64_t candidate : {difference - span, difference + span}) {
+    if (std::llabs(candidate) < std::llabs(best)) best = candidate;
+  }
+  return static_cast<int32_t>(best);
+}
+
+int32_t DiagonalOf(bool right, bool down) {
+  if (down) return right ? DIR_DOWN_RIGHT : DIR_DOWN_LEFT;
+  return right ? DIR_UP_RIGHT : DIR_UP_LEFT;
+}
+
+bool MoreThanThreeTimes(int32_t a, int32_t b) {
+  return std::llabs(a) > 3 * std::llabs(static_cast<int64_t>(b));
+}
+
+// A character covers the foot row of another when the rows meet.
+bool RowsMeet(int32_t row, int32_t otherRow, bool otherTall) {
+  return otherTall ? (row == otherRow || row == otherRow - 1) : row == otherRow;
+}
+
+}  // namespace
+
+bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const {
+  int32_t targetX = fromX + StepX(dir, step);
+  int32_t targetY = fromY + StepY(dir, step);
+  const int32_t footMargin = (step == 1 && tallCollision) ? 1 : 0;
+  if (!gMap.IsValidPosition(targetX, targetY + footMargin)) return false;
+  targetX = gMap.WrapX(targetX);
+  targetY = gMap.WrapY(targetY);
+  if (through) return true;
+  if (!gMap.IsPassable(fromX, fromY, dir, 0, step) || !gMap.IsPassable(targetX, targetY, 10 - dir, 0, step)) {
+    return false;
+  }
+  const bool partyMember = IsPlayerOrFollower();
+  for (const Game_Event& event : gMap.events) {
+    // The row first: it rules out nearly every event at once.
+    if (!RowsMeet(targetY, event.y, event.tallCollision)) continue;
+    if (event.id == id || event.through) continue;
+    const int32_t column = gMap.loopX ? gMap.WrapX(event.x) : event.x;
+    if (column < targetX - 1 || column > targetX + 1) continue;
+    // Events without a graphic block events but not the party.
+    if (!partyMember || event.ShowsGraphic()) return false;
+  }
+  if (!isPlayer) {
+    const Game_Player& player = gPlayer;
+    if (player.x >= targetX - 1 && player.x <= targetX + 1 && RowsMeet(targetY, player.y, player.tallCollision) &&
+        !player.through && ShowsGraphic()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Game_Character::CanMove(int32_t fromX, int32_t fromY, int32_t dir) const {
+  if (!CanMovePass(fromX, fromY, dir, stepSize)) return false;
+  // A tall figure stepping by half tiles must also fit with its upper row.
+  if (tallCollision && stepSize == 1 && !CanMovePass(fromX, fromY - 1, dir, 1)) return false;
+  return true;
+}
+
+void Game_Character::Turn(int32_t dir) {
+  if (directionFixed) return;
+  if (direction != dir) idleTime = 0;
+  direction = static_cast<int16_t>(dir);
+}
+
+void Game_Character::ApplyCell(int32_t newX, int32_t newY) {
+  x = newX;
+  y = newY;
+  idleTime = 0;
+}
+
+bool Game_Character::MoveInDirection(int32_t dir, bool turnFirst) {
+  switch (dir) {
+    case DIR_DOWN:
+    case DIR_LEFT:
+    case DIR_RIGHT:
+    case DIR_UP:
+      return MoveStraight(dir, turnFirst);
+    case DIR_DOWN_LEFT:
+    case DIR_DOWN_RIGHT:
+    case DIR_UP_LEFT:
+    case DIR_UP_RIGHT:
+      return MoveDiagonal(dir, turnFirst);
+    default:
+      return false;
+  }
+}
+
+bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
+  if (turnFirst) Turn(dir);
+  if (!CanMove(x, y, dir)) {
+    if (dir == DIR_LEFT) pixelOffsetX = 0;
+    if (dir == DIR_UP) pixelOffsetY = 0;
+    return false;
+  }
+  Turn(dir);
+  ApplyCell(x + StepX(dir, stepSize), y + StepY(dir, stepSize));
+  const bool result = RecordStep(dir);
+  lastStepDirection = dir;
+  // A figure standing off its cell must fit the next cell too.
+  if (dir == DIR_DOWN && pixelOffsetY > 0 && !CanMove(x, y, DIR_DOWN)) {
+    pixelOffsetY = 0;
+    return false;
+  }
+  if (dir == DIR_RIGHT && pixelOffsetX > 0 && !CanMove(x, y, DIR_RIGHT)) {
+    pixelOffsetX = 0;
+    return false;
+  }
+  return result;
+}
+
+void Game_Character::TurnToDirection(int32_t dir) {
+  switch (dir) {
+    case DIR_DOWN_LEFT:
+      TurnDownLeft();
+      break;
+    case DIR_DOWN_RIGHT:
+      TurnDownRight();
+      break;
+    case DIR_UP_LEFT:
+      TurnUpLeft();
+      break;
+    case DIR_UP_RIGHT:
+      TurnUpRight();
+      break;
+    case DIR_DOWN:
+    case DIR_LEFT:
+    case DIR_RIGHT:
+    case DIR_UP:
+      Turn(dir);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Game_Character::MoveDiagonal(int32_t dir, bool turnFirst) {
+  const int32_t vertical = StepY(dir, 1) > 0 ? DIR_DOWN : DIR_UP;
+  const int32_t horizontal = StepX(dir, 1) > 0 ? DIR_RIGHT : DIR_LEFT;
+  const int32_t s = stepSize;
+  if (turnFirst) TurnToDirection(dir);
+  bool result = false;
+  bool horizontalMove = false;
+  if (CanMove(x, y, vertical) && CanMove(x, y + StepY(vertical, s), horizontal) && CanMove(x, y, horizontal) &&
+      CanMove(x + StepX(horizontal, s), y, vertical)) {
+    lastStepDirection = dir;
+    TurnToDirection(dir);
+    ApplyCell(x + StepX(dir, s), y + StepY(dir, s));
+    result = RecordStep(dir);
+    horizontalMove = true;
+  } else if (slideAlways || slideThisMove) {
+    int32_t slide = 0;
+    if (lastStepDirection != vertical && CanMove(x, y, vertical)) {
+      slide = vertical;
+    } else if (CanMove(x, y, horizontal)) {
+      slide = horizontal;
+    } else if (CanMove(x, y, vertical)) {
+      slide = vertical;
+    }
+    TurnToDirection(dir);
+    if (slide == 0) return false;
+    if (slide == horizontal) {
+      pixelOffsetY = 0;
+      horizontalMove = true;
+    } else {
+      pixelOffsetX = 0;
+    }
+    lastStepDirection = slide;
+    ApplyCell(x + StepX(slide, s), y + StepY(slide, s));
+    result = RecordStep(slide);
+  } else {
+    return false;
+  }
+  const bool checkVertical = dir == DIR_DOWN_LEFT || dir == DIR_DOWN_RIGHT;
+  const bool checkHorizontal = (dir == DIR_DOWN_RIGHT || dir == DIR_UP_RIGHT) && horizontalMove;
+  if (checkVertical && pixelOffsetY > 0 && !CanMove(x, y, DIR_DOWN)) {
+    pixelOffsetY = 0;
+    return false;
+  }
+  if (checkHorizontal && pixelOffsetX > 0 && !CanMove(x, y, DIR_RIGHT)) {
+    pixelOffsetX = 0;
+    return false;
+  }
+  return result;
+}
+
+// Four-direction sheets keep a horizontal facing when it already points the
+// diagonal's way.
+void Game_Character::TurnDownLeft() {
+  if (eightDirectionSheet) return Turn(DIR_DOWN_LEFT);
+  Turn(direction == DIR_RIGHT ? DIR_LEFT : DIR_DOWN);
+}
+
+void Game_Character::TurnDownRight() {
+  if (eightDirectionSheet) return Turn(DIR_DOWN_RIGHT);
+  Turn(direction == DIR_LEFT ? DIR_RIGHT : DIR_DOWN);
+}
+
+void Game_Character::TurnUpLeft() {
+  if (eightDirectionSheet) return Turn(DIR_UP_LEFT);
+  Turn(direction == DIR_RIGHT ? DIR_LEFT : DIR_UP);
+}
+
+void Game_Character::TurnUpRight() {
+  if (eightDirectionSheet) return Turn(DIR_UP_RIGHT);
+  Turn(direction == DIR_LEFT ? DIR_RIGHT : DIR_UP);
+}
+
+namespace {
+
+// The next facing around the circle; index by keypad direction.
+constexpr int16_t CLOCKWISE_8[10] = {0, 4, 1, 2, 7, 5, 3, 8, 9, 6};
+constexpr int16_t COUNTER_CLOCKWISE_8[10] = {0, 2, 3, 6, 1, 5, 9, 4, 7, 8};
+constexpr int16_t CLOCKWISE_4[10] = {0, 1, 4, 3, 8, 5, 2, 7, 6, 9};
+constexpr int16_t COUNTER_CLOCKWISE_4[10] = {0, 1, 6, 3, 2, 5, 8, 7, 4, 9};
+
+}  // namespace
+
+void Game_Character::TurnClockwise() {
+  if (direction < 1 || direction > 9) return;
+  Turn((eightDirectionSheet ? CLOCKWISE_8 : CLOCKWISE_4)[direction]);
+}
+
+void Game_Character::TurnCounterClockwise() {
+  if (direction < 1 || direction > 9) return;
+  Turn((eightDirectionSheet ? COUNTER_CLOCKWISE_8 : COUNTER_CLOCKWISE_4)[direction]);
+}
+
+void Game_Character::TurnRandomQuarter() {
+  if (Random(RANDOM_NEXT) % 2 == 0) {
+    TurnCounterClockwise();
+  } else {
+    TurnClockwise();
+  }
+}
+
+void Game_Character::TurnRandom() {
+  static constexpr int16_t FACINGS[8] = {DIR_UP,        DIR_RIGHT,      DIR_LEFT,    DIR_DOWN,
+                                         DIR_DOWN_LEFT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_UP_RIGHT};
+  const int32_t directions = MoveDirections();
+  if (directions != 8 && directions != 4) return;
+  Turn(FACINGS[Random(RANDOM_NEXT) % directions]);
+}
+
+void Game_Character::TurnTowardPlayer() {
+  const int32_t quarter = gChipSize / 4;
+  const int32_t a = gPlayer.pixelOffsetX >= quarter ? 1 : 0;
+  const int32_t b = gPlayer.pixelOffsetY >= quarter ? 1 : 0;
+  const int32_t dx = LoopShortest(x - gPlayer.x - a, gMap.loopX, gMap.GetWidth());
+  const int32_t dy = LoopShortest(y - gPlayer.y - b, gMap.loopY, gMap.GetHeight());
+  if (dx == 0 && dy == 0) return;
+  if (dx == 0 || dy == 0 || MoreThanThreeTimes(dx, dy) || MoreThanThreeTimes(dy, dx)) {
+    if (std::abs(dx) > std::abs(dy)) {
+      Turn(dx < 1 ? DIR_RIGHT : DIR_LEFT);
+    } else {
+      Turn(dy < 1 ? DIR_DOWN : DIR_UP);
+    }
+    return;
+  }
+  TurnToDirection(DiagonalOf(dx < 1, dy < 1));
+}
+
+void Game_Character::TurnAwayFromPlayer() {
+  const int32_t quarter = gChipSize / 4;
+  const int32_t a = pixelOffsetX >= quarter ? 1 : 0;
+  const int32_t b = pixelOffsetY >= quarter ? 1 : 0;
+  const int32_t dx = LoopShortest(x + a - gPlayer.x, gMap.loopX, gMap.GetWidth());
+  const int32_t dy = LoopShortest(y + b - gPlayer.y, gMap.loopY, gMap.GetHeight());
+  if (dx == 0 && dy == 0) return;
+  if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION && !MoreThanThreeTimes(dx, dy) &&
+      !MoreThanThreeTimes(dy, dx)) {
+    TurnToDirection(DiagonalOf(dx >= 1, dy >= 1));
+    return;
+  }
+  if (std::abs(dy) < std::abs(dx)) {
+    Turn(dx < 1 ? DIR_LEFT : DIR_RIGHT);
+  } else {
+    Turn(dy < 1 ? DIR_UP : DIR_DOWN);
+  }
+}
+
+void Game_Character::FaceMovement(int32_t dx, int32_t dy) {
+  static constexpr int16_t SECTORS[9] = {DIR_UP,        DIR_UP_RIGHT, DIR_RIGHT,   DIR_DOWN_RIGHT, DIR_DOWN,
+                                         DIR_DOWN_LEFT, DIR_LEFT,     DIR_UP_LEFT, DIR_UP};
+  if (!eightDirectionSheet || directionFixed) return;
+  const double tenths = std::atan2(static_cast<double>(dx), -static_cast<double>(dy)) * 1800.0 / std::numbers::pi;
+  const int32_t angle = ((static_cast<int32_t>(tenths) + 3600) % 3600 + 225) / 450;
+  Turn(SECTORS[std::clamp(angle, 0, 8)]);
+}
+
+void Game_Character::MoveRandom() {
+  static constexpr int16_t STEPS[8] = {DIR_DOWN,      DIR_LEFT,       DIR_RIGHT,   DIR_UP,
+                                       DIR_DOWN_LEFT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_UP_RIGHT};
+  const int32_t directions = MoveDirections();
+  if (directions != 8 && directions != 4) return;
+  MoveInDirection(STEPS[Random(RANDOM_NEXT) % directions], false);
+}
+
+void Game_Character::StepToward(int32_t targetX, int32_t targetY) {
+  int32_t dx = LoopShortest(x - targetX, gMap.loopX, gMap.GetWidth());
+  int32_t dy = LoopShortest(y - targetY, gMap.loopY, gMap.GetHeight());
+  if (dx == 0 && dy == 0) return;
+  const int32_t directions = MoveDirections();
+  if (directions == 8) {
+    slideThisMove = 1;
+    if (dx == 0) {
+      MoveInDirection(dy < 1 ? DIR_DOWN : DIR_UP, true);
+    } else if (dy == 0) {
+      MoveInDirection(dx < 1 ? DIR_RIGHT : DIR_LEFT, true);
+    } else {
+      MoveInDirection(DiagonalOf(dx < 1, dy < 1), true);
+    }
+    return;
+  }
+  if (directions != 4) return;
+  int64_t absX = std::llabs(dx);
+  int64_t absY = std::llabs(dy);
+  if (absX == absY) {
+    if (Random(RANDOM_NEXT) % 2 == 1) {
+      ++absY;
+    } else {
+      ++absX;
+    }
+  }
+  const int32_t horizontal = dx < 1 ? DIR_RIGHT : DIR_LEFT;
+  const int32_t vertical = dy < 1 ? DIR_DOWN : DIR_UP;
+  if (absY > absX) {
+    MoveInDirection(vertical, true);
+    if (!CheckMoving() && dx != 0) MoveInDirection(horizontal, true);
+  } else {
+    MoveInDirection(horizontal, true);
+    if (!CheckMoving() && dy != 0) MoveInDirection(vertical, true);
+  }
+}
+
+void Game_Character::MoveTowardPlayer() { StepToward(gPlayer.x, gPlayer.y); }
+
+void Game_Character::MoveToward(bool byCharacter, int32_t target, int32_t targetY) {
+  if (!byCharacter) {
+    StepToward(static_cast<int32_t>(2LL * target), static_cast<int32_t>(2LL * targetY));
+    return;
+  }
+  if (gMap.events.empty()) return;
+  const Game_Character* character = nullptr;
+  if (target >= 0) {
+    character = gMap.FindEvent(target);
+  } else if (target == CHARACTER_ID_PLAYER) {
+    character = &gPlayer;
+  } else if (target <= CHARACTER_ID_FIRST_FOLLOWER) {
+    character = gPlayer.GetFollower(CHARACTER_ID_FIRST_FOLLOWER - target);
+  }
+  if (character == nullptr) return;
+  // The horizontal offset decides for both axes.
+  const int32_t adjust = character->pixelOffsetX >= gChipSize / 4 ? 1 : 0;
+  StepToward(character->x + adjust, character->y + adjust);
+}
+
+void Game_Character::MoveAwayFromPlayer() {
+  const int32_t dx = LoopShortest(x - gPlayer.x, gMap.loopX, gMap.GetWidth());
+  const int32_t dy = LoopShortest(y - gPlayer.y, gMap.loopY, gMap.GetHeight());
+  const int32_t awayX = dx > 0 ? DIR_RIGHT : DIR_LEFT;
+  const int32_t awayY = dy > 0 ? DIR_DOWN : DIR_UP;
+  if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION) {
+    slideThisMove = 1;
+    if (dx == 0 && dy == 0) return;
+    if (dx != 0 && dy != 0 && !MoreThanThreeTimes(dx, dy) && !MoreThanThreeTimes(dy, dx)) {
+      MoveInDirection(DiagonalOf(dx > 0, dy > 0), true);
+    } else if (std::llabs(dy) >= std::llabs(dx)) {
+      MoveInDirection(awayY, true);
+    } else {
+      MoveInDirection(awayX, true);
+    }
+    return;
+  }
+  if (dx == 0 && dy == 0) return;
+  int64_t absX = std::llabs(dx);
+  int64_t absY = std::llabs(dy);
+  if (absX == absY) {
+    if (Random(RANDOM_NEXT) % 2 == 1) {
+      ++absY;
+    } else {
+      ++absX;
+    }
+  }
+  if (absY >= absX) {
+    MoveInDirection(awayY, true);
+    if (!CheckMoving() && dx != 0) MoveInDirection(awayX, true);
+  } else {
+    MoveInDirection(awayX, true);
+    if (!CheckMoving() && dy != 0) MoveInDirection(awayY, true);
+  }
+}
+
+void Game_Character::MoveForward() { MoveInDirection(direction, false); }
+
+void Game_Character::MoveBackward() {
+  const uint8_t wasFixed = directionFixed;
+  directionFixed = 1;
+  MoveInDirection(10 - direction, false);
+  directionFixed = wasFixed;
+}
+
+int32_t Game_Character::Jump(int32_t dx, int32_t dy) {
+  const int64_t a = std::clamp<int64_t>(static_cast<int64_t>(dx) * stepSize, INT32_MIN / 2, INT32_MAX / 2);
+  const int64_t b = std::clamp<int64_t>(static_cast<int64_t>(dy) * stepSize, INT32_MIN / 2, INT32_MAX / 2);
+  if (a != 0 || b != 0) {
+    if (std::llabs(b) < std::llabs(a)) {
+      Turn(a < 0 ? DIR_LEFT : DIR_RIGHT);
+    } else {
+      Turn(b < 0 ? DIR_UP : DIR_DOWN);
+    }
+    if (!CanMove(static_cast<int32_t>(x + a), static_cast<int32_t>(y + b), 0)) return 0;
+  }
+  ResetAnimation();
+  ApplyCell(static_cast<int32_t>(x + a), static_cast<int32_t>(y + b));
+  const int64_t distance = static_cast<int64_t>(std::sqrt(static_cast<double>(a * a + b * b)));
+  // A long jump by a slow figure still lands: a negative length has no arc.
+  const int64_t half = std::max<int64_t>(0, (distance - moveSpeed + 15) / 2);
+  jumpPeak = static_cast<int32_t>(std::min<int64_t>(half, INT32_MAX / 2));
+  jumpRemaining = 2 * jumpPeak;
+  return jumpRemaining;
+}
+
+void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) {
+  const int32_t width = gMap.GetWidth();
+  const int32_t height = gMap.GetHeight();
+  const int32_t k = halfTiles + 1;
+  if (newX / k >= width || newY / k >= height) {
+    ReportErrorAt(
+        FormatTranslated(u"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました", id, newX,
+                         newY, gMap.mapId),
+        FormatTranslated(u"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", width - 1, height - 1),
+        ErrorLocation());
+    if (halfTiles == 0) {
+      newX = std::min(newX, width - 1);
+      newY = std::min(newY, height - 1);
+    } else {
+      // Half-tile units keep the character on the map's last cell a box fits.
+      newX = std::min(newX, 2 * width - 2);
+      newY = std::min(newY, 2 * height - 2);
+    }
+  }
+  const int64_t columns = 2LL * width;
+  const int64_t rows = 2LL * height;
+  const int64_t factor = 2 - halfTiles;
+  x = static_cast<int32_t>((columns > 0 ? newX % columns : newX) * factor);
+  y = static_cast<int32_t>((rows > 0 ? newY % rows : newY) * factor);
+  drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
+  drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+  pixelOffsetX = pixelOffsetY = 0;
+  savedDirection = 0;
+}
+
+// One axis of pixel movement: the offset grows within a cell and the cell
+// changes each time it reaches half a tile.
+void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
+  const int32_t half = gChipSize / 2;
+  int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
+  int32_t& cell = horizontal ? x : y;
+  int32_t& drawn = horizontal ? drawX : drawY;
+  const int32_t& crossOffset = horizontal ? pixelOffsetY : pixelOffsetX;
+  const int32_t forward = horizontal ? DIR_RIGHT : DIR_DOWN;
+  const int32_t backward = horizontal ? DIR_LEFT : DIR_UP;
+  const int32_t cross = horizontal ? DIR_DOWN : DIR_RIGHT;
+  auto blocked = [&](int32_t dir, int32_t sign) {
+    if (!CanMove(x, y, dir)) return true;
+    const int32_t nx = horizontal ? x + sign : x;
+    const int32_t ny = horizontal ? y : y + sign;
+    return crossOffset > 0 && !CanMove(nx, ny, cross);
+  };
+  if (delta > 0) {
+    while (delta != 0) {
+      if (blocked(forward, 1)) {
+        drawn -= 4 * offset;
+        offset = 0;
+        break;
+      }
+      if (offset + delta < half) {
+        offset += delta;
+        drawn += 4 * delta;
+        break;
+      }
+      ++cell;
+      cellCrossed = 1;
+      drawn += 4 * half;
+      delta -= half;
+    }
+  } else {
+    while (delta != 0) {
+      if (blocked(backward, -1)) {
+        const int32_t moved = std::max(delta, -offset);
+        offset += moved;
+        drawn += 4 * moved;
+        break;
+      }
+      if (offset + delta >= 0) {
+        offset += delta;
+        drawn += 4 * delta;
+        break;
+      }
+      --cell;
+      cellCrossed = 1;
+      drawn -= 4 * half;
+      delta += half;
+    }
+  }
+}
+
+void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
+  const int32_t keptStep = stepSize;
+  stepSize = 1;
+  pixelRequestX += dx;
+  pixelRequestY += dy;
+  if (dx != 0 || dy != 0) pixelMoved = 1;
+  const int32_t startX = drawX;
+  const int32_t startY = drawY;
+  // Far requests are cut to what the map can hold; a character never
+  // crosses more than the map in one call.
+  const int32_t limit = std::max(1, 4 * std::max(gMap.GetWidth(), gMap.GetHeight()) * std::max(1, gChipSize));
+  if (dx != 0) PixelAxis(std::clamp(dx, -limit, limit), true);
+  if (dy != 0) PixelAxis(std::clamp(dy, -limit, limit), false);
+  stepSize = keptStep;
+  const int32_t movedX = drawX - startX;
+  const int32_t movedY = drawY - startY;
+  pixelMovedX += movedX / 4;
+  pixelMovedY += movedY / 4;
+  if (isPlayer && !gSystem.scrollLocked) FollowScrollAfterPixels(movedX, movedY);
+}
+
+void Game_Character::FollowScrollAfterPixels(int32_t movedX, int32_t movedY) {
+  const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);
+  const int32_t screenHeight = gScreenHeight / std::max(1, gScreenScale);
+  const int64_t lineX = (static_cast<int64_t>(screenWidth) + 2LL * gSystem.cameraOffsetX - gChipSize) * 2;
+  const int64_t lineY = (static_cast<int64_t>(screenHeight) + 2LL * gSystem.cameraOffsetY - gChipSize) * 2;
+  auto onScreen = [](int64_t drawn, int64_t scroll, bool loops, int64_t size) {
+    int64_t value = drawn - scroll;
+    if (loops && size > 0) value = ((value % size) + size) % size;
+    return value;
+  };
+  const int64_t mapWidthQ = 4LL * gMap.GetWidth() * gChipSize;
+  const int64_t mapHeightQ = 4LL * gMap.GetHeight() * gChipSize;
+  const int64_t screenX = onScreen(drawX, gMap.scrollX, gMap.loopX, mapWidthQ);
+  const int64_t screenY = onScreen(drawY, gMap.scrollY, gMap.loopY, mapHeightQ);
+  if (movedX > 0 && screenX > lineX) gMap.ScrollRight(movedX);
+  if (movedX < 0 && screenX < lineX) gMap.ScrollLeft(-movedX);
+  if (movedY > 0 && screenY > lineY) gMap.ScrollDown(movedY);
+  if (movedY < 0 && screenY < lineY) gMap.ScrollUp(-movedY);
+}

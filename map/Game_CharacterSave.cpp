@@ -1,0 +1,134 @@
+// The character's save form, kept inside the map and player sections. Items
+// added by later save versions are read only from those versions; absent
+// items keep the values the record had.
+#include <algorithm>
+
+#include "core/Globals.h"
+#include "data/SaveStream.h"
+#include "map/Game_Character.h"
+
+namespace {
+
+constexpr int16_t SAVE_VERSION_ANIMATION_FLAGS = 112;
+constexpr int16_t SAVE_VERSION_FLASH = 115;
+constexpr int16_t SAVE_VERSION_STEP_SIZE = 120;
+constexpr int16_t SAVE_VERSION_OPACITY_OFFSET = 133;
+constexpr int16_t SAVE_VERSION_OVERLAYS = 138;
+constexpr int16_t SAVE_VERSION_ANIMATE_ALWAYS = 139;
+
+bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
+
+bool ReadInt16(SaveStream& stream, int16_t& value) { return stream.ReadInt16(value); }
+
+// A count that the bytes left cannot hold marks the stream and is refused.
+bool ReadBoundedCount(SaveStream& stream, int32_t count, int32_t bytesEach) {
+  if (count < 0 || static_cast<int64_t>(count) * bytesEach > stream.End() - stream.Position()) {
+    stream.SetOverrun();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Game_Character::SaveState(SaveStream& stream) const {
+  stream.WriteInt32(id);
+  stream.WriteInt32(x);
+  stream.WriteInt32(y);
+  stream.WriteInt32(heightOffset);
+  stream.WriteByte(erased);
+  stream.WriteInt32(tileGraphic);
+  stream.WriteString16(graphicName);
+  for (const int16_t value : {opacity, blendMode, direction, pattern}) stream.WriteInt16(value);
+  stream.WriteByte(routeForced);
+  stream.WriteByte(through);
+  route.SaveState(stream);
+  savedRoute.SaveState(stream);
+  for (const int16_t value : {moveType, moveSpeed, moveFrequency, animationSpeed}) stream.WriteInt16(value);
+  stream.WriteInt16(routeIndex);
+  stream.WriteInt16(savedRouteIndex);
+  stream.WriteByte(directionFixed);
+  stream.WriteByte(aboveAll);
+  stream.WriteByte(turnedToPlayer);
+  stream.WriteInt32(static_cast<int32_t>(reservedValues.size()));
+  for (const int32_t value : reservedValues) stream.WriteInt32(value);
+  stream.WriteByte(walkAnimation);
+  stream.WriteByte(stepAnimation);
+  stream.WriteInt32(static_cast<int32_t>(flashColor));
+  stream.WriteInt32(flashCycle);
+  stream.WriteInt32(flashCounter);
+  stream.WriteInt32(flashMode);
+  stream.WriteInt32(stepSize);
+  stream.WriteInt32(opacityOffsetTarget);
+  stream.WriteInt32(opacityOffsetTotal);
+  stream.WriteInt32(opacityOffsetRemaining);
+  stream.WriteInt16(static_cast<int16_t>(std::min<size_t>(overlayNames.size(), CHARACTER_MAX_OVERLAYS)));
+  for (size_t i = 0; i < overlayNames.size() && i < CHARACTER_MAX_OVERLAYS; ++i) stream.WriteString16(overlayNames[i]);
+  stream.WriteInt32(fixedFrame);
+  stream.WriteByte(useScreenMask);
+  stream.WriteInt32(pixelOffsetX);
+  stream.WriteInt32(pixelOffsetY);
+  stream.WriteInt32(animateAlways);
+}
+
+bool Game_Character::LoadState(SaveStream& stream) {
+  if (!stream.ReadInt32(id) || !stream.ReadInt32(x) || !stream.ReadInt32(y) || !stream.ReadInt32(heightOffset) ||
+      !ReadFlag(stream, erased)) {
+    return false;
+  }
+  drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
+  drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+  std::string name;
+  if (!stream.ReadInt32(tileGraphic) || !stream.ReadString16(name)) return false;
+  SetGraphic(name);
+  if (!ReadInt16(stream, opacity) || !ReadInt16(stream, blendMode) || !ReadInt16(stream, direction) ||
+      !ReadInt16(stream, pattern) || !ReadFlag(stream, routeForced) || !ReadFlag(stream, through) ||
+      !route.LoadState(stream) || !savedRoute.LoadState(stream) || !ReadInt16(stream, moveType) ||
+      !ReadInt16(stream, moveSpeed) || !ReadInt16(stream, moveFrequency) || !ReadInt16(stream, animationSpeed) ||
+      !ReadInt16(stream, routeIndex) || !ReadInt16(stream, savedRouteIndex) || !ReadFlag(stream, directionFixed) ||
+      !ReadFlag(stream, aboveAll) || !ReadFlag(stream, turnedToPlayer)) {
+    return false;
+  }
+  int32_t reservedCount = 0;
+  if (!stream.ReadInt32(reservedCount) || !ReadBoundedCount(stream, reservedCount, 4)) return false;
+  reservedValues.assign(static_cast<size_t>(reservedCount), 0);
+  for (int32_t& value : reservedValues) {
+    if (!stream.ReadInt32(value)) return false;
+  }
+  const int16_t version = stream.Version();
+  if (version >= SAVE_VERSION_ANIMATION_FLAGS &&
+      (!ReadFlag(stream, walkAnimation) || !ReadFlag(stream, stepAnimation))) {
+    return false;
+  }
+  if (version >= SAVE_VERSION_FLASH) {
+    int32_t color = 0;
+    if (!stream.ReadInt32(color) || !stream.ReadInt32(flashCycle) || !stream.ReadInt32(flashCounter) ||
+        !stream.ReadInt32(flashMode)) {
+      return false;
+    }
+    flashColor = static_cast<uint32_t>(color);
+  }
+  if (version >= SAVE_VERSION_STEP_SIZE && !stream.ReadInt32(stepSize)) return false;
+  if (version >= SAVE_VERSION_OPACITY_OFFSET &&
+      (!stream.ReadInt32(opacityOffsetTarget) || !stream.ReadInt32(opacityOffsetTotal) ||
+       !stream.ReadInt32(opacityOffsetRemaining))) {
+    return false;
+  }
+  if (version >= SAVE_VERSION_OVERLAYS) {
+    int16_t overlayCount = 0;
+    if (!stream.ReadInt16(overlayCount) || !ReadBoundedCount(stream, overlayCount, 2)) return false;
+    for (int32_t i = 0; i < overlayCount; ++i) {
+      std::string overlay;
+      if (!stream.ReadString16(overlay)) return false;
+      SetOverlayGraphic(overlay, i + 1);
+    }
+    if (!stream.ReadInt32(fixedFrame) || !ReadFlag(stream, useScreenMask) || !stream.ReadInt32(pixelOffsetX) ||
+        !stream.ReadInt32(pixelOffsetY)) {
+      return false;
+    }
+    drawX = static_cast<int32_t>(drawX + 4LL * pixelOffsetX);
+    drawY = static_cast<int32_t>(drawY + 4LL * pixelOffsetY);
+  }
+  if (version >= SAVE_VERSION_ANIMATE_ALWAYS && !stream.ReadInt32(animateAlways)) return false;
+  return true;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The current map: its tile set, tile layers, events and parallel common
+// events, the scroll with the scroll command, looping, shake and zoom.
+//
+// Vocabulary: positions are in cells (half tiles) as for characters; the
+// scroll is in quarter pixels (the screen's top-left corner on the map); a
+// flag index is a tile number's entry in the tile flag table: n + 32 for an
+// ordinary tile n, n div 100000 - 1 for an auto-tile; 0 is the empty tile.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Game_MapData.h"
+#include "data/Game_TileSet.h"
+#include "map/Game_Event.h"
+#include "map/MapEventLinks.h"
+
+class SaveStream;
+
+constexpr int32_t TILE_FLAG_BLOCK_DOWN = 0x01;
+constexpr int32_t TILE_FLAG_BLOCK_LEFT = 0x02;
+constexpr int32_t TILE_FLAG_BLOCK_RIGHT = 0x04;
+constexpr int32_t TILE_FLAG_BLOCK_UP = 0x08;
+constexpr int32_t TILE_FLAG_ABOVE_CHARACTERS = 0x10;
+constexpr int32_t TILE_FLAG_QUARTER_BLOCKS = 0x20;
+constexpr int32_t TILE_FLAG_BUSH = 0x40;
+constexpr int32_t TILE_FLAG_COUNTER = 0x80;
+constexpr int32_t TILE_FLAG_ROW_PRIORITY = 0x100;
+constexpr int32_t TILE_FLAG_PASS_TO_LOWER = 0x200;
+constexpr int32_t TILE_FLAG_SIDES = 0x0F;
+
+constexpr int32_t MAP_AUTO_TILE_NAMES = 31;
+constexpr int32_t MAP_FRAME_COUNTER_WRAP = 2400000;
+
+// A shake axis: 0 vertical, 1 horizontal.
+struct MapShakeAxis {
+  int32_t strength = 0;
+  int32_t speed = 0;
+  int32_t left = 0;
+  int32_t phase = 0;
+  int32_t sign = 0;
+};
+
+class Game_Map {
+ public:
+  Game_Map();
+  Game_Map(Game_Map&&) = default;
+  Game_Map& operator=(Game_Map&&) = default;
+
+  void Reset();
+  // Loads map mapId and builds its events. A map that cannot be read ends
+  // the run (run state quit); false then.
+  bool Setup(int32_t newMapId);
+  void ReloadLayers(int32_t newMapId);
+  void PlayMapSound();
+  void RefreshEvents();
+  void Update();
+
+  int32_t GetWidth() const { return mapData.header.width; }
+  int32_t GetHeight() const { return mapData.header.height; }
+  bool HasMap() const { return mapId >= 0; }
+
+  void ScrollDown(int32_t distance);
+  void ScrollUp(int32_t distance);
+  void ScrollRight(int32_t distance);
+  void ScrollLeft(int32_t distance);
+  void StartScroll(int32_t dx, int32_t dy, int32_t speed);
+  bool IsScrolling() const { return scrollLeftX > 0 || scrollLeftY > 0; }
+
+  void StartShake(int32_t strength, int32_t speed, int32_t axis, int32_t frames);
+  void StopShake();
+  void UpdateShake();
+  void StartZoom(int32_t centreX, int32_t centreY, int32_t percent, int32_t frames);
+
+  void SaveState(SaveStream& stream) const;
+  // apply: the live game is restored, so the map file is set up first.
+  bool LoadState(SaveStream& stream, bool apply);
+
+  // Passability and tile queries.
+  bool IsValidPosition(int32_t cellX, int32_t cellY) const;
+  int32_t GetTileIndex(int32_t cellX, int32_t cellY, int32_t layer) const;
+  bool IsPassable(int32_t cellX, int32_t cellY, int32_t dir, int32_t reserved, int32_t step) const;
+  bool IsPointPassable(int32_t cellX, int32_t cellY) const;
+  bool IsBushAt(int32_t cellX, int32_t cellY) const;
+  bool IsCounterAt(int32_t cellX, int32_t cellY) const;
+  int32_t GetTileTag(int32_t cellX, int32_t cellY) const;
+  // Wraps a cell into the map on a looping axis; other values stay.
+  int32_t WrapX(int32_t cellX) const;
+  int32_t WrapY(int32_t cellY) const;
+
+  // The event with this id, or null.
+  Game_Event* FindEvent(int32_t eventId);
+  // The tile set entry number of the list, or an empty set after a report.
+  void SelectTileSet(int32_t number);
+
+  Game_TileSet tileSet;
+  Game_MapData mapData;
+  int32_t mapId = -1;
+  int32_t scrollX = 0;
+  int32_t scrollY = 0;
+  int32_t scrollDirX = 4;
+  int32_t scrollDirY = 8;
+  int32_t scrollLeftX = 0;
+  int32_t scrollLeftY = 0;
+  int32_t scrollStepX = 0;
+  int32_t scrollStepY = 0;
+  std::string baseTileImage;
+  std::array<std::string, MAP_AUTO_TILE_NAMES + 1> autoTileImages;
+  uint8_t refreshRequested = 0;
+  std::vector<uint8_t> tileTags;
+  std::vector<int32_t> tileFlags;
+  std::vector<Game_Event> events;
+  std::vector<std::unique_ptr<MapCommonEventRunner>> parallelCommonEvents;
+  int32_t frameCounter = 0;
+  uint8_t loopX = 0;
+  uint8_t loopY = 0;
+  int32_t shakeOffsetX = 0;
+  int32_t shakeOffsetY = 0;
+  // Axis 0 vertical, axis 1 horizontal.
+  std::array<MapShakeAxis, 2> shake;
+  std::vector<int32_t> reservedValues;
+  Game_TileSetList tileSets;
+  int32_t zoomTargetX = 0;
+  int32_t zoomStartX = 0;
+  int32_t zoomTargetY = 0;
+  int32_t zoomStartY = 0;
+  int32_t zoomTargetPercent = 100;
+  int32_t zoomStartPercent = 100;
+  int32_t zoomTotal = 0;
+  int32_t zoomLeft = 0;
+  int32_t zoomX = 0;
+  int32_t zoomY = 0;
+  int32_t zoomPercent = 100;
+
+ private:
+  void ApplyDistantView(int32_t newMapId) const;
+  void ApplyLooping(int32_t newMapId);
+  void UpdateScrollCommand();
+  void UpdateZoom();
+  bool QuarterOpen(int32_t flags, int32_t cellX, int32_t cellY) const;
+  bool ColumnPassable(int32_t column, int32_t footRow, int32_t startX, int32_t startY, int32_t dir, int32_t side,
+                      int32_t i, int32_t step) const;
+  // Flags of a flag index; an index past the table reads its last entry.
+  int32_t FlagsOrLast(int32_t index) const;
+  bool LoadLayers(SaveStream& stream);
+};
+
+extern Game_Map gMap;

@@ -1,0 +1,168 @@
+// Database types as comma-separated text: the exact bytes written, round
+// trips of awkward texts, what the reader accepts beyond what is written,
+// line counts, and files it cannot read.
+#include <climits>
+#include <filesystem>
+
+#include "DatabaseTestSupport.h"
+#include "core/text/CharsetTable.h"
+#include "tools/fixture/TempFolder.h"
+
+namespace {
+
+const std::string MARK = "\xEF\xBB\xBF";
+
+// A User DB type "Hero" with items HP (number), Name (text), MP (number).
+class DatabaseCsv : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    AddType(gUserDatabase, "Hero", {1000, 2000, 1001}, 2);
+    gUserDatabase.typeDefs[0].itemNames = {"HP", "Name", "MP"};
+    previousFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.Path());
+    gGameFolder = folder_.Path() + "/";
+  }
+  void TearDown() override {
+    gGameFolder.clear();
+    std::filesystem::current_path(previousFolder_);
+    gDataCharset = 1;
+    DatabaseTest::TearDown();
+  }
+
+  // Imports text into data first... of type 0: the rows counted, then stored.
+  static int32_t Import(const std::string& text, int32_t first, int32_t count) {
+    const int32_t counted = gUserDatabase.ImportCsv(text, 0, first, count, false);
+    const int32_t stored = gUserDatabase.ImportCsv(text, 0, first, count, true);
+    EXPECT_EQ(counted, stored) << text;
+    return stored;
+  }
+  static std::string Name(int32_t data) { return gUserDatabase.GetString(0, data, 1); }
+  static int32_t Hp(int32_t data) { return gUserDatabase.GetNumber(0, data, 0); }
+  static int32_t Mp(int32_t data) { return gUserDatabase.GetNumber(0, data, 2); }
+
+  fixture::TempFolder folder_{"database_csv"};
+  std::filesystem::path previousFolder_;
+};
+
+}  // namespace
+
+TEST_F(DatabaseCsv, ExportWritesTheMarkTheQuotedNamesAndOneLinePerData) {
+  gUserDatabase.SetNumber(0, 0, 0, 10);
+  gUserDatabase.SetString(0, 0, 1, "a");
+  gUserDatabase.SetNumber(0, 1, 0, 20);
+  gUserDatabase.SetString(0, 1, 1, "b");
+  gUserDatabase.SetNumber(0, 1, 2, -3);
+  const std::string expected = MARK + "\"HP\",\"Name\",\"MP\",\r\n10,\"a\",0,\r\n20,\"b\",-3,\r\n";
+  EXPECT_EQ(gUserDatabase.BuildCsvText(0, 0, 2), expected);
+  std::filesystem::create_directories(folder_ / "out");
+  ASSERT_TRUE(gUserDatabase.ExportCsv("out\\hero.csv", 0, 0, 2));
+  std::string text;
+  ASSERT_TRUE(ReadCsvFile("out/hero.csv", text));
+  EXPECT_EQ(text, expected);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(DatabaseCsv, ExportRefusesPathsOutsideTheGameFolderAndReportsFailedWrites) {
+  EXPECT_FALSE(gUserDatabase.ExportCsv("../escaped.csv", 0, 0, 1));
+  EXPECT_FALSE(gUserDatabase.ExportCsv("/tmp/escaped.csv", 0, 0, 1));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/../escaped.csv"));
+  // A folder that does not exist: nothing written, false.
+  EXPECT_FALSE(gUserDatabase.ExportCsv("missing/hero.csv", 0, 0, 1));
+}
+
+TEST_F(DatabaseCsv, AwkwardTextsComeBackAsTheyWere) {
+  const std::string texts[] = {
+      "say \"hi\"",                           // quotes
+      "a,b",                                  // a comma
+      "line 1\r\nline 2",                     // a line break
+      std::string("x\x01\x05\x03\x2C\x22\x0Ey"),  // a code sequence holding a comma and a quote
+      "",                                     // nothing
+      "\"",                                   // a lone quote
+  };
+  for (const std::string& text : texts) {
+    gUserDatabase.SetString(0, 1, 1, text);
+    gUserDatabase.SetNumber(0, 1, 0, INT_MIN);
+    const std::string csv = gUserDatabase.BuildCsvText(0, 1, 1);
+    gUserDatabase.SetString(0, 1, 1, "changed");
+    gUserDatabase.SetNumber(0, 1, 0, 0);
+    EXPECT_EQ(Import(csv, 1, 1), 1) << text;
+    EXPECT_EQ(Name(1), text);
+    EXPECT_EQ(Hp(1), INT_MIN) << text;
+  }
+}
+
+TEST_F(DatabaseCsv, ReaderTakesBareAndQuotedFieldsAndMissingOrExtraOnes) {
+  gUserDatabase.SetNumber(0, 1, 2, 99);
+  const std::string csv = MARK + "HP,Name,MP\r\n" +
+                          "  12abc,\"say \"\"hi\"\"\",7,extra,\"more\"\r\n" +  // atoi-style number, doubled quotes
+                          "5,bare text\r\n";                                     // fewer fields: MP stays
+  EXPECT_EQ(Import(csv, 0, 10), 2);
+  EXPECT_EQ(Hp(0), 12);
+  EXPECT_EQ(Name(0), "say \"hi\"");
+  EXPECT_EQ(Mp(0), 7);
+  EXPECT_EQ(Hp(1), 5);
+  EXPECT_EQ(Name(1), "bare text");
+  EXPECT_EQ(Mp(1), 99);
+}
+
+TEST_F(DatabaseCsv, EmptyFieldsStoreZeroAndEmptyTextNumbersAreClamped) {
+  gUserDatabase.SetString(0, 0, 1, "old");
+  gUserDatabase.SetNumber(0, 0, 0, 4);
+  EXPECT_EQ(Import("h\n,,99999999999\n-99999999999,", 0, 5), 2);
+  EXPECT_EQ(Hp(0), 0);
+  EXPECT_EQ(Name(0), "");
+  EXPECT_EQ(Mp(0), INT_MAX);
+  EXPECT_EQ(Hp(1), INT_MIN);
+}
+
+TEST_F(DatabaseCsv, LineCounts) {
+  struct {
+    const char* name;
+    std::string text;
+    int32_t count;
+    int32_t rows;
+  } cases[] = {
+      {"three lines ended", "h\r\n1,\r\n2,\r\n3,\r\n", 10, 3},
+      {"three lines, the last without a line feed", "h\r\n1,\r\n2,\r\n3,", 10, 3},
+      {"the header and its line end only", "h,\r\n", 10, 0},
+      {"the header alone", "\"HP\",\"Name\",", 10, 0},
+      {"stops at the count", "h\n1\n2\n3\n", 2, 2},
+      {"a line break inside quotes is no line end", "h\n1,\"a\nb\",\n2,\n", 10, 2},
+      {"the text ends at a 0 byte", std::string("h\n1,\n\0" "2,\n", 9), 10, 1},
+      {"a lead byte without room for its sequence", "h\n1,\x01", 10, 1},
+      {"a lead byte with a length of 128 or more is a plain byte", "h\n1,\x01\x80,\n", 10, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Import(c.text, 0, c.count), c.rows) << c.name;
+}
+
+TEST_F(DatabaseCsv, AFieldThatNothingClosedIsNotStored) {
+  gUserDatabase.SetString(0, 0, 1, "kept");
+  EXPECT_EQ(Import("h\n7,8", 0, 5), 1);
+  EXPECT_EQ(Hp(0), 7);
+  EXPECT_EQ(Name(0), "kept");
+}
+
+TEST_F(DatabaseCsv, FilesWithoutTheMarkInUtf8OrTheDataCodePage) {
+  gDataCharset = 1;
+  EXPECT_EQ(Import("h\n1,\"\xE3\x81\x82\",\n", 0, 1), 1);  // valid UTF-8
+  EXPECT_EQ(Name(0), "\xE3\x81\x82");
+  EXPECT_EQ(Import("h\n1,\"\x82\xA0\",\n", 0, 1), 1);  // the same character in the Japanese code page
+  EXPECT_EQ(Name(0), "\xE3\x81\x82");
+}
+
+TEST_F(DatabaseCsv, MissingOrRefusedFilesAreReported) {
+  std::string text;
+  EXPECT_FALSE(ReadCsvFile("none.csv", text));
+  EXPECT_FALSE(ReadCsvFile("../none.csv", text));
+  const std::string report = "読み込みエラー|データファイル none.csv がありません|" + NO_EVENT_LOCATION;
+  EXPECT_EQ(Reports(), (std::vector<std::string>{report, "読み込みエラー|データファイル ../none.csv がありません|" +
+                                                             NO_EVENT_LOCATION}));
+}
+
+TEST_F(DatabaseCsv, ImportIntoAMissingTypeOrDataStoresNothing) {
+  EXPECT_EQ(gUserDatabase.ImportCsv("h\n1,\"a\",\n", 5, 0, 1, true), 1);
+  EXPECT_EQ(gUserDatabase.ImportCsv("h\n1,\"a\",\n", 0, 9, 1, true), 1);
+  EXPECT_EQ(gUserDatabase.GetDataCount(0), 2);
+  EXPECT_TRUE(Reports().empty());
+}

@@ -1,0 +1,121 @@
+#pragma once
+// A map in memory for the map tests: W x H tiles of tile 0 (open), a flag
+// table with room for tiles 0 to 31, the party on the map and events placed
+// by hand. Tile n is flag index n + 32.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ErrorReport.h"
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_Database.h"
+#include "data/Game_Variables.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+#include "map/MapCharacterInfo.h"
+
+namespace map_test {
+
+constexpr int32_t MAP_ID = 1;
+constexpr int32_t FLAG_TABLE_SIZE = 64;
+
+inline int32_t FlagIndex(int32_t tile) { return tile + 32; }
+
+class MapTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gBasicData = Game_BasicData();
+    gChipSize = 32;
+    gFrameTicks = 1;
+    gScreenScale = 1;
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gSystem = Game_System();
+    gSceneState = Game_SceneState();
+    gSystemDatabase = Game_Database();
+    gVariables = Game_Variables();
+    gMap = Game_Map();
+    gPlayer = Game_Player();
+    InstallMapCharacterInfo();
+    SetErrorRecording(true);
+    MakeMap(10, 10);
+    // The player stands out of the way unless a test moves it.
+    Place(gPlayer, 18, 18);
+  }
+  void TearDown() override {
+    SetErrorRecording(false);
+    gMap = Game_Map();
+    gPlayer = Game_Player();
+  }
+
+  static void MakeMap(int32_t width, int32_t height) {
+    gMap.mapId = MAP_ID;
+    gMap.mapData.header.width = width;
+    gMap.mapData.header.height = height;
+    gMap.mapData.RebuildLayers();
+    gMap.mapData.layers[0].assign(gMap.mapData.layers[0].size(), 0);
+    gMap.tileFlags.assign(FLAG_TABLE_SIZE, 0);
+    gMap.tileTags.assign(FLAG_TABLE_SIZE, 0);
+    // References to added events stay valid.
+    gMap.events.reserve(32);
+  }
+
+  // Tile (tileX, tileY) of layer becomes tile, whose flags are set.
+  static void PutTile(int32_t layer, int32_t tileX, int32_t tileY, int32_t tile, int32_t flags) {
+    gMap.mapData.SetTile(layer, tileX, tileY, tile);
+    gMap.tileFlags[static_cast<size_t>(FlagIndex(tile))] = flags;
+  }
+
+  static void Place(Game_Character& character, int32_t x, int32_t y) {
+    character.x = x;
+    character.y = y;
+    character.drawX = x * gChipSize * 2;
+    character.drawY = y * gChipSize * 2;
+  }
+
+  // A map event with id at cell (x, y); with a graphic unless told otherwise.
+  static Game_Event& AddEvent(int32_t id, int32_t x, int32_t y, bool graphic = true) {
+    Game_Event& event = gMap.events.emplace_back();
+    event.id = id;
+    event.through = 0;
+    if (graphic) event.SetGraphic("CharaChip/a.png");
+    Place(event, x, y);
+    return event;
+  }
+
+  // Updates until the character stands on its cell; the frames taken.
+  static int RunUntilStanding(Game_Character& character, int limit = 200) {
+    int frames = 0;
+    while (character.CheckMoving() && frames < limit) {
+      character.Update();
+      ++frames;
+    }
+    return frames;
+  }
+
+  static std::vector<std::string> Reports() {
+    std::vector<std::string> texts;
+    for (const ReportedError& report : TakeRecordedErrors()) texts.push_back(report.message);
+    return texts;
+  }
+};
+
+inline Game_MoveCommand Step(uint8_t code, std::vector<int32_t> ints = {}) {
+  Game_MoveCommand command;
+  command.code = code;
+  command.ints = std::move(ints);
+  return command;
+}
+
+inline Game_MoveRoute Route(std::vector<Game_MoveCommand> steps, uint8_t options = 0) {
+  Game_MoveRoute route;
+  route.options = options;
+  route.commands = std::move(steps);
+  return route;
+}
+
+}  // namespace map_test
