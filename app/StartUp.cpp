@@ -28,6 +28,7 @@
 #include "interpreter/InterpreterFrame.h"
 #include "interpreter/ProcessingLocation.h"
 #include "map/MapCharacterInfo.h"
+#include "map/MapPictureLink.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
@@ -220,6 +221,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   LinkDatabases();
   InstallInterpreterMapLinks();
   InstallMapCharacterInfo();
+  InstallMapPictureLink();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
