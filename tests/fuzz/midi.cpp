@@ -1,4 +1,5 @@
-// A standard MIDI file, read for its tempo map, length and positions.
+// A standard MIDI file: its header, tracks and tempo map, and time lookups
+// through that map.
 #include "platform/PlatformMidi.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -7,9 +8,9 @@ namespace {
 void Read(const uint8_t* data, size_t size) {
   MidiFileInfo info;
   if (!PlatformReadMidiFile(data, size, &info)) return;
-  const int64_t length = PlatformMidiTickToMs(info, info.totalTicks);
-  PlatformMidiMsToTick(info, length / 2);
-  PlatformMidiMsToTick(info, 0x7FFFFFFF);
+  for (const int64_t tick : {int64_t{0}, info.totalTicks / 2, info.totalTicks, info.totalTicks + 1000}) {
+    PlatformMidiMsToTick(info, PlatformMidiTickToMs(info, tick));
+  }
 }
 
 }  // namespace
