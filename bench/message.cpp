@@ -12,7 +12,7 @@
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_MessageWindow.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 using MessageCatalogue::Translate;
 

@@ -12,7 +12,7 @@
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledTextParts.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 FontCache gFontCache;
 

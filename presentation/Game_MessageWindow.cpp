@@ -9,7 +9,7 @@
 #include "core/input/InputState.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformImage.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 #include "presentation/TextCodes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "fonts/FontTestSupport.h"
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 #include "presentation/TextObject.h"
 
 inline constexpr char TEST_FACE[] = "IPAGothic";

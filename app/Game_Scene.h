@@ -1,0 +1,60 @@
+#pragma once
+// The game screen: the frame loop with its pacing, the frame's update and
+// drawing in their fixed orders, and the two-entry table of run-state handlers
+// that the run-state loop calls. One instance, owned by RunMain for the whole
+// run.
+#include <cstdint>
+
+#include "app/FramePacing.h"
+#include "presentation/Game_MessageWindow.h"
+
+class Game_Scene {
+ public:
+  Game_Scene();
+  ~Game_Scene();
+  Game_Scene(const Game_Scene&) = delete;
+  Game_Scene& operator=(const Game_Scene&) = delete;
+
+  // Calls the handler of the current run state: nothing for RUN_STATE_RESET,
+  // the frame loop for RUN_STATE_RUNNING.
+  void RunState();
+
+  // Runs frames until the run state leaves RUN_STATE_RUNNING or the window is
+  // asked to close.
+  void RunGameLoop();
+
+  // One frame: the reload path when one is pending, the update in the data
+  // version's order and, when the frame is to be drawn, the drawing.
+  void UpdateFrame();
+
+  // After each reset point: the windows closed and their graphics loaded again.
+  void ResetWindows();
+
+  // The clock the frame loop paces by (the platform's unless a test gives one).
+  void SetPacingClock(PacingClock& clock) { clock_ = &clock; }
+
+  FramePacing pacing;
+  Game_MessageWindow messageWindow;
+
+ private:
+  using StateHandler = void (*)(Game_Scene& scene);
+
+  // The update orders of newer data (version above 230) and of older data.
+  // Each returns false when the frame ends early (a load, a pending reload or
+  // a quit), without timing or drawing.
+  bool UpdateNewerOrder();
+  bool UpdateOlderOrder();
+  void RunReloadPath();
+  void UpdateWindows();
+  void TransferPlayer();
+  void EndReplay();
+  void StopSoundsAtLoopEnd();
+  void FollowReplayButtons();
+
+  void DrawFrame();
+  void UpdatePictures();
+  void DrawSceneLayers();
+
+  StateHandler stateTable_[2];
+  PacingClock* clock_;
+};

@@ -1,0 +1,199 @@
+// One frame of the game screen: the update in the order the data version asks
+// for, then the drawing when the frame loop decided that this frame is drawn.
+#include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "core/GraphicCache.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
+#include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformWindow.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/PictureImageCache.h"
+#include "presentation/SoundManager.h"
+
+namespace {
+
+constexpr int32_t NEWER_UPDATE_ORDER_MIN_VERSION = 231;
+constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
+
+// A load, a pending reload or a quit ends the frame after the interpreters.
+bool FrameEndsAfterInterpreters() {
+  return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
+}
+
+// The music numbers are set to this before the music starts again, so that
+// no number counts as already playing.
+constexpr int32_t MUSIC_NUMBER_UNKNOWN = -100;
+constexpr int32_t RELOAD_MUSIC_FADE_FRAMES = 20;
+constexpr int32_t MUSIC_BY_FILE_NAME = -3;
+
+// Music that played by file name is registered again in the kind's first
+// file slot; its number then plays it. Other numbers play as they are.
+int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
+  const int32_t firstSlot = gSceneState.fileSoundFirstSlot[kind];
+  if (taken != MUSIC_BY_FILE_NAME && taken < firstSlot) return taken;
+  const bool bgm = kind == SOUND_KIND_BGM;
+  const std::string& name = bgm ? gSystem.bgmFileName : gSystem.bgsFileName;
+  if (name.empty()) return SOUND_STOP;
+  const int32_t type = kind + 1;
+  gSystemDatabase.SetString(type, firstSlot, 0, name);
+  gSystemDatabase.SetNumber(type, firstSlot, 1, bgm ? gSystem.bgmVolume : gSystem.bgsVolume);
+  gSystemDatabase.SetNumber(type, firstSlot, 2, bgm ? gSystem.bgmTempo : gSystem.bgsTempo);
+  gSystemDatabase.SetNumber(type, firstSlot, 3, bgm ? gSystem.bgmLoopValue : gSystem.bgsLoopValue);
+  gSoundManager.LoadFile(kind, firstSlot, name);
+  gSoundManager.SetHandleOfNumber(kind, firstSlot, gSoundManager.HandleOfFile(kind, name));
+  gSceneState.fileSoundCount[kind] += 1;
+  return firstSlot;
+}
+
+}  // namespace
+
+void Game_Scene::UpdateFrame() {
+  // The first frame after a reset point enters the start map.
+  if (!gMap.HasMap()) TransferPlayer();
+  if (gSceneState.runState == RUN_STATE_QUIT) return;
+  if (gSceneState.reloadPending) RunReloadPath();
+  gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
+
+  const bool completed =
+      gBasicData.DataVersion() >= NEWER_UPDATE_ORDER_MIN_VERSION ? UpdateNewerOrder() : UpdateOlderOrder();
+  if (!completed) return;
+
+  gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
+
+  pacing.presentPending = false;
+  if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
+}
+
+// Newer data runs the map, the player's movement, the layers and the download
+// poll before the interpreters and the player's input after them; older data
+// runs the interpreters right after the map and the layers and download poll
+// last. Each part is called here once its subsystem is in.
+bool Game_Scene::UpdateNewerOrder() {
+  gMap.Update();
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
+  UpdateWindows();
+  UpdatePictures();
+  gSoundManager.UpdateFrame();
+  gSceneState.UpdateFrame();
+  return true;
+}
+
+bool Game_Scene::UpdateOlderOrder() {
+  gMap.Update();
+  UpdateMainInterpreter();
+  UpdateParallelCommonEvents();
+  if (FrameEndsAfterInterpreters()) return false;
+  if (gSceneState.transferPending) TransferPlayer();
+  UpdateWindows();
+  UpdatePictures();
+  gSoundManager.UpdateFrame();
+  gSceneState.UpdateFrame();
+  return true;
+}
+
+// Moves the player to the map and cell the scene state holds; a new map is
+// set up first and plays its sounds.
+void Game_Scene::TransferPlayer() {
+  gSceneState.transferPending = false;
+  const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
+  if (mapChanges) {
+    if (!gMap.Setup(gSceneState.transferMapId)) return;
+    gMap.PlayMapSound();
+  }
+  gPlayer.MoveToAndCentre(gSceneState.transferX, gSceneState.transferY);
+  gPlayer.ResetAnimation();
+  gMap.refreshRequested = 1;
+  gPlayer.appliedPartySetting = -1;
+  gPlayer.appliedShadow = -1;
+  gMap.Update();
+  if (mapChanges) ClearGraphicCache();
+  gPlayer.GatherParty();
+}
+
+// After the player's input and the map transfer: the choice window first, so
+// that a choice closing in this frame closes its message in the same frame.
+void Game_Scene::UpdateWindows() { messageWindow.Update(); }
+
+// After a load or the test-play data reload: what depends on the loaded
+// state is built again.
+void Game_Scene::RunReloadPath() {
+  gSceneState.textInputActive = 0;
+  gSystem.textInputActive = -1;
+  ClearGraphicCache();
+  const int32_t bgmNumber = gSystem.currentBgmNumber;
+  const int32_t bgsNumber = gSystem.currentBgsNumber;
+  gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
+  gSceneState.reloadPending = false;
+  gLoadedThisFrame = false;
+  const int32_t bgmToPlay = MusicToPlayAfterReload(SOUND_KIND_BGM, bgmNumber);
+  const int32_t bgsToPlay = MusicToPlayAfterReload(SOUND_KIND_BGS, bgsNumber);
+  gSoundManager.Play(SOUND_KIND_BGM, bgmToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
+  gSoundManager.Play(SOUND_KIND_BGS, bgsToPlay, RELOAD_MUSIC_FADE_FRAMES, 0, -1);
+  gVariableDatabase.linkSystem = &gSystemDatabase;
+  gVariableDatabase.linkUser = &gUserDatabase;
+  gVariableDatabase.linkVariable = &gVariableDatabase;
+  gCommonEvents.EnsureNotEmpty();
+  LoadCommonEvents("BasicData/CommonEvent.dat");
+  if (gSceneState.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
+  gReloadInProgress = true;
+  gMap.Update();
+  gReloadInProgress = false;
+  if (gSceneState.clearScreenOnReload) {
+    PlatformClearDrawScreen();
+    PlatformFlipScreen();
+    gSceneState.clearScreenOnReload = 0;
+  }
+}
+
+void Game_Scene::DrawFrame() {
+  pacing.presentPending = true;
+  const int64_t startUs = PlatformGetTimeUs();
+  PlatformClearDrawScreen();
+  pacing.drawAccumulator = 0.0f;
+  PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  if (gSceneState.captureRequested) {
+    // The first phase of a two-phase transition: only the fade over a cleared screen.
+    gSceneState.DrawTransition();
+  } else {
+    DrawSceneLayers();
+  }
+  gSceneState.spriteGraphicsChanged = false;
+  gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
+}
+
+void Game_Scene::UpdatePictures() {
+  gPictures.UpdateAll();
+  // A capture of each kind per frame; the screen-effect update will own this.
+  gSystem.mapCapturedThisFrame = 0;
+  gSystem.screenCapturedThisFrame = 0;
+}
+
+void Game_Scene::DrawSceneLayers() {
+  if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
+  PlatformSetDrawMode(gDrawMode);
+  // A box of colour 0 drawn additively: nothing visible, it only closes the
+  // map scene's drawing before the filter stage.
+  PlatformSetBlendMode(BLEND_MODE_ADD, 255);
+  PlatformDrawBox(0, 0, 1, 1, 0, 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  // Between the pictures 0 to 99999 and those from 100000 on: the message
+  // window, then the choice window.
+  messageWindow.Draw();
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
+  PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  gSceneState.DrawTransition();
+}

@@ -1,0 +1,183 @@
+// The reset point rebuilds the whole game state from the game data and puts
+// every live object back to a fresh default, in a fixed order; the run-state
+// loop then runs the game until it returns to the title or ends.
+#include "app/ResetPoint.h"
+
+#include "app/DrawingRate.h"
+#include "app/Game_Scene.h"
+#include "app/StartUp.h"
+#include "core/GameSettings.h"
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "core/GraphicCache.h"
+#include "core/Random.h"
+#include "core/input/InputReplay.h"
+#include "core/input/InputState.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_CommonEvents.h"
+#include "data/Game_Database.h"
+#include "data/Game_TileSet.h"
+#include "data/Game_Variables.h"
+#include "interpreter/InterpreterFrame.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformSound.h"
+#include "platform/PlatformWindow.h"
+#include "presentation/FontCache.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/SoundManager.h"
+
+namespace {
+
+constexpr int32_t START_POSITION_TYPE = 7;  // System DB type holding the start map and position
+
+// What makes the first pass differ from the later ones.
+struct ResetPass {
+  bool databasesFresh = true;  // start-up has just read the databases
+};
+
+void ReleaseGraphics() {
+  gPictures.Reset(true);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  ClearGraphicCache();
+  PlatformDeleteAllImages(0);
+  PlatformDeleteAllSoftImages();
+}
+
+void ReloadBasicData() {
+  // A Game.dat beside the program serves when the data folder has none.
+  if (!LoadBasicData(gDataPath + "BasicData/Game.dat", false)) {
+    LoadBasicData(gGameFolder + "Game.dat", true);
+  }
+  gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);
+  gRunInBackground = gBasicData.RunInBackground();
+  PlatformSetRunInBackground(gRunInBackground);
+  // The setting of the game system that is about to be replaced.
+  PlatformShowMouseCursor(gSystem.mouseCursorShown);
+}
+
+void ReloadCommonEvents() {
+  gInsertedCommonFiles.clear();
+  gCommonEventNameIndex.clear();
+  gCommonEvents = Game_CommonEvents();
+  // The loader has shown its message; the game cannot run without them.
+  if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
+}
+
+// Music, background sound and effects are stopped and their stops carried
+// out, then every sound goes and a fresh manager sized to the System DB
+// takes over.
+void StopAndReplaceSounds() {
+  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
+  for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
+  PlatformDeleteAllSounds(0);
+  gSoundManager = SoundManager();
+  gSoundManager.ResizeTables();
+  gSoundManager.UpdateFrame();
+}
+
+// A new recording starts, unless a replay plays: it then gets the seed it
+// was recorded with, so that the game draws the same numbers again.
+void PrepareReplay() {
+  if (!gReplayPlaying) {
+    gInputReplay = InputReplay();
+  } else if (!gInputReplay.values.empty()) {
+    Random(RANDOM_SET_SEED, gInputReplay.values.front());
+  }
+}
+
+void ReloadDatabases(ResetPass& pass) {
+  // Outside test play the first pass keeps what start-up has just read.
+  if (!pass.databasesFresh || gTestPlay) LoadDatabases(false);
+  pass.databasesFresh = false;
+}
+
+void ReplaceSceneState() {
+  // The fresh state owns no image; the old state's go with it.
+  gSceneState.ReleaseScreenGraphics();
+  gSceneState = Game_SceneState();
+  gSceneState.SetupFileSoundSlots();
+  gLastErrorText.clear();
+  SelectDefaultFonts();
+  LoadIconImages();
+}
+
+void ReplaceGameObjects() {
+  Game_Database freshVariableDatabase;
+  freshVariableDatabase.Clear();
+  gVariableDatabase = freshVariableDatabase;
+  gVariableDatabase.Load("BasicData/CDataBase");
+  gVariables = Game_Variables();
+  gSystem = Game_System();
+  gPlayer = Game_Player();
+  gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
+  gMap = Game_Map();
+  gPictures = Game_Pictures();
+  gInputState.Reset();
+  gVariables.system = &gSystem;
+  for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
+  gPlayer.ApplyBasicSettings();
+  gSystem.frameSkipLevel = gGameSettings.FrameSkip;
+  SetSpecMode(gSystem.frameSkipLevel);
+}
+
+void StartRunning() {
+  gSceneState.runState = RUN_STATE_RUNNING;
+  gSceneState.transferPending = false;
+  // The transfer target counts half tiles, the database whole tiles.
+  gSceneState.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
+  gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  gSceneState.RemakeScreenGraphics();
+  // A damaged file is set aside and ends the program inside the loader.
+  LoadTileSets(gMap.tileSets);
+}
+
+void LinkAllDatabases() {
+  for (Game_Database* database : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
+    database->linkSystem = &gSystemDatabase;
+    database->linkUser = &gUserDatabase;
+    database->linkVariable = &gVariableDatabase;
+  }
+}
+
+void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
+  ReleaseGraphics();
+  gSceneState.RemakeScreenGraphics();
+  ReloadBasicData();
+  ReloadCommonEvents();
+  StopAndReplaceSounds();
+  gLoadedThisFrame = false;
+  PrepareReplay();
+  ReloadDatabases(pass);
+  gSceneState.RemakeScreenGraphics();
+  ReplaceSceneState();
+  ReplaceGameObjects();
+  // Before the game runs again, so that a game without window graphics is
+  // not reported at every reset.
+  scene.ResetWindows();
+  StartRunning();
+  if (gTestPlay) LinkDatabases();
+  gSceneState.titleMode = gTestPlay ? 1 : -10;
+  LinkAllDatabases();
+  // The prepared common events and the main interpreter with auto-start.
+  StartInterpreters();
+}
+
+}  // namespace
+
+void RunResetPointAndStateLoop(Game_Scene& scene) {
+  ResetPass pass;
+  RunResetPoint(pass, scene);
+  for (;;) {
+    if (PlatformProcessMessages() != 0) return;
+    scene.RunState();
+    if (gSceneState.runState == RUN_STATE_RESET) {
+      RunResetPoint(pass, scene);
+    } else if (gSceneState.runState == RUN_STATE_QUIT) {
+      return;
+    }
+  }
+}

@@ -1,0 +1,93 @@
+#include "core/Game_System.h"
+
+#include <algorithm>
+
+#include "core/GameSettings.h"
+#include "core/Globals.h"
+#include "platform/PlatformImage.h"
+
+// Built without the screen-size defaults: start-up sets them once the basic
+// data has given the screen size (and the other globals they read exist).
+Game_System gSystem{Game_System::StartTag{}};
+
+namespace {
+
+// From this data version on the choice window's spacing follows the scale.
+constexpr int SYSTEM_CHOICE_SPACING_VERSION = 230;
+constexpr int32_t SYSTEM_CHOICE_SPACING_OLD = -999;
+
+float FrameFactorOfLevel(int32_t level) {
+  static constexpr float FACTORS[] = {1.0f, 0.5f, 0.25f};
+  return FACTORS[level];
+}
+
+}  // namespace
+
+OwnedSoftImage& OwnedSoftImage::operator=(const OwnedSoftImage& other) {
+  if (this != &other) Release();
+  return *this;
+}
+
+OwnedSoftImage& OwnedSoftImage::operator=(int32_t handle) {
+  if (handle != handle_) Release();
+  handle_ = handle;
+  return *this;
+}
+
+OwnedSoftImage::~OwnedSoftImage() { Release(); }
+
+void OwnedSoftImage::Release() {
+  if (handle_ != -1) PlatformDeleteSoftImage(handle_);
+  handle_ = -1;
+}
+
+Game_System::Game_System() { ResetScreenDefaults(); }
+
+Game_System::Game_System(StartTag) {}
+
+void Game_System::ResetScreenDefaults() {
+  const int32_t logicalWidth = gScreenWidth / std::max(gScreenScale, 1);
+  defaultFontSize = logicalWidth >= 800 ? 28 : logicalWidth >= 640 ? 22 : 12;
+
+  frameCounter = 0;
+  seVolumePercent = 100;
+  bgsVolumePercent = 100;
+  bgmVolumePercent = 100;
+  rubyFontSize = logicalWidth >= 640 ? 10 : 5;
+  characterDrawValue = 0;
+
+  frameFactor = 1.0f;
+  messageCursorX = static_cast<int16_t>(10 * gChipSize);
+  messageCursorY = static_cast<int16_t>(4.3 * gChipSize);
+  textInputX = static_cast<int16_t>(4.7 * gChipSize);
+  textInputY = static_cast<int16_t>(12.5 * gChipSize);
+
+  // The drawing-rate level of the settings, with its frame factor.
+  frameSkipLevel = std::clamp(gGameSettings.FrameSkip, 0, 2);
+  SetFrameFactor(FrameFactorOfLevel(frameSkipLevel));
+
+  pictureDrawModeDefault = 0;
+  fontThickness = 5;
+  mapFloatDrawing = 0;
+  diagonalPercentX = 100;
+  diagonalPercentY = 100;
+
+  // All screen filters off; the filter screen itself stays.
+  filtersActive = 0;
+  for (int32_t* values : {filter1Target, filter1Start, filter2Target, filter2Start}) std::fill_n(values, 3, 0);
+  for (int32_t* value : {&blur1Target, &blur1Start, &filter1Counter, &filter1Total, &blur1Counter, &blur1Total,
+                         &blur2Target, &blur2Start, &filter2Counter, &filter2Total, &blur2Counter, &blur2Total}) {
+    *value = 0;
+  }
+  filter2Mode = 0;
+  filter1Mode = 0;
+
+  choiceSpacingA = GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1)
+                                                                            : SYSTEM_CHOICE_SPACING_OLD;
+  choiceSpacingB = choiceSpacingA;
+
+  messageLanguage = -1;
+  systemTextLong.clear();
+  fontFaceNames.assign(SYSTEM_FONT_FACE_SLOTS, std::string());
+  fontFaceState.assign(SYSTEM_FONT_FACE_SLOTS, 0);
+}

@@ -1,0 +1,243 @@
+#pragma once
+// The game-system record: game-wide settings and screen state that many
+// subsystems read and write (frame-speed factor, the main interpreter, play
+// time, window and sound settings, tone, flash, screen filters and captures).
+// Each field is changed by the subsystem that owns its behaviour; this record
+// owns the defaults, the save record and the frame-factor accessors.
+// Positions and sizes are game pixels; "chip" is gChipSize.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Game_Interpreter;
+class SaveStream;
+
+// Key configuration: each of the three game buttons (confirm, cancel, sub)
+// answers to fixed keys and to one configurable keyboard key and pad button.
+inline constexpr int32_t KEY_SLOT_CONFIRM = 0;
+inline constexpr int32_t KEY_SLOT_CANCEL = 1;
+inline constexpr int32_t KEY_SLOT_SUB = 2;
+inline constexpr int32_t KEY_SLOT_COUNT = 3;
+
+// The keyboard codes of slots 0..2, then the pad button masks of slots 0..2
+// (codes in core/input/KeyConfig.h).
+struct KeyConfig {
+  int32_t keyboardCodes[KEY_SLOT_COUNT] = {144, 145, 146};  // Z, X, C
+  int32_t padMasks[KEY_SLOT_COUNT] = {16, 32, 64};          // buttons 1, 2, 3
+};
+
+// Holds the main interpreter. The record is copied into save snapshots and a
+// fresh default replaces the live one at every reset point; the interpreter
+// takes part in neither: a copy holds none, an assignment keeps its own.
+class MainInterpreterSlot {
+ public:
+  using Deleter = void (*)(Game_Interpreter*);
+
+  MainInterpreterSlot() = default;
+  MainInterpreterSlot(const MainInterpreterSlot&) : interpreter_(nullptr, nullptr) {}
+  MainInterpreterSlot& operator=(const MainInterpreterSlot&) { return *this; }
+
+  void Set(Game_Interpreter* interpreter, Deleter deleter) { interpreter_ = {interpreter, deleter}; }
+  Game_Interpreter* Get() const { return interpreter_.get(); }
+  Game_Interpreter* operator->() const { return interpreter_.get(); }
+
+ private:
+  std::unique_ptr<Game_Interpreter, Deleter> interpreter_{nullptr, nullptr};
+};
+
+// A CPU-side image handle that only the record it was made for deletes:
+// copies (snapshots) start without one, and an assignment deletes its own.
+class OwnedSoftImage {
+ public:
+  OwnedSoftImage() = default;
+  OwnedSoftImage(const OwnedSoftImage&) {}
+  OwnedSoftImage& operator=(const OwnedSoftImage& other);
+  OwnedSoftImage& operator=(int32_t handle);
+  ~OwnedSoftImage();
+  operator int32_t() const { return handle_; }
+
+ private:
+  void Release();
+  int32_t handle_ = -1;
+};
+
+inline constexpr int32_t SYSTEM_FOLLOWER_COUNT = 5;
+inline constexpr int32_t SYSTEM_FONT_FACE_SLOTS = 5;
+inline constexpr int32_t SYSTEM_BIG_CHIP_VALUE_LISTS = 5;
+
+class Game_System {
+ public:
+  // Every field at its default, the follower shadows at -1, then the
+  // screen-size dependent defaults.
+  Game_System();
+  // The live record as the program starts: the table's defaults without the
+  // screen-size dependent ones, which start-up sets once the screen is known.
+  struct StartTag {};
+  explicit Game_System(StartTag);
+
+  // Defaults that follow the screen size, the chip size, the FrameSkip
+  // setting and the data version.
+  void ResetScreenDefaults();
+
+  void SetFrameFactor(float factor) { frameFactor = factor; }
+
+  // Kind 1 the map scene, 2 the screen: 1 when a capture was taken now.
+  // Kind 99 makes both images again from their kept pixels.
+  int32_t CaptureScreen(int32_t kind);
+  float GetFrameFactor() const { return frameFactor; }
+
+  // Save section (built with data/, beside the stream); LoadState reads what
+  // the stream's version holds and returns false (with the overrun flag set)
+  // when the data ends early.
+  void SaveState(SaveStream& stream) const;
+  bool LoadState(SaveStream& stream);
+
+  float frameFactor = 1.0f;
+  MainInterpreterSlot mainInterpreter;
+  uint8_t reservedByte1 = 0;
+  uint8_t reservedByte2 = 0;
+  int32_t playTimeSeconds = 0;
+  int32_t reservedInt = 0;
+  int32_t playTimeMilliseconds = 0;
+  int32_t currentBgmNumber = -1;
+  int32_t currentBgsNumber = -1;
+  int32_t drawnFramesPerSecond = 0;
+  int32_t updateFramesPerSecond = 0;
+  int32_t systemValue0 = 0;
+  int32_t messageWindowX = -1;
+  int32_t messageWindowY = -1;
+  int32_t choiceWindowX = -1;
+  int32_t choiceWindowY = -1;
+  int32_t choiceDecideSe = -1;
+  int32_t choiceCursorSe = -1;
+  int32_t choiceCancelSe = -1;
+  int32_t nextChoiceCursor = 0;
+  int16_t toneCurrent[3] = {0, 0, 0};  // red, green, blue
+  int16_t toneTarget[3] = {0, 0, 0};
+  int16_t toneStart[3] = {0, 0, 0};
+  int16_t toneCounter = -1;
+  int16_t toneTotal = -1;
+  int16_t flashColor[3] = {0, 0, 0};  // each channel + 255
+  int16_t flashCounter = -1;
+  int16_t flashTotal = -1;
+  int32_t systemValue24 = 0;
+  int32_t frameSkipLevel = 0;
+  int32_t defaultFontSize = 22;
+  int32_t distantViewNumber = -1;
+  int32_t distantViewScrollX = 0;
+  int32_t distantViewScrollY = 0;
+  int32_t fogNumber = -1;
+  int32_t fogScrollX = 0;
+  int32_t fogScrollY = 0;
+  int32_t fogBlendMode = 0;
+  int32_t fogOpacity = 255;
+  int16_t playerShadowNumber = 0;
+  int32_t keyRepeatDelay = 16;
+  int32_t keyRepeatInterval = 5;
+  int32_t lastSaveSlot = -1;
+  uint8_t moveDuringEvents = 0;
+  int16_t messageCursorX = 320;
+  int16_t messageCursorY = 137;
+  uint8_t mapSceneShown = 1;
+  int16_t followerSpacing = 2;
+  int32_t textInputActive = 0;
+  int16_t textInputX = 150;
+  int16_t textInputY = 400;
+  int32_t messageTextSpeed = 120;
+  int32_t stringPictureTextSpeed = 1000000;
+  int32_t messageTextFlag = 1;
+  uint8_t choiceWindowOption = 1;
+  int32_t scrollLocked = 0;
+  int32_t textShadowOffset = 0;
+  int32_t windowMouseControl = 0;
+  int32_t transitionNumber = -1;
+  int32_t transitionFrames = 20;
+  uint8_t transitionOption = 0;
+  std::vector<std::string> savedPartyGraphics;
+  std::vector<int32_t> followerShadowNumbers = std::vector<int32_t>(SYSTEM_FOLLOWER_COUNT, -1);
+  int32_t choiceCursorBlend = 0;
+  int32_t distantViewParallax = 0;
+  int32_t fogParallax = 0;
+  int32_t confirmRepeatInKeyWait = 0;
+  int32_t cancelRepeatInKeyWait = 0;
+  KeyConfig keyConfig;
+  int32_t frameCounter = 0;
+  std::string messagePrefixText;
+  std::string messageSuffixText;
+  int32_t bgmVolumePercent = 100;
+  int32_t bgsVolumePercent = 100;
+  int32_t seVolumePercent = 100;
+  std::string bgmFileName;
+  int32_t bgmVolume = 0;
+  int32_t bgmTempo = 0;
+  int32_t bgmLoopValue = 0;
+  std::string bgsFileName;
+  int32_t bgsVolume = 0;
+  int32_t bgsTempo = 0;
+  int32_t bgsLoopValue = 0;
+  std::string systemTextA;  // distant-view file text
+  std::string systemTextB;  // fog file text
+  std::string systemTextC;
+  std::string systemTextD;
+  std::string systemTextE;
+  uint8_t mouseCursorShown = 1;
+  uint8_t followersFollow = 1;
+  int32_t characterDrawValue = 0;
+  int32_t textInputFontKind = 1;
+  int32_t routeOverlap = 0;
+  int32_t rubyFontSize = 10;
+  int32_t bigChipMode = 0;
+  std::vector<std::string> bigChipImages;
+  std::array<std::vector<int32_t>, SYSTEM_BIG_CHIP_VALUE_LISTS> bigChipValues;
+  int32_t pictureDrawModeDefault = 0;
+  int32_t mapFloatDrawing = 0;
+  int32_t fontThickness = 5;
+  int32_t noTileLayersInSave = 0;
+  int32_t diagonalPercentX = 100;
+  int32_t diagonalPercentY = 100;
+  int32_t cameraOffsetX = 0;
+  int32_t cameraOffsetY = 0;
+  uint8_t inputFlagA = 1;  // the pad's hat gives directions
+  uint8_t inputFlagB = 1;  // the pad's stick gives directions
+  int32_t extendedView = 1;
+  int32_t filterScreen = -1;
+  int32_t filtersActive = 0;
+  int32_t filter1Mode = 0;
+  int32_t filter2Mode = 0;
+  int32_t filter1Target[3] = {0, 0, 0};  // hue, saturation, brightness
+  int32_t filter1Start[3] = {0, 0, 0};
+  int32_t blur1Target = 0;
+  int32_t blur1Start = 0;
+  int32_t filter1Counter = 0;
+  int32_t filter1Total = 0;
+  int32_t blur1Counter = 0;
+  int32_t blur1Total = 0;
+  int32_t filter2Target[3] = {0, 0, 0};
+  int32_t filter2Start[3] = {0, 0, 0};
+  int32_t blur2Target = 0;
+  int32_t blur2Start = 0;
+  int32_t filter2Counter = 0;
+  int32_t filter2Total = 0;
+  int32_t blur2Counter = 0;
+  int32_t blur2Total = 0;
+  OwnedSoftImage mapCaptureSoftImage;
+  OwnedSoftImage screenCaptureSoftImage;
+  int32_t mapCaptureImage = -1;
+  int32_t screenCaptureImage = -1;
+  int32_t mapCaptureWanted = 0;
+  int32_t screenCaptureWanted = 0;
+  int32_t screenCapturedThisFrame = 0;
+  int32_t mapCapturedThisFrame = 0;
+  int32_t mapUsesMask = 0;
+  int32_t choiceSpacingA = 14;
+  int32_t choiceSpacingB = 14;
+  std::string systemTextLong;  // window caption text
+  std::vector<std::string> fontFaceNames = std::vector<std::string>(SYSTEM_FONT_FACE_SLOTS);
+  std::string defaultFontFace;
+  std::vector<int32_t> fontFaceState = std::vector<int32_t>(SYSTEM_FONT_FACE_SLOTS, 0);
+  int32_t messageLanguage = -1;
+};
+
+extern Game_System gSystem;

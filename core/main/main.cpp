@@ -1,4 +1,0 @@
-// The program's entry point.
-#include "core/StartUp.h"
-
-int main(int argc, char** argv) { ShutDown(ExitStatusOf(RunMain(argc, argv))); }
