@@ -16,7 +16,6 @@
 #include "core/text/FormatText.h"
 #include "core/text/TextConvert.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
@@ -179,7 +178,7 @@ bool Game_Interpreter::ExecuteDebugText() {
       if (eventId == -1) {
         ReportError(
             FormatText(Translate(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
-            GetProcessingLocation(), "");
+            "");
         return true;
       }
       id = MAP_SELF_BASE + eventId * 10 + id % 10;

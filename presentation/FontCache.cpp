@@ -163,7 +163,7 @@ int32_t FontCache::GetFont(int32_t face, int32_t pixelSize, int32_t thickness, i
     if (handle <= 0) {
       const std::string failedFace =
           face < FONT_CACHE_FACE_SLOTS ? faceNames[static_cast<size_t>(face)] : defaultFace;
-      ReportError(failedFace, "This font was not generable.", "");
+      ReportErrorAt(failedFace, "This font was not generable.", "");
       if (face < FONT_CACHE_FACE_SLOTS) faceNames[static_cast<size_t>(face)] = defaultFace;
       handle = MakeFont(face, pixelSize, thickness, type, edgeWidth);
     }

@@ -453,11 +453,11 @@ void TextObject::DrawGlyph(const LayoutPass& pass, double x, double y, std::stri
   if (pass.shadowOffset != 0) {
     const uint32_t shadow = GetColour(shadowColor);
     if (draw(x + pass.shadowOffset, y + pass.shadowOffset, shadow, shadow) == -1) {
-      ReportError("Can't Draw Message.", sourceText, std::string(glyph));
+      ReportErrorAt("Can't Draw Message.", sourceText, std::string(glyph));
     }
   }
   if (draw(x, y, GetColour(colorIndex), GetColour(edgeColor)) == -1) {
-    ReportError("Can't Draw Message.", sourceText, std::string(glyph));
+    ReportErrorAt("Can't Draw Message.", sourceText, std::string(glyph));
   }
 }
 
