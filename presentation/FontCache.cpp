@@ -64,33 +64,6 @@ void DeleteIcons() {
   gFontCache.iconHeights.assign(ICON_NUMBER_LIMIT, 0);
 }
 
-// (number, path below the data folder) of each icon the list names. Lines
-// too short to hold the number, and paths that leave the data folder, are
-// passed over.
-bool ReadIconList(std::vector<std::pair<int32_t, std::string>>& icons) {
-  std::vector<uint8_t> bytes;
-  if (!PlatformReadWholeFile(gDataPath + "BasicData/EncodedIconList.xxxxx", bytes)) return false;
-  std::string line;
-  auto take = [&] {
-    if (static_cast<int32_t>(line.size()) > ICON_NAME_PREFIX && IsSafeRelativePath(line, 1)) {
-      const int32_t number =
-          ReadEscapeNumber(std::string_view(line).substr(ICON_NAME_PREFIX, ICON_NUMBER_DIGITS));
-      icons.emplace_back(number, "BasicData/" + line);
-    }
-    line.clear();
-  };
-  for (const uint8_t byte : bytes) {
-    if (byte == '\r') continue;
-    if (byte == '\n') {
-      take();
-    } else {
-      line.push_back(static_cast<char>(byte));
-    }
-  }
-  take();
-  return true;
-}
-
 // Windows wildcards: a trailing run of "?" also matches fewer characters, so
 // the first pattern takes "icon" and one to three characters, the second one
 // to four; the second keeps only numbers from 1000 on so nothing comes twice.
@@ -270,11 +243,38 @@ bool SetFontFace(int32_t slot, const std::string& name) {
 
 int32_t GetFontThickness() { return gSystem.fontThickness; }
 
+std::vector<std::pair<int32_t, std::string>> ParseIconList(std::string_view bytes) {
+  std::vector<std::pair<int32_t, std::string>> icons;
+  std::string line;
+  auto take = [&] {
+    if (static_cast<int32_t>(line.size()) > ICON_NAME_PREFIX && IsSafeRelativePath(line, 1)) {
+      const int32_t number = ReadEscapeNumber(std::string_view(line).substr(ICON_NAME_PREFIX, ICON_NUMBER_DIGITS));
+      icons.emplace_back(number, "BasicData/" + line);
+    }
+    line.clear();
+  };
+  for (const char byte : bytes) {
+    if (byte == '\r') continue;
+    if (byte == '\n') {
+      take();
+    } else {
+      line.push_back(byte);
+    }
+  }
+  take();
+  return icons;
+}
+
 void LoadIconImages() {
   gFontCache.Clear();
   DeleteIcons();
   std::vector<std::pair<int32_t, std::string>> icons;
-  if (!ReadIconList(icons)) ScanIconFolder(icons);
+  std::vector<uint8_t> list;
+  if (PlatformReadWholeFile(gDataPath + "BasicData/EncodedIconList.xxxxx", list)) {
+    icons = ParseIconList(std::string_view(reinterpret_cast<const char*>(list.data()), list.size()));
+  } else {
+    ScanIconFolder(icons);
+  }
   for (const auto& [number, path] : icons) {
     if (number < 0 || number >= ICON_NUMBER_LIMIT) continue;
     const int32_t handle = LoadGraphicHandle(1, 1, nullptr, false, path);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr int32_t FONT_CACHE_FACE_SLOTS = 4;         // faces named by the game (slot 4: the default face)
@@ -71,6 +73,12 @@ bool SetFontFace(int32_t slot, const std::string& name);
 
 // The stroke thickness every font is made with.
 int32_t GetFontThickness();
+
+// The icons an icon list names: per non-empty line (carriage returns dropped)
+// the path "BasicData/" + line and the number in the line's characters 4 to
+// 7 (after "icon"). Lines too short to hold a number and paths that would
+// leave the data folder are left out.
+std::vector<std::pair<int32_t, std::string>> ParseIconList(std::string_view bytes);
 
 // (Re)loads every icon: from the list in "BasicData/EncodedIconList.xxxxx"
 // when the game has one, else from the files "icon<number>.png" of the
