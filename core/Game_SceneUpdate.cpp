@@ -105,6 +105,7 @@ void Game_Scene::TransferPlayer() {
   gSceneState.transferPending = false;
   const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
   if (mapChanges) {
+    gSoundManager.ReleaseAll(false);
     if (!gMap.Setup(gSceneState.transferMapId)) return;
     gMap.PlayMapSound();
   }
