@@ -23,6 +23,7 @@
 #include "core/text/TextConvert.h"
 #include "interpreter/InterpreterFrame.h"
 #include "map/MapCharacterInfo.h"
+#include "map/MapPictureLink.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformFile.h"
@@ -215,6 +216,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   LinkDatabases();
   InstallInterpreterMapLinks();
   InstallMapCharacterInfo();
+  InstallMapPictureLink();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
