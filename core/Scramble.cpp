@@ -1,19 +1,7 @@
 // The scramble routine and its generator.
 #include "core/Scramble.h"
 
-#include <cstdlib>
-
-#include "catalogue/MessageCatalogue.h"
-#include "core/ErrorReport.h"
-#include "core/text/FormatText.h"
-#include "platform/PlatformFile.h"
-#include "platform/PlatformWindow.h"
-
 namespace {
-
-// Names tried for a damaged file before giving up on renaming it (a file
-// read from an archive, a vanished file or a read-only folder never renames).
-constexpr int SCRAMBLE_RENAME_TRIES = 32;
 
 thread_local uint32_t tRandomState = 1;
 
@@ -56,17 +44,4 @@ void ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCou
   if (checkMode > 0 && checkByte != nullptr && SumOf(buffer, start, end) != *checkByte) {
     AbandonDamagedFile(fileName);
   }
-}
-
-void AbandonDamagedFile(const std::string& fileName) {
-  std::string newName = fileName + ".broken";
-  for (int attempt = 0; attempt < SCRAMBLE_RENAME_TRIES && !PlatformRenameFile(fileName, newName); ++attempt) {
-    newName += 'x';
-  }
-  const char* format =
-      MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
-  ReportError(FormatText(format, fileName.c_str()), "", "");
-  // The platform stops first, so that no sound thread outlives what it reads.
-  PlatformEnd();
-  std::exit(1);
 }

@@ -116,11 +116,15 @@ bool Game_MapData::ReadBody(DataFileReader& reader) {
       header.eventCount < 0 || header.eventCount * MAP_EVENT_MIN_BYTES > reader.Remaining()) {
     return false;
   }
-  RebuildLayers();
   const int32_t position = reader.Position();
-  if (reader.ReadInt32() != MAP_LAYERS_ABSENT) {
+  const bool layersStored = reader.ReadInt32() != MAP_LAYERS_ABSENT;
+  if (layersStored) {
     reader.Seek(position);
+    // Checked before the layers are made: a short file must not make them.
     if (cells * MAP_LAYER_COUNT * 4 > reader.Remaining()) return false;
+  }
+  RebuildLayers();
+  if (layersStored) {
     // Stored layer by layer, column by column, row by row: the order of the
     // layers' own storage.
     for (std::vector<int32_t>& layer : layers) {

@@ -9,7 +9,9 @@
 //
 // The movie's clock runs by wall-clock time times its speed. At the end of
 // the stream it stops (PlatformIsMoviePlaying gives 0); the caller restarts
-// a looping movie. Only the video track is decoded: movies play silently.
+// a looping movie. The sound track plays through the mixer at the movie's
+// volume while the movie plays at normal speed; at any other speed it is
+// silent (it is not stretched).
 #include <cstdint>
 
 // Starts (or resumes) playing; -1 for an image that is no movie. The loop
@@ -24,7 +26,7 @@ int32_t PlatformSeekMovie(int32_t image, int32_t ms);
 int32_t PlatformGetMovieTime(int32_t image);
 // Play rate: 1.0 normal; below 0 counts as 0.
 int32_t PlatformSetMovieSpeed(int32_t image, double rate);
-// 0..10000 (clamped); kept for the sound track.
+// 0..10000 (clamped): a linear gain of volume / 10000 on the sound track.
 int32_t PlatformSetMovieVolume(int32_t image, int32_t volume);
 int32_t PlatformGetMovieVolume(int32_t image);
 // Number of video frames and the time of one frame in microseconds

@@ -167,9 +167,9 @@ void CutCacheEntry(PictureCacheEntry& entry, bool report) {
 }
 
 int32_t MovieVolumeScale(int32_t percent) {
-  const int64_t quiet = 100 - static_cast<int64_t>(percent);
-  const int64_t scale = 10000 - quiet * quiet * quiet / 100;
-  return static_cast<int32_t>(std::clamp<int64_t>(scale, 0, 10000));
+  // Beyond 0..100 percent the curve leaves the platform's range anyway.
+  const int64_t quiet = 100 - std::clamp(percent, 0, 100);
+  return static_cast<int32_t>(10000 - quiet * quiet * quiet / 100);
 }
 
 bool LoadPictureImage(Game_Picture& picture, int32_t divisionX, int32_t divisionY, const std::string& name) {

@@ -11,11 +11,13 @@ PACKAGES=(
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev libminizip-dev
   libogg-dev libvorbis-dev libopusfile-dev libtheora-dev libmpg123-dev
   libfluidsynth-dev libcurl4-openssl-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # fonts and the General MIDI SoundFont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 timgm6mb-soundfont
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets (libFuzzer and the sanitizers' runtime)
+  clang libclang-rt-14-dev
 )
 
 missing=()

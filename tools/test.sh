@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs
+# every fuzz target briefly (GAME_TEST_FUZZ_SECONDS each, 12 by default; 0
+# skips them) and then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -7,6 +9,10 @@ jobs=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAME_SANITIZE=ON -DGAME_WERROR=ON -DGAME_BUILD_BENCH=ON >/dev/null
 cmake --build build-test -j "$jobs"
+fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-12}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  bash tools/fuzz.sh all "$fuzz_seconds"
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"

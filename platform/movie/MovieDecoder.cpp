@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/PlatformFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -57,11 +60,21 @@ struct MovieDecoder::State {
   int64_t frameCount = 0;
   int64_t frameTimeUs = 0;
   bool drained = false;
+  // The sound track, when it decodes.
+  int soundStream = -1;
+  AVCodecContext* soundCodec = nullptr;
+  SwrContext* resampler = nullptr;
+  AVFrame* soundFrame = nullptr;
+  int32_t soundRate = 0;
+  std::vector<MovieSound> sound;
   // The first frame after a seek, read to check where the seek landed.
   MovieFrame peek;
   bool hasPeek = false;
 
   ~State() {
+    swr_free(&resampler);
+    av_frame_free(&soundFrame);
+    avcodec_free_context(&soundCodec);
     sws_freeContext(scaler);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -89,9 +102,53 @@ struct MovieDecoder::State {
     if (video->start_time != AV_NOPTS_VALUE) target += video->start_time;
     const int result = av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec);
+    if (soundCodec != nullptr) {
+      avcodec_flush_buffers(soundCodec);
+      swr_init(resampler);
+      sound.clear();
+    }
     drained = false;
     hasPeek = false;
     return result >= 0;
+  }
+
+  bool OpenSound(int32_t rate) {
+    const AVCodec* decoder = nullptr;
+    soundStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
+    if (soundStream < 0 || decoder == nullptr) return false;
+    soundCodec = avcodec_alloc_context3(decoder);
+    if (soundCodec == nullptr ||
+        avcodec_parameters_to_context(soundCodec, format->streams[soundStream]->codecpar) < 0 ||
+        avcodec_open2(soundCodec, decoder, nullptr) < 0) {
+      return false;
+    }
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, rate, &soundCodec->ch_layout,
+                            soundCodec->sample_fmt, soundCodec->sample_rate, 0, nullptr) < 0 ||
+        swr_init(resampler) < 0) {
+      return false;
+    }
+    soundFrame = av_frame_alloc();
+    soundRate = rate;
+    return soundFrame != nullptr;
+  }
+
+  // Every sound frame the decoder has ready, resampled.
+  void ReceiveSound() {
+    while (avcodec_receive_frame(soundCodec, soundFrame) == 0) {
+      MovieSound& piece = sound.emplace_back();
+      int64_t pts = soundFrame->best_effort_timestamp;
+      const AVStream* track = format->streams[soundStream];
+      if (pts != AV_NOPTS_VALUE && track->start_time != AV_NOPTS_VALUE) pts -= track->start_time;
+      piece.ms = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts, track->time_base, AVRational{1, 1000});
+      const int room = swr_get_out_samples(resampler, soundFrame->nb_samples);
+      piece.stereo.resize(static_cast<size_t>(std::max(room, 0)) * 2);
+      uint8_t* out = reinterpret_cast<uint8_t*>(piece.stereo.data());
+      const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(soundFrame->extended_data),
+                                  soundFrame->nb_samples);
+      piece.stereo.resize(static_cast<size_t>(std::max(got, 0)) * 2);
+      av_frame_unref(soundFrame);
+    }
   }
 
   // Feeds packets until the decoder gives a frame; false at the end.
@@ -104,9 +161,18 @@ struct MovieDecoder::State {
       if (read < 0) {
         drained = true;
         avcodec_send_packet(codec, nullptr);
+        if (soundCodec != nullptr) {
+          avcodec_send_packet(soundCodec, nullptr);
+          ReceiveSound();
+        }
         continue;
       }
-      if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
+      if (packet->stream_index == stream) {
+        avcodec_send_packet(codec, packet);
+      } else if (packet->stream_index == soundStream && soundCodec != nullptr) {
+        avcodec_send_packet(soundCodec, packet);
+        ReceiveSound();
+      }
       av_packet_unref(packet);
     }
   }
@@ -115,7 +181,7 @@ struct MovieDecoder::State {
 MovieDecoder::MovieDecoder() : state_(std::make_unique<State>()) {}
 MovieDecoder::~MovieDecoder() = default;
 
-bool MovieDecoder::Open(const std::string& path) {
+bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
   State& s = *state_;
   s.file.size = PlatformGetFileSize(path);
   s.file.handle = PlatformOpenFile(path);
@@ -159,10 +225,19 @@ bool MovieDecoder::Open(const std::string& path) {
                                      : 0;
   if (s.durationMs <= 0) s.durationMs = s.frameCount * s.frameTimeUs / 1000;
 
+  // A sound track that does not decode leaves the movie silent.
+  if (soundRate > 0 && !s.OpenSound(soundRate)) {
+    avcodec_free_context(&s.soundCodec);
+    s.soundStream = -1;
+  }
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
   return s.packet != nullptr && s.frame != nullptr;
 }
+
+bool MovieDecoder::HasSound() const { return state_->soundCodec != nullptr; }
+
+std::vector<MovieSound> MovieDecoder::TakeSound() { return std::exchange(state_->sound, {}); }
 
 int32_t MovieDecoder::Width() const { return state_->width; }
 int32_t MovieDecoder::Height() const { return state_->height; }

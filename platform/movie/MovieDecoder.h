@@ -13,6 +13,13 @@ struct MovieFrame {
   std::vector<uint32_t> pixels;
 };
 
+// Sound decoded on the way to a video frame: interleaved stereo floats at
+// the rate the decoder was opened with.
+struct MovieSound {
+  int64_t ms = 0;  // time of the first sample
+  std::vector<float> stereo;
+};
+
 class MovieDecoder {
  public:
   MovieDecoder();
@@ -20,8 +27,13 @@ class MovieDecoder {
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-  // False when the file cannot be opened or holds no decodable video.
-  bool Open(const std::string& path);
+  // False when the file cannot be opened or holds no decodable video. With a
+  // sound rate above 0 the sound track (when there is one that decodes) is
+  // decoded too, resampled to that rate.
+  bool Open(const std::string& path, int32_t soundRate);
+  bool HasSound() const;
+  // The sound decoded since the last call, oldest first.
+  std::vector<MovieSound> TakeSound();
   int32_t Width() const;
   int32_t Height() const;
   int64_t DurationMs() const;

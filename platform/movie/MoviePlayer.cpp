@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/PlatformMovie.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "platform/image/ImageStore.h"
 #include "platform/movie/MovieDecoder.h"
@@ -19,20 +20,27 @@
 
 namespace {
 
-// Frames decoded ahead of the one shown.
+// Frames decoded ahead of the one shown; more while the sound runs short,
+// up to the limit.
 constexpr size_t FRAMES_AHEAD = 4;
+constexpr size_t FRAMES_AHEAD_LIMIT = 64;
+// Sound kept ready for the mixer, in stereo frames: half a second at 48 kHz.
+constexpr size_t SOUND_AHEAD = 24000;
 
 class Movie {
  public:
-  Movie(std::unique_ptr<MovieDecoder> decoder, std::shared_ptr<PixelBlock> block)
-      : decoder_(std::move(decoder)), block_(std::move(block)) {
+  Movie(std::unique_ptr<MovieDecoder> decoder, std::shared_ptr<PixelBlock> block, int32_t soundRate)
+      : decoder_(std::move(decoder)), block_(std::move(block)), soundRate_(soundRate) {
     durationMs_ = decoder_->DurationMs();
     frameCount_ = decoder_->FrameCount();
     frameTimeUs_ = decoder_->FrameTimeUs();
+    if (decoder_->HasSound()) voice_ = PlatformOpenStreamVoice(soundRate_, FillSound, this);
     worker_ = std::thread([this] { Decode(); });
   }
 
   ~Movie() {
+    // The mixer stops calling FillSound before the movie goes.
+    if (voice_ != -1) PlatformCloseStreamVoice(voice_);
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -46,12 +54,20 @@ class Movie {
     if (ended_) Seek(0);
     baseWallUs_ = PlatformGetTimeUs();
     playing_ = true;
+    UpdateVoice();
   }
 
   void Pause() {
     basePositionMs_ = Position();
     playing_ = false;
+    UpdateVoice();
   }
+
+  void SetVolume(int32_t volume) {
+    volume_ = std::clamp(volume, 0, 10000);
+    UpdateVoice();
+  }
+  int32_t Volume() const { return volume_; }
 
   bool Playing() {
     CheckEnd();
@@ -66,6 +82,8 @@ class Movie {
       std::lock_guard lock(mutex_);
       seekTo_ = basePositionMs_;
       queue_.clear();
+      sound_.clear();
+      soundRead_ = 0;
       endOfStream_ = false;
       ++generation_;
     }
@@ -77,6 +95,7 @@ class Movie {
     basePositionMs_ = Position();
     baseWallUs_ = PlatformGetTimeUs();
     speed_ = std::max(rate, 0.0);
+    UpdateVoice();
   }
 
   int64_t Time() {
@@ -110,7 +129,6 @@ class Movie {
     CheckEnd();
   }
 
-  int32_t volume = 10000;
   int64_t FrameCount() const { return frameCount_; }
   int64_t FrameTimeUs() const { return frameTimeUs_; }
 
@@ -135,6 +153,43 @@ class Movie {
       basePositionMs_ = durationMs_;
       playing_ = false;
       ended_ = true;
+      UpdateVoice();
+    }
+  }
+
+  // The sound plays with the picture at normal speed and is silent at any
+  // other (it is not stretched).
+  void UpdateVoice() {
+    if (voice_ == -1) return;
+    PlatformSetStreamVoiceGain(voice_, speed_ == 1.0 ? static_cast<float>(volume_) / 10000.0f : 0.0f);
+    PlatformSetStreamVoicePaused(voice_, !playing_);
+  }
+
+  // The mixer's thread takes the sound decoded so far.
+  static int32_t FillSound(void* user, float* stereo, int32_t frames) {
+    auto* movie = static_cast<Movie*>(user);
+    std::lock_guard lock(movie->mutex_);
+    const size_t ready = (movie->sound_.size() - movie->soundRead_) / 2;
+    const size_t taken = std::min(ready, static_cast<size_t>(std::max(frames, 0)));
+    std::copy_n(movie->sound_.begin() + static_cast<std::ptrdiff_t>(movie->soundRead_), taken * 2, stereo);
+    movie->soundRead_ += taken * 2;
+    if (movie->soundRead_ * 2 > movie->sound_.size()) {
+      movie->sound_.erase(movie->sound_.begin(), movie->sound_.begin() + static_cast<std::ptrdiff_t>(movie->soundRead_));
+      movie->soundRead_ = 0;
+    }
+    if (ready - taken < SOUND_AHEAD / 2) movie->wake_.notify_all();
+    return static_cast<int32_t>(taken);
+  }
+
+  // Under the lock: the sound runs short while the stream goes on.
+  bool SoundShort() const { return voice_ != -1 && (sound_.size() - soundRead_) / 2 < SOUND_AHEAD; }
+
+  // Under the lock: appends the decoded sound from the sought time on.
+  void KeepSound(std::vector<MovieSound> pieces, int64_t from) {
+    for (MovieSound& piece : pieces) {
+      const int64_t skipFrames = (from - piece.ms) * soundRate_ / 1000;
+      const size_t skip = static_cast<size_t>(std::clamp<int64_t>(skipFrames, 0, piece.stereo.size() / 2)) * 2;
+      sound_.insert(sound_.end(), piece.stereo.begin() + static_cast<std::ptrdiff_t>(skip), piece.stereo.end());
     }
   }
 
@@ -146,7 +201,9 @@ class Movie {
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] {
-          return stop_ || seekTo_ >= 0 || (!endOfStream_ && queue_.size() < FRAMES_AHEAD);
+          return stop_ || seekTo_ >= 0 ||
+                 (!endOfStream_ && (queue_.size() < FRAMES_AHEAD ||
+                                    (SoundShort() && queue_.size() < FRAMES_AHEAD_LIMIT)));
         });
         if (stop_) return;
         generation = generation_;
@@ -160,8 +217,10 @@ class Movie {
       }
       MovieFrame frame;
       const bool decoded = decoder_->Next(frame);
+      std::vector<MovieSound> sound = decoder_->TakeSound();
       std::lock_guard lock(mutex_);
       if (generation != generation_) continue;  // a seek came meanwhile
+      KeepSound(std::move(sound), skipBefore);
       if (!decoded) {
         endOfStream_ = true;
         continue;
@@ -174,6 +233,9 @@ class Movie {
 
   std::unique_ptr<MovieDecoder> decoder_;  // the thread's alone once it runs
   std::shared_ptr<PixelBlock> block_;
+  int32_t soundRate_ = 0;
+  int32_t voice_ = -1;
+  int32_t volume_ = 10000;
   int64_t durationMs_ = 0;
   int64_t frameCount_ = 0;
   int64_t frameTimeUs_ = 0;
@@ -190,6 +252,8 @@ class Movie {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<MovieFrame> queue_;
+  std::vector<float> sound_;  // stereo, from soundRead_ on not yet mixed
+  size_t soundRead_ = 0;
   int64_t seekTo_ = -1;
   uint64_t generation_ = 0;
   bool endOfStream_ = false;
@@ -219,7 +283,8 @@ bool IsMovieImagePath(const std::string& path) {
 
 int32_t OpenMovieImage(const std::string& path) {
   auto decoder = std::make_unique<MovieDecoder>();
-  if (!decoder->Open(path)) return -1;
+  const int32_t soundRate = PlatformMixerRate();
+  if (!decoder->Open(path, soundRate)) return -1;
   auto block = std::make_shared<PixelBlock>();
   block->Reset(decoder->Width(), decoder->Height(), 0xFF000000u);
   MovieFrame first;
@@ -227,7 +292,7 @@ int32_t OpenMovieImage(const std::string& path) {
   decoder->Seek(0);
   const int32_t image = AddBlockImage(block, false);
   if (image == -1) return -1;
-  Movies()[image] = std::make_unique<Movie>(std::move(decoder), std::move(block));
+  Movies()[image] = std::make_unique<Movie>(std::move(decoder), std::move(block), soundRate);
   return image;
 }
 
@@ -276,13 +341,13 @@ int32_t PlatformSetMovieSpeed(int32_t image, double rate) {
 int32_t PlatformSetMovieVolume(int32_t image, int32_t volume) {
   Movie* movie = Find(image);
   if (movie == nullptr) return -1;
-  movie->volume = std::clamp(volume, 0, 10000);
+  movie->SetVolume(volume);
   return 0;
 }
 
 int32_t PlatformGetMovieVolume(int32_t image) {
   Movie* movie = Find(image);
-  return movie == nullptr ? -1 : movie->volume;
+  return movie == nullptr ? -1 : movie->Volume();
 }
 
 int32_t PlatformGetMovieFrameCount(int32_t image) {

@@ -3,6 +3,8 @@
 // from plain folders and from archives, and as pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +12,7 @@
 #include "core/archive/ArchiveLayer.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformMovie.h"
+#include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_System.h"
@@ -166,6 +169,34 @@ TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
   gDataFromArchive = 0;
   gGameFolder.clear();
   gDataPath.clear();
+}
+
+// The loudest sample of the next tenth of a second of the mixer's output.
+float MixedPeak() {
+  std::vector<float> mixed(static_cast<size_t>(PlatformMixerRate() / 10) * 2);
+  PlatformMixerRender(mixed.data(), static_cast<int32_t>(mixed.size() / 2));
+  float peak = 0;
+  for (const float sample : mixed) peak = std::max(peak, std::abs(sample));
+  return peak;
+}
+
+TEST_P(MovieTest, TheSoundTrackPlaysWithThePictureAtNormalSpeed) {
+  const std::string path = folder_ / (std::string("sound.") + GetParam());
+  ASSERT_TRUE(fixture::WriteTestMovie(path, 64, 48, FRAMES, FPS, true));
+  const int32_t movie = PlatformLoadImage(path);
+  ASSERT_NE(movie, -1);
+  PlatformSleep(50);
+  EXPECT_EQ(MixedPeak(), 0.0f);  // paused
+  PlatformPlayMovie(movie);
+  PlatformSleep(50);
+  EXPECT_GT(MixedPeak(), 0.1f);
+  PlatformSetMovieVolume(movie, 0);
+  EXPECT_EQ(MixedPeak(), 0.0f);
+  PlatformSetMovieVolume(movie, 10000);
+  PlatformSetMovieSpeed(movie, 2.0);
+  EXPECT_EQ(MixedPeak(), 0.0f);  // not stretched: silent
+  PlatformDeleteImage(movie);
+  EXPECT_EQ(MixedPeak(), 0.0f);
 }
 
 TEST(DamagedMovie, GivesNoImage) {

@@ -1,0 +1,27 @@
+// Small pictures as PNG (with and without alpha), JPEG (colour, grey and
+// CMYK), TIFF and every BMP form, written by the image tests' encoders.
+#include "tests/fuzz/FuzzSeeds.h"
+#include "tests/images/ImageFiles.h"
+
+void fuzz::WriteSeeds(Seeds& seeds) {
+  using image_test::BmpForm;
+  image_test::Picture picture;
+  picture.width = 5;
+  picture.height = 3;
+  for (int i = 0; i < 15; ++i) picture.pixels.push_back(i % 2 == 0 ? 0xFF102030u : 0x80FFEEDDu);
+  image_test::Picture twoColours = picture;
+  for (uint32_t& pixel : twoColours.pixels) pixel |= 0xFF000000u;
+  seeds.Add("rgba.png", image_test::EncodePng(picture, true));
+  seeds.Add("rgb.png", image_test::EncodePng(picture, false));
+  seeds.Add("colour.jpg", image_test::EncodeJpeg(picture, 80, false));
+  seeds.Add("grey.jpg", image_test::EncodeJpeg(picture, 50, true));
+  const uint8_t cmyk[4] = {10, 20, 30, 40};
+  seeds.Add("cmyk.jpg", image_test::EncodeCmykJpeg(4, 4, cmyk));
+  seeds.Add("alpha.tif", image_test::EncodeTiff(picture, true));
+  seeds.Add("rgb.tif", image_test::EncodeTiff(picture, false));
+  int n = 0;
+  for (const BmpForm form : {BmpForm::Rgb24, BmpForm::Rgb24TopDown, BmpForm::Bitfields32Alpha, BmpForm::Rgb565,
+                             BmpForm::Palette8, BmpForm::Palette1, BmpForm::Rle8, BmpForm::Rle4}) {
+    seeds.Add("form" + std::to_string(n++) + ".bmp", image_test::EncodeBmp(twoColours, form));
+  }
+}

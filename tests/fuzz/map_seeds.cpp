@@ -1,0 +1,13 @@
+// Map files in every header form, with and without their layers.
+#include "tests/fuzz/FuzzSeeds.h"
+#include "tests/fuzz/SeedSamples.h"
+#include "tools/fixture/MapWriter.h"
+
+void fuzz::WriteSeeds(Seeds& seeds) {
+  const Game_MapData map = SampleMap();
+  int n = 0;
+  for (const FileForm& form : AllFileForms()) {
+    seeds.Add("map" + std::to_string(n++), fixture::WriteMapFile(map, form.options));
+  }
+  seeds.Add("no_layers", fixture::WriteMapFile(map, fixture::DataFileOptions(), false));
+}

@@ -1,0 +1,20 @@
+// The game-system record's section as the record writes it, labelled with
+// the current and older save-format versions.
+#include "presentation/Game_System.h"
+#include "save/SaveStream.h"
+#include "tests/fuzz/FuzzSeeds.h"
+
+void fuzz::WriteSeeds(Seeds& seeds) {
+  Game_System system;
+  system.playTimeSeconds = 1234;
+  system.currentBgmNumber = 3;
+  SaveStream stream;
+  stream.StartMeasuring();
+  system.SaveState(stream);
+  stream.StartWriting(stream.Position());
+  system.SaveState(stream);
+  const std::vector<uint8_t> section = stream.TakeBuffer();
+  for (const int16_t version : {SAVE_FORMAT_VERSION, int16_t{120}, int16_t{100}, int16_t{60}}) {
+    seeds.Add("system" + std::to_string(version), SaveSection(version, section));
+  }
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer; in build-fuzz/) and runs them.
+#
+#   bash tools/fuzz.sh TARGET SECONDS [RUNS]   one target for that long
+#                                             (or RUNS executions, if sooner)
+#   bash tools/fuzz.sh all SECONDS      every target side by side, each that long
+# SECONDS 0: no time limit.
+#   bash tools/fuzz.sh list             the targets
+#
+# A finding (crash, sanitizer report, leak, input slower than 10 s, an
+# allocation above 512 MB or 2 GB of memory in all) ends that target's run
+# and writes the input to build-fuzz/findings/TARGET/; the script then fails.
+# Inputs that reached new code are kept in build-fuzz/corpus/TARGET/ for the
+# next run; the seeds are written by the build to build-fuzz/tests/fuzz/seeds/.
+# Replay a finding: build-fuzz/tests/fuzz/fuzz_TARGET FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage() {
+  echo "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh list" >&2
+  exit 2
+}
+
+# Absolute: the targets run in a game folder of their own.
+build=$(pwd)/build-fuzz
+build_fuzz_targets() {
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DGAME_FUZZ=ON -DGAME_WERROR=ON >/dev/null
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzz
+}
+
+# run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
+run_target() {
+  local target=$1 seconds=$2 log=$3 runs=${4:--1}
+  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
+    -artifact_prefix="$build/findings/$target/" \
+    "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1
+}
+
+# summary TARGET LOG STATUS: one line per run.
+summary() {
+  local target=$1 log=$2 status=$3 runs
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ "$status" -eq 0 ]; then
+    echo "fuzz_$target: ${runs:-?} runs, no finding"
+  else
+    echo "fuzz_$target: FINDING (exit status $status) after ${runs:-?} runs; input in $build/findings/$target/, log $log"
+    grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|artifact_prefix)' "$log" | sed 's/^/  /' || true
+  fi
+}
+
+[ $# -ge 1 ] || usage
+build_fuzz_targets
+mapfile -t targets <"$build/tests/fuzz/targets.txt"
+if [ "$1" = list ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+[ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
+seconds=$2
+runs=-1
+if [ $# -eq 3 ] && [ "$1" != all ] && [[ $3 =~ ^[0-9]+$ ]]; then
+  runs=$3
+elif [ $# -ne 2 ]; then
+  usage
+fi
+mkdir -p "$build/logs"
+
+if [ "$1" != all ]; then
+  printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || { echo "no fuzz target '$1'; see: bash tools/fuzz.sh list" >&2; exit 2; }
+  log=$build/logs/$1.log
+  status=0
+  run_target "$1" "$seconds" "$log" "$runs" || status=$?
+  summary "$1" "$log" "$status"
+  exit "$status"
+fi
+
+# Every target, as many at once as there are cores.
+pids=()
+names=()
+failed=0
+wait_one() {
+  local status=0
+  wait "${pids[0]}" || status=$?
+  summary "${names[0]}" "$build/logs/${names[0]}.log" "$status"
+  [ "$status" -eq 0 ] || failed=1
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+}
+for target in "${targets[@]}"; do
+  [ ${#pids[@]} -lt "$(nproc)" ] || wait_one
+  run_target "$target" "$seconds" "$build/logs/$target.log" &
+  pids+=($!)
+  names+=("$target")
+done
+while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+exit "$failed"
