@@ -1,6 +1,5 @@
 #pragma once
-// The map's answers to what pictures read of it: its number, scroll, looping
-// and size.
+// The map's answers to the pictures: its number, scroll, looping and size.
 
 // Installs them; called once at start-up.
 void InstallMapPictureLink();

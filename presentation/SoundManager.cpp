@@ -11,15 +11,14 @@
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundPaths.h"
 
@@ -79,7 +78,7 @@ bool NamesImage(const std::string& name) {
 }
 
 void Report(const std::string& message, const char16_t* caption) {
-  ReportError(message, Translated(caption), GetProcessingLocation());
+  ReportErrorAt(message, Translated(caption), ErrorLocation());
 }
 
 void ReportRefusedName() {
@@ -619,11 +618,11 @@ bool SoundManager::Preload(int32_t kind, int32_t number) {
   std::vector<uint8_t> bytes;
   if (!ReadSoundFile(path, bytes)) return false;
   if (kind == SOUND_KIND_BGS && NamesMidi(name)) {
-    ReportError(Translated(u"音声ファイル読み込みエラー  BGSにMIDIが設定されています"), "", GetProcessingLocation());
+    ReportErrorAt(Translated(u"音声ファイル読み込みエラー  BGSにMIDIが設定されています"), "", ErrorLocation());
     return false;
   }
   if (kind == SOUND_KIND_SE && NamesMidi(name)) {
-    ReportError(Translated(u"音声ファイル読み込みエラー　SEにMIDIが設定されています"), "", GetProcessingLocation());
+    ReportErrorAt(Translated(u"音声ファイル読み込みエラー　SEにMIDIが設定されています"), "", ErrorLocation());
     return false;
   }
   const int32_t handle = PlatformLoadSound(bytes.data(), bytes.size(), SE_VOICES, -1);

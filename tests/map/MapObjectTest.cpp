@@ -1,9 +1,9 @@
 // The map object's timed changes (scroll command, shake, zoom) and its save
 // section: round trips, more and fewer events than the map, damaged counts.
+#include "data/SaveStream.h"
 #include "map/MapPictureLink.h"
 #include "map/MapTestSupport.h"
 #include "presentation/PictureMapLink.h"
-#include "save/SaveStream.h"
 
 namespace {
 

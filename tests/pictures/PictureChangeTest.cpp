@@ -1,6 +1,8 @@
 // Shows, moves and erases of one picture: how the drawn values change over
 // the frames, through the list's update as the game runs it.
 #include "PictureTestSupport.h"
+#include "map/Game_Map.h"
+#include "map/MapPictureLink.h"
 
 namespace {
 
@@ -201,6 +203,49 @@ TEST_F(PictureChangeTest, ColourCodesGiveOffsetsAndTheKeepBitKeepsThem) {
   move.colorCode = PICTURE_COLOR_KEEP | PICTURE_COLOR_NORMAL;
   gPictures.MoveRange(1, 1, move);
   EXPECT_EQ(Picture(1).colorTarget, (std::array<int32_t, 3>{-254, -254, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class PictureMapFollowTest : public PictureTest {
+ protected:
+  PictureMapFollowTest() {
+    WritePng("Data/Picture/a.png", 40, 20);
+    InstallMapPictureLink();
+  }
+  ~PictureMapFollowTest() override {
+    gMap.scrollX = 0;
+    gMap.scrollY = 0;
+  }
+};
+
+TEST_F(PictureMapFollowTest, AFollowingPictureKeepsMapPixelsAndIsDrawnLessTheScroll) {
+  gMap.scrollX = 320 * 4;  // quarter pixels
+  gMap.scrollY = -7;       // toward zero: -1 pixel
+  PictureShowParams show = Show(500, 10, 0);
+  show.flags = PICTURE_FLAG_FOLLOWS_MAP;
+  gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
+  Game_Picture& p = Picture(1);
+  EXPECT_DOUBLE_EQ(p.xTarget, 820);
+  EXPECT_DOUBLE_EQ(p.yTarget, 9);
+  gPictures.UpdateAll();
+  gMap.scrollX = 0;
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 820);
+  // A relative show of a following picture moves it by the given amount only.
+  show.x = 5;
+  show.y = 0;
+  show.relative = 1;
+  gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
+  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 825);
+  // Leaving the map: a relative show gives back the scroll.
+  gMap.scrollX = 100 * 4;
+  show.flags = 0;
+  gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
+  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 825 + 5 - 100);
+  EXPECT_FALSE(Picture(1).followsMap);
 }
 
 }  // namespace
