@@ -55,20 +55,6 @@ Game_Database* DatabaseForId(int32_t id, Game_Database* databaseOverride, int32_
 
 Game_Variables::Game_Variables() : system(&gSystem) { Reset(); }
 
-Game_Variables::Game_Variables(const Game_Variables& other) = default;
-
-Game_Variables& Game_Variables::operator=(const Game_Variables& other) {
-  if (this == &other) return *this;
-  system = other.system;
-  mapSelfVariables = other.mapSelfVariables;
-  variableSets = other.variableSets;
-  stringVariables = other.stringVariables;
-  commonSelfNumbers = other.commonSelfNumbers;
-  commonSelfStrings = other.commonSelfStrings;
-  InvalidateNumberCells();
-  return *this;
-}
-
 void Game_Variables::Reset() {
   mapSelfVariables.clear();
   stringVariables.clear();
