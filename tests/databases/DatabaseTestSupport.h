@@ -17,7 +17,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/SaveStream.h"
-#include "support/RuntimeReset.h"
+#include "tests/support/RuntimeReset.h"
 
 // The report location when no event runs: no map event, no common event, line 0.
 inline const std::string NO_EVENT_LOCATION = "処理地点:【行 0 】";

@@ -17,7 +17,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
-#include "support/RuntimeReset.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace map_test {
 

@@ -1,4 +1,4 @@
-#include "support/RuntimeReset.h"
+#include "tests/support/RuntimeReset.h"
 
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
