@@ -1,5 +1,6 @@
-# Every outside library is found once, here. Only platform/ (and the Parts that
-# name a library for their own work) link them.
+# Every outside library is found once, here. Only platform/ links them, and a
+# subsystem links the one library it needs for its own work (minizip for zip
+# extraction).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -24,6 +25,7 @@ game_require_pkg(dep_ogg ogg)
 game_require_pkg(dep_vorbisfile vorbisfile)
 game_require_pkg(dep_vorbisenc vorbisenc)
 game_require_pkg(dep_vorbis vorbis)
+game_require_pkg(dep_opus opus)
 game_require_pkg(dep_opusfile opusfile)
 game_require_pkg(dep_theoradec theoradec)
 game_require_pkg(dep_mpg123 libmpg123)

@@ -21,6 +21,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformSound.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
 
@@ -87,6 +88,16 @@ std::string FileExists(const std::string& path) {
   return "1";
 }
 
+// The length of a music file in milliseconds, "-1" when it does not load.
+std::string SoundTime(const std::string& name) {
+  if (IsRefusedName(name)) return "-1";
+  const int32_t music = PlatformLoadMusic(name);
+  if (music == -1) return "-1";
+  const int64_t length = PlatformGetSoundLength(music);
+  PlatformDeleteSound(music);
+  return std::to_string(length);
+}
+
 std::string CommonEventIdFromName(const std::string& name) {
   const auto found = gCommonEventNameIndex.find(name);
   return found == gCommonEventNameIndex.end() ? "-1" : std::to_string(found->second);
@@ -136,6 +147,7 @@ std::optional<std::string> AnswerQuery(Game_Interpreter& interpreter, const std:
     if (!text.starts_with(prefix)) return std::nullopt;
     return text.substr(prefix.size());
   };
+  if (auto file = argument("<<GET_SOUNDTIME>>")) return SoundTime(*file);
   if (auto path = argument("<<GET_FILE_EXIST>>")) return IsRefusedName(*path) ? "0" : FileExists(*path);
   if (auto name = argument("<<GET_MAPEVENT_ID_FROM_NAME>>")) return MapEventIdFromName(*name);
   if (auto id = argument("<<GET_MAPEVENT_NAME_FROM_ID>>")) return MapEventNameFromId(ReadEscapeNumber(*id));
