@@ -1,0 +1,23 @@
+// The map's save section (scroll, layers, tile images and flags, and every
+// event's character record), read into a save snapshot's map at the
+// save-format version the input names (fuzz::SplitSaveSection).
+#include "map/Game_Map.h"
+#include "save/SaveStream.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+void Read(const uint8_t* data, size_t size) {
+  fuzz::SaveSectionInput input = fuzz::SplitSaveSection(data, size);
+  SaveStream stream;
+  stream.StartReading(std::move(input.section), 0, input.version);
+  Game_Map snapshot;
+  snapshot.LoadState(stream, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::RunReader(Read, data, size);
+  return 0;
+}
