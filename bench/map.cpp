@@ -2,12 +2,12 @@
 // repeating move routes.
 #include <benchmark/benchmark.h>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/Random.h"
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

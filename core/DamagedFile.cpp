@@ -24,7 +24,7 @@ void AbandonDamagedFile(const std::string& fileName) {
   }
   const char* format =
       MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
-  ReportError(FormatText(format, fileName.c_str()), "", "");
+  ReportErrorAt(FormatText(format, fileName.c_str()), "", "");
   // The platform stops first, so that no sound thread outlives what it reads.
   PlatformEnd();
   std::exit(1);

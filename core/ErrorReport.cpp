@@ -7,16 +7,15 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorBoxText.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/OverlayFont.h"
-#include "core/input/InputState.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 
 namespace {
 
@@ -35,6 +34,8 @@ constexpr int32_t ERROR_BOX_SECOND_LINE_OFFSET = 10;
 
 bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
+ErrorLocationSource gLocationSource = nullptr;
+ErrorAnswerPoll gAnswerPoll = nullptr;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
@@ -124,19 +125,16 @@ void StopTheProgram() {
   gSceneState.runState = RUN_STATE_QUIT;
 }
 
-// Waits for the player's answer: a fresh press of the decide button or the
-// left mouse button, or either held for more than ten polls, or F11/F12.
-// False when the program must end instead.
+// Waits for the player's answer: an answer at one poll, or a hold for more
+// than ten polls. False when the program must end instead.
 bool WaitForAnswer() {
   if (PlatformProcessMessages() != 0) return false;
-  if (PlatformGetTestSettings().dismissErrors) return true;
+  if (PlatformGetTestSettings().dismissErrors || gAnswerPoll == nullptr) return true;
   int32_t heldPolls = 0;
   for (;;) {
-    InputState& input = gInputState;
-    input.Poll();
-    if (input.f12.held || input.f11.held) return true;
-    if (input.confirmPressed || input.mouseLeftPressed) return true;
-    if (input.confirmHeld || input.mouseLeftDown) {
+    const ErrorBoxInput input = gAnswerPoll();
+    if (input == ErrorBoxInput::Answered) return true;
+    if (input == ErrorBoxInput::Holding) {
       if (++heldPolls > ERROR_BOX_HELD_POLLS) return true;
     } else {
       heldPolls = 0;
@@ -148,7 +146,17 @@ bool WaitForAnswer() {
 
 }  // namespace
 
-void ReportError(std::string message, std::string location, std::string detail) {
+void ReportError(std::string message, std::string detail) {
+  ReportErrorAt(std::move(message), ErrorLocation(), std::move(detail));
+}
+
+void SetErrorLocationSource(ErrorLocationSource source) { gLocationSource = source; }
+
+std::string ErrorLocation() { return gLocationSource != nullptr ? gLocationSource() : std::string(); }
+
+void SetErrorAnswerPoll(ErrorAnswerPoll poll) { gAnswerPoll = poll; }
+
+void ReportErrorAt(std::string message, std::string location, std::string detail) {
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
   if (gSceneState.reloadPending || gSceneState.runState <= 0) return;
 

@@ -8,7 +8,25 @@
 #include <string>
 #include <vector>
 
-void ReportError(std::string message, std::string location, std::string detail);
+// A report at the running location: the location text comes from the
+// location source (empty without one).
+void ReportError(std::string message, std::string detail);
+// A report whose three texts the caller places itself: reports outside the
+// events, or with the running location in another slot.
+void ReportErrorAt(std::string message, std::string location, std::string detail);
+
+// The location source: the layer that runs events installs it, so that the
+// services below it can name the running command without knowing events.
+using ErrorLocationSource = std::string (*)();
+void SetErrorLocationSource(ErrorLocationSource source);
+// The running location text; empty without a source.
+std::string ErrorLocation();
+
+// One poll of the player's answer to the error box, from the input layer,
+// which installs it. Without one a box is answered at once.
+enum class ErrorBoxInput { Nothing, Holding, Answered };
+using ErrorAnswerPoll = ErrorBoxInput (*)();
+void SetErrorAnswerPoll(ErrorAnswerPoll poll);
 
 // Appends one line and CR LF to "Game_ErrorLog.txt" in the current folder.
 // True when the file opened at the first try; otherwise the file is made anew
@@ -18,8 +36,8 @@ bool AppendErrorLog(const std::string& text);
 // Removes "Game_ErrorLog.txt" from the current folder. Always true.
 bool DeleteErrorLog();
 
-// Test hook: while recording is on, every call of ReportError is kept with its
-// three texts as the caller gave them (also the silent ones); the report itself
+// Test hook: while recording is on, every report is kept with its three texts
+// as the caller gave them (the location as the source gave it) (also the silent ones); the report itself
 // runs as usual.
 struct ReportedError {
   std::string message;

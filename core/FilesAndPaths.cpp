@@ -262,8 +262,9 @@ std::string ResolveEventFilePath(const std::string& name)
 
 void ReportRefusedEventFileName(const std::string& name, const std::string& location)
 {
-    ReportError(MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-                location, name);
+  ReportErrorAt(
+      MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+      location, name);
 }
 
 bool IsMovieFileName(std::string name)

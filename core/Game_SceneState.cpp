@@ -5,15 +5,11 @@
 
 #include "core/GameSettings.h"
 #include "core/Globals.h"
-#include "data/Game_BasicData.h"
-#include "data/Game_Database.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
 
-constexpr int32_t TRANSITION_IMAGE_TYPE = 11;  // System DB type naming the rule images
-constexpr int32_t TRANSITION_RELOAD = -2;
 constexpr int32_t TRANSITION_BORDER_RANGE = 64;
 constexpr int32_t OLD_TEXT_LAYOUT_MAX_VERSION = 202;
 
@@ -25,7 +21,7 @@ Game_SceneState::Game_SceneState(StartTag) { ResetMessageFields(); }
 
 void Game_SceneState::ResetMessageState() {
   ResetMessageFields();
-  oldTextLayout = gBasicData.DataVersion() <= OLD_TEXT_LAYOUT_MAX_VERSION ? 1 : 0;
+  oldTextLayout = GameDataVersion() <= OLD_TEXT_LAYOUT_MAX_VERSION ? 1 : 0;
 }
 
 void Game_SceneState::ResetMessageFields() {
@@ -85,31 +81,6 @@ void Game_SceneState::ReleaseScreenGraphics() {
   frozenImage = -1;
   transitionImage = 0;
   transitionRunImage = -1;
-}
-
-void Game_SceneState::SetupFileSoundSlots() {
-  for (int32_t kind = 0; kind < 3; ++kind) {
-    fileSoundFirstSlot[kind] = gSystemDatabase.GetDataCount(kind + 1) - DB_FILE_SOUND_SLOTS;
-    fileSoundCount[kind] = 0;
-  }
-}
-
-void Game_SceneState::SetTransitionImage(int32_t kind, int32_t frames, bool waits) {
-  if (transitionImage >= 1 && transitionImage != transitionRunImage) PlatformDeleteImage(transitionImage);
-  transitionImage = 0;
-  if (kind >= 0) {
-    transitionImageName = gDataPath + gSystemDatabase.GetString(TRANSITION_IMAGE_TYPE, kind, 0);
-    transitionImage = PlatformLoadBlendImage(transitionImageName);
-    transitionFadeOnly = false;
-  } else if (kind == TRANSITION_RELOAD) {
-    if (!transitionImageName.empty()) transitionImage = PlatformLoadBlendImage(transitionImageName);
-    return;
-  } else {
-    transitionImageName.clear();
-    transitionFadeOnly = true;
-  }
-  transitionFrames = frames;
-  transitionWaits = waits;
 }
 
 void Game_SceneState::DrawTransition() {

@@ -75,7 +75,8 @@ class Game_SceneState {
   // none of them.
   void ReleaseScreenGraphics();
   // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
-  // played by file name: the last ten data of the type.
+  // played by file name: the last ten data of the type. (This and
+  // SetTransitionImage read the System DB: they are built with data/.)
   void SetupFileSoundSlots();
 
   // Prepares the next transition: kind 0 or more takes the rule image that

@@ -50,3 +50,11 @@ int32_t gRunningLine = 0;
 int32_t gCommandStepCount = 0;
 MonitorRect gMonitorRect;
 PlatformWindowHandle gMainWindow = nullptr;
+
+namespace {
+DataVersionSource gDataVersionSource = nullptr;
+}  // namespace
+
+void SetDataVersionSource(DataVersionSource source) { gDataVersionSource = source; }
+
+int32_t GameDataVersion() { return gDataVersionSource != nullptr ? gDataVersionSource() : 0; }

@@ -70,5 +70,11 @@ struct MonitorRect {
 };
 extern MonitorRect gMonitorRect;
 
+// The data version of the game's basic data, read through the source that the
+// data layer installs when it is linked in; 0 without one.
+using DataVersionSource = int32_t (*)();
+void SetDataVersionSource(DataVersionSource source);
+int32_t GameDataVersion();
+
 // The game window, once the platform runs.
 extern PlatformWindowHandle gMainWindow;

@@ -7,7 +7,6 @@
 #include "core/FilesAndPaths.h"
 #include "core/Globals.h"
 #include "core/text/FormatText.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
 
@@ -69,18 +68,19 @@ bool LoadGraphicToCache(int32_t across, int32_t down, int32_t sizesGiven, std::s
   const uint32_t file = PlatformOpenFile(path);
   if (file == 0) {
     const std::string location = FormatText(Translate(u"■エラー:「%s」が見つかりません\n"), path.c_str());
-    ReportError(Translate(u"■LoadGraphic error:以下のファイルが見つかりません"), location,
-                Translate(u"ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
+    ReportErrorAt(Translate(u"■LoadGraphic error:以下のファイルが見つかりません"), location,
+                  Translate(u"ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
     return false;
   }
   const int32_t image = ImageFromFile(path, file);
   if (image == -1) {
     if (IsMovieFileName(name)) {
-      ReportError(Translate(u"■LoadGraphic error:動画ファイルは読み込めません"), name, "");
+      ReportErrorAt(Translate(u"■LoadGraphic error:動画ファイルは読み込めません"), name, "");
     } else {
       const std::string message = Translate(u"【アクセスエラー】ファイルにアクセスできませんでした。 ");
-      ReportError(message, Translate(u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。"),
-                  name);
+      ReportErrorAt(message,
+                    Translate(u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題が解消されます。"),
+                    name);
     }
     return false;
   }
@@ -100,9 +100,9 @@ bool ReloadGraphicCache(int32_t mode) {
     const std::string path = gDataPath + name;
     const uint32_t file = PlatformOpenFile(path);
     if (file == 0) {
-      ReportError(FormatText(Translate(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"), path.c_str(),
-                             name.c_str()),
-                  Translate(u"ファイル読み込みエラー"), "");
+      ReportErrorAt(
+          FormatText(Translate(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"), path.c_str(), name.c_str()),
+          Translate(u"ファイル読み込みエラー"), "");
       return false;
     }
     std::vector<int32_t>& handles = GraphicCache::handleLists[static_cast<size_t>(index)];
@@ -136,8 +136,8 @@ int32_t LoadGraphicHandle(int32_t across, int32_t down, std::vector<int32_t>* ce
   const uint32_t file = PlatformOpenFile(path);
   if (file == 0) {
     if (!quiet) {
-      ReportError(FormatText(Translate(u"■ファイル %s (分割 %d,%d)が見つかりません\n"), path.c_str(), across, down),
-                  Translate(u"ファイル読み込みエラー"), "");
+      ReportErrorAt(FormatText(Translate(u"■ファイル %s (分割 %d,%d)が見つかりません\n"), path.c_str(), across, down),
+                    Translate(u"ファイル読み込みエラー"), "");
     }
     return -1;
   }
@@ -150,8 +150,8 @@ int32_t LoadGraphicHandle(int32_t across, int32_t down, std::vector<int32_t>* ce
     image = PlatformLoadImage(path, 0);
   }
   if (image == -1) {
-    ReportError(FormatText(Translate(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"), name.c_str()), "",
-                GetProcessingLocation());
+    ReportErrorAt(FormatText(Translate(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"), name.c_str()), "",
+                  ErrorLocation());
   }
   if (cells != nullptr && (across > 1 || down > 1)) {
     cells->clear();

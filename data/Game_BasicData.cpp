@@ -5,6 +5,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/Globals.h"
 #include "core/text/TextConvert.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
@@ -42,6 +43,12 @@ void GrowTo(std::vector<T>& list, int32_t count) {
 
 Game_BasicData gBasicData;
 
+namespace {
+// The services below the data layer read the data version through this source.
+[[maybe_unused]] const bool gDataVersionSourceSet =
+    (SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); }), true);
+}  // namespace
+
 Game_BasicData::Game_BasicData()
     : options(DEFAULT_OPTIONS, DEFAULT_OPTIONS + BASIC_OPTION_COUNT),
       texts(BASIC_TEXT_COUNT),
@@ -62,8 +69,9 @@ const std::string& Game_BasicData::Text(int index) const {
 
 bool Game_BasicData::Parse(DataFileReader& reader, bool report) {
   if (!ParseBody(reader, report)) {
-    ReportError(MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"),
-                "", "");
+    ReportErrorAt(MessageCatalogue::Translate(
+                      u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"),
+                  "", "");
     return false;
   }
   ApplyCorrections();

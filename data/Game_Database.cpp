@@ -5,7 +5,6 @@
 
 #include "core/ErrorReport.h"
 #include "data/Game_VariablesReport.h"
-#include "interpreter/ProcessingLocation.h"
 
 // Constructed in this order; the reset point replaces them with fresh copies.
 Game_Database gSystemDatabase;
@@ -106,9 +105,9 @@ int32_t* Game_Database::GetNumberCell(int32_t type, int32_t data, int32_t item) 
 // Reports a missing type, data or item as the checked reads do; true when the cell exists.
 bool Game_Database::CheckCell(int32_t type, int32_t data, int32_t item) const {
   if (!InRange(type, types.size())) {
-    ReportError(FormatTranslated(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています",
-                                 GetDisplayName().c_str(), type),
-                GetProcessingLocation(), "");
+    ReportError(
+        FormatTranslated(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています", GetDisplayName().c_str(), type),
+        "");
     gDatabaseReadFault = 1;
     return false;
   }
@@ -116,15 +115,15 @@ bool Game_Database::CheckCell(int32_t type, int32_t data, int32_t item) const {
   if (!InRange(data, entry.data.size())) {
     ReportError(FormatTranslated(u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています",
                                  GetDisplayName().c_str(), type, data),
-                GetProcessingLocation(), "");
+                "");
     gDatabaseReadFault = 1;
     return false;
   }
   if (!InRange(item, entry.itemCodes.size())) {
-    ReportError(Translated(u"エラー：存在しない内容番号を読みに行っています"),
-                FormatTranslated(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)", GetDisplayName().c_str(), type,
-                                 data, item, static_cast<int32_t>(entry.itemCodes.size())),
-                GetProcessingLocation());
+    ReportErrorAt(Translated(u"エラー：存在しない内容番号を読みに行っています"),
+                  FormatTranslated(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)", GetDisplayName().c_str(), type,
+                                   data, item, static_cast<int32_t>(entry.itemCodes.size())),
+                  ErrorLocation());
     gDatabaseReadFault = 1;
     return false;
   }
@@ -189,8 +188,7 @@ void Game_Database::FitDataToItems(Game_DatabaseType& type) {
 
 void Game_Database::SetDataCount(int32_t type, int32_t count) {
   if (!InRange(type, types.size())) {
-    ReportError(FormatTranslated(u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい", type),
-                GetProcessingLocation(), "");
+    ReportError(FormatTranslated(u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい", type), "");
     return;
   }
   count = std::max(count, 0);

@@ -18,7 +18,6 @@
 #include "core/text/Utf8Text.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 
 namespace {
@@ -248,8 +247,8 @@ bool ReadCsvFile(const std::string& path, std::string& text) {
   const std::string relative = NormalizePathSeparators(path);
   std::vector<uint8_t> bytes;
   if (!IsSafeRelativePath(relative, 1) || !PlatformReadWholeFile(relative, bytes)) {
-    ReportError(Translated(u"読み込みエラー"), FormatTranslated(u"データファイル %s がありません", path.c_str()),
-                GetProcessingLocation());
+    ReportErrorAt(Translated(u"読み込みエラー"), FormatTranslated(u"データファイル %s がありません", path.c_str()),
+                  ErrorLocation());
     return false;
   }
   text.assign(bytes.begin(), bytes.end());

@@ -5,7 +5,7 @@
 #include "data/DataFileReader.h"
 #include "data/Game_Database.h"
 #include "data/Game_DatabaseFile.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "core/ErrorReport.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
-#include "interpreter/ProcessingLocation.h"
 
 namespace {
 
@@ -42,12 +41,10 @@ Game_DatabaseData DefaultData(int32_t type) {
 void InitVariableDbData(int32_t type, int32_t data) {
   const bool typeMissing = type >= gVariableDatabase.GetTypeCount();
   if (typeMissing) {
-    ReportError(FormatTranslated(u"DB初期化:初期化しようとしたタイプ番号%dがありません", type), GetProcessingLocation(),
-                "");
+    ReportError(FormatTranslated(u"DB初期化:初期化しようとしたタイプ番号%dがありません", type), "");
   }
   if (data < 0) {
-    ReportError(FormatTranslated(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです", data),
-                GetProcessingLocation(), "");
+    ReportError(FormatTranslated(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです", data), "");
   }
   if (typeMissing || type < 0 || data < 0 || data >= DataCountOf(type)) return;
   gVariableDatabase.types[static_cast<size_t>(type)].data[static_cast<size_t>(data)] = DefaultData(type);

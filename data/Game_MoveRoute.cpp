@@ -4,7 +4,7 @@
 
 #include "data/DataFileReader.h"
 #include "data/DataText.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 bool Game_MoveCommand::Read(DataFileReader& reader) {
   code = reader.ReadByte();

@@ -104,6 +104,7 @@ int32_t ConvertChipNumber(int32_t chip, const std::string& location) {
   if (chip <= -11 && chip >= -34) return -3 - chip;
   char detail[256];
   std::snprintf(detail, sizeof detail, MessageCatalogue::Translate(u"変換しようとしたチップ番号 [%d]"), chip);
-  ReportError(MessageCatalogue::Translate(u"チップ番号変換に失敗しました、開発者に連絡してください"), location, detail);
+  ReportErrorAt(MessageCatalogue::Translate(u"チップ番号変換に失敗しました、開発者に連絡してください"), location,
+                detail);
   return 0;
 }

@@ -9,7 +9,6 @@
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
-#include "interpreter/ProcessingLocation.h"
 
 constinit Game_Variables gVariables{Game_Variables::StartTag{}};
 
@@ -61,7 +60,6 @@ Game_Variables::Game_Variables(const Game_Variables& other) = default;
 Game_Variables& Game_Variables::operator=(const Game_Variables& other) {
   if (this == &other) return *this;
   system = other.system;
-  mapOverride = other.mapOverride;
   mapSelfVariables = other.mapSelfVariables;
   variableSets = other.variableSets;
   stringVariables = other.stringVariables;
@@ -72,7 +70,6 @@ Game_Variables& Game_Variables::operator=(const Game_Variables& other) {
 }
 
 void Game_Variables::Reset() {
-  mapOverride = -1;
   mapSelfVariables.clear();
   stringVariables.clear();
   const size_t commonEventCount = static_cast<size_t>(gCommonEvents.GetCount());
@@ -89,13 +86,19 @@ void Game_Variables::Reset() {
   InvalidateNumberCells();
 }
 
-int32_t Game_Variables::TakeMapIndex() {
-  const int32_t mapIndex = mapOverride >= 0 ? mapOverride : CurrentMapId();
-  mapOverride = -1;
-  return mapIndex;
-}
+int32_t Game_Variables::GetNumber(int32_t id, int32_t mapId) { return ReadNumber(id, mapId, nullptr); }
 
 int32_t Game_Variables::GetNumber(int32_t id, Game_Database* databaseOverride) {
+  return ReadNumber(id, VARIABLE_CURRENT_MAP, databaseOverride);
+}
+
+void Game_Variables::SetNumber(int32_t id, int32_t value, int32_t mapId) { WriteNumber(id, value, mapId, nullptr); }
+
+void Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
+  WriteNumber(id, value, VARIABLE_CURRENT_MAP, databaseOverride);
+}
+
+int32_t Game_Variables::ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride) {
   if (id >= VAR_ID_USER_DB_BASE) {
     int32_t cellBase = 0;
     Game_Database* database = DatabaseForId(id, databaseOverride, cellBase);
@@ -108,7 +111,7 @@ int32_t Game_Variables::GetNumber(int32_t id, Game_Database* databaseOverride) {
     }
     return database->GetNumber(cell.type, cell.data, cell.item);
   }
-  const int32_t mapIndex = TakeMapIndex();
+  const int32_t mapIndex = mapId >= 0 ? mapId : CurrentMapId();
   if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
     const int32_t offset = id - VAR_ID_VARIABLE_BASE;
     const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
@@ -133,8 +136,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
     return InRange(slot, slots.size()) ? slots[static_cast<size_t>(slot)] : 0;
   }
   if (id <= VAR_ID_OLD_COMMON_SELF_END) {
-    ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"),
-                GetProcessingLocation(), "");
+    ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"), "");
     return 0;
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
@@ -145,7 +147,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
     return InRange(slot, numbers.size()) ? numbers[static_cast<size_t>(slot)] : 0;
   }
   if (id >= VAR_ID_STRING_BASE && id <= VAR_ID_STRING_END) {
-    ReportError(FormatTranslated(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), GetProcessingLocation(), "");
+    ReportError(FormatTranslated(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), "");
     return -1;
   }
   if (id >= VAR_ID_RANDOM_BASE && id <= VAR_ID_RANDOM_END) {
@@ -176,8 +178,7 @@ std::string Game_Variables::GetString(int32_t id, Game_Database* databaseOverrid
     return database->GetString(cell.type, cell.data, cell.item);
   }
   if (id >= VAR_ID_OLD_COMMON_SELF_BASE && id <= VAR_ID_OLD_COMMON_SELF_END) {
-    ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"),
-                GetProcessingLocation(), "");
+    ReportError(Translated(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"), "");
     return "<<ERROR>>";
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
@@ -197,12 +198,12 @@ std::string Game_Variables::GetString(int32_t id, Game_Database* databaseOverrid
   return "<<ERROR>>";
 }
 
-void Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
+void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride) {
   if (id >= VAR_ID_USER_DB_BASE) {
     SetDatabaseNumber(id, value, databaseOverride);
     return;
   }
-  const int32_t mapIndex = TakeMapIndex();
+  const int32_t mapIndex = mapId >= 0 ? mapId : CurrentMapId();
   if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
     StoreVariable(id, value);
   } else if (id >= VAR_ID_MAP_SELF_BASE && id <= VAR_ID_MAP_SELF_END) {
@@ -211,7 +212,7 @@ void Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databas
     const int32_t commonEvent = (id % 1000000) / 100;
     const int32_t slot = id % 100;
     if (IsCommonSelfStringSlot(slot)) {
-      ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), GetProcessingLocation(), IdText(id));
+      ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), IdText(id));
     } else if (InRange(commonEvent, commonSelfNumbers.size())) {
       auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
       if (InRange(slot, numbers.size())) numbers[static_cast<size_t>(slot)] = value;
@@ -237,11 +238,11 @@ void Game_Variables::StoreVariable(int32_t id, int32_t value) {
                                   index + 1)
                : FormatTranslated(u"エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
                                   set, index + 1);
-  ReportError(GetProcessingLocation(), message, IdText(id));
+  ReportErrorAt(ErrorLocation(), message, IdText(id));
 }
 
 void Game_Variables::StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex) {
-  // Without a map (no override and no current map) there is nowhere to store.
+  // Without a map (none given and no current map) there is nowhere to store.
   if (mapIndex < 0) return;
   const size_t map = static_cast<size_t>(mapIndex);
   const size_t event = static_cast<size_t>((id % 100000) / 10);
@@ -258,7 +259,7 @@ void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
   int32_t cellBase = 0;
   Game_Database* database = DatabaseForId(id, databaseOverride, cellBase);
   if (database == nullptr) {
-    ReportError(FormatTranslated(u"格納先 %d 代入値 %d  変数処理:エラー、代入できません", id, value), GetProcessingLocation(), "");
+    ReportError(FormatTranslated(u"格納先 %d 代入値 %d  変数処理:エラー、代入できません", id, value), "");
     return;
   }
   const DatabaseCell cell = SplitDatabaseId(id - cellBase);
@@ -269,11 +270,10 @@ void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
                             : cellBase == VAR_ID_USER_DB_BASE
                                 ? u"ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
                                 : u"システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました";
-  ReportError(Translated(message), GetProcessingLocation(), FormatTranslated(u"格納先 %d", id));
+  ReportError(Translated(message), FormatTranslated(u"格納先 %d", id));
 }
 
 void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, const std::string& text) {
-  mapOverride = -1;
   if (id >= VAR_ID_STRING_BASE && id <= VAR_ID_STRING_END) {
     const size_t index = static_cast<size_t>(id % 1000000);
     if (stringVariables.size() <= index) stringVariables.resize(index + 1);
@@ -286,14 +286,13 @@ void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, cons
       return;
     }
   } else if (id >= VAR_ID_OLD_COMMON_SELF_BASE && id <= VAR_ID_OLD_COMMON_SELF_END) {
-    ReportError(Translated(u"格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"),
-                GetProcessingLocation(), "");
+    ReportError(Translated(u"格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"), "");
     return;
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
     const size_t commonEvent = static_cast<size_t>((id % 1000000) / 100);
     const int32_t slot = id % 100;
     if (!IsCommonSelfStringSlot(slot)) {
-      ReportError(Translated(u"文字列をコモンセルフの整数域に代入しようとしました"), GetProcessingLocation(),
+      ReportError(Translated(u"文字列をコモンセルフの整数域に代入しようとしました"),
                   FormatTranslated(u"格納先 %d", id));
       return;
     }
@@ -312,9 +311,10 @@ void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, cons
     SetCharacterGraphicName(id, text);
     return;
   }
-  ReportError(FormatTranslated(u"格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました",
-                               id, text.c_str()),
-              GetProcessingLocation(), "");
+  ReportError(FormatTranslated(
+                  u"格納先 %d 代入値「%s」  文字列操作：「文字列」を格納すべき場所に「変数」を代入しようとしました", id,
+                  text.c_str()),
+              "");
 }
 
 void Game_Variables::SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text) {
@@ -328,7 +328,7 @@ void Game_Variables::SetDatabaseString(int32_t id, Game_Database* databaseOverri
                             : cellBase == VAR_ID_USER_DB_BASE
                                 ? u"ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
                                 : u"システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました";
-  ReportError(Translated(message), GetProcessingLocation(), FormatTranslated(u"格納先 %d", id));
+  ReportError(Translated(message), FormatTranslated(u"格納先 %d", id));
 }
 
 int32_t* Game_Variables::GetNumberCell(int32_t id, int32_t currentCommonEvent) {

@@ -15,6 +15,9 @@ class Game_Database;
 class Game_System;
 class SaveStream;
 
+// The map argument that names the current map.
+inline constexpr int32_t VARIABLE_CURRENT_MAP = -1;
+
 class Game_Variables {
  public:
   // Empty containers, system = &gSystem, then Reset.
@@ -31,11 +34,15 @@ class Game_Variables {
   // variable sets from System DB types 14 to 23; everything else empty.
   void Reset();
 
+  // mapId: the map whose map-event self variables an ID of that range names;
+  // VARIABLE_CURRENT_MAP (or any negative) for the current map.
+  int32_t GetNumber(int32_t id, int32_t mapId = VARIABLE_CURRENT_MAP);
+  void SetNumber(int32_t id, int32_t value, int32_t mapId = VARIABLE_CURRENT_MAP);
   // The database override stands in for gVariableDatabase in the variable-DB
   // range only (values of a save slot).
-  int32_t GetNumber(int32_t id, Game_Database* databaseOverride = nullptr);
+  int32_t GetNumber(int32_t id, Game_Database* databaseOverride);
+  void SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   std::string GetString(int32_t id, Game_Database* databaseOverride = nullptr);
-  void SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride = nullptr);
   void SetString(int32_t id, Game_Database* databaseOverride, const std::string& text);
 
   // The storage cell of a numeric variable, common-event self variable or
@@ -55,9 +62,6 @@ class Game_Variables {
 
   // The record the system values read and write; null makes them read 0.
   Game_System* system;
-  // Map of the next map-self-variable access, -1 for the current map. Every
-  // number access below the database ranges takes it and sets it back.
-  int32_t mapOverride = -1;
   std::vector<std::vector<std::vector<int32_t>>> mapSelfVariables;  // [map][event][slot]
   std::vector<std::vector<int32_t>> variableSets;                   // set 0 normal, 1-9 spare
   std::vector<std::string> stringVariables;
@@ -65,7 +69,8 @@ class Game_Variables {
   std::vector<std::vector<std::string>> commonSelfStrings;  // slots 5-9 at 0-4
 
  private:
-  int32_t TakeMapIndex();
+  int32_t ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride);
+  void WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride);
   int32_t ReadRareNumber(int32_t id, int32_t mapIndex);
   void SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   void SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text);

@@ -9,8 +9,8 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/SaveStream.h"
 #include "data/VariableIds.h"
-#include "save/SaveStream.h"
 
 namespace {
 

@@ -71,7 +71,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
   const Game_JumpTargets& targets = line.jumpTargets;
   const int32_t data = *line.valuePointers[0]->cell;
   if (data < 0) {
-    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", data), GetProcessingLocation(), "");
+    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", data), "");
     return;
   }
   Game_Database& database = DatabaseOfSlot(targets[5]);

@@ -42,7 +42,7 @@ int32_t CommonEventOfTarget(int32_t target, int32_t runningCommonEvent) {
 }
 
 void ReportTestPlayOnly(const std::string& message) {
-  if (gTestPlay) ReportError(Translated(u"【テストプレイ専用エラー】"), message, "");
+  if (gTestPlay) ReportErrorAt(Translated(u"【テストプレイ専用エラー】"), message, "");
 }
 
 }  // namespace
@@ -70,10 +70,10 @@ bool Game_Interpreter::ExecuteCallEvent() {
     return true;
   }
   if (depth > CALL_DEPTH_LIMIT) {
-    ReportError(Translated(u"【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
-                GetProcessingLocation(),
-                FormatTranslated(u"コモンイベント %d [%s]", commonEvent,
-                                 gCommonEvents[static_cast<size_t>(commonEvent)].name.c_str()));
+    ReportError(
+        Translated(u"【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
+        FormatTranslated(u"コモンイベント %d [%s]", commonEvent,
+                         gCommonEvents[static_cast<size_t>(commonEvent)].name.c_str()));
     return true;
   }
   CallCommonEvent(commonEvent);
@@ -120,9 +120,10 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
     destination = CommonSelfBase(commonEventId) + destination % COMMON_SELF_SLOT_COUNT;
   } else if (destination >= VAR_ID_THIS_EVENT_SELF_BASE && destination <= VAR_ID_THIS_EVENT_SELF_END) {
     if (eventId == -1) {
-      ReportError(FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d",
-                                   destination),
-                  GetProcessingLocation(), "");
+      ReportError(
+          FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d",
+                           destination),
+          "");
       return;
     }
     destination = VAR_ID_MAP_SELF_BASE + 10 * eventId + destination % 10;
@@ -153,13 +154,13 @@ bool Game_Interpreter::ExecuteInsertCommonFile() {
   int32_t commonEvent = -1;
   if (name.find(".common") != std::string::npos) {
     if (!autoStart) {
-      ReportError(Translated(u"【エラー】並列イベント中では.commonファイルの読み込みはできません。"),
-                  GetProcessingLocation(), "");
+      ReportError(Translated(u"【エラー】並列イベント中では.commonファイルの読み込みはできません。"), "");
       return true;
     }
     if (gTestPlay == 1) {
-      ReportError(Translated(u"【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
-                  Translated(u"正常動作は保証できませんのでご了承ください"), GetProcessingLocation());
+      ReportErrorAt(
+          Translated(u"【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
+          Translated(u"正常動作は保証できませんのでご了承ください"), GetProcessingLocation());
     }
     commonEvent = InsertCommonFile(name);
   } else if (const auto found = gCommonEventNameIndex.find(name); found != gCommonEventNameIndex.end()) {
@@ -167,8 +168,7 @@ bool Game_Interpreter::ExecuteInsertCommonFile() {
   }
   if (commonEvent < 0 || commonEvent >= gCommonEvents.GetCount()) return true;
   if (depth > CALL_DEPTH_LIMIT) {
-    ReportError(Translated(u"コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"),
-                GetProcessingLocation(), "");
+    ReportError(Translated(u"コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"), "");
   }
   CallCommonEvent(commonEvent);
   return true;
@@ -177,8 +177,7 @@ bool Game_Interpreter::ExecuteInsertCommonFile() {
 int32_t Game_Interpreter::InsertCommonFile(const std::string& name) {
   // Event code names files below the game folder only.
   if (!IsSafeRelativePath(name, 1)) {
-    ReportError(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-                GetProcessingLocation(), name);
+    ReportError(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), name);
     return -1;
   }
   if (const auto found = gInsertedCommonFiles.find(name); found != gInsertedCommonFiles.end()) return found->second;

@@ -18,7 +18,6 @@
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
-#include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
@@ -90,20 +89,21 @@ bool ResolveNames(const Game_EventCommand& line, int32_t flags, int32_t slot, bo
     const NameIndex* index =
         slot >= 0 && slot < DB_SLOT_COUNT ? &gDbTypeNameIndex[static_cast<size_t>(slot)] : nullptr;
     if (!FindName(index, line.String(1), address.type)) {
-      ReportError(Translated(u"【DB操作】 以下のタイプ名は存在しません"), line.String(1), GetProcessingLocation());
+      ReportErrorAt(Translated(u"【DB操作】 以下のタイプ名は存在しません"), line.String(1), GetProcessingLocation());
       return false;
     }
   }
   if ((flags & DB_FLAG_DATA_NAME) != 0 &&
       !FindName(NameIndexOf(gDbDataNameIndex, slot, address.type), line.String(2), address.data)) {
-    ReportError(FormatTranslated(u"【DB操作】 タイプ%d  には以下のデータ名は存在しません", address.type), line.String(2),
-                GetProcessingLocation());
+    ReportErrorAt(FormatTranslated(u"【DB操作】 タイプ%d  には以下のデータ名は存在しません", address.type),
+                  line.String(2), GetProcessingLocation());
     return false;
   }
   if (items && (flags & DB_FLAG_ITEM_NAME) != 0 &&
       !FindName(NameIndexOf(gDbItemNameIndex, slot, address.type), line.String(3), address.item)) {
-    ReportError(FormatTranslated(u"【DB操作】 タイプ%d データ%d には以下の項目名は存在しません", address.type, address.data),
-                line.String(3), GetProcessingLocation());
+    ReportErrorAt(
+        FormatTranslated(u"【DB操作】 タイプ%d データ%d には以下の項目名は存在しません", address.type, address.data),
+        line.String(3), GetProcessingLocation());
     return false;
   }
   return true;
@@ -116,23 +116,22 @@ bool CheckCellNumbers(const DbAddress& address, bool write) {
   if (address.type < 0) {
     const std::string message = Translated(u"DB操作：タイプ番号がマイナスです！");
     if (write) {
-      ReportError(message, std::to_string(address.type), GetProcessingLocation());
+      ReportErrorAt(message, std::to_string(address.type), GetProcessingLocation());
     } else {
-      ReportError(message, GetProcessingLocation(), "");
+      ReportError(message, "");
     }
     usable = false;
   }
   if (address.data < 0) {
-    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), GetProcessingLocation(),
-                "");
+    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), "");
     usable = false;
   }
   if (address.item < 0) {
     const std::string message = Translated(u"DB操作：内容番号がマイナスです！");
     if (write) {
-      ReportError(message, std::to_string(address.item), GetProcessingLocation());
+      ReportErrorAt(message, std::to_string(address.item), GetProcessingLocation());
     } else {
-      ReportError(message, GetProcessingLocation(), "");
+      ReportError(message, "");
     }
     return false;
   }
@@ -192,23 +191,21 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
     int32_t operand = 0;
     if (mode == DB_SOURCE_DIRECT) {
       if (!IsNumberVariableId(source)) {
-        ReportError(Translated(u"DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"), GetProcessingLocation(),
-                    "");
+        ReportError(Translated(u"DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"), "");
         return;
       }
       operand = interpreter.GetNumber(source);
     } else if (mode == DB_SOURCE_INDIRECT) {
       const int32_t named = interpreter.GetNumber(source);
       if (!IsNumberVariableId(named)) {
-        ReportError(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
-                    FormatTranslated(u"代入先 %d", cell), GetProcessingLocation());
+        ReportErrorAt(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
+                      FormatTranslated(u"代入先 %d", cell), GetProcessingLocation());
         return;
       }
       operand = interpreter.GetNumber(named);
     } else {
       if (mode == DB_SOURCE_TEXT) {
-        ReportError(Translated(u"DB書込 ERROR5：変数を格納すべき場所に文字列を代入しようとしました"), GetProcessingLocation(),
-                    "");
+        ReportError(Translated(u"DB書込 ERROR5：変数を格納すべき場所に文字列を代入しようとしました"), "");
       }
       return;
     }
@@ -219,7 +216,7 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
   std::string text;
   if (mode == DB_SOURCE_DIRECT) {
     if (IsNumberVariableId(source)) {
-      ReportError(Translated(u"DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"), GetProcessingLocation(),
+      ReportError(Translated(u"DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"),
                   std::to_string(cell));
       return;
     }
@@ -227,8 +224,7 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
   } else if (mode == DB_SOURCE_INDIRECT) {
     const int32_t named = interpreter.GetNumber(source);
     if (IsNumberVariableId(named)) {
-      ReportError(Translated(u"DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"), GetProcessingLocation(),
-                  "");
+      ReportError(Translated(u"DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"), "");
       return;
     }
     text = interpreter.GetString(named);
@@ -254,8 +250,7 @@ void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, in
   const int32_t assignment = AssignmentOf(flags);
   if ((flags & nameFlag) != 0) {
     if (!IsNumberVariableId(destination)) {
-      ReportError(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"), GetProcessingLocation(),
-                  "");
+      ReportError(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"), "");
       return;
     }
     AssignNumber(interpreter, destination, assignment, typeAsked ? address.type : dataAsked ? address.data : address.item);
@@ -266,7 +261,7 @@ void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, in
         typeAsked   ? u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (タイプ名を%dに)"
         : dataAsked ? u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (データ名を%dに)"
                     : u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (項目名を%dに)";
-    ReportError(FormatTranslated(message, destination), GetProcessingLocation(), "");
+    ReportError(FormatTranslated(message, destination), "");
     return;
   }
   const std::string name = typeAsked   ? database.GetTypeName(address.type)
@@ -293,8 +288,8 @@ void ReadDbCount(Game_Interpreter& interpreter, const Game_EventCommand& line, i
     const char16_t* database_type = selector == DB_SLOT_VARIABLE ? u"可変DB タイプ%d"
                                     : selector == DB_SLOT_SYSTEM ? u"ｼｽﾃﾑDB タイプ%d"
                                                                  : u"ユーザDB タイプ%d";
-    ReportError(Translated(u"DB読込 ERROR：読み込もうとしたタイプ番号が存在しません "),
-                FormatTranslated(database_type, address.type), GetProcessingLocation());
+    ReportErrorAt(Translated(u"DB読込 ERROR：読み込もうとしたタイプ番号が存在しません "),
+                  FormatTranslated(database_type, address.type), GetProcessingLocation());
     return;
   }
   AssignNumber(interpreter, destination, AssignmentOf(flags), count);
@@ -327,10 +322,10 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
   } else if (!numberCell) {
     ReportError(FormatTranslated(u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (%dを%dに)", cell,
                                  destination),
-                GetProcessingLocation(), "");
+                "");
   } else {
-    ReportError(Translated(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
-                FormatTranslated(u"代入先 %d 代入元 %d", destination, cell), GetProcessingLocation());
+    ReportErrorAt(Translated(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
+                  FormatTranslated(u"代入先 %d 代入元 %d", destination, cell), GetProcessingLocation());
   }
 }
 
@@ -339,12 +334,11 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
 bool TypeAndDataUsable(const DbAddress& address) {
   bool usable = true;
   if (address.type < 0) {
-    ReportError(Translated(u"DB操作：タイプ番号がマイナスです！"), GetProcessingLocation(), "");
+    ReportError(Translated(u"DB操作：タイプ番号がマイナスです！"), "");
     usable = false;
   }
   if (address.data < 0) {
-    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), GetProcessingLocation(),
-                "");
+    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), "");
     usable = false;
   }
   return usable;
@@ -391,7 +385,7 @@ bool Game_Interpreter::ExecuteDbCsv() {
   address.type = GetNumber(line.ints.Get(1));
   address.data = GetNumber(line.ints.Get(2));
   if (selector >= DB_SLOT_COUNT) {
-    ReportError(Translated(u"DB操作：CSV読み書き　データベース指定がおかしいです"), GetProcessingLocation(), "");
+    ReportError(Translated(u"DB操作：CSV読み書き　データベース指定がおかしいです"), "");
     return true;
   }
   if (!ResolveNames(line, flags, selector, false, address) || !TypeAndDataUsable(address)) return true;
@@ -399,8 +393,8 @@ bool Game_Interpreter::ExecuteDbCsv() {
   if (count <= 0) return true;
   const std::string path = NormalizePathSeparators(RestoreEscapeText(CompileEventText(*this, line.String(0))));
   if (!IsSafeRelativePath(path, 1)) {
-    ReportError(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
-                GetProcessingLocation());
+    ReportErrorAt(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
+                  GetProcessingLocation());
     return true;
   }
   Game_Database& database = DatabaseOfSlot(selector);
@@ -423,8 +417,7 @@ bool Game_Interpreter::ExecuteDbInsertRemove() {
   address.type = GetNumber(line.ints.Get(1));
   address.data = GetNumber(line.ints.Get(2));
   if (SelectorOf(flags) != DB_SLOT_VARIABLE) {
-    ReportError(Translated(u"DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません"), GetProcessingLocation(),
-                "");
+    ReportError(Translated(u"DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません"), "");
     return true;
   }
   if (!ResolveNames(line, flags, DB_SLOT_VARIABLE, false, address) || !TypeAndDataUsable(address)) return true;
@@ -447,7 +440,7 @@ bool Game_Interpreter::ExecuteDbInsertRemove() {
       break;
     case DB_EDIT_COPY:
       if (!CopyVariableDbData(address.type, address.data, std::max(count, 0))) {
-        ReportError(Translated(u"「このイベント」のID番号のイベントが見つかりません。"), GetProcessingLocation(), "");
+        ReportError(Translated(u"「このイベント」のID番号のイベントが見つかりません。"), "");
       }
       break;
     default: break;

@@ -1,9 +1,9 @@
 // Map, tile and character commands. The handlers not built yet run without
 // effect and execution goes on.
+#include "core/Game_System.h"
 #include "data/Game_BasicData.h"
 #include "interpreter/Game_Interpreter.h"
 #include "map/Game_Character.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

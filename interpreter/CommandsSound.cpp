@@ -78,6 +78,6 @@ bool Game_Interpreter::ExecuteSynthVoice() {
   const std::string message =
       MessageCatalogue::Translate(u"【合成音声】＜エラー＞ KIVO RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
   const std::string location = MessageCatalogue::Translate(u"この処理は実行されません。");
-  ReportError(message, location, GetProcessingLocation());
+  ReportErrorAt(message, location, GetProcessingLocation());
   return true;
 }

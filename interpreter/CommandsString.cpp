@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "data/Game_Variables.h"
 #include "interpreter/CommandsStringFiles.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
-#include "catalogue/MessageCatalogue.h"
 #include "platform/PlatformFont.h"
 #include "presentation/CompiledText.h"
 #include "presentation/TextCodes.h"
@@ -102,8 +102,10 @@ size_t CharacterLength(std::string_view text, size_t position) {
 }
 
 void ReportUnreadableCharacter(const std::string& text) {
-  ReportError(MessageCatalogue::Translate(u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性があります(内部処理はUTF-8)"),
-              text, GetProcessingLocation());
+  ReportErrorAt(
+      MessageCatalogue::Translate(
+          u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性があります(内部処理はUTF-8)"),
+      text, GetProcessingLocation());
 }
 
 // A character whose length cannot be read counts as none, yet the text still

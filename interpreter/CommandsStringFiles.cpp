@@ -21,6 +21,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformSound.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
 
@@ -46,8 +47,8 @@ bool ClimbsOrNamesADrive(const std::string& name) {
 
 void ReportRefusedNameInTestPlay() {
   if (gTestPlay == 0) return;
-  ReportError(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
-              Translate(OUTSIDE_GAME_FOLDER), GetProcessingLocation());
+  ReportErrorAt(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
+                Translate(OUTSIDE_GAME_FOLDER), GetProcessingLocation());
 }
 
 // A name to read that could leave the game folder is refused, with a report
@@ -85,6 +86,16 @@ std::string FileExists(const std::string& path) {
   if (search == -1) return "0";
   PlatformFindClose(search);
   return "1";
+}
+
+// The length of a music file in milliseconds, "-1" when it does not load.
+std::string SoundTime(const std::string& name) {
+  if (IsRefusedName(name)) return "-1";
+  const int32_t music = PlatformLoadMusic(name);
+  if (music == -1) return "-1";
+  const int64_t length = PlatformGetSoundLength(music);
+  PlatformDeleteSound(music);
+  return std::to_string(length);
 }
 
 std::string CommonEventIdFromName(const std::string& name) {
@@ -136,6 +147,7 @@ std::optional<std::string> AnswerQuery(Game_Interpreter& interpreter, const std:
     if (!text.starts_with(prefix)) return std::nullopt;
     return text.substr(prefix.size());
   };
+  if (auto file = argument("<<GET_SOUNDTIME>>")) return SoundTime(*file);
   if (auto path = argument("<<GET_FILE_EXIST>>")) return IsRefusedName(*path) ? "0" : FileExists(*path);
   if (auto name = argument("<<GET_MAPEVENT_ID_FROM_NAME>>")) return MapEventIdFromName(*name);
   if (auto id = argument("<<GET_MAPEVENT_NAME_FROM_ID>>")) return MapEventNameFromId(ReadEscapeNumber(*id));
@@ -184,8 +196,7 @@ std::optional<std::string> ReadFileAsBase64(const std::string& name) {
 
 void WriteStringFile(const std::string& name, const std::string& text, bool byteOrderMark) {
   if (name.empty() && gTestPlay != 0) {
-    ReportError(Translate(u"[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"),
-                GetProcessingLocation(), "");
+    ReportError(Translate(u"[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。"), "");
     return;
   }
   if (ClimbsOrNamesADrive(name)) {
@@ -194,21 +205,22 @@ void WriteStringFile(const std::string& name, const std::string& text, bool byte
   }
   const std::string path = NormalizePathSeparators(RestoreEscapeText(name));
   if (!IsSafeRelativePath(path, 1)) {
-    ReportError(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
+    ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
     return;
   }
   CreateFoldersOnTheWay(path);
   if (IsDataFileInBasicData(path)) {
-    ReportError(Translate(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
-                path, GetProcessingLocation());
+    ReportErrorAt(
+        Translate(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
+        path, GetProcessingLocation());
     return;
   }
   std::string written = RestoreEscapeText(text);
   if (!DataIsUtf8()) written = Utf8ToCodePage(DataLocale(), written.c_str());
   if (byteOrderMark && !written.starts_with(BYTE_ORDER_MARK)) written.insert(0, BYTE_ORDER_MARK);
   if (!WriteTextFileWithCrLf(gGameFolder + path, written)) {
-    ReportError(Translate(u"【テキスト出力】 ファイルを出力できませんでした。"),
-                Translate(u"フォルダが存在しないか、アクセス制限されている可能性があります"), path);
+    ReportErrorAt(Translate(u"【テキスト出力】 ファイルを出力できませんでした。"),
+                  Translate(u"フォルダが存在しないか、アクセス制限されている可能性があります"), path);
   }
 }
 
@@ -219,14 +231,14 @@ std::optional<std::string> ListFolderEntries(const std::string& folder) {
   path = NormalizePathSeparators(std::move(path));
   if (!IsSafeRelativePath(path, 1)) {
     if (gTestPlay != 0) {
-      ReportError(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"), folder,
-                  GetProcessingLocation());
+      ReportErrorAt(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"), folder,
+                    GetProcessingLocation());
     }
     return std::nullopt;
   }
   const std::string fullPath = gGameFolder + path;
   if (!path.empty() && !PlatformFileExists(fullPath)) {
-    ReportError(Translate(u"【文字列操作】指定されたフォルダが存在しません。"), folder, GetProcessingLocation());
+    ReportErrorAt(Translate(u"【文字列操作】指定されたフォルダが存在しません。"), folder, GetProcessingLocation());
     return std::nullopt;
   }
   if (!PlatformIsFolder(fullPath)) return "<<ERROR>>";

@@ -64,7 +64,7 @@ constexpr int32_t VARIABLE_DB_CELL_FORM = 1100000000;
 // names none and is reported with message, and the operation stops.
 bool NamesAVariable(int32_t id, const char16_t* message) {
   if (id >= VAR_ID_REFERENCE_MIN) return true;
-  ReportError(FormatTranslated(message, id), GetProcessingLocation(), "");
+  ReportError(FormatTranslated(message, id), "");
   return false;
 }
 
@@ -276,8 +276,8 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
   if ((flags & FLAG_INDIRECT_A) != 0) a = GetNumber(a);
   if ((flags & FLAG_INDIRECT_B) != 0) source = GetNumber(source);
   if (a != 0 && (IsNumberVariableId(a) || (flags & FLAG_A_LITERAL) != 0)) {
-    ReportError(Translated(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
-                Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetProcessingLocation());
+    ReportErrorAt(Translated(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                  Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetProcessingLocation());
     return;
   }
   std::string sourceText;

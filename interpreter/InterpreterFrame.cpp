@@ -1,11 +1,10 @@
 #include "interpreter/InterpreterFrame.h"
 
+#include "core/Game_System.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/Game_ParallelCommonEvent.h"
 #include "interpreter/PrepareCommonEvents.h"
-#include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
-#include "presentation/Game_System.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ void InstallInterpreterMapLinks() {
   MapEventLinks links;
   links.makeEventRunner = MakeEventInterpreter;
   links.makeCommonEventRunner = MakeParallelCommonEvent;
-  links.processingLocation = GetProcessingLocation;
   links.mainInterpreterIdle = MainInterpreterIdle;
   InstallMapEventLinks(links);
 }

@@ -7,7 +7,6 @@
 #include "data/Game_VariablesReport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterMapLinks.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -33,8 +32,7 @@ void Game_Interpreter::ReportStepLimit() {
     detail = FormatTranslated(u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
                               static_cast<int>(elapsedMs), 16 * gFrameTicks);
   }
-  ReportError(Translated(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
-              GetProcessingLocation(), detail);
+  ReportError(Translated(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"), detail);
   waitFrames = 3;
   gCommandStepCount = 0;
 }
@@ -103,9 +101,9 @@ void Game_Interpreter::Update() {
     gSceneState.runningInterpreter = this;
     if (!ExecuteCommands() || gSceneState.runState < RUN_STATE_RUNNING) return;
     if (gDatabaseReadFault > 0) {
-      ReportError(FormatTranslated(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました", eventId,
-                                   commonEventId, programCounter),
-                  "", "");
+      ReportErrorAt(FormatTranslated(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました", eventId,
+                                     commonEventId, programCounter),
+                    "", "");
       gDatabaseReadFault = 0;
     }
     if (gLoadedThisFrame) return;

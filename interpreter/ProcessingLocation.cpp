@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "core/text/StringUtilities.h"
@@ -59,3 +60,5 @@ std::string GetProcessingLocation() {
   }
   return text;
 }
+
+void InstallProcessingLocation() { SetErrorLocationSource(GetProcessingLocation); }

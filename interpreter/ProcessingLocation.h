@@ -13,3 +13,7 @@ std::string GetProcessingLocation();
 // with innermostFirst from interpreter outward joined by " <- \r\n", else
 // from the outermost caller inward joined by " -> \r\n". Empty for null.
 std::string FormatCallTrace(const Game_Interpreter* interpreter, bool innermostFirst);
+
+// Makes GetProcessingLocation the location of every error report (start-up
+// installs it).
+void InstallProcessingLocation();

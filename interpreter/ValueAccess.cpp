@@ -1,13 +1,12 @@
 // Every operand an event command reads and every result it writes passes
 // here: literals stay literals, the relative forms name this event's and this
-// common event's own variables, and the store learns which map the run
+// common event's own variables, and number accesses name the map the run
 // belongs to.
 #include "core/ErrorReport.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ int32_t Game_Interpreter::GetNumber(int32_t id) {
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
     id = ThisEventInfo(eventId, id);
   }
-  gVariables.mapOverride = mapId;
-  return gVariables.GetNumber(id);
+  return gVariables.GetNumber(id, mapId);
 }
 
 std::string Game_Interpreter::GetString(int32_t id) {
@@ -44,7 +42,6 @@ std::string Game_Interpreter::GetString(int32_t id) {
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
     id = ThisEventInfo(eventId, id);
   }
-  gVariables.mapOverride = mapId;
   return gVariables.GetString(id);
 }
 
@@ -55,14 +52,14 @@ void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
     id = ThisEventInfo(eventId, id);
   } else if (InRange(id, VAR_ID_THIS_EVENT_SELF_BASE, VAR_ID_THIS_EVENT_SELF_END)) {
     if (eventId == -1) {
-      ReportError(FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d", id),
-                  GetProcessingLocation(), "");
+      ReportError(
+          FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d", id),
+          "");
       return;
     }
     id = ThisEventSelf(eventId, id);
   }
-  gVariables.mapOverride = mapId;
-  gVariables.SetNumber(id, value);
+  gVariables.SetNumber(id, value, mapId);
 }
 
 void Game_Interpreter::SetString(int32_t id, const std::string& text) {
@@ -71,6 +68,5 @@ void Game_Interpreter::SetString(int32_t id, const std::string& text) {
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
     id = ThisEventInfo(eventId, id);
   }
-  gVariables.mapOverride = mapId;
   gVariables.SetString(id, nullptr, text);
 }

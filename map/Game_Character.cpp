@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/ErrorReport.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/Random.h"
 #include "data/Game_BasicData.h"
@@ -14,7 +15,6 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapEventLinks.h"
-#include "presentation/Game_System.h"
 
 namespace {
 
@@ -468,10 +468,11 @@ void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) 
   const int32_t height = gMap.GetHeight();
   const int32_t k = halfTiles + 1;
   if (newX / k >= width || newY / k >= height) {
-    ReportError(FormatTranslated(u"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました", id,
-                                 newX, newY, gMap.mapId),
-                FormatTranslated(u"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", width - 1, height - 1),
-                MapProcessingLocation());
+    ReportErrorAt(
+        FormatTranslated(u"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に場所移動させようとしました", id, newX,
+                         newY, gMap.mapId),
+        FormatTranslated(u"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です", width - 1, height - 1),
+        ErrorLocation());
     if (halfTiles == 0) {
       newX = std::min(newX, width - 1);
       newY = std::min(newY, height - 1);

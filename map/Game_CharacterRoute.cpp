@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ErrorReport.h"
+#include "core/Game_System.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
@@ -12,7 +13,6 @@
 #include "map/Game_Map.h"
 #include "map/MapEventLinks.h"
 #include "map/MapSound.h"
-#include "presentation/Game_System.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ void Game_Character::RunRoute(bool checkPlayer, bool waitForStep) {
     for (int32_t& argument : command.ints) {
       if (argument >= VAR_ID_THIS_EVENT_SELF_BASE && argument <= VAR_ID_THIS_EVENT_SELF_END) {
         if (checkPlayer && IsPlayerOrFollower()) {
-          ReportError(Translated(u"[動作指定]主人公あるいは仲間に対してはセルフ変数を利用できません。"),
-                      MapProcessingLocation(), "");
+          ReportError(Translated(u"[動作指定]主人公あるいは仲間に対してはセルフ変数を利用できません。"), "");
           argument = 0;
         } else {
           argument = VAR_ID_MAP_SELF_BASE + 10 * id + argument % 10;
@@ -130,7 +129,7 @@ void Game_Character::RunRoute(bool checkPlayer, bool waitForStep) {
       } else if (argument >= VAR_ID_THIS_EVENT_INFO_BASE && argument <= VAR_ID_THIS_EVENT_INFO_END) {
         argument = VAR_ID_EVENT_INFO_BASE + 10 * id + argument % 10;
       } else if (argument >= VAR_ID_THIS_COMMON_SELF_BASE && argument <= VAR_ID_THIS_COMMON_SELF_END) {
-        ReportError(Translated(u"[動作指定]ではコモンセルフ変数を利用できません。"), MapProcessingLocation(), "");
+        ReportError(Translated(u"[動作指定]ではコモンセルフ変数を利用できません。"), "");
         argument = 0;
       }
     }

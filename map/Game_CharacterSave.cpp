@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "data/SaveStream.h"
 #include "map/Game_Character.h"
-#include "save/SaveStream.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
@@ -15,7 +16,6 @@
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
 #include "map/MapSound.h"
-#include "presentation/Game_System.h"
 
 Game_Map gMap;
 
@@ -95,8 +95,8 @@ void Game_Map::SelectTileSet(int32_t number) {
   if (number >= 0 && number < tileSets.GetCount()) {
     tileSet = tileSets[static_cast<size_t>(number)];
   } else {
-    ReportError(FormatTranslated(u"マップのタイルセット番号 %d は存在しません。空のタイルセットで表示します", number),
-                "", "");
+    ReportErrorAt(FormatTranslated(u"マップのタイルセット番号 %d は存在しません。空のタイルセットで表示します", number),
+                  "", "");
     tileSet = Game_TileSet();
   }
   baseTileImage = tileSet.imageFileNames.empty() ? std::string() : tileSet.imageFileNames[0];
@@ -199,7 +199,6 @@ void Game_Map::PlayMapSound() {
 
 void Game_Map::RefreshEvents() {
   if (!HasMap()) return;
-  gVariables.mapOverride = mapId;
   for (Game_Event& event : events) event.Refresh();
   for (size_t i = 0; i < parallelCommonEvents.size(); ++i) parallelCommonEvents[i]->Refresh();
   refreshRequested = 0;

@@ -5,10 +5,10 @@
 
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "data/Game_VariablesReport.h"
+#include "data/SaveStream.h"
 #include "map/Game_Map.h"
-#include "presentation/Game_System.h"
-#include "save/SaveStream.h"
 
 namespace {
 
@@ -126,9 +126,11 @@ bool Game_Map::LoadState(SaveStream& stream, bool apply) {
   if (events.size() < static_cast<size_t>(eventCount)) {
     events.resize(static_cast<size_t>(eventCount));
     if (apply) {
-      ReportError(Translated(u"【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
-                  Translated(u"安全のため、この後、マップを再移動するなどして、マップの再読み込みを行ってください。"),
-                  Translated(u"このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります"));
+      ReportErrorAt(
+          Translated(
+              u"【警告】エディットにより、これから表示しようとしているマップのイベント数が、セーブ時より少なくなっています！"),
+          Translated(u"安全のため、この後、マップを再移動するなどして、マップの再読み込みを行ってください。"),
+          Translated(u"このままイベントを起動させると、IDズレや強制終了エラーが発生する可能性があります"));
     }
   }
   for (int32_t i = 0; i < eventCount; ++i) {

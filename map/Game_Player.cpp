@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "map/Game_Map.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "data/CharacterInfoLinks.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

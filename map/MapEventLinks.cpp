@@ -16,8 +16,4 @@ std::unique_ptr<MapCommonEventRunner> MakeMapCommonEventRunner(int32_t commonEve
   return gLinks.makeCommonEventRunner != nullptr ? gLinks.makeCommonEventRunner(commonEventIndex) : nullptr;
 }
 
-std::string MapProcessingLocation() {
-  return gLinks.processingLocation != nullptr ? gLinks.processingLocation() : std::string();
-}
-
 bool IsMainInterpreterIdle() { return gLinks.mainInterpreterIdle == nullptr || gLinks.mainInterpreterIdle(); }

@@ -34,17 +34,15 @@ class MapCommonEventRunner {
 struct MapEventLinks {
   std::unique_ptr<MapEventRunner> (*makeEventRunner)() = nullptr;
   std::unique_ptr<MapCommonEventRunner> (*makeCommonEventRunner)(int32_t commonEventIndex) = nullptr;
-  // The location text of the command that runs now.
-  std::string (*processingLocation)() = nullptr;
   // Whether the main interpreter runs no event.
   bool (*mainInterpreterIdle)() = nullptr;
 };
 
 void InstallMapEventLinks(const MapEventLinks& links);
 
-// The installed answers; without an event system: no runners, an empty
-// location and an idle main interpreter.
+// The installed answers; without an event system: no runners and an idle
+// main interpreter. (The running location reaches reports through
+// ErrorLocation.)
 std::unique_ptr<MapEventRunner> MakeMapEventRunner();
 std::unique_ptr<MapCommonEventRunner> MakeMapCommonEventRunner(int32_t commonEventIndex);
-std::string MapProcessingLocation();
 bool IsMainInterpreterIdle();

@@ -6,14 +6,13 @@
 // own, so such a substitution asks for a second pass (never more).
 #include "presentation/CompiledText.h"
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/text/FormatText.h"
-#include "catalogue/MessageCatalogue.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/VariableIds.h"
-#include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledTextParts.h"
 #include "presentation/TextCodes.h"
 
@@ -127,7 +126,7 @@ constexpr const char16_t* DATABASE_MISSING_BRACKET = u"エラー：\\?dbの「]�
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
-void ReportAtLocation(const char16_t* message) { ReportError(Translate(message), GetProcessingLocation(), ""); }
+void ReportAtLocation(const char16_t* message) { ReportError(Translate(message), ""); }
 
 const NumberedCode* FindNumberedCode(TextEscapeKind kind) {
   for (const NumberedCode& entry : NUMBERED_CODES) {
@@ -320,9 +319,8 @@ class TextCompiler {
       case TextEscapeKind::String:
         return gVariables.GetString(WrappedId(int64_t{VAR_ID_STRING_BASE} + n));
       case TextEscapeKind::Self:
-        gVariables.mapOverride = mapId_;
         return std::to_string(
-            gVariables.GetNumber(WrappedId(int64_t{VAR_ID_MAP_SELF_BASE} + int64_t{eventId_} * 10 + n)));
+            gVariables.GetNumber(WrappedId(int64_t{VAR_ID_MAP_SELF_BASE} + int64_t{eventId_} * 10 + n), mapId_));
       case TextEscapeKind::CommonSelf: {
         const int32_t id = WrappedId(int64_t{VAR_ID_COMMON_SELF_BASE} + int64_t{commonEventId_} * 100 + n);
         if (n >= COMMON_SELF_STRING_FIRST && n < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRING_COUNT) {
@@ -360,13 +358,12 @@ class TextCompiler {
 
   static void ReportOutOfRange(TextEscapeKind kind, int32_t n) {
     if (kind == TextEscapeKind::Color && n > 9999) {
-      ReportError(Translate(u"エラー：\\cの[]内は9999以下までしか受け付けません"),
-                  FormatText(Translate(u"指定色 > %d").c_str(), n), GetProcessingLocation());
+      ReportErrorAt(Translate(u"エラー：\\cの[]内は9999以下までしか受け付けません"),
+                    FormatText(Translate(u"指定色 > %d").c_str(), n), ErrorLocation());
     } else if (kind == TextEscapeKind::Font && (n < 0 || n > 3)) {
-      ReportError(Translate(u"エラー：\\fontの[ ]内の値が0～3の範囲を超えています"), "", "");
+      ReportErrorAt(Translate(u"エラー：\\fontの[ ]内の値が0～3の範囲を超えています"), "", "");
     } else if (kind == TextEscapeKind::LetterSpacing && (n < -100 || n > 100) && gTestPlay != 0) {
-      ReportError(Translate(u"エラー：\\-の数値が-100～100の範囲を超えています"), std::to_string(n),
-                  GetProcessingLocation());
+      ReportErrorAt(Translate(u"エラー：\\-の数値が-100～100の範囲を超えています"), std::to_string(n), ErrorLocation());
     }
   }
 
@@ -433,7 +430,7 @@ void TakeAtLine(std::string& text) {
   const std::string_view number = std::string_view(text).substr(1, numberEnd - 1);
   int32_t value = 0;
   if (CountCharacters(number) > 9) {
-    ReportError(Translate(u"＠後に数字だけでなく、文字が入っている可能性があります"), "", "");
+    ReportErrorAt(Translate(u"＠後に数字だけでなく、文字が入っている可能性があります"), "", "");
   } else {
     value = ReadEscapeNumber(number);
   }

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
-#include "save/SaveStream.h"
 
 namespace {
 

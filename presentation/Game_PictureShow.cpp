@@ -3,10 +3,10 @@
 // timer counts the frames.
 #include <cmath>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformMovie.h"
 #include "presentation/Game_Picture.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureMapLink.h"
 #include "presentation/PictureReports.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "core/FilesAndPaths.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "platform/PlatformMovie.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/Game_Picture.h"
 

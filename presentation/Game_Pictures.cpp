@@ -26,9 +26,10 @@ std::string RangeText(int32_t first, int32_t last) { return std::to_string(first
 bool RangeAllowed(int32_t first, int32_t last) {
   const int64_t count = RangeCount(first, last);
   if (count - 1 <= PICTURE_RANGE_WARNING) return true;
-  ReportError(MessageCatalogue::Translate(
-                  u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！"),
-              PictureLocation(), RangeText(first, last));
+  ReportErrorAt(
+      MessageCatalogue::Translate(
+          u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！　クラッシュの危険性があります！"),
+      PictureLocation(), RangeText(first, last));
   return count <= PICTURE_RANGE_LIMIT;
 }
 

@@ -2,12 +2,12 @@
 // lost its images.
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/Game_System.h"
+#include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
-#include "save/SaveStream.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ bool Game_Pictures::SaveState(SaveStream& stream) const {
   if (pictures.size() > PICTURE_SAVE_COUNT_LIMIT) {
     // The count is 16 bits: a larger list would write a file that cannot load.
     if (!stream.IsMeasuring()) {
-      ReportError("Too many pictures to save: " + std::to_string(pictures.size()) + " (at most " +
-                      std::to_string(PICTURE_SAVE_COUNT_LIMIT) + ")",
-                  PictureLocation(), "");
+      ReportErrorAt("Too many pictures to save: " + std::to_string(pictures.size()) + " (at most " +
+                        std::to_string(PICTURE_SAVE_COUNT_LIMIT) + ")",
+                    PictureLocation(), "");
     }
     stream.SetOverrun();
     return false;

@@ -20,6 +20,8 @@ MidiPlayer& GetMidiPlayer() {
 
 int32_t MidiPlayer::Load() { return PlatformMidiLoad(gGameFolder); }
 
+bool MidiPlayer::IsLoaded() const { return Loaded(); }
+
 int32_t MidiPlayer::OpenDevice(int32_t /*device: one synthesizer serves every device number*/) {
   return Loaded() ? 0 : MIDI_PLAYER_MISSING;
 }

@@ -15,6 +15,7 @@ class MidiPlayer {
  public:
   // 0 when ready (also when it was before), 1 when no SoundFont was found.
   int32_t Load();
+  bool IsLoaded() const;
   int32_t OpenDevice(int32_t device);
   int32_t Play(int32_t listIndex, int32_t position, int32_t keyShift);
   void Stop();

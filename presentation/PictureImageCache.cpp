@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/FilesAndPaths.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformMovie.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureReports.h"
 
 PictureImageCache gPictureImageCache;

@@ -7,21 +7,21 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/ErrorReport.h"
+#include "core/FilesAndPaths.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 #include "presentation/MidiPlayer.h"
-#include "presentation/SoundPaths.h"
 
 SoundManager gSoundManager;
 
@@ -79,12 +79,12 @@ bool NamesImage(const std::string& name) {
 }
 
 void Report(const std::string& message, const char16_t* caption) {
-  ReportError(message, Translated(caption), GetProcessingLocation());
+  ReportErrorAt(message, Translated(caption), ErrorLocation());
 }
 
-void ReportRefusedName() {
-  Report(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), READ_ERROR);
-}
+// Sound files are named relative to the data folder and read only inside
+// the game folder, by the rule of every file an event names.
+void ReportRefusedName(const std::string& name) { ReportRefusedEventFileName(name, ErrorLocation()); }
 
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return PlatformReadWholeFile(path, bytes, FILE_WHOLE_READ_LIMIT * 4);
@@ -182,7 +182,7 @@ void SoundManager::SetHandleOfNumber(int32_t kind, int32_t number, int32_t handl
 
 int32_t SoundManager::HandleOfFile(int32_t kind, const std::string& name) const {
   const auto& names = kind == SOUND_KIND_SE ? effectsByFileName : musicByFileName;
-  const auto found = names.find(gDataPath + name);
+  const auto found = names.find(ResolveEventFilePath(name));
   return found == names.end() ? 0 : found->second;
 }
 
@@ -581,7 +581,8 @@ void SoundManager::UpdateEffects() {
       }
       PlatformPlaySound(handle, PLAY_TYPE_BACK, true);
     } else if (seDelays[i] < 0 && ended) {
-      ReleaseHandle(SOUND_KIND_SE, handle);
+      // A sound that another entry still waits to play stays loaded.
+      if (std::count(seHandles.begin(), seHandles.end(), handle) == 1) ReleaseHandle(SOUND_KIND_SE, handle);
       // A duplicate belongs to this entry alone; it goes with it, so that
       // finished effects never pile up.
       if (seGroups[i] != 0) PlatformDeleteSound(handle);
@@ -605,8 +606,12 @@ bool SoundManager::Preload(int32_t kind, int32_t number) {
   if (number < 0) return false;
   SetLoadMode(kind);
   const std::string name = ItemText(kind, number, ITEM_FILE);
-  const std::string path = gDataPath + name;
-  if (!SoundNameStaysInGameFolder(name) || PlatformGetFileSize(path) < 0) {
+  const std::string path = ResolveEventFilePath(name);
+  if (!name.empty() && path.empty()) {
+    ReportRefusedName(name);
+    return false;
+  }
+  if (name.empty() || PlatformGetFileSize(path) < 0) {
     if (name.empty()) {
       Report(FormatTranslated(u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
                               TypeOf(kind), number),
@@ -619,11 +624,11 @@ bool SoundManager::Preload(int32_t kind, int32_t number) {
   std::vector<uint8_t> bytes;
   if (!ReadSoundFile(path, bytes)) return false;
   if (kind == SOUND_KIND_BGS && NamesMidi(name)) {
-    ReportError(Translated(u"音声ファイル読み込みエラー  BGSにMIDIが設定されています"), "", GetProcessingLocation());
+    ReportErrorAt(Translated(u"音声ファイル読み込みエラー  BGSにMIDIが設定されています"), "", ErrorLocation());
     return false;
   }
   if (kind == SOUND_KIND_SE && NamesMidi(name)) {
-    ReportError(Translated(u"音声ファイル読み込みエラー　SEにMIDIが設定されています"), "", GetProcessingLocation());
+    ReportErrorAt(Translated(u"音声ファイル読み込みエラー　SEにMIDIが設定されています"), "", ErrorLocation());
     return false;
   }
   const int32_t handle = PlatformLoadSound(bytes.data(), bytes.size(), SE_VOICES, -1);
@@ -670,15 +675,15 @@ void SoundManager::PrepareDatabaseSounds() {
   for (int32_t number = 0; number < end; ++number) {
     const std::string name = ItemText(SOUND_KIND_BGM, number, ITEM_FILE);
     if (!NamesMidi(name)) continue;
-    const std::string path = gDataPath + name;
-    if (!SoundNameStaysInGameFolder(name) || PlatformGetFileSize(path) < 0) {
+    const std::string path = ResolveEventFilePath(name);
+    if (path.empty() || PlatformGetFileSize(path) < 0) {
       Report(FormatTranslated(u"[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n", TypeOf(SOUND_KIND_BGM), number,
-                              path.c_str()),
+                              (gDataPath + name).c_str()),
              u"MIDI読み込みエラー");
       SetBgmKind(number, BGM_MIDI_MISSING);
       continue;
     }
-    if (GetMidiPlayer().OpenDevice(-1) != 0) continue;
+    if (!GetMidiPlayer().IsLoaded()) continue;
     std::vector<uint8_t> bytes;
     if (ReadSoundFile(path, bytes)) GetMidiPlayer().AddListFromMemory(bytes.data(), bytes.size(), number + 1);
     SetBgmKind(number, BGM_MIDI);
@@ -704,7 +709,7 @@ bool SoundManager::Release(int32_t kind, int32_t number) {
   if (kind == SOUND_KIND_SE) loadedSeCount = std::max(0, loadedSeCount - 1);
   if (IsFileSlot(kind, number)) {
     auto& names = kind == SOUND_KIND_SE ? effectsByFileName : musicByFileName;
-    const auto found = names.find(gDataPath + ItemText(kind, number, ITEM_FILE));
+    const auto found = names.find(ResolveEventFilePath(ItemText(kind, number, ITEM_FILE)));
     if (found != names.end()) {
       if (found->second != handle) DeleteHandle(found->second);
       names.erase(found);
@@ -795,7 +800,7 @@ void SoundManager::StopAll(int32_t group) {
 }
 
 void SoundManager::ReleaseFile(const std::string& name) {
-  const std::string path = gDataPath + name;
+  const std::string path = ResolveEventFilePath(name);
   for (auto* names : {&musicByFileName, &effectsByFileName}) {
     const auto found = names->find(path);
     if (found == names->end()) continue;
@@ -836,12 +841,12 @@ void SoundManager::LoadFile(int32_t kind, int32_t slot, const std::string& name)
   // Only music has kinds; a background sound's slot is no piece of music.
   if (kind == SOUND_KIND_BGM) SetBgmKind(slot, midi ? BGM_MIDI : BGM_WAVE);
   auto& names = kind == SOUND_KIND_SE ? effectsByFileName : musicByFileName;
-  const std::string path = gDataPath + name;
-  if (names.contains(path)) return;
-  if (!SoundNameStaysInGameFolder(name)) {
-    ReportRefusedName();
+  const std::string path = ResolveEventFilePath(name);
+  if (path.empty()) {
+    ReportRefusedName(name);
     return;
   }
+  if (names.contains(path)) return;
   if (NamesImage(name)) {
     Report(FormatTranslated(u"ｻｳﾝﾄﾞ:ﾌｧｲﾙ「%s」は画像ファイルの可能性があります", name.c_str()),
            u"音声ファイル読み込みエラー　強制終了の可能性があります");
@@ -929,8 +934,8 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
     if (lines.size() > 2) tempo = ParseLineNumber(lines[2]);
     if (lines.size() > 3) loopStart = ParseLineNumber(lines[3]);
   }
-  if (!SoundNameStaysInGameFolder(name)) {
-    ReportRefusedName();
+  if (ResolveEventFilePath(name).empty()) {
+    ReportRefusedName(name);
     return -1;
   }
   if (startPosition != 0) ReleaseFile(name);
@@ -952,6 +957,44 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
   gSystemDatabase.SetString(type, first + (next + DB_FILE_SOUND_SLOTS - 1) % DB_FILE_SOUND_SLOTS, ITEM_FILE, "");
   gSceneState.fileSoundCount[kind] = (next + 1) % DB_FILE_SOUND_SLOTS;
   return slot;
+}
+
+// ---- Tempo, position and length of the playing music ------------------------------------
+
+void SoundManager::SetMusicTempo(int32_t kind, int32_t percent) {
+  if (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS) return;
+  (kind == SOUND_KIND_BGM ? bgmTempo : bgsTempo) = percent;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) GetMidiPlayer().SetMasterTempo(static_cast<float>(percent * 0.01));
+  const int32_t handle = kind == SOUND_KIND_BGM ? currentBgmHandle : currentBgsHandle;
+  if (handle == 0) return;
+  const auto base = baseFrequency.find(handle);
+  if (base != baseFrequency.end()) PlatformSetSoundFrequency(handle, base->second * percent / 100);
+}
+
+int32_t SoundManager::MusicPositionMs(int32_t kind) const {
+  const int32_t number = kind == SOUND_KIND_BGM ? gSystem.currentBgmNumber : gSystem.currentBgsNumber;
+  if (number == SOUND_STOP || (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS)) return 0;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) {
+    uint8_t status[MIDI_STATUS_BYTES] = {};
+    GetMidiPlayer().GetPlayerStatus(status);
+    int32_t position = 0;
+    std::memcpy(&position, status + 8, sizeof position);
+    return position;
+  }
+  return static_cast<int32_t>(std::max<int64_t>(0, PlatformGetSoundPosition(HandleOfNumber(kind, number))));
+}
+
+int32_t SoundManager::MusicLengthMs(int32_t kind) const {
+  const int32_t number = kind == SOUND_KIND_BGM ? gSystem.currentBgmNumber : gSystem.currentBgsNumber;
+  if (number == SOUND_STOP || (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS)) return 0;
+  if (kind == SOUND_KIND_BGM && bgmIsMidi) {
+    uint8_t info[MIDI_SONG_INFO_BYTES] = {};
+    GetMidiPlayer().GetSmfInformation(info, midiListIndex);
+    int32_t length = 0;
+    std::memcpy(&length, info + 4, sizeof length);
+    return length;
+  }
+  return static_cast<int32_t>(std::max<int64_t>(0, PlatformGetSoundLength(HandleOfNumber(kind, number))));
 }
 
 // ---- Volume changes of the playing music ------------------------------------------------

@@ -75,6 +75,15 @@ class SoundManager {
   void ChangeMasterVolume(int32_t kind, int32_t percent);
   void SetMusicVolumeNow(int32_t kind, int32_t percent);
 
+  // The tempo of the playing music in percent, and a new one for it
+  // (system values 96 and 98): the MIDI tempo or the handle's frequency.
+  int32_t MusicTempo(int32_t kind) const { return kind == SOUND_KIND_BGM ? bgmTempo : bgsTempo; }
+  void SetMusicTempo(int32_t kind, int32_t percent);
+  // Play position and length in milliseconds of the current music (kind 0)
+  // or background sound (kind 1); 0 when none plays.
+  int32_t MusicPositionMs(int32_t kind) const;
+  int32_t MusicLengthMs(int32_t kind) const;
+
   // The MIDI master volume curve.
   int32_t AdjustVolume(int32_t volume) const;
 

@@ -6,7 +6,6 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Random.h"
-#include "save/SaveStream.h"
 
 InputReplay gInputReplay;
 bool gReplayPlaying = false;
@@ -14,9 +13,7 @@ bool gReplayEnded = false;
 
 namespace {
 
-constexpr uint8_t REPLAY_SECTION_HAS_DATA = 1;
 constexpr int32_t REPLAY_FIRST_CHECKED_ENTRY = 10;  // seed checks before it are not compared
-constexpr int32_t REPLAY_MIN_ENTRY_BYTES = 2;       // code byte and a one-byte value
 
 bool gReporting = false;
 
@@ -25,7 +22,7 @@ bool gReporting = false;
 void ReportDuringPlayback(const std::string& message) {
   const bool wasReporting = gReporting;
   gReporting = true;
-  ReportError(message, "", "");
+  ReportErrorAt(message, "", "");
   gReporting = wasReporting;
 }
 
@@ -121,39 +118,6 @@ void InputReplay::Play(bool& up, bool& down, bool& left, bool& right, bool& conf
   gReplayEnded = true;
   ++framesPlayed;
   ReportDuringPlayback(MessageCatalogue::Translate(u"リプレイデータが終了しました"));
-}
-
-bool InputReplay::SaveState(SaveStream& stream) const {
-  stream.WriteByte(0);
-  return true;
-}
-
-bool InputReplay::LoadState(SaveStream& stream) {
-  uint8_t flag = 0;
-  if (!stream.ReadByte(flag)) return false;
-  if (flag != REPLAY_SECTION_HAS_DATA) return true;
-  int32_t count = 0;
-  if (!stream.ReadInt32(count)) return false;
-  // The count comes from the file: one the rest of the stream cannot hold is
-  // damage, found before anything is allocated for it.
-  const int64_t bytesLeft = static_cast<int64_t>(stream.End()) - stream.Position();
-  if (count < 0 || count > bytesLeft / REPLAY_MIN_ENTRY_BYTES) {
-    stream.SetOverrun();
-    return false;
-  }
-  codes.assign(count, 0);
-  values.assign(count, 0);
-  for (int32_t i = 0; i < count; ++i) {
-    if (!stream.ReadByte(codes[i])) return false;
-    if (codes[i] >= REPLAY_CODE_SEED_MARKER) {
-      if (!stream.ReadInt32(values[i])) return false;
-    } else {
-      uint8_t buttons = 0;
-      if (!stream.ReadByte(buttons)) return false;
-      values[i] = buttons;
-    }
-  }
-  return true;
 }
 
 void InputReplay::Clear() {

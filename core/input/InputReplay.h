@@ -37,7 +37,8 @@ class InputReplay {
   // sets gReplayEnded.
   void Play(bool& up, bool& down, bool& left, bool& right, bool& confirm, bool& cancel, bool& sub,
             bool& fourth);
-  // The replay section of a save file. This runtime writes it empty.
+  // The replay section of a save file (built with data/, beside the stream).
+  // This runtime writes it empty.
   bool SaveState(SaveStream& stream) const;
   bool LoadState(SaveStream& stream);
   // Releases both lists.

@@ -1,6 +1,6 @@
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/input/InputState.h"
-#include "presentation/Game_System.h"
 
 InputSettings CurrentInputSettings() {
   InputSettings settings;

@@ -260,3 +260,7 @@ class InputState {
 };
 
 extern InputState gInputState;
+
+// Lets the error box read the player's answer from gInputState (start-up
+// installs it).
+void InstallErrorBoxInput();

@@ -113,10 +113,10 @@ void SetKeyConfig(KeyConfig& config, int32_t code, int32_t slot, bool keyboard) 
   if (keyboard ? !IsKeyboardCode(code) : (code < PAD_CODE_FIRST || code > PAD_CODE_LAST)) {
     if (gTestPlay != 0) {
       // The pad message names 301 to 308 though 301 to 320 are accepted: it is the message players know.
-      ReportError(MessageCatalogue::Translate(
-                      keyboard ? u"ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"
-                               : u"ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"),
-                  "", "");
+      ReportErrorAt(
+          MessageCatalogue::Translate(keyboard ? u"ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"
+                                               : u"ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"),
+          "", "");
     }
     return;
   }

@@ -7,23 +7,11 @@
 #include <cstdint>
 #include <string>
 
-class Game_System;
-
-inline constexpr int32_t KEY_SLOT_CONFIRM = 0;
-inline constexpr int32_t KEY_SLOT_CANCEL = 1;
-inline constexpr int32_t KEY_SLOT_SUB = 2;
-inline constexpr int32_t KEY_SLOT_COUNT = 3;
+#include "core/Game_System.h"
 
 inline constexpr int32_t KEY_CODE_KEYBOARD_BASE = 100;
 inline constexpr int32_t KEY_CODE_KEYBOARD_LAST = 355;
 inline constexpr int32_t KEY_CODE_PAD_BASE = 300;
-
-// Six int32 inside Game_System, saved with it: the keyboard codes of slots
-// 0..2, then the pad button masks of slots 0..2.
-struct KeyConfig {
-  int32_t keyboardCodes[KEY_SLOT_COUNT] = {144, 145, 146};  // Z, X, C
-  int32_t padMasks[KEY_SLOT_COUNT] = {16, 32, 64};          // buttons 1, 2, 3
-};
 
 // Stores a keyboard code (100..355) or pad code (301..320) in the slot; a
 // slot already holding the new value takes the slot's old one (swap). A code

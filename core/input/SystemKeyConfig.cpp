@@ -1,7 +1,7 @@
 // The key configuration as the game reaches it: inside a Game_System record,
 // gSystem unless another is given.
+#include "core/Game_System.h"
 #include "core/input/KeyConfig.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

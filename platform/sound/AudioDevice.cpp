@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformMidi.h"
@@ -60,6 +61,13 @@ void WriteTestAudio() {
   gTestAudio.clear();
 }
 
+// An end of the program that skips the platform's own end (std::exit on a
+// damaged file) must not leave the device's thread mixing freed sounds.
+void CloseDeviceAtExit() {
+  if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
+  gDevice = 0;
+}
+
 void CloseAudio() {
   if (gDevice != 0) SDL_CloseAudioDevice(gDevice);
   PlatformMidiUnload();
@@ -95,6 +103,8 @@ int32_t PlatformOpenAudio() {
     std::lock_guard<std::mutex> guard(mixer.lock);
     mixer.rate = have.freq > 0 ? have.freq : DEFAULT_MIXER_RATE;
   }
+  static const bool closedAtExit = std::atexit(CloseDeviceAtExit) == 0;
+  (void)closedAtExit;
   SDL_PauseAudioDevice(gDevice, 0);
   return PlatformMixerRate();
 }

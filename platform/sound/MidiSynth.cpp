@@ -23,6 +23,7 @@ constexpr int32_t SILENT_VOLUME = -127;
 constexpr double BASE_GAIN = 1.0;
 constexpr double DECIBELS_PER_STEP = 0.5;
 constexpr int32_t MAX_KEY_SHIFT = 24;
+constexpr int32_t QUIET_SECONDS_BEFORE_REST = 3;
 
 const char* const SYSTEM_SOUNDFONTS[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -45,6 +46,7 @@ struct MidiState {
   int32_t state = 0;     // 0 stopped, 1 playing, 2 paused
   int32_t loopCount = 0;
   int32_t lastTick = 0;
+  int32_t quietFrames = 0;
   double tempo = 1.0;
   std::vector<float> left;
   std::vector<float> right;
@@ -70,8 +72,16 @@ int HandleEvent(void* /*data*/, fluid_midi_event_t* event) {
   return fluid_synth_handle_midi_event(synth, event);
 }
 
-void Render(float* out, int32_t frames, int32_t /*rate*/) {
+void Render(float* out, int32_t frames, int32_t rate) {
   if (gMidi.synth == nullptr) return;
+  // Without a song and with every note faded the synthesizer only renders
+  // silence; after the reverb's tail it rests until the next song.
+  if (gMidi.player == nullptr && fluid_synth_get_active_voice_count(gMidi.synth) == 0) {
+    if (gMidi.quietFrames > rate * QUIET_SECONDS_BEFORE_REST) return;
+    gMidi.quietFrames += frames;
+  } else {
+    gMidi.quietFrames = 0;
+  }
   gMidi.left.resize(static_cast<size_t>(frames));
   gMidi.right.resize(static_cast<size_t>(frames));
   fluid_synth_write_float(gMidi.synth, frames, gMidi.left.data(), 0, 1, gMidi.right.data(), 0, 1);
@@ -137,11 +147,15 @@ bool StartSynth(const std::string& soundFont, int32_t rate) {
   fluid_settings_setnum(gMidi.settings, "synth.gain", BASE_GAIN);
   fluid_settings_setstr(gMidi.settings, "player.timing-source", "sample");
   fluid_settings_setint(gMidi.settings, "synth.threadsafe-api", 0);
+  // The chorus costs as much as a dozen notes and General MIDI songs barely
+  // use it; straight-line interpolation halves the cost of every note.
+  fluid_settings_setint(gMidi.settings, "synth.chorus.active", 0);
   gMidi.synth = new_fluid_synth(gMidi.settings);
   if (gMidi.synth == nullptr || fluid_synth_sfload(gMidi.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
     DeleteSynthLocked();
     return false;
   }
+  fluid_synth_set_interp_method(gMidi.synth, -1, FLUID_INTERP_LINEAR);
   return true;
 }
 

@@ -104,27 +104,39 @@ void MixVoice(Sound& sound, Voice& voice, float* out, int32_t frames, int32_t ra
   const uint64_t step = (static_cast<uint64_t>(frequency) << 32) / static_cast<uint64_t>(rate);
   const float target = sound.gain;
   const float gainStep = voice.gain != target ? RampStep(voice.gain, target, frames) : 0.0f;
-  int32_t rampLeft = gainStep != 0.0f ? std::min(frames, GAIN_RAMP_FRAMES) : 0;
+  const int32_t rampEnd = gainStep != 0.0f ? std::min(frames, GAIN_RAMP_FRAMES) : 0;
+  constexpr float TO_UNIT = 1.0f / static_cast<float>(FRACTION_ONE);
   float gain = voice.gain;
+  // The two frames and the position live in locals while a run of output
+  // frames stays between them.
+  uint64_t fraction = voice.fraction;
+  float p0 = voice.previous[0], p1 = voice.previous[1];
+  float d0 = voice.current[0] - p0, d1 = voice.current[1] - p1;
   for (int32_t i = 0; i < frames; ++i) {
-    while (voice.fraction >= FRACTION_ONE) {
-      voice.fraction -= FRACTION_ONE;
-      if (!Advance(sound, voice, scratch)) {
-        voice.playing = false;
-        voice.gain = target;
-        return;
-      }
+    if (fraction >= FRACTION_ONE) {
+      voice.fraction = fraction;
+      do {
+        voice.fraction -= FRACTION_ONE;
+        if (!Advance(sound, voice, scratch)) {
+          voice.playing = false;
+          voice.gain = target;
+          return;
+        }
+      } while (voice.fraction >= FRACTION_ONE);
+      fraction = voice.fraction;
+      p0 = voice.previous[0];
+      p1 = voice.previous[1];
+      d0 = voice.current[0] - p0;
+      d1 = voice.current[1] - p1;
     }
-    if (rampLeft > 0) {
-      gain += gainStep;
-      if (--rampLeft == 0) gain = target;
-    }
-    const float t = static_cast<float>(voice.fraction) * (1.0f / static_cast<float>(FRACTION_ONE));
-    out[2 * i] += (voice.previous[0] + (voice.current[0] - voice.previous[0]) * t) * gain;
-    out[2 * i + 1] += (voice.previous[1] + (voice.current[1] - voice.previous[1]) * t) * gain;
-    voice.fraction += step;
+    if (i < rampEnd) gain = i + 1 == rampEnd ? target : gain + gainStep;
+    const float t = static_cast<float>(fraction) * TO_UNIT;
+    out[2 * i] += (p0 + d0 * t) * gain;
+    out[2 * i + 1] += (p1 + d1 * t) * gain;
+    fraction += step;
   }
-  voice.gain = rampLeft > 0 ? gain : target;
+  voice.fraction = fraction;
+  voice.gain = gain;
 }
 
 bool NextStreamFrame(StreamVoice& voice, float frame[2]) {

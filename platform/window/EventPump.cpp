@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/PlatformHooks.h"
@@ -76,10 +77,14 @@ bool IsClosing() {
 // still. Never under the test clock.
 void WaitWhileInactive() {
   if (gWindow.window == nullptr || PlatformGetTestSettings().virtualClock) return;
+  if (gWindow.active || gWindow.runInBackground) return;
+  // The sound stands still with the game.
+  PlatformPauseAudio(true);
   SDL_Event event;
   while (!gWindow.active && !gWindow.runInBackground && !IsClosing()) {
     if (SDL_WaitEventTimeout(&event, INACTIVE_WAIT_SLICE_MS) != 0) HandleEvent(event);
   }
+  PlatformPauseAudio(false);
 }
 
 }  // namespace

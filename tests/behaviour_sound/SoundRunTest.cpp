@@ -6,10 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/archive/BuiltInKeys.h"
+#include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
@@ -119,6 +123,29 @@ TEST(SoundRun, CommandsPlayMusicAndEffectsAndTheSameMusicGoesOn) {
   // The stop fades the music out to silence within its 31 frames.
   EXPECT_LT(sound.PeakOfFrame(110), sound.PeakOfFrame(95));
   EXPECT_EQ(sound.PeakOfFrame(130), 0.0f);
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
+}
+
+TEST(SoundRun, SoundsPlayFromAnArchive) {
+  const std::string folder = MakeGame("sound_archived", Description("    cmd 140 0 0\n    cmd 140 32 0\n"));
+  const std::filesystem::path data = std::filesystem::path(folder) / "Data";
+  std::vector<fixture::ArchiveInputFile> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    files.push_back({std::filesystem::relative(entry.path(), data).string(), std::move(bytes),
+                     fixture::ArchiveCoding::LzHuffman});
+  }
+  fixture::ArchiveWriterOptions options;
+  options.keyKind = 0;
+  options.keyString = std::string(BuiltInArchiveKeyA());
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder, "Data.kivo", files, options));
+  std::filesystem::remove_all(data);
+  const SoundRun sound = RunGame(folder, 30);
+  EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
+  // The music and the effect together.
+  EXPECT_GT(sound.PeakOfFrame(5), 0.6f);
   EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
 }
 

@@ -6,7 +6,9 @@
 #include "behaviour_strings/StringOperationSupport.h"
 #include "core/text/CharsetTable.h"
 #include "data/Game_BasicData.h"
+#include "platform/PlatformSound.h"
 #include "presentation/Game_Pictures.h"
+#include "tools/fixture/SoundWriter.h"
 
 namespace {
 
@@ -137,6 +139,11 @@ TEST_F(StringFileTest, Base64ReadsTheWholeFile) {
 
 TEST_F(StringFileTest, Queries) {
   folder_.Write("Maps/one.txt", "1");
+  const auto asText = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  folder_.Write("Sound/second.wav", asText(fixture::MakeWav(fixture::SineSignal(440.0, 1.5, 0.5))));
+  fixture::MidiSong song;
+  song.notes.push_back({0, 1920, 60, 100, 0});  // four quarter notes at 120: two seconds
+  folder_.Write("Sound/song.mid", asText(fixture::MakeMidi(song)));
   gCommonEventNameIndex = {{"Menu", 3}};
   PictureShowParams square;
   square.kind = PICTURE_SHOW_SHAPE;
@@ -145,6 +152,10 @@ TEST_F(StringFileTest, Queries) {
     const char* query;
     const char* answer;
   } cases[] = {
+      {"<<GET_SOUNDTIME>>Sound/second.wav", "1500"},
+      {"<<GET_SOUNDTIME>>sound/SONG.mid", "2000"},
+      {"<<GET_SOUNDTIME>>Maps/one.txt", "-1"},
+      {"<<GET_SOUNDTIME>>Sound/none.wav", "-1"},
       {"<<GET_FILE_EXIST>>Maps/one.txt", "1"},
       {"<<GET_FILE_EXIST>>maps/ONE.txt", "1"},
       {"<<GET_FILE_EXIST>>Maps/two.txt", "0"},
@@ -162,6 +173,7 @@ TEST_F(StringFileTest, Queries) {
   }
   gCommonEventNameIndex.clear();
   gPictures.Reset(true);
+  EXPECT_EQ(PlatformCountSounds(), 0);  // the lengths' sounds are let go
 }
 
 TEST_F(StringFileTest, FolderLists) {

@@ -4,14 +4,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
-#include "catalogue/MessageCatalogue.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
+#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
-#include "presentation/Game_System.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ class ErrorReportTest : public ::testing::Test {
 TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
   gRunningCommonEventId = 12;
   gRunningLine = 5;
-  ReportError("bad value", "common 12 line 5", "7");
-  ReportError("second", "", "");
+  ReportErrorAt("bad value", "common 12 line 5", "7");
+  ReportErrorAt("second", "", "");
   EXPECT_EQ(Log(),
             "bad value\r\ncommon 12 line 5\r\n7\r\n--------------------\r\n"
             "second\r\n\r\n\r\n--------------------\r\n");
@@ -80,14 +81,14 @@ TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLineInTheMessageL
   gRunningMapEventId = 3;
   gRunningCommonEventId = 40;
   gRunningLine = 9;
-  ReportError("m", "l", "d");
+  ReportErrorAt("m", "l", "d");
   gRunningCommonEventId = -1;
-  ReportError("m", "l", "d");
+  ReportErrorAt("m", "l", "d");
   EXPECT_EQ(gDebugText, "m\r\nl\r\nd -->[MapEv3/Common40/9line]\r\nm\r\nl\r\nd -->[MapEv3/9line]\r\n");
 }
 
 TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
-  ReportError("画像", "", "");
+  ReportErrorAt("画像", "", "");
   EXPECT_EQ(Log(), "画像\r\n\r\n\r\n--------------------\r\n");
   EXPECT_EQ(gDebugText.substr(0, 6), "\x89\xE6\x91\x9C\r\n");
   EXPECT_EQ(gLastErrorText, "画像\n\n");
@@ -96,7 +97,7 @@ TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
 TEST_F(ErrorReportTest, AnsweredBoxGivesTheDefaultFontSizeBackToTheGame) {
   gSystem.defaultFontSize = 28;
   PlatformSetDefaultFontSize(40);
-  ReportError("m", "l", "d");
+  ReportErrorAt("m", "l", "d");
   EXPECT_EQ(PlatformGetDefaultFontSize(), 28);
   gSystem = Game_System();
 }
@@ -109,7 +110,7 @@ TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {
   for (const Case& c : cases) {
     gSceneState.runState = c.runState;
     gSceneState.reloadPending = c.reloadPending;
-    ReportError("m", "l", "d");
+    ReportErrorAt("m", "l", "d");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Game_ErrorLog.txt")) << c.runState << c.reloadPending;
     EXPECT_TRUE(gDebugText.empty());
     EXPECT_TRUE(gLastErrorText.empty());
@@ -117,7 +118,7 @@ TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {
 }
 
 TEST_F(ErrorReportTest, CutsTheGameFolderOutOfTheTexts) {
-  ReportError("ファイル /games/quest/Data/a.png が壊れています", "at /games/quest/x", "/games/quest/Data/b.png");
+  ReportErrorAt("ファイル /games/quest/Data/a.png が壊れています", "at /games/quest/x", "/games/quest/Data/b.png");
   EXPECT_EQ(Log(), "Data/a.png が壊れています\r\nat /games/quest/x\r\nData/b.png\r\n--------------------\r\n");
   EXPECT_EQ(gLastErrorText, "Data/a.png が壊れています\nat /games/quest/x\nData/b.png");
 }
@@ -125,7 +126,7 @@ TEST_F(ErrorReportTest, CutsTheGameFolderOutOfTheTexts) {
 TEST_F(ErrorReportTest, RecordsEveryCallWhileRecordingEvenWhenSilent) {
   SetErrorRecording(true);
   gSceneState.runState = RUN_STATE_RESET;
-  ReportError("/games/quest/m", "l", "d");
+  ReportErrorAt("/games/quest/m", "l", "d");
   const std::vector<ReportedError> reports = TakeRecordedErrors();
   SetErrorRecording(false);
   ASSERT_EQ(reports.size(), 1u);
@@ -133,6 +134,21 @@ TEST_F(ErrorReportTest, RecordsEveryCallWhileRecordingEvenWhenSilent) {
   EXPECT_EQ(reports[0].location, "l");
   EXPECT_EQ(reports[0].detail, "d");
   EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST_F(ErrorReportTest, TheTwoTextFormTakesTheLocationFromTheSource) {
+  SetErrorRecording(true);
+  SetErrorLocationSource([] { return std::string("Ev3 line 7"); });
+  ReportError("m", "d");
+  SetErrorLocationSource(nullptr);
+  ReportError("m2", "d2");
+  InstallProcessingLocation();
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  SetErrorRecording(false);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].message + "|" + reports[0].location + "|" + reports[0].detail, "m|Ev3 line 7|d");
+  EXPECT_EQ(reports[1].message + "|" + reports[1].location + "|" + reports[1].detail, "m2||d2");
+  EXPECT_EQ(Log(), "m\r\nEv3 line 7\r\nd\r\n--------------------\r\nm2\r\n\r\nd2\r\n--------------------\r\n");
 }
 
 TEST_F(ErrorReportTest, DeleteErrorLogRemovesTheLog) {

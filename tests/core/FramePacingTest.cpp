@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/FrameCounter.h"
-#include "core/FramePacing.h"
+#include "app/FrameCounter.h"
+#include "app/FramePacing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/CommandLine.h"
-#include "core/ScreenGeometry.h"
+#include "app/CommandLine.h"
+#include "app/ScreenGeometry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // program holds nothing else.
 #include <gtest/gtest.h>
 
-#include "core/Game_Scene.h"
+#include "app/Game_Scene.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "map/Game_Map.h"

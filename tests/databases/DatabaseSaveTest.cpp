@@ -1,7 +1,7 @@
 // The variable database's save section: its exact bytes, byte-exact round
 // trips, older saves extended to the game's layout, and damaged sections.
 #include "DatabaseTestSupport.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/TempFolder.h"
 

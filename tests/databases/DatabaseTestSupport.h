@@ -11,12 +11,12 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
-#include "presentation/Game_System.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 // The report location when no event runs: no map event, no common event, line 0.
 inline const std::string NO_EVENT_LOCATION = "処理地点:【行 0 】";

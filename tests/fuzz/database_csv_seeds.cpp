@@ -17,4 +17,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("written.csv", Bytes(database.BuildCsvText(0, 0, 3)));
   seeds.Add("hand.csv", Bytes("a,b,c,\r\n1,\"x\",2,\r\n3,,\r\n\"unclosed,4\r\n9,9,9,9,9,\n"));
   seeds.Add("empty.csv", Bytes(""));
+  // A code sequence holding a comma and a quote, and a file in the data's code page.
+  seeds.Add("codes.csv", Bytes(std::string("h\n1,\"a\x01\x05\x03\x2C\x22\x0E b\",\x01") + "\x80,\n"));
+  seeds.Add("code_page.csv", Bytes("h\r\n1,\"\x93\xFA\x96\x7B\",\r\n"));
 }

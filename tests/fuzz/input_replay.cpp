@@ -1,6 +1,6 @@
 // The input replay's save section, then played back to its end.
 #include "core/input/InputReplay.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

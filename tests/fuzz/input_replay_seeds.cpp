@@ -1,7 +1,7 @@
 // Replay sections: runs of several button bytes, a long run, seed markers
 // and seed checks, in the layout the section is read in.
 #include "core/input/InputReplay.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The variable database's save section, against the game's own variable
 // database (the smallest game's) as a load from a save file meets it.
 #include "data/Game_Database.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

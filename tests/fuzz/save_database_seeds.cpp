@@ -1,5 +1,5 @@
 // Variable-database sections as the database writes them.
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/databases/DatabaseTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 

@@ -2,7 +2,7 @@
 // event's character record), read into a save snapshot's map at the
 // save-format version the input names (fuzz::SplitSaveSection).
 #include "map/Game_Map.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

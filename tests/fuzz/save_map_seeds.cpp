@@ -1,7 +1,7 @@
 // Map sections as the map writes them, with a small map's layers, labelled
 // with the current and older save-format versions.
 #include "map/Game_Map.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/SeedSamples.h"
 

@@ -1,8 +1,8 @@
 // The picture list's save section, read into a save snapshot's list (no
 // images loaded) at the save-format version the input names
 // (fuzz::SplitSaveSection).
+#include "data/SaveStream.h"
 #include "presentation/Game_Pictures.h"
-#include "save/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

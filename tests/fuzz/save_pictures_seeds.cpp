@@ -1,7 +1,7 @@
 // Picture-list sections as the list writes them, labelled with the current
 // and older save-format versions (older records hold fewer groups).
+#include "data/SaveStream.h"
 #include "presentation/Game_Pictures.h"
-#include "save/SaveStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

@@ -1,7 +1,7 @@
 // The game-system record's save section, read into a save snapshot's record
 // at the save-format version the input names (fuzz::SplitSaveSection).
-#include "presentation/Game_System.h"
-#include "save/SaveStream.h"
+#include "core/Game_System.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

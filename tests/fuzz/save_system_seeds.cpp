@@ -1,7 +1,7 @@
 // The game-system record's section as the record writes it, labelled with
 // the current and older save-format versions.
-#include "presentation/Game_System.h"
-#include "save/SaveStream.h"
+#include "core/Game_System.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

@@ -1,7 +1,7 @@
 // The variable store's save section, at the save-format version the input
 // names (fuzz::SplitSaveSection).
 #include "data/Game_Variables.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

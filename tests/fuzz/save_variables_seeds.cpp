@@ -1,6 +1,6 @@
 // Variable-store sections with every list filled, as the store writes them.
 #include "data/Game_Variables.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

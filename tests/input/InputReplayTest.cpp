@@ -12,9 +12,9 @@
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Random.h"
+#include "data/SaveStream.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
-#include "save/SaveStream.h"
 
 namespace {
 

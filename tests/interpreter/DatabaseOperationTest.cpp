@@ -149,6 +149,8 @@ std::vector<DbCase> ReadCases() {
        [] { SetNumber(VARIABLE, 10); }, {{VARIABLE, 11}}},
       {"item name with its number", DbOperation(DbFlags(DB_USER, READ), 0, -3, 2, STRING_VARIABLE), nullptr, {},
        {{STRING_VARIABLE, "Level3"}}},
+      {"an unclosed \\d[ is removed alone", DbOperation(DbFlags(DB_USER, READ), 0, -3, 0, STRING_VARIABLE),
+       [] { gUserDatabase.typeDefs[0].itemNames[0] = "\\d[ -4]A\\d[x"; }, {}, {{STRING_VARIABLE, "-4Ax"}}},
       {"item number of an item given by name",
        DbOperation(DbFlags(DB_USER, READ, DIRECT, SET, ITEM_NAME), 0, -3, 0, VARIABLE, {"", "", "", "Name"}), nullptr,
        {{VARIABLE, 1}}},
@@ -273,5 +275,16 @@ TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsT
   world.Run(0);
   EXPECT_EQ(world.Number(hp0), 2);
   EXPECT_EQ(DbReports().size(), 2u);  // the read of the missing data and its place, as the handler reports them
+  ClearCommandDatabases();
+}
+
+TEST(DatabaseOperationReset, AWholeTypeGoesBackToItsDataCountAtLoad) {
+  InterpreterWorld world({{DbOperation(DbFlags(DB_VARIABLE, WRITE), 0, -2, 0, 0)}});
+  BuildCommandDatabases();
+  gVariables.SetNumber(BagCell(7, 0), 1);
+  ASSERT_EQ(gVariableDatabase.GetDataCount(0), 8);
+  world.Run(0);
+  EXPECT_EQ(gVariableDatabase.GetDataCount(0), 4);
+  EXPECT_TRUE(DbReports().empty());
   ClearCommandDatabases();
 }

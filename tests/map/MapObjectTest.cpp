@@ -1,7 +1,7 @@
 // The map object's timed changes (scroll command, shake, zoom) and its save
 // section: round trips, more and fewer events than the map, damaged counts.
+#include "data/SaveStream.h"
 #include "map/MapTestSupport.h"
-#include "save/SaveStream.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
@@ -16,7 +17,6 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
-#include "presentation/Game_System.h"
 
 namespace map_test {
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/archive/ArchiveLayer.h"
 #include "platform/PlatformImage.h"
@@ -15,7 +16,6 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/MovieWriter.h"

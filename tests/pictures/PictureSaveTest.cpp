@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PictureTestSupport.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "tools/fixture/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
 #include "data/Game_MoveRoute.h"
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 namespace {
 

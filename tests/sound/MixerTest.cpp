@@ -168,6 +168,39 @@ TEST_F(MixerTest, OggStreamedPlaysAsDecodedWhole) {
   EXPECT_GT(Peak(alone), 0.3f);
 }
 
+TEST_F(MixerTest, EveryFormatIsKnownByItsContent) {
+  const fixture::SoundSignal tone = fixture::SineSignal(440.0, 0.5, 0.4, RATE, 2);
+  const struct {
+    const char* format;
+    std::vector<uint8_t> bytes;
+    int32_t rate;
+    int64_t lengthMs;
+    bool audible;
+  } cases[] = {
+      {"WAV 16-bit", fixture::MakeWav(tone), RATE, 500, true},
+      {"WAV float", fixture::MakeWav(tone, "", true), RATE, 500, true},
+      {"Ogg Vorbis", fixture::MakeOggVorbis(tone), RATE, 500, true},
+      {"Ogg Opus", fixture::MakeOggOpus(tone), RATE, 500, true},
+      {"MP3", fixture::MakeSilentMp3(20), 44100, 20 * 1152 * 1000 / 44100, false},
+  };
+  for (const auto& c : cases) {
+    for (const int32_t mode : {SOUND_LOAD_DECODE_WHOLE, SOUND_LOAD_KEEP_COMPRESSED}) {
+      const int32_t handle = Load(c.bytes, mode);
+      ASSERT_GT(handle, 0) << c.format;
+      EXPECT_EQ(PlatformGetSoundFrequency(handle), c.rate) << c.format;
+      EXPECT_NEAR(PlatformGetSoundLength(handle), c.lengthMs, 30) << c.format;
+      PlatformPlaySound(handle, PLAY_TYPE_BACK);
+      const float peak = Peak(Left(Render(RATE / 4)));
+      if (c.audible) {
+        EXPECT_NEAR(peak, 0.4f, 0.05f) << c.format;
+      } else {
+        EXPECT_EQ(PlatformIsSoundPlaying(handle), 1) << c.format;
+      }
+      PlatformDeleteSound(handle);
+    }
+  }
+}
+
 TEST_F(MixerTest, StreamVoiceMixesWhatItsFeedGives) {
   struct Feed {
     int32_t calls = 0;

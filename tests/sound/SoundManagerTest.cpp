@@ -121,6 +121,20 @@ TEST_F(SoundManagerTest, TheSameBgmTwiceGoesOnWithoutRestarting) {
   EXPECT_NEAR(PlatformGetSoundPosition(handle), 100, 1);
 }
 
+TEST_F(SoundManagerTest, TempoPositionAndLengthOfThePlayingMusic) {
+  EXPECT_EQ(gSoundManager.MusicLengthMs(SOUND_KIND_BGM), 0);
+  Entry(SOUND_KIND_BGM, 6, "Sound/tone.wav", Tone());
+  gSoundManager.Play(SOUND_KIND_BGM, 6, 0, 0, -1);
+  EXPECT_EQ(gSoundManager.MusicLengthMs(SOUND_KIND_BGM), 4000);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), 500, 20);
+  gSoundManager.SetMusicTempo(SOUND_KIND_BGM, 200);
+  EXPECT_EQ(gSoundManager.MusicTempo(SOUND_KIND_BGM), 200);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), 1500, 20);
+  EXPECT_EQ(gSoundManager.MusicPositionMs(SOUND_KIND_BGS), 0);
+}
+
 TEST_F(SoundManagerTest, LoopTagsWrapTheMusicAtTheirFrames) {
   fixture::SoundSignal ramp;
   ramp.rate = RATE;
@@ -223,6 +237,36 @@ TEST_F(SoundManagerTest, FileSlotsTurnOverAndTheSamePieceOnlyChangesItsVolume) {
   EXPECT_EQ(gSystemDatabase.GetNumber(3, first + 1, 1), 30);
   EXPECT_EQ(gSystemDatabase.GetNumber(3, first + 1, 2), 150);
   EXPECT_EQ(gSoundManager.PlayFile(SOUND_KIND_SE, 0, 0, 100, 100, 0, "\nx"), -1);
+}
+
+TEST_F(SoundManagerTest, AnEffectWaitingToPlayKeepsItsSoundWhenAnEarlierPlayEnds) {
+  fixture::SoundSignal click;
+  click.rate = RATE;
+  click.samples.assign(RATE / 20, 0.1f);  // three frames long
+  Entry(SOUND_KIND_SE, 5, "Sound/click.wav", fixture::MakeWav(click, "", true));
+  gSoundManager.Play(SOUND_KIND_SE, 5, 0, 0, 0);
+  gSoundManager.Play(SOUND_KIND_SE, 5, 10, 0, 0);
+  for (int i = 0; i < 9; ++i) Frame();
+  EXPECT_EQ(Frame(), 0.0f);  // the first has ended
+  EXPECT_GT(Frame(), 0.05f);  // the delayed one plays
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(gSoundManager.CountLoaded(), 0);  // and its sound goes after it
+}
+
+TEST_F(SoundManagerTest, LoadedEffectsStayWithinTheCap) {
+  gSystemDatabase.SetDataCount(3, 50);
+  gSceneState.SetupFileSoundSlots();
+  fixture::SoundSignal click;
+  click.samples.assign(100, 0.1f);
+  const auto bytes = fixture::MakeWav(click);
+  for (int32_t number = 0; number < 35; ++number) {
+    Entry(SOUND_KIND_SE, number, "Sound/click" + std::to_string(number) + ".wav", bytes);
+    ASSERT_TRUE(gSoundManager.Preload(SOUND_KIND_SE, number));
+  }
+  // Past thirty an idle effect is let go for each new one.
+  EXPECT_EQ(gSoundManager.CountLoaded(), 30);
+  EXPECT_EQ(PlatformCountSounds(), 30);
+  EXPECT_NE(gSoundManager.HandleOfNumber(SOUND_KIND_SE, 34), 0);
 }
 
 TEST_F(SoundManagerTest, MusicVolumeChangeTakesFourUpdates) {

@@ -7,10 +7,10 @@
 
 #include "core/GameSettings.h"
 #include "data/Game_BasicData.h"
+#include "data/SaveStream.h"
 #include "databases/DatabaseTestSupport.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
-#include "save/SaveStream.h"
 
 namespace {
 

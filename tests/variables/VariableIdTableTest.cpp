@@ -309,38 +309,22 @@ TEST_F(VariableIds, NumberCells) {
   }
 }
 
-TEST_F(VariableIds, MapOverrideIsTakenByEveryNumberAccess) {
+TEST_F(VariableIds, MapArgumentNamesTheMapOfSelfVariables) {
   // Writing self variable 4 of event 37 on map 3 creates the lists up to it.
   const int32_t selfVariable = 1000000 + 37 * 10 + 4;
-  gVariables.mapOverride = 3;
-  gVariables.SetNumber(selfVariable, 42);
-  EXPECT_EQ(gVariables.mapOverride, -1);
+  gVariables.SetNumber(selfVariable, 42, 3);
   ASSERT_EQ(gVariables.mapSelfVariables.size(), 4u);
   EXPECT_EQ(gVariables.mapSelfVariables[3].size(), 38u);
   EXPECT_EQ(gVariables.mapSelfVariables[3][37].size(), 5u);
-  gVariables.mapOverride = 3;
-  EXPECT_EQ(gVariables.GetNumber(selfVariable), 42);
-  gVariables.mapOverride = 3;
-  EXPECT_EQ(gVariables.GetNumber(1000000 + 37 * 10 + 9), 0);
-  // Without the override the current map (none yet) is used.
+  EXPECT_EQ(gVariables.GetNumber(selfVariable, 3), 42);
+  EXPECT_EQ(gVariables.GetNumber(1000000 + 37 * 10 + 9, 3), 0);
+  // Without a map the current map (none yet) is used.
   EXPECT_EQ(gVariables.GetNumber(selfVariable), 0);
-
-  // A literal takes it too; a text read leaves it; a text write clears it.
-  for (int32_t id : {-5, 999999, 2000000, 8000000}) {
-    gVariables.mapOverride = 3;
-    gVariables.GetNumber(id);
-    EXPECT_EQ(gVariables.mapOverride, -1) << id;
-  }
-  gVariables.mapOverride = 3;
-  gVariables.GetString(3000000);
-  EXPECT_EQ(gVariables.mapOverride, 3);
-  gVariables.SetString(3000000, nullptr, "x");
-  EXPECT_EQ(gVariables.mapOverride, -1);
-  // Database IDs leave it alone.
-  gVariables.mapOverride = 3;
-  gVariables.GetNumber(1000000000);
-  gVariables.SetNumber(1000000000, 1);
-  EXPECT_EQ(gVariables.mapOverride, 3);
+  EXPECT_EQ(gVariables.GetNumber(selfVariable, VARIABLE_CURRENT_MAP), 0);
+  // Literals and database IDs ignore the map.
+  for (int32_t id : {-5, 999999}) EXPECT_EQ(gVariables.GetNumber(id, 3), id);
+  gVariables.SetNumber(1000000000, 1, 3);
+  EXPECT_EQ(gVariables.GetNumber(1000000000, 3), gVariables.GetNumber(1000000000));
 }
 
 TEST_F(VariableIds, RandomNumbersDrawOnceEach) {

@@ -1,8 +1,8 @@
 // The variable store's save section: the documented size of a fresh store,
 // byte-exact round trips, older saves and damaged sections.
 #include "core/Random.h"
+#include "data/SaveStream.h"
 #include "databases/DatabaseTestSupport.h"
-#include "save/SaveStream.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ TEST_F(VariablesSave, RoundTripIsByteExact) {
   gCommonEvents.Resize(2);
   for (int type = 0; type < 16; ++type) AddType(gSystemDatabase, "S", {1000}, type == 14 ? 20 : 3);
   Game_Variables store;
-  store.mapOverride = 2;
-  store.SetNumber(1000000 + 5 * 10 + 9, -9);
+  store.SetNumber(1000000 + 5 * 10 + 9, -9, 2);
   store.SetNumber(2000019, 19);
   store.SetNumber(2100002, 2);
   store.SetString(3000003, nullptr, "勇者\x01\x03" "abc");
@@ -60,8 +59,7 @@ TEST_F(VariablesSave, RoundTripIsByteExact) {
   EXPECT_EQ(Random(RANDOM_GET_SEED), 777);
   EXPECT_EQ(SaveSection(loaded), saved);
   EXPECT_EQ(loaded.GetString(3000004).size(), 40000u);
-  loaded.mapOverride = 2;
-  EXPECT_EQ(loaded.GetNumber(1000059), -9);
+  EXPECT_EQ(loaded.GetNumber(1000059, 2), -9);
   EXPECT_EQ(loaded.GetNumber(15000199), 199);
 
   // Without the flag the seed stays.

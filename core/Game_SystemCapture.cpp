@@ -1,9 +1,9 @@
 // Screen captures for pictures: the map scene (kind 1, taken by the frame
 // after the map is drawn) and the whole screen (kind 2, taken when a picture
 // asks). The pixels are kept in soft images, which survive graphics resets.
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
-#include "presentation/Game_System.h"
 
 namespace {
 

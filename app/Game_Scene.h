@@ -5,7 +5,7 @@
 // run.
 #include <cstdint>
 
-#include "core/FramePacing.h"
+#include "app/FramePacing.h"
 
 class Game_Scene {
  public:

@@ -1,14 +1,14 @@
-#include "core/Game_Scene.h"
+#include "app/Game_Scene.h"
 
 #include <algorithm>
 
-#include "core/FrameCounter.h"
+#include "app/FrameCounter.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundManager.h"
 

@@ -1,4 +1,4 @@
-#include "core/FramePacing.h"
+#include "app/FramePacing.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,35 +2,37 @@
 // (the basic data before the screen mode, the settings before the platform,
 // the platform before fonts and images), and the failed-start detection
 // depends on when "Start=" is written.
-#include "core/StartUp.h"
+#include "app/StartUp.h"
 
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Game_Scene.h"
+#include "app/ResetPoint.h"
+#include "app/ScreenGeometry.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
-#include "core/CommandLine.h"
 #include "core/DataLocation.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
-#include "core/Game_Scene.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
-#include "core/ResetPoint.h"
-#include "core/ScreenGeometry.h"
 #include "core/archive/ArchiveLayer.h"
+#include "core/input/InputState.h"
 #include "core/text/Clipboard.h"
 #include "core/text/TextConvert.h"
-#include "interpreter/InterpreterFrame.h"
-#include "map/MapCharacterInfo.h"
-#include "map/MapPictureLink.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
+#include "interpreter/InterpreterFrame.h"
+#include "interpreter/ProcessingLocation.h"
+#include "map/MapCharacterInfo.h"
+#include "map/MapPictureLink.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 #include "presentation/MidiPlayer.h"
 
 namespace {
@@ -163,6 +165,9 @@ void LoadMidiPlayer() {
 }  // namespace
 
 int32_t RunMain(int argc, const char* const* argv) {
+  // The error report learns where events run and how the player answers it.
+  InstallProcessingLocation();
+  InstallErrorBoxInput();
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetLogOutput(gTestPlay);

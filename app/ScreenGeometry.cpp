@@ -1,4 +1,4 @@
-#include "core/ScreenGeometry.h"
+#include "app/ScreenGeometry.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "core/FrameCounter.h"
+#include "app/FrameCounter.h"
 
-#include "core/FramePacing.h"
+#include "app/FramePacing.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 
 namespace {
 constexpr int32_t FRAME_COUNT_WINDOW_MS = 500;

@@ -1,4 +1,4 @@
-#include "save/SaveStream.h"
+#include "data/SaveStream.h"
 
 #include <algorithm>
 #include <cstring>

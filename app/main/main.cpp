@@ -1,4 +1,4 @@
 // The program's entry point.
-#include "core/StartUp.h"
+#include "app/StartUp.h"
 
 int main(int argc, char** argv) { ShutDown(ExitStatusOf(RunMain(argc, argv))); }

@@ -1,7 +1,8 @@
 // One frame of the game screen: the update in the order the data version asks
 // for, then the drawing when the frame loop decided that this frame is drawn.
-#include "core/Game_Scene.h"
+#include "app/Game_Scene.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "data/Game_BasicData.h"
@@ -13,7 +14,6 @@
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/SoundManager.h"
 

@@ -4,10 +4,10 @@
 #include <bit>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/Game_System.h"
 #include "data/Game_Database.h"
+#include "data/SaveStream.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
-#include "save/SaveStream.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "core/DrawingRate.h"
+#include "app/DrawingRate.h"
 
 #include <algorithm>
 
 #include "core/GameSettings.h"
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 void SetSpecMode(int32_t level) {
   static constexpr float FRAME_FACTORS[] = {1.0f, 0.5f, 0.25f};

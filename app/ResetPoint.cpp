@@ -1,23 +1,24 @@
 // The reset point rebuilds the whole game state from the game data and puts
 // every live object back to a fresh default, in a fixed order; the run-state
 // loop then runs the game until it returns to the title or ends.
-#include "core/ResetPoint.h"
+#include "app/ResetPoint.h"
 
-#include "core/Game_Scene.h"
+#include "app/DrawingRate.h"
+#include "app/Game_Scene.h"
+#include "app/StartUp.h"
+#include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/Random.h"
-#include "core/DrawingRate.h"
-#include "core/StartUp.h"
-#include "core/GameSettings.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
-#include "data/Game_Variables.h"
 #include "data/Game_TileSet.h"
+#include "data/Game_Variables.h"
 #include "interpreter/InterpreterFrame.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
@@ -25,7 +26,6 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
-#include "presentation/Game_System.h"
 #include "presentation/SoundManager.h"
 
 namespace {

@@ -11,10 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "core/input/KeyConfig.h"
-
 class Game_Interpreter;
 class SaveStream;
+
+// Key configuration: each of the three game buttons (confirm, cancel, sub)
+// answers to fixed keys and to one configurable keyboard key and pad button.
+inline constexpr int32_t KEY_SLOT_CONFIRM = 0;
+inline constexpr int32_t KEY_SLOT_CANCEL = 1;
+inline constexpr int32_t KEY_SLOT_SUB = 2;
+inline constexpr int32_t KEY_SLOT_COUNT = 3;
+
+// The keyboard codes of slots 0..2, then the pad button masks of slots 0..2
+// (codes in core/input/KeyConfig.h).
+struct KeyConfig {
+  int32_t keyboardCodes[KEY_SLOT_COUNT] = {144, 145, 146};  // Z, X, C
+  int32_t padMasks[KEY_SLOT_COUNT] = {16, 32, 64};          // buttons 1, 2, 3
+};
 
 // Holds the main interpreter. The record is copied into save snapshots and a
 // fresh default replaces the live one at every reset point; the interpreter
@@ -76,8 +88,9 @@ class Game_System {
   int32_t CaptureScreen(int32_t kind);
   float GetFrameFactor() const { return frameFactor; }
 
-  // Save section; LoadState reads what the stream's version holds and returns
-  // false (with the overrun flag set) when the data ends early.
+  // Save section (built with data/, beside the stream); LoadState reads what
+  // the stream's version holds and returns false (with the overrun flag set)
+  // when the data ends early.
   void SaveState(SaveStream& stream) const;
   bool LoadState(SaveStream& stream);
 

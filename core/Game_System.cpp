@@ -1,10 +1,9 @@
-#include "presentation/Game_System.h"
+#include "core/Game_System.h"
 
 #include <algorithm>
 
 #include "core/GameSettings.h"
 #include "core/Globals.h"
-#include "data/Game_BasicData.h"
 #include "platform/PlatformImage.h"
 
 // Built without the screen-size defaults: start-up sets them once the basic
@@ -83,7 +82,7 @@ void Game_System::ResetScreenDefaults() {
   filter2Mode = 0;
   filter1Mode = 0;
 
-  choiceSpacingA = gBasicData.DataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1)
+  choiceSpacingA = GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1)
                                                                             : SYSTEM_CHOICE_SPACING_OLD;
   choiceSpacingB = choiceSpacingA;
 

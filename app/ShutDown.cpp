@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/StartUp.h"
 #include "core/ArchivePreload.h"
 #include "core/GameSettings.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
-#include "core/StartUp.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
-#include "presentation/Game_System.h"
 #include "presentation/MidiPlayer.h"
 
 namespace {

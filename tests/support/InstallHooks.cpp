@@ -1,0 +1,21 @@
+// Every test program wires the runtime's hooks as start-up does, before any
+// test runs: the error report names the running event and reads the box's
+// answer from the input.
+#include <gtest/gtest.h>
+
+#include "core/input/InputState.h"
+#include "interpreter/ProcessingLocation.h"
+
+namespace {
+
+class RuntimeHooks : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InstallProcessingLocation();
+    InstallErrorBoxInput();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const gRuntimeHooks = ::testing::AddGlobalTestEnvironment(new RuntimeHooks);
+
+}  // namespace
