@@ -81,6 +81,7 @@ bool Game_Scene::UpdateNewerOrder() {
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
   if (gSceneState.transferPending) TransferPlayer();
+  UpdateWindows();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
@@ -93,6 +94,7 @@ bool Game_Scene::UpdateOlderOrder() {
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
   if (gSceneState.transferPending) TransferPlayer();
+  UpdateWindows();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
@@ -117,6 +119,10 @@ void Game_Scene::TransferPlayer() {
   if (mapChanges) ClearGraphicCache();
   gPlayer.GatherParty();
 }
+
+// After the player's input and the map transfer: the choice window first, so
+// that a choice closing in this frame closes its message in the same frame.
+void Game_Scene::UpdateWindows() { messageWindow.Update(); }
 
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
@@ -183,6 +189,10 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetDrawBright(255, 255, 255);
   if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  // Between the pictures 0 to 99999 and those from 100000 on: the message
+  // window, then the choice window.
+  messageWindow.Draw();
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSceneState.DrawTransition();
