@@ -40,13 +40,13 @@ void Game_Scene::RunGameLoop() {
   gInputState.CheckPovCentred();
 
   for (;;) {
-    if (PlatformProcessMessages() != 0) return;
+    if (PlatformProcessMessages() != 0) break;
     pacing.PaceFrame(clock, gSystem.drawnFramesPerSecond, gSystem.GetFrameFactor(), gSceneState.pendingDelayMs);
     if (pacing.presentPending) PlatformFlipScreen();
     gInputState.Poll();
     if (gReplayPlaying && gReplayEnded) {
       EndReplay();
-      return;
+      break;
     }
 
     int64_t* updateTimes = gSceneState.updateTimeUs;
@@ -55,14 +55,21 @@ void Game_Scene::RunGameLoop() {
     gFrameStartUs = updateTimes[0];
 
     UpdateFrame();
-    if (gSceneState.runState == RUN_STATE_QUIT) return;
+    if (gSceneState.runState == RUN_STATE_QUIT) break;
     CountFrames(true);
     if (gSceneState.runState != RUN_STATE_RUNNING) {
+      messageWindow.Close();
       StopSoundsAtLoopEnd();
       return;
     }
     FollowReplayButtons();
   }
+  messageWindow.Close();
+}
+
+void Game_Scene::ResetWindows() {
+  messageWindow.Close();
+  messageWindow.LoadSkin();
 }
 
 // Leaving the running state (a reset or a return to the title): the music

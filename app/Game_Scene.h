@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/FramePacing.h"
+#include "presentation/Game_MessageWindow.h"
 
 class Game_Scene {
  public:
@@ -26,20 +27,23 @@ class Game_Scene {
   // version's order and, when the frame is to be drawn, the drawing.
   void UpdateFrame();
 
+  // After each reset point: the windows closed and their graphics loaded again.
+  void ResetWindows();
+
   // The clock the frame loop paces by (the platform's unless a test gives one).
   void SetPacingClock(PacingClock& clock) { clock_ = &clock; }
 
   FramePacing pacing;
+  Game_MessageWindow messageWindow;
 
  private:
   using StateHandler = void (*)(Game_Scene& scene);
 
-  // The update orders of newer data (version above 230) and of older data.
-  // Each returns false when the frame ends early (a load, a pending reload or
-  // a quit), without timing or drawing.
-  bool UpdateNewerOrder();
-  bool UpdateOlderOrder();
+  // The frame's update in its order. False when the frame ends early (a load,
+  // a pending reload or a quit), without timing or drawing.
+  bool UpdateInOrder();
   void RunReloadPath();
+  void UpdateWindows();
   void TransferPlayer();
   void EndReplay();
   void StopSoundsAtLoopEnd();

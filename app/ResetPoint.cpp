@@ -25,6 +25,7 @@
 #include "platform/PlatformImage.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/SoundManager.h"
 
@@ -99,6 +100,8 @@ void ReplaceSceneState() {
   gSceneState = Game_SceneState();
   gSceneState.SetupFileSoundSlots();
   gLastErrorText.clear();
+  SelectDefaultFonts();
+  LoadIconImages();
 }
 
 void ReplaceGameObjects() {
@@ -140,7 +143,7 @@ void LinkAllDatabases() {
   }
 }
 
-void RunResetPoint(ResetPass& pass) {
+void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReleaseGraphics();
   gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
@@ -152,6 +155,9 @@ void RunResetPoint(ResetPass& pass) {
   gSceneState.RemakeScreenGraphics();
   ReplaceSceneState();
   ReplaceGameObjects();
+  // Before the game runs again, so that a game without window graphics is
+  // not reported at every reset.
+  scene.ResetWindows();
   StartRunning();
   if (gTestPlay) LinkDatabases();
   gSceneState.titleMode = gTestPlay ? 1 : -10;
@@ -164,12 +170,12 @@ void RunResetPoint(ResetPass& pass) {
 
 void RunResetPointAndStateLoop(Game_Scene& scene) {
   ResetPass pass;
-  RunResetPoint(pass);
+  RunResetPoint(pass, scene);
   for (;;) {
     if (PlatformProcessMessages() != 0) return;
     scene.RunState();
     if (gSceneState.runState == RUN_STATE_RESET) {
-      RunResetPoint(pass);
+      RunResetPoint(pass, scene);
     } else if (gSceneState.runState == RUN_STATE_QUIT) {
       return;
     }

@@ -13,7 +13,15 @@ namespace {
 constexpr int32_t TRANSITION_BORDER_RANGE = 64;
 constexpr int32_t OLD_TEXT_LAYOUT_MAX_VERSION = 202;
 
+ReleaseMessageWaitHook gReleaseMessageWait = nullptr;
+DeliverChoiceHook gDeliverChoice = nullptr;
+
 }  // namespace
+
+void InstallInterpreterWaitHooks(ReleaseMessageWaitHook release, DeliverChoiceHook deliver) {
+  gReleaseMessageWait = release;
+  gDeliverChoice = deliver;
+}
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -53,6 +61,16 @@ void Game_SceneState::SetMessageWaiter(int32_t kind, Game_Interpreter* interpret
 void Game_SceneState::SetChoiceWaiter(int32_t slot, Game_Interpreter* interpreter) {
   choiceWaitSlot = slot;
   choiceWaiter = interpreter;
+}
+
+void Game_SceneState::ReleaseMessageWaiter() {
+  if (messageWaitKind == 1 && messageWaiter != nullptr && gReleaseMessageWait != nullptr) {
+    gReleaseMessageWait(messageWaiter);
+  }
+}
+
+void Game_SceneState::DeliverChoice(int32_t value) {
+  if (choiceWaiter != nullptr && gDeliverChoice != nullptr) gDeliverChoice(choiceWaiter, choiceWaitSlot, value);
 }
 
 void Game_SceneState::ForgetInterpreter(const Game_Interpreter* interpreter) {

@@ -45,6 +45,13 @@ class SharedInt32 {
   std::atomic<int32_t> value_;
 };
 
+// What the windows do to the interpreter that waits on them: end its message
+// wait, or write a choice's answer into its branch slot and end the wait.
+// Installed by the interpreter, which the scene state knows only by name.
+using ReleaseMessageWaitHook = void (*)(Game_Interpreter* interpreter);
+using DeliverChoiceHook = void (*)(Game_Interpreter* interpreter, int32_t slot, int32_t value);
+void InstallInterpreterWaitHooks(ReleaseMessageWaitHook release, DeliverChoiceHook deliver);
+
 class Game_SceneState {
  public:
   Game_SceneState();
@@ -63,6 +70,11 @@ class Game_SceneState {
   // The choice hand-over: the branch slot (the choice command's indent) that
   // receives the answer, -1 (with null) when none waits.
   void SetChoiceWaiter(int32_t slot, Game_Interpreter* interpreter);
+  // The message window closed: an interpreter waiting on it (kind 1) goes on.
+  void ReleaseMessageWaiter();
+  // The choice's answer goes into the waiting interpreter's branch slot and
+  // its wait ends. Nothing happens when no interpreter waits.
+  void DeliverChoice(int32_t value);
   // An interpreter that is about to be destroyed is forgotten, so that no
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const Game_Interpreter* interpreter);

@@ -43,6 +43,7 @@ bool gLoadedThisFrame = false;
 bool gReloadInProgress = false;
 int64_t gFrameStartUs = 0;
 int32_t gDebugTextChanged = 0;
+int32_t gDebugWindowOpen = 0;
 int32_t gRestartKind = RESTART_KIND_NONE;
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;

@@ -44,6 +44,7 @@ extern bool gLoadedThisFrame;             // a save was loaded in this frame: th
 extern bool gReloadInProgress;            // the reload path updates the map once
 extern int64_t gFrameStartUs;             // microsecond time at which the current frame began
 extern int32_t gDebugTextChanged;         // gDebugText changed since the debug window last showed it
+extern int32_t gDebugWindowOpen;          // 1 while the test-play debug window is open: debug texts collect
 extern int32_t gRestartKind;              // how the game last restarted: a RESTART_KIND_ value
 
 constexpr int32_t RESTART_KIND_NONE = 0;

@@ -8,6 +8,7 @@
 #include "data/EventComparison.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
+#include "presentation/CompiledText.h"
 #include "interpreter/LabelSearch.h"
 
 namespace {
@@ -83,8 +84,10 @@ bool Game_Interpreter::ExecuteBranchString() {
     switch ((word >> 28) & 0xF) {
       case 0: return left == right;
       case 1: return left != right;
-      case 2: return left.find(right) != std::string::npos;
-      case 3: return left.starts_with(right);
+      // Searched as compiled text: a code sequence's payload never matches.
+      // An empty right side is found anywhere, at the start too.
+      case 2: return right.empty() || FindInCompiledText(left, right, 0) >= 0;
+      case 3: return right.empty() || FindInCompiledText(left, right, 0) == 0;
       default: return false;
     }
   });

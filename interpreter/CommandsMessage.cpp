@@ -1,15 +1,222 @@
-// Message, choice and debug-text commands. Their handlers are built with the subsystems they drive;
-// until then each line runs without effect and execution goes on.
+// Message, choice and debug-text commands. They draw nothing: they compile
+// the text, hand it to the windows through the scene state and make the
+// interpreter wait until the window that shows it closes.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "catalogue/MessageCatalogue.h"
+#include "core/ErrorReport.h"
+#include "core/GameSettings.h"
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "core/WatchSets.h"
+#include "core/text/CharsetTable.h"
+#include "core/text/Clipboard.h"
+#include "core/text/FormatText.h"
+#include "core/text/TextConvert.h"
 #include "interpreter/Game_Interpreter.h"
+#include "platform/PlatformSystem.h"
+#include "presentation/CompiledText.h"
+#include "presentation/CompiledTextParts.h"
+#include "core/Game_System.h"
 
-bool Game_Interpreter::ExecuteMessage() { return true; }
+using MessageCatalogue::Translate;
 
-bool Game_Interpreter::ExecuteChoice() { return true; }
+namespace {
 
-bool Game_Interpreter::ExecuteForceCloseChoice() { return true; }
+constexpr std::string_view MESSAGE_BOX_PREFIX = "MessageBox:";
+constexpr std::string_view PICTURE_WATCH_PREFIX = "PictureWatch:";
+constexpr std::string_view VALUE_WATCH_PREFIX = "ValWatch:";
+constexpr int32_t CHOICE_COUNT_MASK = 0xF;
 
-bool Game_Interpreter::ExecuteForceCloseMessage() { return true; }
+// Relative variable forms that a value watch makes absolute.
+constexpr int32_t COMMON_SELF_FIRST = 1600000;
+constexpr int32_t COMMON_SELF_LAST = 1699999;
+constexpr int32_t COMMON_SELF_BASE = 15000000;
+constexpr int32_t MAP_SELF_FIRST = 1100000;
+constexpr int32_t MAP_SELF_LAST = 1199999;
+constexpr int32_t MAP_SELF_BASE = 1000000;
+constexpr int32_t EVENT_INFO_FIRST = 9190000;
+constexpr int32_t EVENT_INFO_LAST = 9199999;
+constexpr int32_t EVENT_INFO_BASE = 9100000;
 
-bool Game_Interpreter::ExecuteDebugText() { return true; }
+bool IsChoiceShowing() { return !gSceneState.messageText.empty() || !gSceneState.choiceText.empty(); }
 
-bool Game_Interpreter::ExecuteDebugTextClear() { return true; }
+// A line for the debug window, in the data's code page.
+void AppendDebugLine(const std::string& utf8) {
+  if (gDebugWindowOpen != 1) return;
+  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], utf8.c_str());
+  gDebugText += "\r\n";
+}
+
+// "ON=" starts a watch, "OFF=" or nothing stops it; the rest is the number.
+struct WatchRequest {
+  bool start = false;
+  std::string number;
+};
+
+WatchRequest ReadWatchRequest(std::string_view rest) {
+  WatchRequest request;
+  if (rest.starts_with("ON=")) {
+    request.start = true;
+    rest.remove_prefix(3);
+  } else if (rest.starts_with("OFF=")) {
+    rest.remove_prefix(4);
+  }
+  request.number = std::string(rest);
+  return request;
+}
+
+}  // namespace
+
+void Game_Interpreter::ShowMessage(const std::string& text) {
+  waitMessage = true;
+  gSceneState.SetMessageWaiter(1, this);
+  gSceneState.messageText = text;
+}
+
+bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
+  const int32_t packed = choice.ints.Get(1);
+  gSceneState.choiceCount = packed & CHOICE_COUNT_MASK;
+  gSceneState.choiceForceClose = false;
+  gSceneState.choiceText.clear();
+  for (std::string& text : gSceneState.choiceTexts) text.clear();
+  // The window has room for ten choices; texts past them are left out.
+  const size_t count = std::min<size_t>(choice.strings.size(), SCENE_CHOICE_TEXT_COUNT);
+  bool anyText = false;
+  for (size_t i = 0; i < count; ++i) {
+    std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, choice.strings[i]);
+    anyText = anyText || !compiled.empty();
+    gSceneState.choiceText += compiled;
+    gSceneState.choiceText += "\n";
+    gSceneState.choiceTexts[i] = std::move(compiled);
+  }
+  waitMessage = true;
+  gSceneState.choiceCancelIndex = ((packed >> 4) & 0xF) - 2;
+  gSceneState.choiceOptions = (packed >> 8) & 0xF;
+  gSceneState.SetChoiceWaiter(choice.indent, this);
+  if (!anyText) {
+    // Nothing to choose from: the choice answers itself with its cancel value.
+    gSceneState.choiceForceClose = true;
+    gSceneState.messageForceClose = false;
+    gSceneState.choiceText.clear();
+    gSceneState.DeliverChoice(gSceneState.choiceCancelIndex + 2);
+    return false;
+  }
+  return true;
+}
+
+bool Game_Interpreter::ExecuteMessage() {
+  if (IsChoiceShowing()) return false;
+  const std::string compiled =
+      CompileTextCodes(eventId, commonEventId, mapId, false, true, gSystem.messagePrefixText,
+                       gSystem.messageSuffixText, true, currentCommand->String(0));
+  // An empty message still opens the window.
+  ShowMessage(compiled.empty() ? std::string(" ") : compiled);
+  gSceneState.lastMessageText = compiled;
+  if (gGameSettings.ClipBoard_Use >= 1 && gGameSettings.MainText_to_ClipBoard >= 1) {
+    SetClipboardText(StripTextCodes(compiled).c_str());
+  }
+  gSceneState.messageForceClose = false;
+
+  const size_t next = static_cast<size_t>(programCounter) + 1;
+  if (next < commands.size() && commands[next].Code() == CMD_CHOICE) {
+    ++programCounter;
+    gSceneState.choiceWithMessage = true;
+    gSceneState.choiceClosedWithMessage = false;
+    if (!SetupChoice(commands[next])) gSceneState.choiceWithMessage = false;
+  }
+  return true;
+}
+
+bool Game_Interpreter::ExecuteChoice() {
+  if (IsChoiceShowing()) return false;
+  gSceneState.choiceWithMessage = false;
+  gSceneState.choiceClosedWithMessage = false;
+  SetupChoice(*currentCommand);
+  return true;
+}
+
+bool Game_Interpreter::ExecuteForceCloseChoice() {
+  gSceneState.choiceForceClose = true;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteForceCloseMessage() {
+  gSceneState.messageForceClose = true;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteDebugText() {
+  const std::string& text = currentCommand->String(0);
+  if (text.starts_with(MESSAGE_BOX_PREFIX)) {
+    const std::string shown = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false,
+                                               text.substr(MESSAGE_BOX_PREFIX.size()));
+    // Without a display the platform writes the box to standard error and goes on.
+    PlatformMessageBox("Message", StripTextCodes(shown), PLATFORM_MESSAGE_BOX_OK);
+  } else if (text.starts_with(PICTURE_WATCH_PREFIX)) {
+    const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(PICTURE_WATCH_PREFIX.size()));
+    const int32_t number = ReadEscapeNumber(
+        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    if (request.start) {
+      gPictureWatchSet.insert(number);
+      AppendDebugLine(FormatText(Translate(u"# 開始 ﾋﾟｸﾁｬ番号監視 %d"), number));
+    } else {
+      gPictureWatchSet.erase(number);
+      AppendDebugLine(FormatText(Translate(u"# 終了 ﾋﾟｸﾁｬ番号監視 %d"), number));
+    }
+    gDebugTextChanged = 1;
+    return true;
+  } else if (text.starts_with(VALUE_WATCH_PREFIX)) {
+    const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(VALUE_WATCH_PREFIX.size()));
+    int32_t id = ReadEscapeNumber(
+        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    if (id >= COMMON_SELF_FIRST && id <= COMMON_SELF_LAST) {
+      id = COMMON_SELF_BASE + commonEventId * 100 + id % 100;
+    } else if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) {
+      if (eventId == -1) {
+        ReportError(
+            FormatText(Translate(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
+            "");
+        return true;
+      }
+      id = MAP_SELF_BASE + eventId * 10 + id % 10;
+    } else if (id >= EVENT_INFO_FIRST && id <= EVENT_INFO_LAST) {
+      id = EVENT_INFO_BASE + eventId * 10 + id % 10;
+    }
+    if (request.start) {
+      gValueWatchSet.insert(id);
+      AppendDebugLine(FormatText(Translate(u"# 開始 変数監視=> %d"), id));
+    } else {
+      gValueWatchSet.erase(id);
+      AppendDebugLine(FormatText(Translate(u"# 停止 変数監視=> %d"), id));
+    }
+    gDebugTextChanged = 1;
+    return true;
+  }
+
+  if (gDebugWindowOpen != 1) return true;
+  std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, text);
+  std::string lines;
+  for (const char c : StripTextCodes(compiled)) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], lines.c_str());
+  std::string suffix = " -->[";
+  if (gRunningMapEventId != -1) suffix += FormatText("MapEv%d/", gRunningMapEventId);
+  if (gRunningCommonEventId != -1) suffix += FormatText(Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
+  suffix += FormatText(Translate(u"%d行]"), gRunningLine);
+  AppendDebugLine(suffix);
+  gDebugTextChanged = 1;
+  return true;
+}
+
+bool Game_Interpreter::ExecuteDebugTextClear() {
+  if (gDebugWindowOpen == 1) {
+    gDebugText.clear();
+    gDebugTextChanged = 1;
+  }
+  return true;
+}

@@ -108,6 +108,12 @@ class Game_Interpreter {
   int32_t returnSource = 0;
   bool waitScroll = false;
 
+  // Hands a compiled text to the message window and waits until it closes.
+  void ShowMessage(const std::string& text);
+  // Sets up the choice of a choice line; false when every choice text
+  // compiled empty: the choice has then answered itself with its cancel value.
+  bool SetupChoice(const Game_EventCommand& choice);
+
   // Shared steps of the flow commands.
   void SkipBranch();
   void ContinueLoop();

@@ -2,6 +2,7 @@
 // and prepared (as common events run): both give the same state. Also the
 // dispatcher's step costs and the step budget.
 #include "InterpreterTestSupport.h"
+#include "presentation/CompiledText.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ TEST(Flow, StringBranchComparisons) {
     gVariables.SetString(STRING, nullptr, "abc");
     world.Run(0);
     EXPECT_EQ(world.Number(CommonSelf(0, 0)), c.expectedCase) << c.comparison << " " << c.right;
+  }
+}
+
+TEST(Flow, StringBranchSearchesSkipCodeSequences) {
+  constexpr int32_t STRING = 3000000;
+  // "\mx[1784]" compiles to 01 05 18 78 0E 01: its payload holds the byte "x".
+  const std::string moved = CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, "\\mx[1784]");
+  struct {
+    std::string left;
+    int32_t comparison;
+    const char* right;
+    int32_t expectedCase;
+  } cases[] = {{moved, 2, "x", 0}, {moved + "x", 2, "x", 1}, {moved + "x", 3, "x", 0}, {"x" + moved, 3, "x", 1}};
+  for (const auto& c : cases) {
+    InterpreterWorld world({{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1),
+                             SetLiteral(CSELF, 1, 1), BranchEnd()}});
+    gVariables.SetString(STRING, nullptr, c.left);
+    world.Run(0);
+    EXPECT_EQ(world.Number(CommonSelf(0, 0)), c.expectedCase) << c.comparison << " " << c.left.size();
   }
 }
 

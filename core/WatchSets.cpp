@@ -1,0 +1,4 @@
+#include "core/WatchSets.h"
+
+std::set<int32_t> gPictureWatchSet;
+std::set<int32_t> gValueWatchSet;

@@ -1,0 +1,78 @@
+#pragma once
+// Fonts and icons of the text renderer. Font handles are made on first use,
+// one per (face slot, edge width, antialias, pixel size), kept in tables and
+// all thrown away once too many have been made since the last clear. The
+// record also holds the face names of the four face slots and the icon
+// images that "\i[n]" and "\iS[n]" draw.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int32_t FONT_CACHE_FACE_SLOTS = 4;         // faces named by the game (slot 4: the default face)
+inline constexpr int32_t FONT_CACHE_FACES = 5;
+inline constexpr int32_t FONT_CACHE_EDGE_WIDTHS = 10;       // 0..9
+inline constexpr int32_t FONT_CACHE_LISTS = FONT_CACHE_FACES * FONT_CACHE_EDGE_WIDTHS * 2;
+inline constexpr int32_t FONT_CACHE_CLEAR_AFTER = 50;       // handles made before the next make clears
+inline constexpr int32_t FONT_CACHE_LIST_LENGTH = 500;      // sizes each list holds after a clear
+inline constexpr int32_t FONT_CACHE_MAX_PIXEL_SIZE = 512;
+inline constexpr int32_t FONT_CACHE_GLYPHS = 250;           // glyphs each handle caches
+inline constexpr int32_t FONT_CACHE_CHARSET = 7;
+inline constexpr int32_t ICON_NUMBER_LIMIT = 10000;         // icon numbers 0..9999
+// An antialias value other than 0 and 1 asks for the game's default.
+inline constexpr int32_t FONT_ANTIALIAS_DEFAULT = -1;
+
+class FontCache {
+ public:
+  FontCache();
+
+  // The handle for the combination, made when the table has none; 0 or less
+  // when even the default face could not be made. The pixel size is brought
+  // into 1..FONT_CACHE_MAX_PIXEL_SIZE, the face into 0..4 and the edge width
+  // into 0..9 first.
+  int32_t GetFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t edgeWidth, int32_t antialias);
+  // Deletes every font and empties the tables.
+  void Clear();
+
+  // The icon's handle and size; false for a number without an icon.
+  bool GetIcon(int32_t number, int32_t* handle, int32_t* width, int32_t* height) const;
+
+  std::array<std::vector<int32_t>, FONT_CACHE_LISTS> handleTables;
+  int32_t fontTypeNormal;
+  int32_t fontTypeEdge;
+  int32_t createdCount = 0;
+  std::array<int32_t, FONT_CACHE_FACE_SLOTS> slotCharsets;
+  int32_t defaultAntialias = 1;
+  std::string defaultFace;
+  std::array<std::string, FONT_CACHE_FACE_SLOTS> faceNames;
+  std::vector<int32_t> iconHandles;
+  std::vector<int32_t> iconWidths;
+  std::vector<int32_t> iconHeights;
+  int32_t glyphScalePercent = 100;  // 200: fonts at half size drawn twice as large
+  int32_t codePage = 65001;
+
+ private:
+  int32_t MakeFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t type, int32_t edgeWidth);
+};
+
+extern FontCache gFontCache;
+
+// The default face from the game's character set and the installed faces,
+// the face names of the four slots from the basic data, and the rendering
+// mode (antialiasing, coarse doubled glyphs). At start-up, every reset point
+// and when a save is applied.
+void SelectDefaultFonts();
+
+// Sets face slot 0..3 (4: the default face) at run time. A face that is not
+// installed falls back to the basic data's face of the slot or the default
+// face and records -1 in the slot's state; an empty name records 0. Other
+// slot numbers only change the names kept in the game-system record.
+bool SetFontFace(int32_t slot, const std::string& name);
+
+// The stroke thickness every font is made with.
+int32_t GetFontThickness();
+
+// (Re)loads every icon: from the list in "BasicData/EncodedIconList.xxxxx"
+// when the game has one, else from the files "icon<number>.png" of the
+// BasicData folder. Clears the font tables too.
+void LoadIconImages();
