@@ -39,11 +39,9 @@ class Game_Scene {
  private:
   using StateHandler = void (*)(Game_Scene& scene);
 
-  // The update orders of newer data (version above 230) and of older data.
-  // Each returns false when the frame ends early (a load, a pending reload or
-  // a quit), without timing or drawing.
-  bool UpdateNewerOrder();
-  bool UpdateOlderOrder();
+  // The frame's update in its order. False when the frame ends early (a load,
+  // a pending reload or a quit), without timing or drawing.
+  bool UpdateInOrder();
   void RunReloadPath();
   void UpdateWindows();
   void TransferPlayer();

@@ -5,7 +5,6 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
-#include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t NEWER_UPDATE_ORDER_MIN_VERSION = 231;
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
@@ -61,9 +59,7 @@ void Game_Scene::UpdateFrame() {
   if (gSceneState.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
 
-  const bool completed =
-      gBasicData.DataVersion() >= NEWER_UPDATE_ORDER_MIN_VERSION ? UpdateNewerOrder() : UpdateOlderOrder();
-  if (!completed) return;
+  if (!UpdateInOrder()) return;
 
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
 
@@ -71,24 +67,12 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data runs the map, the player's movement, the layers and the download
-// poll before the interpreters and the player's input after them; older data
-// runs the interpreters right after the map and the layers and download poll
-// last. Each part is called here once its subsystem is in.
-bool Game_Scene::UpdateNewerOrder() {
-  gMap.Update();
-  UpdateMainInterpreter();
-  UpdateParallelCommonEvents();
-  if (FrameEndsAfterInterpreters()) return false;
-  if (gSceneState.transferPending) TransferPlayer();
-  UpdateWindows();
-  UpdatePictures();
-  gSoundManager.UpdateFrame();
-  gSceneState.UpdateFrame();
-  return true;
-}
-
-bool Game_Scene::UpdateOlderOrder() {
+// Newer data (version above 230) runs the player's movement, the layers and
+// the download poll before the interpreters and the player's input after
+// them; older data runs the layers and the download poll last. Until those
+// parts are in, both orders are this one; the version choice comes back with
+// the first part that differs.
+bool Game_Scene::UpdateInOrder() {
   gMap.Update();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
@@ -107,6 +91,7 @@ void Game_Scene::TransferPlayer() {
   gSceneState.transferPending = false;
   const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
   if (mapChanges) {
+    gSoundManager.ReleaseAll(false);
     if (!gMap.Setup(gSceneState.transferMapId)) return;
     gMap.PlayMapSound();
   }

@@ -1,5 +1,6 @@
-# Every outside library is found once, here. Only platform/ (and the Parts that
-# name a library for their own work) link them.
+# Every outside library is found once, here. Only platform/ links them, and a
+# subsystem links the one library it needs for its own work (minizip for zip
+# extraction).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -1,8 +1,10 @@
-# game_library(NAME [RECURSIVE] [DEPS dep...])
+# game_library(NAME [RECURSIVE] [DEPS dep...] [PUBLIC_LINKS lib...] [LINKS lib...])
 # Builds the sources of the calling folder into one static library. A folder
-# without sources yet makes no library. External packages go in DEPS.
+# without sources yet makes no library. External packages go in DEPS; the
+# game libraries it uses go in PUBLIC_LINKS when its headers include theirs,
+# else in LINKS (private). Links point down the layers only (README).
 function(game_library NAME)
-  cmake_parse_arguments(ARG "RECURSIVE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSIVE" "" "DEPS;PUBLIC_LINKS;LINKS" ${ARGN})
   if(ARG_RECURSIVE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   else()
@@ -15,6 +17,12 @@ function(game_library NAME)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PUBLIC_LINKS)
+    target_link_libraries(${NAME} PUBLIC ${ARG_PUBLIC_LINKS})
+  endif()
+  if(ARG_LINKS)
+    target_link_libraries(${NAME} PRIVATE ${ARG_LINKS})
   endif()
   set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${NAME})
 endfunction()

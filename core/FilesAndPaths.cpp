@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 // The file-system steps go through the platform's helpers, which resolve
@@ -144,12 +143,10 @@ std::string MakeFoldersForPath(std::string path, std::string baseFolder)
 
 std::string GetExeFolderUtf8()
 {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) {
+    const std::string program = PlatformGetExecutablePath();
+    if (program.empty()) {
         return "./";
     }
-    const std::string program(buffer.data(), static_cast<size_t>(length));
     return program.substr(0, program.rfind('/') + 1);
 }
 

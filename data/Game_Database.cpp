@@ -34,30 +34,6 @@ int32_t Game_DatabaseType::CountItemsOfKind(int32_t itemKind) const {
                     [itemKind](int32_t code) { return code / DB_ITEM_CODE_NUMBER == itemKind; }));
 }
 
-Game_Database::Game_Database(const Game_Database& other)
-    : hasDefinitions(other.hasDefinitions),
-      kind(other.kind),
-      linkSystem(other.linkSystem),
-      linkUser(other.linkUser),
-      linkVariable(other.linkVariable),
-      types(other.types),
-      typeDefs(other.typeDefs),
-      fileForm(other.fileForm) {}
-
-Game_Database& Game_Database::operator=(const Game_Database& other) {
-  if (this == &other) return *this;
-  hasDefinitions = other.hasDefinitions;
-  kind = other.kind;
-  linkSystem = other.linkSystem;
-  linkUser = other.linkUser;
-  linkVariable = other.linkVariable;
-  types = other.types;
-  typeDefs = other.typeDefs;
-  fileForm = other.fileForm;
-  InvalidateNumberCells();
-  return *this;
-}
-
 void Game_Database::Clear() {
   types.clear();
   typeDefs.clear();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/NumberCells.h"
+
 class SaveStream;
 
 inline constexpr int32_t DB_KIND_USER = 0;
@@ -86,9 +88,6 @@ struct Game_DatabaseTypeDef {
 
 class Game_Database {
  public:
-  Game_Database() = default;
-  Game_Database(const Game_Database& other);
-  Game_Database& operator=(const Game_Database& other);
 
   // Files: "<data folder><baseName>.dat" and ".project". A missing file ends
   // the program with a message box; a damaged one keeps what was read.
@@ -150,6 +149,8 @@ class Game_Database {
   // How its files were stored; fileForm.projectSeed is the seed of a Form B
   // file (the first byte of the block after its header).
   Game_DatabaseFileForm fileForm;
+  // Assigning a database moves its cells.
+  NumberCellOwner cellOwner;
 
  private:
   const Game_DatabaseTypeDef* FindTypeDef(int32_t type) const;
@@ -202,8 +203,3 @@ bool RemoveVariableDbData(int32_t type, int32_t at, int32_t count);
 // growing the type to reach it; names are not copied.
 bool CopyVariableDbData(int32_t type, int32_t destination, int32_t source);
 
-// Cells handed out by GetNumberCell (of a database or of the variable store)
-// stay valid only while this count is unchanged: every operation that may move
-// or drop cells advances it, so holders of cells check it before use.
-extern uint32_t gNumberCellEpoch;
-void InvalidateNumberCells();

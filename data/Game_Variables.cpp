@@ -55,20 +55,6 @@ Game_Database* DatabaseForId(int32_t id, Game_Database* databaseOverride, int32_
 
 Game_Variables::Game_Variables() : system(&gSystem) { Reset(); }
 
-Game_Variables::Game_Variables(const Game_Variables& other) = default;
-
-Game_Variables& Game_Variables::operator=(const Game_Variables& other) {
-  if (this == &other) return *this;
-  system = other.system;
-  mapSelfVariables = other.mapSelfVariables;
-  variableSets = other.variableSets;
-  stringVariables = other.stringVariables;
-  commonSelfNumbers = other.commonSelfNumbers;
-  commonSelfStrings = other.commonSelfStrings;
-  InvalidateNumberCells();
-  return *this;
-}
-
 void Game_Variables::Reset() {
   mapSelfVariables.clear();
   stringVariables.clear();
@@ -140,8 +126,7 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
     return 0;
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
-    const int32_t commonEvent = (id % 1000000) / 100;
-    const int32_t slot = id % 100;
+    const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(slot) || !InRange(commonEvent, commonSelfNumbers.size())) return 0;
     const auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
     return InRange(slot, numbers.size()) ? numbers[static_cast<size_t>(slot)] : 0;
@@ -182,8 +167,7 @@ std::string Game_Variables::GetString(int32_t id, Game_Database* databaseOverrid
     return "<<ERROR>>";
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
-    const int32_t commonEvent = (id % 1000000) / 100;
-    const int32_t slot = id % 100;
+    const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (!IsCommonSelfStringSlot(slot)) return "<<ERROR>>";
     if (!InRange(commonEvent, commonSelfStrings.size())) return std::string();
     const auto& texts = commonSelfStrings[static_cast<size_t>(commonEvent)];
@@ -209,8 +193,7 @@ void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_
   } else if (id >= VAR_ID_MAP_SELF_BASE && id <= VAR_ID_MAP_SELF_END) {
     StoreMapSelfVariable(id, value, mapIndex);
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
-    const int32_t commonEvent = (id % 1000000) / 100;
-    const int32_t slot = id % 100;
+    const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(slot)) {
       ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), IdText(id));
     } else if (InRange(commonEvent, commonSelfNumbers.size())) {
@@ -289,8 +272,9 @@ void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, cons
     ReportError(Translated(u"格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"), "");
     return;
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
-    const size_t commonEvent = static_cast<size_t>((id % 1000000) / 100);
-    const int32_t slot = id % 100;
+    const CommonSelfSlot split = SplitCommonSelfId(id);
+    const size_t commonEvent = static_cast<size_t>(split.commonEvent);
+    const int32_t slot = split.slot;
     if (!IsCommonSelfStringSlot(slot)) {
       ReportError(Translated(u"文字列をコモンセルフの整数域に代入しようとしました"),
                   FormatTranslated(u"格納先 %d", id));
@@ -355,8 +339,9 @@ int32_t* Game_Variables::GetNumberCell(int32_t id, int32_t currentCommonEvent) {
     commonEvent = currentCommonEvent;
     slot = id - VAR_ID_THIS_COMMON_SELF_BASE;
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
-    commonEvent = (id % 1000000) / 100;
-    slot = id % 100;
+    const CommonSelfSlot split = SplitCommonSelfId(id);
+    commonEvent = split.commonEvent;
+    slot = split.slot;
   }
   if (slot < 0 || IsCommonSelfStringSlot(slot) || !InRange(commonEvent, commonSelfNumbers.size())) return nullptr;
   auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
@@ -369,7 +354,7 @@ bool IsNumberVariableId(int32_t id) {
     return false;
   }
   if (id < VAR_ID_STRING_BASE) return true;
-  if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) return !IsCommonSelfStringSlot(id % 100);
+  if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) return !IsCommonSelfStringSlot(SplitCommonSelfId(id).slot);
   if (id <= VAR_ID_STRING_END) return false;
   if (id >= VAR_ID_EVENT_INFO_BASE && id <= VAR_ID_THIS_EVENT_INFO_END) {
     return id % 10 != CHARACTER_INFO_GRAPHIC_FIELD;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/NumberCells.h"
+
 class Game_Database;
 class Game_System;
 class SaveStream;
@@ -27,8 +29,6 @@ class Game_Variables {
   // point replaces it before any game runs.
   struct StartTag {};
   constexpr explicit Game_Variables(StartTag);
-  Game_Variables(const Game_Variables& other);
-  Game_Variables& operator=(const Game_Variables& other);
 
   // Sizes the common-event self variables from the common events and the
   // variable sets from System DB types 14 to 23; everything else empty.
@@ -67,6 +67,8 @@ class Game_Variables {
   std::vector<std::string> stringVariables;
   std::vector<std::vector<int32_t>> commonSelfNumbers;      // 100 per common event
   std::vector<std::vector<std::string>> commonSelfStrings;  // slots 5-9 at 0-4
+  // Assigning the store moves its cells.
+  NumberCellOwner cellOwner;
 
  private:
   int32_t ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride);

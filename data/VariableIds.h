@@ -63,5 +63,17 @@ inline constexpr int32_t COMMON_SELF_SLOT_COUNT = 100;
 inline constexpr int32_t COMMON_SELF_STRING_FIRST = 5;
 inline constexpr int32_t COMMON_SELF_STRING_COUNT = 5;
 
+// The ID of a common event's self variable, and an ID of that range split back.
+constexpr int32_t CommonSelfId(int32_t commonEvent, int32_t slot) {
+  return VAR_ID_COMMON_SELF_BASE + commonEvent * COMMON_SELF_SLOT_COUNT + slot;
+}
+struct CommonSelfSlot {
+  int32_t commonEvent;
+  int32_t slot;
+};
+constexpr CommonSelfSlot SplitCommonSelfId(int32_t id) {
+  return {(id % VAR_ID_REFERENCE_MIN) / COMMON_SELF_SLOT_COUNT, id % COMMON_SELF_SLOT_COUNT};
+}
+
 // Fields of the event and party information ranges.
 inline constexpr int32_t CHARACTER_INFO_GRAPHIC_FIELD = 9;

@@ -28,10 +28,6 @@ bool IsLineText(int32_t word, int32_t argument) { return argument < 8 && ((word 
 bool WantsReturnValue(int32_t word) { return (word & (1 << 24)) != 0; }
 constexpr int32_t INSERT_COMPILE_NAME = 0x100;
 
-int32_t CommonSelfBase(int32_t commonEvent) {
-  return VAR_ID_COMMON_SELF_BASE + commonEvent * COMMON_SELF_SLOT_COUNT;
-}
-
 // A common-event target as a number, relative targets made absolute; -1 for
 // a map-event target.
 int32_t CommonEventOfTarget(int32_t target, int32_t runningCommonEvent) {
@@ -96,7 +92,7 @@ void Game_Interpreter::StoreArguments(int32_t commonEvent) {
   const int32_t word = line.ints.Get(2);
   const int32_t numbers = NumberArgumentCount(word);
   const int32_t texts = TextArgumentCount(word);
-  const int32_t base = CommonSelfBase(commonEvent);
+  const int32_t base = CommonSelfId(commonEvent, 0);
   for (int32_t i = 0; i < numbers; ++i) {
     gVariables.SetNumber(base + i, GetNumber(line.ints.Get(static_cast<uint32_t>(3 + i))));
   }
@@ -117,7 +113,7 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
   int32_t destination =
       line.ints.Get(static_cast<uint32_t>(3 + NumberArgumentCount(word) + TextArgumentCount(word)));
   if (destination >= VAR_ID_THIS_COMMON_SELF_BASE && destination <= VAR_ID_THIS_COMMON_SELF_END) {
-    destination = CommonSelfBase(commonEventId) + destination % COMMON_SELF_SLOT_COUNT;
+    destination = CommonSelfId(commonEventId, destination % COMMON_SELF_SLOT_COUNT);
   } else if (destination >= VAR_ID_THIS_EVENT_SELF_BASE && destination <= VAR_ID_THIS_EVENT_SELF_END) {
     if (eventId == -1) {
       ReportError(
@@ -131,7 +127,7 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
     destination = VAR_ID_EVENT_INFO_BASE + 10 * eventId + destination % 10;
   }
   returnDestination = destination;
-  returnSource = CommonSelfBase(commonEvent) + slot;
+  returnSource = CommonSelfId(commonEvent, slot);
 }
 
 bool Game_Interpreter::ExecuteReserveEvent() {

@@ -16,13 +16,13 @@
 #include "interpreter/CommandsStringFiles.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
+#include "interpreter/VariableOperationForm.h"
 #include "platform/PlatformFont.h"
 #include "presentation/CompiledText.h"
 #include "presentation/TextCodes.h"
 
 namespace {
 
-constexpr int32_t STRING_FLAG_INDIRECT_DESTINATION = 0x10;
 constexpr int32_t STRING_FLAG_SECOND_GROUP = 0x40000;
 
 enum StringSource : int32_t {
@@ -32,7 +32,8 @@ enum StringSource : int32_t {
   STRING_SOURCE_TEXT_INPUT = 3,
 };
 
-// Operation numbers: bits 8-11 of the flags, plus 0x1000 for the second group.
+// Operation numbers: the assignment bits of the flags, plus 0x1000 for the
+// second group.
 enum StringOperation : int32_t {
   STRING_SET = 0x0,
   STRING_APPEND = 0x1,
@@ -54,7 +55,7 @@ enum StringOperation : int32_t {
 
 StringOperation OperationOf(int32_t flags) {
   const int32_t group = (flags & STRING_FLAG_SECOND_GROUP) != 0 ? 0x1000 : 0;
-  return static_cast<StringOperation>(group | ((flags >> 8) & 0xF));
+  return static_cast<StringOperation>(group | AssignmentOf(flags));
 }
 
 // Operations that start from the destination's own text.
@@ -162,7 +163,7 @@ bool Game_Interpreter::ExecuteSetString() {
   const int32_t sourceKind = flags & 0xF;
   const StringOperation operation = OperationOf(flags);
   int32_t destination = line.ints.Get(1);
-  if ((flags & STRING_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);
+  if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);
   auto compile = [this](std::string text) {
     return CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, std::move(text));
   };

@@ -14,48 +14,11 @@
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
+#include "interpreter/VariableOperationForm.h"
 
 namespace {
 
 constexpr double ANGLE_PI = 3.1415926535;
-
-// Bits of the flags word (integer 4).
-constexpr int32_t FLAG_SIX_DIGITS = 0x1;
-constexpr int32_t FLAG_REAL = 0x2;
-constexpr int32_t FLAG_A_LITERAL = 0x4;
-constexpr int32_t FLAG_B_LITERAL = 0x8;
-constexpr int32_t FLAG_INDIRECT_DESTINATION = 0x10;
-constexpr int32_t FLAG_INDIRECT_A = 0x20;
-constexpr int32_t FLAG_INDIRECT_B = 0x40;
-constexpr int32_t FLAG_RANGE = 0x10000;
-
-enum Assignment : int32_t {
-  ASSIGN_SET = 0,
-  ASSIGN_ADD = 1,
-  ASSIGN_SUBTRACT = 2,
-  ASSIGN_MULTIPLY = 3,
-  ASSIGN_DIVIDE = 4,
-  ASSIGN_REMAINDER = 5,
-  ASSIGN_MAX = 6,
-  ASSIGN_MIN = 7,
-  ASSIGN_ABS = 8,
-  ASSIGN_ANGLE = 9,
-  ASSIGN_SINE = 10,
-  ASSIGN_COSINE = 11,
-};
-
-enum Calculation : int32_t {
-  CALC_ADD = 0,
-  CALC_SUBTRACT = 1,
-  CALC_MULTIPLY = 2,
-  CALC_DIVIDE = 3,
-  CALC_REMAINDER = 4,
-  CALC_AND = 5,
-  CALC_RANDOM = 6,
-};
-
-int32_t AssignmentOf(int32_t flags) { return (flags >> 8) & 0xF; }
-int32_t CalculationOf(int32_t flags) { return (flags >> 12) & 0xF; }
 
 // The database cell form of the destination.
 constexpr int32_t VARIABLE_DB_CELL_FORM = 1100000000;
@@ -207,10 +170,10 @@ bool Game_Interpreter::ExecuteSetVariable() {
     return true;
   }
   const int32_t flags = line.ints.Get(4);
-  const int32_t lastIndex = (flags & FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
+  const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
   for (int32_t index = 0; index <= lastIndex; ++index) {
     const int32_t direct = DirectDestination(line, index);
-    const int32_t destination = (flags & FLAG_INDIRECT_DESTINATION) != 0 ? GetNumber(direct) : direct;
+    const int32_t destination = (flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0 ? GetNumber(direct) : direct;
     if (IsNumberVariableId(destination)) {
       if (!SetVariableNumber(direct, destination)) return true;
     } else if (lastIndex == 0) {
@@ -234,18 +197,18 @@ bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(4);
   int32_t current = GetNumber(direct);
-  int32_t a = ReadOperand(line.ints.Get(2), (flags & FLAG_A_LITERAL) != 0);
-  int32_t b = ReadOperand(line.ints.Get(3), (flags & FLAG_B_LITERAL) != 0);
-  if ((flags & FLAG_INDIRECT_A) != 0) {
+  int32_t a = ReadOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0);
+  int32_t b = ReadOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0);
+  if ((flags & VARIABLE_FLAG_INDIRECT_A) != 0) {
     if (!NamesAVariable(a, u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) return false;
     a = ReadOperand(a, false);
   }
-  if ((flags & FLAG_INDIRECT_B) != 0) {
+  if ((flags & VARIABLE_FLAG_INDIRECT_B) != 0) {
     if (!NamesAVariable(b, u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) return false;
     b = ReadOperand(b, false);
   }
   int32_t target = destination;
-  if ((flags & FLAG_INDIRECT_DESTINATION) != 0) {
+  if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) {
     if (!NamesAVariable(current, u"変数操作エラーD：999999以下の場所に格納しようとしました > %d")) return false;
     target = current;
     current = GetNumber(target);
@@ -255,13 +218,13 @@ bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
   if (assignment > ASSIGN_COSINE) return true;
   const int32_t calculation = CalculationOf(flags);
   int32_t result = 0;
-  if ((flags & FLAG_REAL) != 0) {
+  if ((flags & VARIABLE_FLAG_REAL) != 0) {
     result = RealAssignment(assignment, current, RealCalculation(calculation, a, b), a, b);
   } else {
     result = IntegerAssignment(assignment, current, IntegerCalculation(calculation, a, b), a, b);
   }
   // An angle is never limited to six digits.
-  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & FLAG_SIX_DIGITS) != 0, result);
+  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
   SetNumber(target, result);
   return true;
 }
@@ -273,9 +236,9 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
   if (AssignmentOf(flags) == ASSIGN_ADD) text = GetString(destination);
   int32_t a = line.ints.Get(2);
   int32_t source = line.ints.Get(3);
-  if ((flags & FLAG_INDIRECT_A) != 0) a = GetNumber(a);
-  if ((flags & FLAG_INDIRECT_B) != 0) source = GetNumber(source);
-  if (a != 0 && (IsNumberVariableId(a) || (flags & FLAG_A_LITERAL) != 0)) {
+  if ((flags & VARIABLE_FLAG_INDIRECT_A) != 0) a = GetNumber(a);
+  if ((flags & VARIABLE_FLAG_INDIRECT_B) != 0) source = GetNumber(source);
+  if (a != 0 && (IsNumberVariableId(a) || (flags & VARIABLE_FLAG_A_LITERAL) != 0)) {
     ReportErrorAt(Translated(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
                   Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetProcessingLocation());
     return;
@@ -290,17 +253,16 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 }
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
-  const Game_JumpTargets& targets = line.jumpTargets;
+  const PreparedVariableForm form = PreparedVariableFormOf(line);
   const Game_PreparedCell& target = *line.valuePointers[0];
   const int32_t a = ReadPrepared(line.valuePointers[1]);
   const int32_t b = ReadPrepared(line.valuePointers[2]);
   // A database cell that is gone (its type lost data) is read and written through the store.
   int32_t* cell = PreparedTargetCell(target);
   int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
-  // Form 2: the calculation is + or - with the literal 0, so the result is a.
-  const bool plainA = targets[0] == 2;
-  const int32_t r = plainA ? a : PreparedCalculation(targets[2], a, b);
-  switch (targets[1]) {
+  const bool plainA = form.plainA;
+  const int32_t r = plainA ? a : PreparedCalculation(form.calculation, a, b);
+  switch (form.assignment) {
     case ASSIGN_SET: destination = r; break;
     case ASSIGN_ADD: destination = WrapAdd(destination, r); break;
     case ASSIGN_SUBTRACT: destination = WrapSubtract(destination, r); break;

@@ -19,7 +19,7 @@ bool Game_ParallelCommonEvent::IsConditionMet() const {
   const int32_t runner = index;
   return gCommonEvents[static_cast<size_t>(index)].CheckStartCondition([runner](int32_t id) {
     if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
-      id = VAR_ID_COMMON_SELF_BASE + runner * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
+      id = CommonSelfId(runner, id % COMMON_SELF_SLOT_COUNT);
     }
     return gVariables.GetNumber(id);
   });

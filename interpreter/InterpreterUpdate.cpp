@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
+#include "data/VariableIds.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "platform/PlatformWindow.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Slots 5 to 9 of a common event's self variables hold texts.
 bool IsTextSlot(int32_t variableId) {
-  const int32_t slot = variableId % 100;
+  const int32_t slot = SplitCommonSelfId(variableId).slot;
   return slot >= 5 && slot <= 9;
 }
 

@@ -18,6 +18,7 @@
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/LabelSearch.h"
 #include "interpreter/PreparedCells.h"
+#include "interpreter/VariableOperationForm.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -134,7 +135,7 @@ const Game_PreparedCell* ResolveOperand(int32_t operand, bool literal, int32_t c
   if (literal || operand < VAR_ID_REFERENCE_MIN) return FindPreparedConstant(operand);
   int32_t id = operand;
   if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
-    id = VAR_ID_COMMON_SELF_BASE + commonEvent * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
+    id = CommonSelfId(commonEvent, id % COMMON_SELF_SLOT_COUNT);
   }
   if (id >= VAR_ID_USER_DB_BASE) {
     // Database storage changes with any command that grows a type: read at run time.
@@ -222,7 +223,10 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const int32_t a = line.ints.Get(2);
   const int32_t b = line.ints.Get(3);
   const int32_t flags = line.ints.Get(4);
-  if (destination == 1100000000 || (flags & 0xFF) != 0 || (flags & 0x10000) != 0) return;
+  if (destination == VAR_ID_VARIABLE_DB_BASE || (flags & VARIABLE_FLAG_OPERAND_BITS) != 0 ||
+      (flags & VARIABLE_FLAG_RANGE) != 0) {
+    return;
+  }
   if (!IsNumberVariableId(a) || !IsNumberVariableId(b) || a > PREPARE_OPERAND_MAX || b > PREPARE_OPERAND_MAX) return;
   if (destination < VAR_ID_REFERENCE_MIN) return;
   // A database cell is taken when it exists now; its storage is looked up when the line runs.
@@ -232,16 +236,17 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const Game_PreparedCell* first = ResolveOperand(a, false, commonEvent, false);
   const Game_PreparedCell* second = ResolveOperand(b, false, commonEvent, false);
   if (cell == nullptr || first == nullptr || second == nullptr) return;
-  const int32_t assignment = (flags >> 8) & 0xF;
-  const int32_t calculation = (flags >> 12) & 0xF;
+  const int32_t assignment = AssignmentOf(flags);
+  const int32_t calculation = CalculationOf(flags);
   const bool bIsZero = b == 0;
-  const bool plainA = (calculation == 0 || calculation == 1) && bIsZero;
+  const bool plainA = (calculation == CALC_ADD || calculation == CALC_SUBTRACT) && bIsZero;
   line.valuePointers = {cell, first, second};
-  line.jumpTargets = {plainA ? 2 : 1, assignment, calculation};
+  SetPreparedVariableForm(line, {plainA, assignment, calculation});
   const bool literals = a < VAR_ID_REFERENCE_MIN && b < VAR_ID_REFERENCE_MIN;
-  const bool fastDivide = assignment == 4 && literals &&
-                          ((calculation == 0 && WrapAdd(a, b) != 0) || (calculation == 1 && WrapSubtract(a, b) != 0));
-  if ((assignment <= 3 && calculation <= 2) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
+  const bool fastDivide =
+      assignment == ASSIGN_DIVIDE && literals &&
+      ((calculation == CALC_ADD && WrapAdd(a, b) != 0) || (calculation == CALC_SUBTRACT && WrapSubtract(a, b) != 0));
+  if ((assignment <= ASSIGN_MULTIPLY && calculation <= CALC_MULTIPLY) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
 }
 
 // Names of a database operation become numbers where the name indexes cannot

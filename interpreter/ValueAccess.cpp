@@ -15,7 +15,7 @@ bool InRange(int32_t id, int32_t low, int32_t high) { return id >= low && id <= 
 int32_t ThisEventSelf(int32_t eventId, int32_t id) { return VAR_ID_MAP_SELF_BASE + eventId * 10 + id % 10; }
 
 int32_t ThisCommonSelf(int32_t commonEventId, int32_t id) {
-  return VAR_ID_COMMON_SELF_BASE + commonEventId * COMMON_SELF_SLOT_COUNT + id % COMMON_SELF_SLOT_COUNT;
+  return CommonSelfId(commonEventId, id % COMMON_SELF_SLOT_COUNT);
 }
 
 int32_t ThisEventInfo(int32_t eventId, int32_t id) { return VAR_ID_EVENT_INFO_BASE + eventId * 10 + id % 10; }

@@ -12,7 +12,8 @@
 #include "data/VariableIds.h"
 #include "map/Game_Map.h"
 #include "map/MapEventLinks.h"
-#include "map/MapSound.h"
+#include "core/Game_System.h"
+#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ bool Game_Character::ExecuteRouteCommand(const Game_MoveCommand& command, bool& 
       opacity = static_cast<int16_t>(std::clamp(arg(0), 0, 255));
       return false;
     case ROUTE_SOUND_EFFECT:
-      SendMapSound(MAP_SOUND_EFFECT, arg(0), 1, "");
+      gSoundManager.Play(SOUND_KIND_SE, arg(0), 1, 0, -1);
       return false;
     case ROUTE_WAIT:
       waitTime = arg(0);

@@ -15,7 +15,8 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
-#include "map/MapSound.h"
+#include "core/Game_System.h"
+#include "presentation/SoundManager.h"
 
 Game_Map gMap;
 
@@ -184,16 +185,25 @@ void Game_Map::PlayMapSound() {
     int32_t kind;
     int32_t numberItem;
     int32_t fileItem;
+    int32_t& databaseVolume;
   };
-  for (const Channel channel : {Channel{MAP_SOUND_MUSIC, MAP_ITEM_MUSIC, MAP_ITEM_MUSIC_FILE},
-                                Channel{MAP_SOUND_BACKGROUND, MAP_ITEM_BACKGROUND_SOUND, MAP_ITEM_BACKGROUND_SOUND_FILE}}) {
+  for (const Channel channel :
+       {Channel{SOUND_KIND_BGM, MAP_ITEM_MUSIC, MAP_ITEM_MUSIC_FILE, gSceneState.bgmVolumePercent},
+        Channel{SOUND_KIND_BGS, MAP_ITEM_BACKGROUND_SOUND, MAP_ITEM_BACKGROUND_SOUND_FILE, gSceneState.bgsVolumePercent}}) {
     const int32_t number = gSystemDatabase.GetNumber(MAP_SETTINGS_TYPE, mapId, channel.numberItem);
     if (number >= -1) {
-      SendMapSound(channel.kind, number, MAP_SOUND_FADE_FRAMES, "");
+      gSoundManager.Play(channel.kind, number, MAP_SOUND_FADE_FRAMES, 0, -1);
     } else if (number == SOUND_BY_FILE && items > channel.fileItem) {
-      SendMapSound(channel.kind, SOUND_BY_FILE, MAP_SOUND_FADE_FRAMES,
-                   gSystemDatabase.GetString(MAP_SETTINGS_TYPE, mapId, channel.fileItem));
+      const int32_t registered =
+          gSoundManager.PlayFile(channel.kind, MAP_SOUND_FADE_FRAMES, 0, 100, 100, 0,
+                                 gSystemDatabase.GetString(MAP_SETTINGS_TYPE, mapId, channel.fileItem));
+      // Background sound by file goes on unless it already plays that file.
+      const bool nothingToPlay = registered == SOUND_FILE_NOTHING_TO_PLAY &&
+                                 (channel.kind == SOUND_KIND_BGM || gSystem.currentBgsNumber == SOUND_BY_FILE);
+      if (!nothingToPlay) gSoundManager.Play(channel.kind, registered, MAP_SOUND_FADE_FRAMES, 0, -1);
+      channel.databaseVolume = gSceneState.fileSoundVolume;
     }
+    gSoundManager.SetMusicVolumeNow(channel.kind, channel.databaseVolume);
   }
 }
 

@@ -148,3 +148,7 @@ class Game_Map {
 };
 
 extern Game_Map gMap;
+
+// Whether no map event stands on cell (x, y): events through others or
+// without a graphic do not count.
+bool IsPositionFreeOfEvents(int32_t cellX, int32_t cellY);

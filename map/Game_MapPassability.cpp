@@ -185,3 +185,13 @@ int32_t Game_Map::GetTileTag(int32_t cellX, int32_t cellY) const {
   }
   return 0;
 }
+
+bool IsPositionFreeOfEvents(int32_t cellX, int32_t cellY) {
+  for (const Game_Event& event : gMap.events) {
+    if (event.through || !event.ShowsGraphic()) continue;
+    const bool column = event.x == cellX - 1 || event.x == cellX;
+    const bool row = event.y == cellY || (event.tallCollision && event.y - 1 == cellY);
+    if (column && row) return false;
+  }
+  return true;
+}

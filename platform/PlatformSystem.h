@@ -75,6 +75,9 @@ int32_t PlatformRestartSelf();
 // data folder or the archive named after it ("Data/" -> "Data.kivo"), else the
 // current folder (always so for an absolute data folder). Also keeps the absolute program path for PlatformRestartSelf.
 std::string PlatformGetGameFolder(std::string_view programPath, std::string_view dataFolderName);
+// The running program's file, absolute and with links resolved; "" when the
+// system does not tell.
+std::string PlatformGetExecutablePath();
 
 // ---- Log -----------------------------------------------------------------------
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/TextObject.h"
+
 class SaveStream;
 
 // Pattern, opacity, zoom or angle given as this keeps the current target.
@@ -105,7 +107,7 @@ struct PictureMoveParams {
 struct Game_PictureFields {
   int32_t imageHandle = 0;
   int32_t previousImageHandle = 0;
-  std::string textSource;  // a string picture's source text
+  TextObject text;  // a string picture's text
   std::vector<int32_t> patternHandles;
   std::string nameInUse;
   std::string sourceName;
@@ -208,6 +210,8 @@ class Game_Picture : public Game_PictureFields {
 
   void ShowImage(const PictureShowParams& show, const std::string& source);
   void ShowFourCorner(const PictureShowParams& show, const std::string& source);
+  // A string picture: the compiled text laid out by the text object.
+  void ShowText(const PictureShowParams& show, const std::string& text);
   void Move(const PictureMoveParams& move);
   void MoveFourCorner(const PictureMoveParams& move);
   void Erase(int32_t frames, int32_t delay, int32_t colorCode);
@@ -215,6 +219,7 @@ class Game_Picture : public Game_PictureFields {
   void Update();
   // Draws the plain image (its pattern cell) at the geometry drawn now.
   void Draw();
+  void DrawText(int32_t left, int32_t top);
 
   // Loads the file as an image of this picture alone, divided as asked.
   bool LoadUncachedImage(int32_t divisionX, int32_t divisionY, const std::string& fileName);
@@ -245,6 +250,8 @@ class Game_Picture : public Game_PictureFields {
   void SetTargets(int32_t pattern, int32_t opacity, int32_t blend, int32_t zoomX, int32_t zoomY, int32_t angle,
                   int32_t colorCode, bool zoomsTogether);
   bool PatternAllowed() const;
+  void TakeText(const std::string& source);
+  void MeasureTextSize();
   void TakeRectangleAsCorners();
   void FinishShow(const PictureShowParams& show);
   void RunDueOperations();

@@ -90,25 +90,30 @@ void Game_Picture::Draw() {
   drawnTop = top;
   drawnBottom = bottom;
 
+  const bool imagePicture = !isStringPicture;
   int32_t pattern = patternTarget;
-  if (animInterval > 0) pattern = std::min<int32_t>(animCurrent, static_cast<int32_t>(patternHandles.size()));
-  if (pattern < 1) return;
+  if (imagePicture && animInterval > 0) {
+    pattern = std::min<int32_t>(animCurrent, static_cast<int32_t>(patternHandles.size()));
+  }
+  if (imagePicture && pattern < 1) return;
   const int32_t opacity = Interpolate(opacityTarget, opacityStart);
   if (opacity < 1) return;
   const int32_t screenW = gScreenWidth / std::max(gScreenScale, 1);
   const int32_t screenH = gScreenHeight / std::max(gScreenScale, 1);
-  if ((left > screenW && right > screenW) || (top > screenH && bottom > screenH) || (left < 0 && right < 0) ||
-      (top < -10 && bottom < -10)) {
+  if (imagePicture && ((left > screenW && right > screenW) || (top > screenH && bottom > screenH) ||
+                       (left < 0 && right < 0) || (top < -10 && bottom < -10))) {
     return;
   }
-  // Shapes, strings, frames and turned or four-corner pictures are drawn by
-  // their own kinds; the plain form draws image cells only.
+  // Shapes, frames and turned or four-corner pictures are drawn by their own
+  // kinds; the plain form draws image cells and unturned texts.
   const bool turned = angleTarget != angleStart || angleTarget % 3600 != 0;
-  if (isStringPicture || isFramePicture || fourCornerMode || turned) return;
-  const int32_t cell = static_cast<size_t>(pattern) <= patternHandles.size()
-                           ? patternHandles[static_cast<size_t>(pattern) - 1]
-                           : imageHandle;
-  if (cell <= 0) return;
+  if (isFramePicture || fourCornerMode || turned) return;
+  int32_t cell = 0;
+  if (imagePicture) {
+    cell = static_cast<size_t>(pattern) <= patternHandles.size() ? patternHandles[static_cast<size_t>(pattern) - 1]
+                                                                 : imageHandle;
+    if (cell <= 0) return;
+  }
 
   if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
   const int32_t alpha = erasing ? static_cast<int32_t>(t * opacityTarget / total) : opacity;
@@ -116,11 +121,14 @@ void Game_Picture::Draw() {
   int32_t bright[3];
   for (int i = 0; i < 3; ++i) bright[i] = std::min(Interpolate(colorTarget[i], colorStart[i]) + 255, 255);
   PlatformSetDrawBright(bright[0], bright[1], bright[2]);
-  int32_t image = cell;
-  if (cutActive) image = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
-  PlatformDrawImageStretched(left * gScreenScale, top * gScreenScale, right * gScreenScale, bottom * gScreenScale,
-                             image, 1);
-  if (cutActive) PlatformDeleteImage(image);
+  if (isStringPicture) {
+    DrawText(left, top);
+  } else {
+    const int32_t image = cutActive ? PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell) : cell;
+    PlatformDrawImageStretched(left * gScreenScale, top * gScreenScale, right * gScreenScale, bottom * gScreenScale,
+                               image, 1);
+    if (cutActive) PlatformDeleteImage(image);
+  }
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
   if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);

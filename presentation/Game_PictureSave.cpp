@@ -85,7 +85,7 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteInt16(anchor);
   stream.WriteByte(isStringPicture);
   stream.WriteByte(isFramePicture);
-  stream.WriteString16(isStringPicture ? textSource : sourceName);
+  stream.WriteString16(isStringPicture ? text.sourceText : sourceName);
   for (const int32_t value :
        {Truncated(xTarget), Truncated(yTarget), divisionX, divisionY, patternTarget, opacityTarget, blendTarget,
         changeTimer, changeTotal, Truncated(zoomXTarget), Truncated(zoomYTarget), angleTarget, colorTarget[0],
@@ -135,13 +135,13 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   read.Int16(anchor);
   read.Byte(isStringPicture);
   read.Byte(isFramePicture);
-  std::string text;
-  read.Text(text);
+  std::string saved;
+  read.Text(saved);
   if (isStringPicture) {
-    textSource = version < VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(text) : text;
+    text.sourceText = version < VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(saved) : saved;
   } else {
-    sourceName = text;
-    nameInUse = text;
+    sourceName = saved;
+    nameInUse = saved;
   }
   read.Double(xTarget);
   read.Double(yTarget);
@@ -150,6 +150,9 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
 
   if (applyImages && isStringPicture) {
     notReady = 0;
+    MeasureTextSize();
+    cellWidthStart = cellWidth;
+    cellHeightStart = cellHeight;
   } else if (applyImages && !sourceName.empty()) {
     if (isFramePicture && sourceName.starts_with("<")) {
       notReady = 0;

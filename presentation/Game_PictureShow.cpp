@@ -333,6 +333,7 @@ void Game_Picture::Move(const PictureMoveParams& move) {
   }
   previousAnchor = anchor;
   SetTargets(move.pattern, move.opacity, move.blend, move.zoomX, move.zoomY, move.angle, move.colorCode, true);
+  if (isStringPicture) MeasureTextSize();
   if (!PatternAllowed()) return;
   changeTimer = changeTotal = move.frames;
 }

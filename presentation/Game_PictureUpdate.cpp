@@ -92,6 +92,7 @@ void Game_Picture::RunDueOperations() {
       case PICTURE_SHOW_IMAGE:
       case PICTURE_SHOW_SHAPE: ShowImage(ShowFromQueue(op), texts[0]); break;
       case PICTURE_SHOW_FOUR_CORNER: ShowFourCorner(ShowFromQueue(op), texts[0]); break;
+      case PICTURE_SHOW_TEXT: ShowText(ShowFromQueue(op), texts[0]); break;
       case PICTURE_OP_MOVE: Move(MoveFromQueue(op)); break;
       case PICTURE_OP_MOVE_FOUR_CORNER: MoveFourCorner(MoveFromQueue(op)); break;
       case PICTURE_OP_ERASE: Erase(op[2], 0, op[3]); break;
@@ -203,6 +204,7 @@ void Game_Picture::UpdateMovie() {
 
 void Game_Picture::Update() {
   if (!delayedOps.empty()) RunDueOperations();
+  if (isStringPicture) text.AdvanceTyping();
   UpdateEffects();
   if (movieRestorePending == 1 || isMovie) UpdateMovie();
   if (!erasing) {

@@ -110,6 +110,11 @@ void Game_Pictures::ShowFileRange(int32_t first, int32_t last, const std::string
   ShowRange(first, last, [&](Game_Picture& picture) { picture.ShowFourCorner(show, source); });
 }
 
+void Game_Pictures::ShowTextRange(int32_t first, int32_t last, const std::string& text,
+                                  const PictureShowParams& show) {
+  ShowRange(first, last, [&](Game_Picture& picture) { picture.ShowText(show, text); });
+}
+
 template <typename Visit>
 void Game_Pictures::ForEachInRange(int32_t first, int32_t last, Visit visit) {
   for (size_t position = FindIndex(first); position < pictures.size(); ++position) {

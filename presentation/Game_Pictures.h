@@ -53,6 +53,7 @@ class Game_Pictures {
 
   void ShowImageRange(int32_t first, int32_t last, const std::string& source, const PictureShowParams& show);
   void ShowFileRange(int32_t first, int32_t last, const std::string& source, const PictureShowParams& show);
+  void ShowTextRange(int32_t first, int32_t last, const std::string& text, const PictureShowParams& show);
   void MoveRange(int32_t first, int32_t last, const PictureMoveParams& move);
   void MoveRangeEx(int32_t first, int32_t last, const PictureMoveParams& move);
   void EraseRange(int32_t first, int32_t last, int32_t frames, int32_t delay, int32_t colorCode);

@@ -248,5 +248,5 @@ void ClearPictureImageCache() {
 std::string GetPictureSourceName(int32_t number) {
   const Game_Picture* picture = gPictures.Find(number);
   if (picture == nullptr) return "<<NotFound>>";
-  return picture->isStringPicture ? picture->textSource : picture->sourceName;
+  return picture->isStringPicture ? picture->text.sourceText : picture->sourceName;
 }

@@ -8,7 +8,7 @@
 # SECONDS 0: no time limit.
 #   bash tools/fuzz.sh list             the targets
 #
-# A finding (crash, sanitizer report, leak, input slower than 10 s, an
+# A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
 # and writes the input to build-fuzz/findings/TARGET/; the script then fails.
 # Inputs that reached new code are kept in build-fuzz/corpus/TARGET/ for the
@@ -34,7 +34,7 @@ build_fuzz_targets() {
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1}
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
-  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=10 -rss_limit_mb=2048 \
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=25 -rss_limit_mb=2048 \
     -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs
+# Checks that includes point down the layers, sets up, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs
 # every fuzz target briefly (GAME_TEST_FUZZ_SECONDS each, 12 by default; 0
 # skips them) and then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/check_layers.sh
 bash tools/setup.sh
 jobs=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

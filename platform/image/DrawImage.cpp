@@ -152,20 +152,28 @@ int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32
   return 0;
 }
 
+namespace {
+
+// The whole image stretched over the rectangle: the one body of the integer
+// and the float forms.
+int32_t DrawWholeImageStretched(double left, double top, double right, double bottom, int32_t image,
+                                bool transparent) {
+  TexelSource source;
+  if (!ImageTexelSource(image, transparent, &source)) return -1;
+  DrawStretched(source, 0, 0, source.width, source.height, left, top, right, bottom, transparent);
+  return 0;
+}
+
+}  // namespace
+
 int32_t PlatformDrawImageStretched(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t image,
                                    int32_t transparent) {
-  TexelSource source;
-  if (!ImageTexelSource(image, transparent != 0, &source)) return -1;
-  DrawStretched(source, 0, 0, source.width, source.height, left, top, right, bottom, transparent != 0);
-  return 0;
+  return DrawWholeImageStretched(left, top, right, bottom, image, transparent != 0);
 }
 
 int32_t PlatformDrawImageStretchedF(float left, float top, float right, float bottom, int32_t image,
                                     int32_t transparent) {
-  TexelSource source;
-  if (!ImageTexelSource(image, transparent != 0, &source)) return -1;
-  DrawStretched(source, 0, 0, source.width, source.height, left, top, right, bottom, transparent != 0);
-  return 0;
+  return DrawWholeImageStretched(left, top, right, bottom, image, transparent != 0);
 }
 
 int32_t PlatformDrawImageRotatedCentred(int32_t x, int32_t y, double scale, double angle, int32_t image,

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/PlatformFile.h"
+#include "platform/image/ImageStore.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,8 +19,6 @@ extern "C" {
 namespace {
 
 constexpr int AVIO_BUFFER_SIZE = 64 * 1024;
-// Movies larger than a screen many times over are refused.
-constexpr int32_t MOVIE_MAX_SIDE = 8192;
 
 // The file as FFmpeg reads it: a handle of the file-access table.
 struct MovieFile {
@@ -209,7 +208,8 @@ bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
   if (avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
   s.width = s.codec->width;
   s.height = s.codec->height;
-  if (s.width <= 0 || s.height <= 0 || s.width > MOVIE_MAX_SIDE || s.height > MOVIE_MAX_SIDE) return false;
+  // Frames become images: the images' size limit holds for them too.
+  if (s.width <= 0 || s.height <= 0 || !IsAcceptableImageSize(s.width, s.height)) return false;
   s.timeBase = video->time_base;
 
   AVRational rate = video->avg_frame_rate;

@@ -75,7 +75,6 @@ class Mp3Decoder final : public SoundDecoder {
     if (sourceRate < 1 || sourceChannels < 1 || encoding != MPG123_ENC_FLOAT_32) return false;
     rate = static_cast<int32_t>(sourceRate);
     channels = sourceChannels >= 2 ? 2 : 1;
-    sourceChannels_ = sourceChannels;
     mpg123_scan(handle_);
     const off_t total = mpg123_length(handle_);
     length = total >= 0 ? static_cast<int64_t>(total) : -1;
@@ -83,7 +82,6 @@ class Mp3Decoder final : public SoundDecoder {
   }
 
   int32_t Read(float* out, int32_t frames) override {
-    if (sourceChannels_ != channels) return 0;
     size_t bytesDone = 0;
     const int result = mpg123_read(handle_, out, static_cast<size_t>(frames) * channels * sizeof(float), &bytesDone);
     if (result != MPG123_OK && result != MPG123_DONE && result != MPG123_NEW_FORMAT) return 0;
@@ -95,7 +93,6 @@ class Mp3Decoder final : public SoundDecoder {
  private:
   MemoryReader reader_;
   mpg123_handle* handle_ = nullptr;
-  int sourceChannels_ = 0;
 };
 
 }  // namespace

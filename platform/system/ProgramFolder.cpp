@@ -103,3 +103,9 @@ int32_t PlatformRestartSelf() {
   execv("/proc/self/exe", argv.data());
   return -1;
 }
+
+std::string PlatformGetExecutablePath() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}

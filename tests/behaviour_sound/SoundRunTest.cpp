@@ -126,6 +126,24 @@ TEST(SoundRun, CommandsPlayMusicAndEffectsAndTheSameMusicGoesOn) {
   EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
 }
 
+TEST(SoundRun, TheMapPlaysItsMusicAndARouteItsEffect) {
+  std::string description = Description(
+      // Half a second in, the player's route plays SE 0.
+      "    cmd 180 30\n"
+      "    cmd 201 -2 0\n    moveroute\n      step 46 0\n    end\n"
+      "    cmd 180 30\n");
+  // The start map names BGM 0 as its music.
+  const std::string noMusic = "cell 0 0 1 -1";
+  description.replace(description.find(noMusic), noMusic.size(), "cell 0 0 1 0");
+  const std::string folder = MakeGame("sound_map", description);
+  const SoundRun sound = RunGame(folder, 70);
+  EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
+  const float music = 0.5f * static_cast<float>(std::pow(250.0 / 255.0, 2.5));
+  EXPECT_NEAR(sound.PeakOfFrame(20), music, 0.01);
+  EXPECT_GT(sound.PeakOfFrame(36), music + 0.2f);
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
+}
+
 TEST(SoundRun, SoundsPlayFromAnArchive) {
   const std::string folder = MakeGame("sound_archived", Description("    cmd 140 0 0\n    cmd 140 32 0\n"));
   const std::filesystem::path data = std::filesystem::path(folder) / "Data";

@@ -39,7 +39,8 @@ std::string Description(const std::string& lines) {
          "database DataBase\nend\ndatabase CDataBase\nend\n"
          "tilesets\n  set \"Base\"\n  end\nend\n"
          "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
+         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
+         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
          "  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
          "commonevents\n  event 0 \"Strings\"\n    start autorun\n    condition 2000000 == 0\n" +
          lines + "    cmd 175\n  end\nend\n";

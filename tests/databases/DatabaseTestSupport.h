@@ -17,6 +17,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/SaveStream.h"
+#include "tests/support/RuntimeReset.h"
 
 // The report location when no event runs: no map event, no common event, line 0.
 inline const std::string NO_EVENT_LOCATION = "処理地点:【行 0 】";
@@ -31,14 +32,10 @@ class DatabaseTest : public testing::Test {
     gRunningCommonEventId = -1;
     gRunningLine = 0;
     gDatabaseReadFault = 0;
-    gSystemDatabase = Game_Database();
+    ResetRuntimeState();
     gSystemDatabase.kind = DB_KIND_SYSTEM;
-    gUserDatabase = Game_Database();
     gUserDatabase.kind = DB_KIND_USER;
-    gVariableDatabase = Game_Database();
     gVariableDatabase.kind = DB_KIND_VARIABLE;
-    gCommonEvents = Game_CommonEvents();
-    gVariables = Game_Variables();
     SetErrorRecording(true);
   }
   void TearDown() override { SetErrorRecording(false); }

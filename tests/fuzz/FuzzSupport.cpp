@@ -24,10 +24,22 @@ void RemoveGameFolder() {
   if (!gFolder.empty()) std::filesystem::remove_all(gFolder, ec);
 }
 
+// Beside the target, not in the system's temporary folder: every data-file
+// open looks for archives standing in for each enclosing folder, and a busy
+// folder above the game is listed again whenever it changed.
+std::filesystem::path GamesFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path games =
+      ec ? std::filesystem::temp_directory_path() / "game_fuzz" : program.parent_path() / "games";
+  std::filesystem::create_directories(games, ec);
+  return games;
+}
+
 void Prepare() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string pattern = (std::filesystem::temp_directory_path() / "game_fuzz_XXXXXX").string();
+  std::string pattern = (GamesFolder() / "game_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr || !fixture::WriteMinimalGame(pattern) || chdir(pattern.c_str()) != 0) {
     std::fprintf(stderr, "fuzz: cannot prepare a game folder in %s\n", pattern.c_str());
     std::abort();

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "InterpreterTestSupport.h"
+#include "interpreter/VariableOperationForm.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct OperationCase {
 // and the line still qualifies for preparation.
 int32_t RunOperation(const OperationCase& c, int32_t flags, bool prepared) {
   InterpreterWorld world(
-      {{Line(121, {CSELF, CSELF + 1, CSELF + 2, flags | (c.assignment << 8) | (c.calculation << 12)})}});
+      {{Line(121, {CSELF, CSELF + 1, CSELF + 2, flags | OperationFlags(c.assignment, c.calculation)})}});
   gVariables.SetNumber(CommonSelf(0, 0), c.destination);
   gVariables.SetNumber(CommonSelf(0, 1), c.a);
   gVariables.SetNumber(CommonSelf(0, 2), c.b);
@@ -98,8 +99,8 @@ TEST(VariableOperation, FlagsOfTheHandler) {
     EXPECT_EQ(RunOperation(cases[i], flags[i], false), cases[i].unprepared) << cases[i].name;
     EXPECT_EQ(RunOperation(cases[i], flags[i], true), cases[i].unprepared) << cases[i].name << " (never prepared)";
   }
-  InterpreterWorld world({{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, 0x2 | (MUL << 8) | (DIVIDED << 12)}),
-                           SetLiteral(CSELF + 1, 2), Line(121, {CSELF + 1, 7, 2, (MUL << 8) | (DIVIDED << 12)})}});
+  InterpreterWorld world({{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, VARIABLE_FLAG_REAL | OperationFlags(MUL, DIVIDED)}),
+                           SetLiteral(CSELF + 1, 2), Line(121, {CSELF + 1, 7, 2, OperationFlags(MUL, DIVIDED)})}});
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 0)), 7);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 6);
@@ -123,13 +124,13 @@ TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
     std::vector<int32_t> expected;  // normal variables 0 to 5 afterwards
     size_t errors;
   } cases[] = {
-      {"range of five", {Line(121, {VARIABLE, 3, 0, 0x10000, 4})}, {3, 3, 3, 3, 3, 0}, 0},
-      {"negative range writes one", {Line(121, {VARIABLE, 3, 0, 0x10000, -2})}, {3, 0, 0, 0, 0, 0}, 0},
+      {"range of five", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, 4})}, {3, 3, 3, 3, 3, 0}, 0},
+      {"negative range writes one", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, -2})}, {3, 0, 0, 0, 0, 0}, 0},
       {"indirect destination", {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})}, {2000002, 0, 9, 0, 0, 0}, 0},
       {"indirect a", {SetLiteral(VARIABLE + 1, 6), SetLiteral(VARIABLE, VARIABLE + 1), Line(121, {VARIABLE + 2, VARIABLE, 0, 0x20})},
        {2000001, 6, 6, 0, 0, 0}, 0},
       // A destination below 1000000 stops the whole command, later range cells too.
-      {"indirect destination below 1000000", {Line(121, {VARIABLE, 9, 0, 0x10 | 0x10000, 3})}, {0, 0, 0, 0, 0, 0}, 1},
+      {"indirect destination below 1000000", {Line(121, {VARIABLE, 9, 0, VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_RANGE, 3})}, {0, 0, 0, 0, 0, 0}, 1},
       {"indirect a below 1000000", {Line(121, {VARIABLE, 5, 0, 0x20})}, {0, 0, 0, 0, 0, 0}, 1},
   };
   for (auto& c : cases) {

@@ -1,7 +1,9 @@
 // The map object's timed changes (scroll command, shake, zoom) and its save
 // section: round trips, more and fewer events than the map, damaged counts.
 #include "data/SaveStream.h"
+#include "map/MapPictureLink.h"
 #include "map/MapTestSupport.h"
+#include "presentation/PictureMapLink.h"
 
 namespace {
 
@@ -188,6 +190,26 @@ TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   ASSERT_TRUE(character.LoadState(stream));
   EXPECT_EQ(character.opacityOffsetTarget, 11);
   EXPECT_EQ(character.x, 2);
+}
+
+TEST_F(MapObject, PicturesAndCommandsSeeTheMap) {
+  InstallMapPictureLink();
+  gMap.scrollX = 41;
+  gMap.scrollY = -7;
+  EXPECT_EQ(PictureMapId(), map_test::MAP_ID);
+  EXPECT_EQ(PictureMapScrollX(), 10);
+  EXPECT_EQ(PictureMapScrollY(), -1);
+  EXPECT_EQ(GetPictureMapLink().widthPixels(), 10 * 32);
+  // An event covers its own column and the one to its right.
+  AddEvent(1, 4, 6);
+  AddEvent(2, 8, 6, false);
+  EXPECT_FALSE(IsPositionFreeOfEvents(4, 6));
+  EXPECT_FALSE(IsPositionFreeOfEvents(5, 6));
+  EXPECT_TRUE(IsPositionFreeOfEvents(3, 6));
+  EXPECT_TRUE(IsPositionFreeOfEvents(4, 5));
+  EXPECT_TRUE(IsPositionFreeOfEvents(8, 6));
+  gMap.events[0].tallCollision = 1;
+  EXPECT_FALSE(IsPositionFreeOfEvents(4, 5));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace map_test {
 
@@ -28,18 +29,7 @@ inline int32_t FlagIndex(int32_t tile) { return tile + 32; }
 class MapTest : public testing::Test {
  protected:
   void SetUp() override {
-    gBasicData = Game_BasicData();
-    gChipSize = 32;
-    gFrameTicks = 1;
-    gScreenScale = 1;
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    gSystem = Game_System();
-    gSceneState = Game_SceneState();
-    gSystemDatabase = Game_Database();
-    gVariables = Game_Variables();
-    gMap = Game_Map();
-    gPlayer = Game_Player();
+    ResetRuntimeState();
     InstallMapCharacterInfo();
     SetErrorRecording(true);
     MakeMap(10, 10);

@@ -1,0 +1,86 @@
+// String pictures: a compiled text laid out by the picture's text object,
+// measured for its cell size and typed out at the string-picture speed.
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "presentation/Game_Picture.h"
+#include "presentation/PictureImageCache.h"
+
+void Game_Picture::MeasureTextSize() {
+  text.typingSpeed = gSystem.stringPictureTextSpeed;
+  text.MeasureText(&cellWidth, &cellHeight);
+}
+
+// The text step: the show of a text always counts as the show of a new
+// picture, and any image shown before goes.
+void Game_Picture::TakeText(const std::string& source) {
+  shapeKind = PICTURE_SHAPE_NONE;
+  shapeFilled = 1;
+  captureSource = PICTURE_CAPTURE_NONE;
+  cutActive = 0;
+  fourCornerMode = 0;
+  isMovie = 0;
+  text.showAll = 0;
+  text.appliedText.clear();
+  text.sourceText = source;
+  if (!nameInUse.empty()) MarkPictureImageForRelease(nameInUse, 0, number);
+  sourceName.clear();
+  nameInUse.clear();
+  patternHandles.clear();
+  imageHandle = 0;
+  previousImageHandle = 0;
+  MeasureTextSize();
+  cellWidthStart = cellWidth;
+  cellHeightStart = cellHeight;
+}
+
+void Game_Picture::ShowText(const PictureShowParams& given, const std::string& source) {
+  PictureShowParams show = given;
+  show.kind = PICTURE_SHOW_TEXT;
+  if (show.delay > 0) {
+    QueueShow(show, source);
+    return;
+  }
+  erased = 0;
+  notReady = 0;
+  erasing = 0;
+  isStringPicture = 1;
+  isFramePicture = 0;
+  DropFilterCopy();
+  pixelExact = gSystem.pictureDrawModeDefault;
+  double x = show.x;
+  double y = show.y;
+  FollowMap(show, &x, &y, 1);
+  const int32_t blend = show.flags & PICTURE_FLAG_BLEND_MASK;
+  TakeText(source);
+  TickTimer();
+  CarryStarts(false);
+  xTarget = x + (show.relative ? xStart : 0);
+  yTarget = y + (show.relative ? yStart : 0);
+  SetTargets(show.pattern, show.opacity, blend, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
+  anchor = static_cast<int16_t>(show.anchor);
+  text.originX = static_cast<float>(xTarget * gScreenScale);
+  text.originY = static_cast<float>(yTarget * gScreenScale);
+  // Always a new picture: it fades in from nothing at the given values.
+  patternStart = show.pattern;
+  blendStart = blend;
+  angleStart = angleTarget;
+  xStart = xTarget;
+  yStart = yTarget;
+  zoomXStart = show.zoomX;
+  zoomYStart = show.zoomY;
+  colorStart = colorTarget;
+  opacityStart = 0;
+  previousAnchor = anchor;
+  wrapOffsetX = 0;
+  wrapOffsetY = 0;
+  changeTimer = changeTotal = show.frames;
+}
+
+// The text unturned, with its top-left corner at (left, top) in game pixels.
+void Game_Picture::DrawText(int32_t left, int32_t top) {
+  text.originX = static_cast<float>(left * gScreenScale);
+  text.originY = static_cast<float>(top * gScreenScale);
+  const double zoomX = Interpolate(zoomXTarget, zoomXStart);
+  const double zoomY = Interpolate(zoomYTarget, zoomYStart);
+  text.Layout(true, 0.0, zoomX / 100.0, zoomY / 100.0);
+}
