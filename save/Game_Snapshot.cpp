@@ -1,6 +1,7 @@
 #include "save/Game_Snapshot.h"
 
 #include "data/SaveStream.h"
+#include "save/OldTextCodes.h"
 #include "save/PlayerSection.h"
 
 Game_Snapshot::Game_Snapshot() {
@@ -75,6 +76,7 @@ void Game_Snapshot::ReadSections(SaveStream& stream) {
   variableDatabase.LoadState(stream);
   replay.LoadState(stream);
   variables.system = &system;
+  UpgradeSavedTextCodes(stream.Version(), variables, system);
 }
 
 void ReadSectionsIntoLiveGame(SaveStream& stream) {
@@ -86,4 +88,5 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   gVariableDatabase.LoadState(stream);
   gInputReplay.LoadState(stream);
   gVariables.system = &gSystem;
+  UpgradeSavedTextCodes(stream.Version(), gVariables, gSystem);
 }

@@ -6,6 +6,7 @@
 #include "SaveTestSupport.h"
 #include "core/Scramble.h"
 #include "data/SaveStream.h"
+#include "save/OldTextCodes.h"
 
 namespace save_test {
 namespace {
@@ -106,6 +107,20 @@ TEST_F(SaveTest, AppliedLoadRestoresTheLiveGameByteExactly) {
   EXPECT_EQ(gVariables.system, &gSystem);
   EXPECT_TRUE(gSaveManager.slotCache.empty());
   EXPECT_EQ(LiveBody(), saved);
+}
+
+TEST_F(SaveTest, ASecondRunRestoresTheSameBody) {
+  FillLiveGame(88);
+  ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  const std::vector<uint8_t> first = PlainBody(ReadBytes(SlotPath(1)));
+  // A new run: every record at its start defaults, the game's data read again.
+  ResetRuntimeState();
+  gPictures = Game_Pictures();
+  gSaveManager = SaveManager();
+  LoadGameData();
+  ASSERT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 88);
+  EXPECT_EQ(LiveBody(), first);
 }
 
 struct Damage {
@@ -295,6 +310,30 @@ TEST_F(SaveTest, ReplayPlaybackSavesNothingAndRefusedNamesWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(gGameFolder + "../Outside"));
   EXPECT_TRUE(gSaveManager.WriteSaveFile(0, true, "Save/Alt"));
   EXPECT_TRUE(std::filesystem::exists(gGameFolder + "Save/Alt"));
+}
+
+}  // namespace
+}  // namespace save_test
+
+namespace save_test {
+namespace {
+
+TEST(SaveTextCodes, SavesBefore125HaveTheirTextCodesUpgraded) {
+  const std::string old = {'a', 1, 31, 'b'};       // the older backslash code
+  const std::string current = {'a', 1, 2, 1, 'b'};  // the current one
+  for (const int16_t version : {124, 125}) {
+    Game_Variables variables;
+    Game_System system;
+    variables.stringVariables = {old};
+    variables.commonSelfStrings = {{old, ""}};
+    system.systemTextA = system.systemTextE = old;
+    UpgradeSavedTextCodes(version, variables, system);
+    const std::string& expected = version < 125 ? current : old;
+    EXPECT_EQ(variables.stringVariables[0], expected);
+    EXPECT_EQ(variables.commonSelfStrings[0][0], expected);
+    EXPECT_EQ(system.systemTextA, expected);
+    EXPECT_EQ(system.systemTextE, expected);
+  }
 }
 
 }  // namespace

@@ -67,15 +67,7 @@ class SaveTest : public testing::Test {
     variableDatabase.types.push_back(type);
     variableDatabase.typeDefs.push_back(def);
     ASSERT_TRUE(fixture::WriteDatabaseFolder(folder_.Path(), "CDataBase", variableDatabase));
-    gGameFolder = folder_.Path() + "/";
-    gDataFolderName = gGameFolder + "Data/";
-    gDataPath = gDataFolderName;
-    gBasicData.texts.resize(BASIC_TEXT_COUNT);
-    gBasicData.texts[BASIC_TEXT_TITLE] = GAME_TITLE;
-    LoadDatabases(false);
-    LinkDatabases();
-    gVariables = Game_Variables();
-    gVariables.system = &gSystem;
+    LoadGameData();
     gPictures = Game_Pictures();
     gSaveManager = SaveManager();
     gReplayPlaying = false;
@@ -91,6 +83,19 @@ class SaveTest : public testing::Test {
     gDataFolderName = "Data/";
     gDataPath = gDataFolderName;
     ResetRuntimeState();
+  }
+
+  // The game's title and databases, as start-up reads them.
+  void LoadGameData() const {
+    gGameFolder = folder_.Path() + "/";
+    gDataFolderName = gGameFolder + "Data/";
+    gDataPath = gDataFolderName;
+    gBasicData.texts.resize(BASIC_TEXT_COUNT);
+    gBasicData.texts[BASIC_TEXT_TITLE] = GAME_TITLE;
+    LoadDatabases(false);
+    LinkDatabases();
+    gVariables = Game_Variables();
+    gVariables.system = &gSystem;
   }
 
   // Something in the variables, the system record, the map, the player, the
