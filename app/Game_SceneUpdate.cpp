@@ -5,6 +5,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
+#include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
@@ -15,10 +16,12 @@
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/SoundManager.h"
+#include "save/Downloader.h"
 
 namespace {
 
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
+constexpr int32_t LAST_OLDER_DATA_VERSION = 230;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
@@ -69,11 +72,12 @@ void Game_Scene::UpdateFrame() {
 
 // Newer data (version above 230) runs the player's movement, the layers and
 // the download poll before the interpreters and the player's input after
-// them; older data runs the layers and the download poll last. Until those
-// parts are in, both orders are this one; the version choice comes back with
-// the first part that differs.
+// them; older data runs the layers and the download poll last. The player's
+// phases and the layers come with their parts.
 bool Game_Scene::UpdateInOrder() {
+  const bool newerData = gBasicData.DataVersion() > LAST_OLDER_DATA_VERSION;
   gMap.Update();
+  if (newerData) gDownloader.Poll();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
@@ -82,6 +86,7 @@ bool Game_Scene::UpdateInOrder() {
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
+  if (!newerData) gDownloader.Poll();
   return true;
 }
 
