@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
-constexpr int32_t LAST_OLDER_DATA_VERSION = 230;
+constexpr int32_t PLAYER_PHASES_SPLIT_VERSION = 231;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
@@ -70,23 +70,27 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version above 230) runs the player's movement, the layers and
-// the download poll before the interpreters and the player's input after
-// them; older data runs the layers and the download poll last. The player's
-// phases and the layers come with their parts.
+// Newer data (version 231 and later) moves the player and polls the
+// download before the interpreters and reads the player's input after them;
+// older data runs both phases of the player after the interpreters and polls
+// the download last. The layers come with their part.
 bool Game_Scene::UpdateInOrder() {
-  const bool newerData = gBasicData.DataVersion() > LAST_OLDER_DATA_VERSION;
+  const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
-  if (newerData) gDownloader.Poll();
+  if (splitPlayer) {
+    gPlayer.Update(false, true);
+    gDownloader.Poll();
+  }
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
+  gPlayer.Update(true, !splitPlayer);
   if (gSceneState.transferPending) TransferPlayer();
   UpdateWindows();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
-  if (!newerData) gDownloader.Poll();
+  if (!splitPlayer) gDownloader.Poll();
   return true;
 }
 
