@@ -2,7 +2,6 @@
 
 #include "data/SaveStream.h"
 #include "save/OldTextCodes.h"
-#include "save/PlayerSection.h"
 
 Game_Snapshot::Game_Snapshot() {
   map.Reset();
@@ -55,7 +54,7 @@ bool Game_Snapshot::WriteSections(SaveStream& stream) {
   map.SaveState(stream);
   system.SaveState(stream);
   variables.SaveState(stream);
-  WritePlayerSection(stream, player);
+  player.SaveState(stream);
   const bool picturesWritten = pictures.SaveState(stream);
   variableDatabase.SaveState(stream);
   replay.SaveState(stream);
@@ -71,7 +70,7 @@ void Game_Snapshot::ReadSections(SaveStream& stream) {
   map.LoadState(stream, false);
   system.LoadState(stream);
   variables.LoadState(stream, false);
-  ReadPlayerSection(stream, player);
+  player.LoadState(stream);
   pictures.LoadState(stream, false);
   variableDatabase.LoadState(stream);
   replay.LoadState(stream);
@@ -83,7 +82,7 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   gMap.LoadState(stream, true);
   gSystem.LoadState(stream);
   gVariables.LoadState(stream, true);
-  ReadPlayerSection(stream, gPlayer);
+  gPlayer.LoadState(stream);
   gPictures.LoadState(stream, true);
   gVariableDatabase.LoadState(stream);
   gInputReplay.LoadState(stream);
