@@ -14,6 +14,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
+#include "core/EndRun.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_System.h"
@@ -168,6 +169,8 @@ int32_t RunMain(int argc, const char* const* argv) {
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();
+  // A damaged data file ends the run through the same shutdown as a quit.
+  InstallEndRunHook(ShutDown);
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetLogOutput(gTestPlay);
