@@ -53,7 +53,7 @@ std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& t
     for (uint8_t& seed : seeds) seed = static_cast<uint8_t>(generator());
   }
   uint8_t check = 0;
-  ScrambleBuffer(file.data(), SAVE_HEADER_BYTES, size, 3, seeds, -1, &check, "");
+  ScrambleBuffer(file.data(), SAVE_HEADER_BYTES, size, 3, seeds, -1, &check);
   for (int32_t offset = 0; offset < SAVE_HEADER_BYTES; ++offset) file[offset] = static_cast<uint8_t>(generator());
   for (int k = 0; k < 3; ++k) file[static_cast<size_t>(SAVE_SEED_OFFSETS[k])] = seeds[k];
   file[SAVE_CHECK_OFFSET] = check;
@@ -65,7 +65,7 @@ std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& t
 void UnscrambleSaveFile(std::vector<uint8_t>& file) {
   if (file.size() < static_cast<size_t>(SAVE_HEADER_BYTES)) return;
   const uint8_t seeds[3] = {file[0], file[3], file[9]};
-  ScrambleBuffer(file.data(), SAVE_HEADER_BYTES, static_cast<int32_t>(file.size()), 3, seeds, 0, nullptr, "");
+  ScrambleBuffer(file.data(), SAVE_HEADER_BYTES, static_cast<int32_t>(file.size()), 3, seeds, 0, nullptr);
 }
 
 SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string& gameTitle,

@@ -29,7 +29,7 @@ std::vector<uint8_t> Rewritten(std::vector<uint8_t> file, void (*change)(std::ve
   for (size_t i = 20; i < std::min(file.size(), originalSize); ++i) sum = static_cast<uint8_t>(sum + file[i]);
   const uint8_t seeds[3] = {file[0], file[3], file[9]};
   uint8_t check = 0;
-  ScrambleBuffer(file.data(), 20, static_cast<int32_t>(file.size()), 3, seeds, -1, &check, "");
+  ScrambleBuffer(file.data(), 20, static_cast<int32_t>(file.size()), 3, seeds, -1, &check);
   if (fixSum && file.size() > 20) file[2] = sum;
   return file;
 }
@@ -235,7 +235,7 @@ TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndEndsTheProgram) {
   file[text + 2] ^= 0x01;
   const uint8_t seeds[3] = {file[0], file[3], file[9]};
   uint8_t unused = 0;
-  ScrambleBuffer(file.data(), 20, static_cast<int32_t>(file.size()), 3, seeds, -1, &unused, "");
+  ScrambleBuffer(file.data(), 20, static_cast<int32_t>(file.size()), 3, seeds, -1, &unused);
   WriteBytes(SlotPath(1), file);
   EXPECT_EXIT(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME), testing::ExitedWithCode(1), "");
   EXPECT_TRUE(std::filesystem::exists(SlotPath(1) + ".broken"));
