@@ -7,6 +7,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/SystemStrings.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 
@@ -26,4 +27,9 @@ void ResetRuntimeState() {
   gVariables = Game_Variables();
   gMap = Game_Map();
   gPlayer = Game_Player();
+  gRestartKind = RESTART_KIND_NONE;
+  gWindowMaximized = 0;
+  gSystemStringFree.clear();
+  gClipboardTextSet.clear();
+  ResetClipboardQuestion();
 }
