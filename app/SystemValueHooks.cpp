@@ -72,7 +72,8 @@ void InstallSystemValueHooks() {
   links.clearFontCache = ClearFontCache;
   links.setFontFace = SetFontFaceOfSlot;
   links.setSpecMode = SetSpecMode;
-  // The download figures and abort come with the downloader, the graphics
-  // reload with the test-play keys; until then their values stay neutral.
+  // The reload of every graphic comes with the test-play keys; until then a
+  // switch of the screen mode keeps the graphics it has (the platform keeps
+  // them across the switch).
   InstallSystemValueLinks(links);
 }

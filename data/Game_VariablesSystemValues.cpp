@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DownloadProgress.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -208,11 +209,6 @@ void SetMessageLanguage(int32_t value) {
   gMessageLanguage = gSystem.messageLanguage = std::clamp(value, 0, 1);
 }
 
-int32_t DownloadValue(int32_t n) {
-  if (gLinks.getDownloadValue == nullptr) return n == SYSTEM_VALUE_DOWNLOAD_STATUS || n == SYSTEM_VALUE_DOWNLOAD_TOTAL ? -1 : 0;
-  return gLinks.getDownloadValue(n);
-}
-
 int32_t MusicTempo(int32_t kind) { return gLinks.getMusicTempo != nullptr ? gLinks.getMusicTempo(kind) : 100; }
 
 // Rows of the store's record; NO_VALUE in found = false for the others.
@@ -310,12 +306,12 @@ int32_t ReadLiveValue(int32_t n) {
       return static_cast<int32_t>(std::min<int64_t>(since, PLAY_MS_MAX));
     }
     case 35: return gLinks.isHeroMoving != nullptr && gLinks.isHeroMoving() ? 1 : 0;
-    case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
-    case 48: return DownloadValue(n);
+    case 43: return DownloadBytesReceived();
+    case 44: return DownloadTotalBytes();
+    case 45: return DownloadBytesPerSecond();
+    case 46: return DownloadElapsedSeconds();
+    case 47: return DownloadRemainingSeconds();
+    case 48: return DownloadStatus();
     case 51: return gSceneState.downloadValue;
     case 69: return gSceneState.cursorLockEnabled;
     case 70: return gSceneState.cursorLockOn;
@@ -452,7 +448,7 @@ void WriteLiveValue(int32_t n, int32_t value, bool liveStore) {
     case 22: gSystem.choiceCursorBlend = std::clamp(value, 0, 3); break;
     case 23: gSystem.rubyFontSize = std::max(value, 0); break;
     case 48:
-      if (value == -1 && gLinks.abortDownload != nullptr) gLinks.abortDownload();
+      if (value == -1) RequestDownloadAbort();
       break;
     case 69:
       gSceneState.cursorLockEnabled = value;

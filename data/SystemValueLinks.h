@@ -1,9 +1,9 @@
 #pragma once
 // What the system values and strings ask of the layers above the data: the
-// map view, the hero, the main interpreter, the sound manager, the fonts, the
-// downloader and the application shell. The application installs these at
-// start-up; a link left unset gives its value's neutral answer (0, or -1 for
-// the download figures) and makes its write do nothing.
+// map view, the hero, the main interpreter, the sound manager, the fonts and
+// the application shell. The application installs these at
+// start-up; a link left unset gives its value's neutral answer (0) and makes
+// its write do nothing.
 #include <cstdint>
 #include <string>
 
@@ -34,9 +34,6 @@ struct SystemValueLinks {
   // Fonts.
   void (*clearFontCache)() = nullptr;
   void (*setFontFace)(int32_t slot, const std::string& name) = nullptr;
-  // The downloader's progress: system values 43 to 48; and its abort.
-  int32_t (*getDownloadValue)(int32_t n) = nullptr;
-  void (*abortDownload)() = nullptr;
   // The application shell: the drawing-rate level, and the reload of every
   // graphic after a switch of the screen mode.
   void (*setSpecMode)(int32_t level) = nullptr;

@@ -10,8 +10,6 @@ inline constexpr int32_t SYSTEM_VALUE_WRITE_LAST = 141;
 
 inline constexpr int32_t SYSTEM_VALUE_FRAME_COUNTER = 28;
 inline constexpr int32_t SYSTEM_VALUE_PLAY_SECONDS = 29;
-inline constexpr int32_t SYSTEM_VALUE_DOWNLOAD_TOTAL = 44;
-inline constexpr int32_t SYSTEM_VALUE_DOWNLOAD_STATUS = 48;
 // 52 to 54 the keyboard codes of the three buttons, 55 to 57 their pad codes.
 inline constexpr int32_t SYSTEM_VALUE_KEY_CONFIG_FIRST = 52;
 inline constexpr int32_t SYSTEM_VALUE_DAYLIGHT_SAVING = 76;
