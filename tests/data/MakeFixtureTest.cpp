@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/Globals.h"
 #include "data/DataFileReader.h"
@@ -26,13 +27,13 @@ int RunMakeFixture(const fs::path& description, const fs::path& folder) {
 }
 
 fs::path WriteDescription(const std::string& name, const std::string& text) {
-  const fs::path path = fs::temp_directory_path() / name;
+  const fs::path path = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
   std::ofstream(path) << text;
   return path;
 }
 
 TEST(MakeFixture, DemoGameLoads) {
-  const fs::path folder = fs::temp_directory_path() / "make_fixture_demo";
+  const fs::path folder = fs::temp_directory_path() / ("make_fixture_demo_" + std::to_string(getpid()));
   fs::remove_all(folder);
   ASSERT_EQ(RunMakeFixture(fs::path(GAME_SOURCE_DIR) / "tools/demo/demo.fixture", folder), 0);
   gDataPath = folder.string() + "/Data/";
@@ -79,7 +80,7 @@ TEST(MakeFixture, DemoGameLoads) {
 }
 
 TEST(MakeFixture, EveryDirective) {
-  const fs::path folder = fs::temp_directory_path() / "make_fixture_directives";
+  const fs::path folder = fs::temp_directory_path() / ("make_fixture_directives_" + std::to_string(getpid()));
   fs::remove_all(folder);
   const fs::path description = WriteDescription("make_fixture_directives.fixture", R"(
 text notes.txt = two\nlines "quoted"
@@ -174,9 +175,9 @@ TEST(MakeFixture, MistakesAreRefused) {
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
-    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / "make_fixture_mistake"), 0) << mistake;
+    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid()))), 0) << mistake;
   }
-  fs::remove_all(fs::temp_directory_path() / "make_fixture_mistake");
+  fs::remove_all(fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid())));
 }
 
 }  // namespace
