@@ -60,6 +60,7 @@ void Game_Scene::UpdateFrame() {
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
 
   if (!UpdateInOrder()) return;
+  RefreshSceneGraphics();
 
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
 
@@ -74,6 +75,7 @@ void Game_Scene::UpdateFrame() {
 // the first part that differs.
 bool Game_Scene::UpdateInOrder() {
   gMap.Update();
+  UpdateLayers();
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
@@ -101,7 +103,10 @@ void Game_Scene::TransferPlayer() {
   gPlayer.appliedPartySetting = -1;
   gPlayer.appliedShadow = -1;
   gMap.Update();
-  if (mapChanges) ClearGraphicCache();
+  if (mapChanges) {
+    ClearGraphicCache();
+    RebuildSprites();
+  }
   gPlayer.GatherParty();
 }
 
@@ -115,6 +120,7 @@ void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
+  RebuildSprites();
   const int32_t bgmNumber = gSystem.currentBgmNumber;
   const int32_t bgsNumber = gSystem.currentBgsNumber;
   gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
@@ -164,7 +170,11 @@ void Game_Scene::UpdatePictures() {
 }
 
 void Game_Scene::DrawSceneLayers() {
-  if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
+  if (gSystem.mapSceneShown) {
+    DrawMapScene();
+  } else {
+    gSceneState.DrawCapturedScreen();
+  }
   PlatformSetDrawMode(gDrawMode);
   // A box of colour 0 drawn additively: nothing visible, it only closes the
   // map scene's drawing before the filter stage.
