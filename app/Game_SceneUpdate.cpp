@@ -5,6 +5,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
+#include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
@@ -15,10 +16,12 @@
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/SoundManager.h"
+#include "save/Downloader.h"
 
 namespace {
 
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
+constexpr int32_t PLAYER_PHASES_SPLIT_VERSION = 231;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
@@ -68,22 +71,31 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version above 230) runs the player's movement, the layers and
-// the download poll before the interpreters and the player's input after
-// them; older data runs the layers and the download poll last. Until those
-// parts are in, both orders are this one; the version choice comes back with
-// the first part that differs.
+// Newer data (version 231 and later) moves the player, scrolls the distant
+// view and the fog and polls the download before the interpreters and reads
+// the player's input after them; older data runs both phases of the player
+// after the interpreters and the layers and the download poll last.
 bool Game_Scene::UpdateInOrder() {
+  const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
-  UpdateLayers();
+  if (splitPlayer) {
+    gPlayer.Update(false, true);
+    UpdateLayers();
+    gDownloader.Poll();
+  }
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
+  gPlayer.Update(true, !splitPlayer);
   if (gSceneState.transferPending) TransferPlayer();
   UpdateWindows();
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
+  if (!splitPlayer) {
+    UpdateLayers();
+    gDownloader.Poll();
+  }
   return true;
 }
 
