@@ -12,6 +12,7 @@
 #include "map/CharacterSprite.h"
 #include "map/MapImageLayer.h"
 #include "map/TileMapRenderer.h"
+#include "presentation/Game_ChoiceWindow.h"
 #include "presentation/Game_MessageWindow.h"
 
 class Game_Scene {
@@ -59,6 +60,7 @@ class Game_Scene {
   CharacterDrawOrder drawOrder;
   FramePacing pacing;
   Game_MessageWindow messageWindow;
+  Game_ChoiceWindow choiceWindow;
 
  private:
   using StateHandler = void (*)(Game_Scene& scene);
