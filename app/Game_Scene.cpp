@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/FrameCounter.h"
+#include "app/testplay/TestPlayKeys.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -68,6 +69,7 @@ void Game_Scene::RunGameLoop() {
 
     UpdateFrame();
     if (gSceneState.runState == RUN_STATE_QUIT) break;
+    HandleTestPlayKeys();
     CountFrames(true);
     if (gSceneState.runState != RUN_STATE_RUNNING) {
       choiceWindow.Close();

@@ -12,6 +12,7 @@
 #include "app/ResetPoint.h"
 #include "app/ScreenGeometry.h"
 #include "app/SystemValueHooks.h"
+#include "app/testplay/TestPlayKeys.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
@@ -171,6 +172,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();
+  SetErrorBoxKeyHandler(HandleTestPlayKeys);
   InstallDownloadAbort();
   // A damaged data file ends the run through the same shutdown as a quit.
   InstallEndRunHook(ShutDown);

@@ -36,6 +36,7 @@ bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
 ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
+ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
@@ -134,6 +135,10 @@ bool WaitForAnswer() {
   for (;;) {
     const ErrorBoxInput input = gAnswerPoll();
     if (input == ErrorBoxInput::Answered) return true;
+    if (input == ErrorBoxInput::FunctionKey) {
+      if (gBoxKeyHandler != nullptr) gBoxKeyHandler();
+      return true;
+    }
     if (input == ErrorBoxInput::Holding) {
       if (++heldPolls > ERROR_BOX_HELD_POLLS) return true;
     } else {
@@ -155,6 +160,8 @@ void SetErrorLocationSource(ErrorLocationSource source) { gLocationSource = sour
 std::string ErrorLocation() { return gLocationSource != nullptr ? gLocationSource() : std::string(); }
 
 void SetErrorAnswerPoll(ErrorAnswerPoll poll) { gAnswerPoll = poll; }
+
+void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler) { gBoxKeyHandler = handler; }
 
 void ReportErrorAt(std::string message, std::string location, std::string detail) {
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});

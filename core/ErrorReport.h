@@ -24,9 +24,14 @@ std::string ErrorLocation();
 
 // One poll of the player's answer to the error box, from the input layer,
 // which installs it. Without one a box is answered at once.
-enum class ErrorBoxInput { Nothing, Holding, Answered };
+// FunctionKey: F11 or F12 is down; the box runs the function-key handler
+// once and ends its wait.
+enum class ErrorBoxInput { Nothing, Holding, Answered, FunctionKey };
 using ErrorAnswerPoll = ErrorBoxInput (*)();
 void SetErrorAnswerPoll(ErrorAnswerPoll poll);
+// The function-key handler of the application shell, which installs it.
+using ErrorBoxKeyHandler = void (*)();
+void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler);
 
 // Appends one line and CR LF to "Game_ErrorLog.txt" in the current folder.
 // True when the file opened at the first try; otherwise the file is made anew

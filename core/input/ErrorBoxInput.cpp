@@ -9,7 +9,7 @@ namespace {
 ErrorBoxInput PollErrorBoxAnswer() {
   InputState& input = gInputState;
   input.Poll();
-  if (input.f12.held || input.f11.held) return ErrorBoxInput::Answered;
+  if (input.f12.held || input.f11.held) return ErrorBoxInput::FunctionKey;
   if (input.confirmPressed || input.mouseLeftPressed) return ErrorBoxInput::Answered;
   if (input.confirmHeld || input.mouseLeftDown) return ErrorBoxInput::Holding;
   return ErrorBoxInput::Nothing;

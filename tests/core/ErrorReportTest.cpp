@@ -10,6 +10,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "core/input/InputState.h"
 #include "core/text/CharsetTable.h"
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFont.h"
@@ -169,3 +170,34 @@ TEST_F(ErrorReportTest, AppendErrorLogMakesTheFileAnewWhenItWillNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+int gBoxKeyCalls = 0;
+int gBoxPolls = 0;
+ErrorBoxInput gBoxAnswer = ErrorBoxInput::Nothing;
+
+ErrorBoxInput ScriptedBoxAnswer() {
+  ++gBoxPolls;
+  return gBoxAnswer;
+}
+
+}  // namespace
+
+TEST_F(ErrorReportTest, FunctionKeyInTheBoxRunsTheKeyHandlerOnceAndEndsTheWait) {
+  PlatformSetTestSettings(PlatformTestSettings{});
+  SetErrorAnswerPoll(ScriptedBoxAnswer);
+  SetErrorBoxKeyHandler([] { ++gBoxKeyCalls; });
+  const ErrorBoxInput answers[] = {ErrorBoxInput::FunctionKey, ErrorBoxInput::Answered};
+  const int expectedCalls[] = {1, 0};
+  for (size_t i = 0; i < 2; ++i) {
+    gBoxKeyCalls = 0;
+    gBoxPolls = 0;
+    gBoxAnswer = answers[i];
+    ReportErrorAt("m", "l", "d");
+    EXPECT_EQ(gBoxPolls, 1) << i;
+    EXPECT_EQ(gBoxKeyCalls, expectedCalls[i]) << i;
+  }
+  InstallErrorBoxInput();
+  SetErrorBoxKeyHandler(nullptr);
+}

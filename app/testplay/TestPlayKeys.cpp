@@ -1,0 +1,128 @@
+#include "app/testplay/TestPlayKeys.h"
+
+#include <ctime>
+#include <string>
+
+#include "app/DrawingRate.h"
+#include "app/testplay/ScreenshotName.h"
+#include "catalogue/MessageCatalogue.h"
+#include "core/GameSettings.h"
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "core/GraphicCache.h"
+#include "core/input/InputState.h"
+#include "data/Game_BasicData.h"
+#include "platform/PlatformFont.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformWindow.h"
+#include "presentation/FontCache.h"
+#include "presentation/Game_Pictures.h"
+#include "save/Downloader.h"
+
+namespace {
+
+constexpr int32_t SPEED_LEVEL_COUNT = 3;
+constexpr int32_t SCREENSHOT_PNG_LEVEL = 6;
+constexpr int32_t SCREENSHOT_FONT_SIZE = 12;
+constexpr int32_t SCREENSHOT_BOX_OPACITY = 180;
+constexpr int32_t TITLE_MODE_REBUILD = -10;
+constexpr int32_t DIK_PRINT_SCREEN = 183;
+
+bool BasicDataAllows(int option) { return gBasicData.Option(option) != 0; }
+
+// The drawing size rounded down to whole game pixels.
+int32_t WholeScreenWidth() { return gScreenWidth / gScreenScale * gScreenScale; }
+int32_t WholeScreenHeight() { return gScreenHeight / gScreenScale * gScreenScale; }
+
+// Back to the title: a black screen while the caches let go, then the
+// run-state loop returns to the reset point.
+void ResetToTitle() {
+  gRestartKind = RESTART_KIND_RESET_KEY;
+  PlatformDrawBox(0, 0, WholeScreenWidth(), WholeScreenHeight(), PlatformGetColor(0, 0, 0), 1);
+  PlatformFlipScreen();
+  gDownloader.Abort();
+  ClearGraphicCache();
+  gFontCache.Clear();
+  gPictures.Reset(true);
+  LoadIconImages();
+  gSceneState.runState = RUN_STATE_RESET;
+  gSceneState.reloadPending = true;
+}
+
+bool CaptureKeyWanted() {
+  if (!PlatformIsWindowActive()) return false;
+  if (gGameSettings.ScreenShotFlag == 0 || !BasicDataAllows(BASIC_OPTION_ALLOW_SCREENSHOT)) return false;
+  // The live key state stands in for asking the system whether Print Screen is down.
+  const bool printScreenDown =
+      gInputState.deviceKeys[DIK_PRINT_SCREEN] != 0 && gInputState.keyEnabled[DIK_PRINT_SCREEN] != 0;
+  return gInputState.captureKeyHeld != 0 || printScreenDown;
+}
+
+// The drawing target as the frame's update left it, as a PNG in the game
+// folder; false when it could not be written.
+bool SaveScreen(const std::string& path) {
+  const int32_t image = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
+  if (image == -1) return false;
+  bool saved = PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, image, 1) == 0;
+  saved = saved && PlatformSaveImagePng(image, 0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_PNG_LEVEL) == 0;
+  PlatformDeleteImage(image);
+  return saved;
+}
+
+// A green band across the middle with the outcome and the file name, shown
+// until a key is pressed.
+void ShowScreenshotNotice(const std::string& headline, const std::string& name) {
+  const int32_t font = PlatformCreateFont("", SCREENSHOT_FONT_SIZE, -1, 0, -1, -1, 0);
+  const int32_t headlineWidth = PlatformGetTextWidth(headline, font);
+  const int32_t nameWidth = PlatformGetTextWidth(name, font);
+  const int32_t hs = gScreenHeight / gScreenScale;
+  const int32_t ws = gScreenWidth / gScreenScale;
+  PlatformSetBlendMode(BLEND_MODE_ALPHA, SCREENSHOT_BOX_OPACITY);
+  PlatformDrawBox(0, static_cast<int32_t>(hs * 0.4 * gScreenScale), ws * gScreenScale,
+                  static_cast<int32_t>(hs * 0.6 * gScreenScale), PlatformGetColor(0, 90, 0), 1);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  int32_t offset = 0;
+  if (gChipSize == 16 && gScreenScale == 1) offset = -10;
+  if (gChipSize == 16 && gScreenScale == 2) offset = -20;
+  const uint32_t white = PlatformGetColor(255, 255, 255);
+  PlatformDrawText(gScreenScale * (ws / 2) - headlineWidth / 2, offset + gScreenScale * static_cast<int32_t>(hs / 2.1),
+                   headline, white, 0, font);
+  PlatformDrawText(gScreenScale * (ws / 2) - nameWidth / 2, offset + gScreenScale * static_cast<int32_t>(hs / 1.9),
+                   name, white, 0, font);
+  PlatformDeleteFont(font);
+  PlatformFlipScreen();
+  PlatformWaitKey();
+}
+
+void TakeScreenshot() {
+  PlatformSetWindowTitle(MessageCatalogue::Translate(u"スクリーンショット撮影中です、しばらくお待ち下さい"));
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string name = FormatScreenshotName(local);
+  // Written beside the game, whatever the current folder is.
+  const bool saved = SaveScreen(gGameFolder + name);
+  const char* headline = saved ? MessageCatalogue::Translate(u"スクリーンショットを撮影しました")
+                               : MessageCatalogue::Translate(u"スクリーンショットの保存に失敗しました.");
+  ShowScreenshotNotice(headline, name);
+  gSceneState.titleMode = TITLE_MODE_REBUILD;
+}
+
+}  // namespace
+
+void HandleTestPlayKeys() {
+  InputState& input = gInputState;
+  if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
+    SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
+  }
+  // C's remainder keeps the sign: a pending rebuild (-10) becomes -1, which
+  // leaves the caption alone until the next press.
+  if (input.f8.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_INFO_KEY)) {
+    gSceneState.titleMode = (gSceneState.titleMode + 1) % 2;
+  }
+  if (input.f12.pressed && gGameSettings.F12_Reset != 0 && BasicDataAllows(BASIC_OPTION_ALLOW_RESET_KEY)) {
+    ResetToTitle();
+  }
+  if (CaptureKeyWanted()) TakeScreenshot();
+}
