@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundManager.h"
@@ -70,6 +71,9 @@ void Game_Scene::RunGameLoop() {
 void Game_Scene::ResetWindows() {
   messageWindow.Close();
   messageWindow.LoadSkin();
+  // The mask screen exists from here on, with masking off.
+  PlatformCreateMaskScreen();
+  PlatformUseMaskScreen(0);
 }
 
 // Leaving the running state (a reset or a return to the title): the music

@@ -50,7 +50,6 @@ class Game_Scene {
   void FollowReplayButtons();
 
   void DrawFrame();
-  void UpdatePictures();
   void DrawSceneLayers();
 
   StateHandler stateTable_[2];

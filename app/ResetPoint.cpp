@@ -27,6 +27,7 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/SoundManager.h"
 
 namespace {
@@ -44,6 +45,7 @@ void ReleaseGraphics() {
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();
+  gScreenMask.Clear();
 }
 
 void ReloadBasicData() {

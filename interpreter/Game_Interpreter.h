@@ -216,6 +216,16 @@ class Game_Interpreter {
   void StoreArguments(int32_t commonEvent);
   void ArrangeReturnValue(int32_t commonEvent);
 
+  // The effect command's targets: pictures, one character, the map view
+  // with the screen filters, the screen mask.
+  void ApplyPictureEffect(int32_t kind);
+  void ApplyCharacterEffect(int32_t kind);
+  void ApplyScreenEffect(int32_t kind);
+  void ApplyMaskEffect(int32_t kind);
+  void SetCharactersUseMask(uint8_t use);
+  // strings[0] of the running line compiled for this event.
+  std::string CompiledFirstString(bool substitutionsOnly);
+
   // Kept after a call ended, for the next call.
   std::unique_ptr<Game_Interpreter> spareChild_;
 };
