@@ -5,6 +5,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
+#include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "interpreter/InterpreterFrame.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
+constexpr int32_t PLAYER_PHASES_SPLIT_VERSION = 231;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
@@ -67,16 +69,17 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version above 230) runs the player's movement, the layers and
-// the download poll before the interpreters and the player's input after
-// them; older data runs the layers and the download poll last. Until those
-// parts are in, both orders are this one; the version choice comes back with
-// the first part that differs.
+// Newer data (version 231 and later) moves the player before the
+// interpreters and reads its input after them; older data runs both phases
+// of the player after the interpreters.
 bool Game_Scene::UpdateInOrder() {
+  const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
+  if (splitPlayer) gPlayer.Update(false, true);
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
+  gPlayer.Update(true, !splitPlayer);
   if (gSceneState.transferPending) TransferPlayer();
   UpdateWindows();
   gPictures.UpdateAll();

@@ -34,6 +34,18 @@ constexpr int32_t CHARACTER_ID_FIRST_FOLLOWER = -3;
 constexpr int32_t CHARACTER_FOLLOWER_COUNT = 5;
 constexpr size_t CHARACTER_MAX_OVERLAYS = 5;
 
+// The cell change of a step of step cells in keypad direction dir.
+constexpr int32_t DirectionStepX(int32_t dir, int32_t step) {
+  if (dir == DIR_DOWN_RIGHT || dir == DIR_RIGHT || dir == DIR_UP_RIGHT) return step;
+  if (dir == DIR_DOWN_LEFT || dir == DIR_LEFT || dir == DIR_UP_LEFT) return -step;
+  return 0;
+}
+constexpr int32_t DirectionStepY(int32_t dir, int32_t step) {
+  if (dir == DIR_DOWN_LEFT || dir == DIR_DOWN || dir == DIR_DOWN_RIGHT) return step;
+  if (dir == DIR_UP_LEFT || dir == DIR_UP || dir == DIR_UP_RIGHT) return -step;
+  return 0;
+}
+
 // Tag of the constructor that reads no basic data: for records built before
 // any data is read.
 struct CharacterDefaultsOnly {};
@@ -229,6 +241,11 @@ class Game_Character {
   // events' touch checks are added by the derived records.
   bool MoveStraight(int32_t dir, bool turnFirst);
   bool MoveDiagonal(int32_t dir, bool turnFirst);
+  // Called before every step in direction dir; events check their touch
+  // trigger here while they take steps with touch.
+  virtual void BeforeStep(int32_t /*dir*/) {}
+  // Set while moving away or backward: those steps never call BeforeStep.
+  bool plainSteps_ = false;
   // The player records each step for its followers; the result becomes the
   // step's result.
   virtual bool RecordStep(int32_t /*dir*/) { return true; }
@@ -246,6 +263,7 @@ class Game_Character {
   bool CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const;
   bool TryStraight(int32_t dir);
   void StepToward(int32_t targetX, int32_t targetY);
+  void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
   void FollowScrollAfterPixels(int32_t movedX, int32_t movedY);
   // The route runner: checkPlayer reports this-event self variables of the

@@ -20,18 +20,6 @@ namespace {
 
 constexpr int32_t AWAY_DIAGONAL_MIN_VERSION = 220;
 
-int32_t StepX(int32_t dir, int32_t step) {
-  if (dir == DIR_DOWN_RIGHT || dir == DIR_RIGHT || dir == DIR_UP_RIGHT) return step;
-  if (dir == DIR_DOWN_LEFT || dir == DIR_LEFT || dir == DIR_UP_LEFT) return -step;
-  return 0;
-}
-
-int32_t StepY(int32_t dir, int32_t step) {
-  if (dir == DIR_DOWN_LEFT || dir == DIR_DOWN || dir == DIR_DOWN_RIGHT) return step;
-  if (dir == DIR_UP_LEFT || dir == DIR_UP || dir == DIR_UP_RIGHT) return -step;
-  return 0;
-}
-
 int32_t MoveDirections() { return gBasicData.Option(BASIC_OPTION_EIGHT_DIRECTION_MOVES); }
 
 // The shorter of the raw difference and the difference across the seam.
@@ -62,8 +50,8 @@ bool RowsMeet(int32_t row, int32_t otherRow, bool otherTall) {
 }  // namespace
 
 bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const {
-  int32_t targetX = fromX + StepX(dir, step);
-  int32_t targetY = fromY + StepY(dir, step);
+  int32_t targetX = fromX + DirectionStepX(dir, step);
+  int32_t targetY = fromY + DirectionStepY(dir, step);
   const int32_t footMargin = (step == 1 && tallCollision) ? 1 : 0;
   if (!gMap.IsValidPosition(targetX, targetY + footMargin)) return false;
   targetX = gMap.WrapX(targetX);
@@ -129,6 +117,7 @@ bool Game_Character::MoveInDirection(int32_t dir, bool turnFirst) {
 }
 
 bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
+  if (!plainSteps_) BeforeStep(dir);
   if (turnFirst) Turn(dir);
   if (!CanMove(x, y, dir)) {
     if (dir == DIR_LEFT) pixelOffsetX = 0;
@@ -136,7 +125,7 @@ bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
     return false;
   }
   Turn(dir);
-  ApplyCell(x + StepX(dir, stepSize), y + StepY(dir, stepSize));
+  ApplyCell(x + DirectionStepX(dir, stepSize), y + DirectionStepY(dir, stepSize));
   const bool result = RecordStep(dir);
   lastStepDirection = dir;
   // A figure standing off its cell must fit the next cell too.
@@ -177,17 +166,18 @@ void Game_Character::TurnToDirection(int32_t dir) {
 }
 
 bool Game_Character::MoveDiagonal(int32_t dir, bool turnFirst) {
-  const int32_t vertical = StepY(dir, 1) > 0 ? DIR_DOWN : DIR_UP;
-  const int32_t horizontal = StepX(dir, 1) > 0 ? DIR_RIGHT : DIR_LEFT;
+  const int32_t vertical = DirectionStepY(dir, 1) > 0 ? DIR_DOWN : DIR_UP;
+  const int32_t horizontal = DirectionStepX(dir, 1) > 0 ? DIR_RIGHT : DIR_LEFT;
+  if (!plainSteps_) BeforeStep(dir);
   const int32_t s = stepSize;
   if (turnFirst) TurnToDirection(dir);
   bool result = false;
   bool horizontalMove = false;
-  if (CanMove(x, y, vertical) && CanMove(x, y + StepY(vertical, s), horizontal) && CanMove(x, y, horizontal) &&
-      CanMove(x + StepX(horizontal, s), y, vertical)) {
+  if (CanMove(x, y, vertical) && CanMove(x, y + DirectionStepY(vertical, s), horizontal) && CanMove(x, y, horizontal) &&
+      CanMove(x + DirectionStepX(horizontal, s), y, vertical)) {
     lastStepDirection = dir;
     TurnToDirection(dir);
-    ApplyCell(x + StepX(dir, s), y + StepY(dir, s));
+    ApplyCell(x + DirectionStepX(dir, s), y + DirectionStepY(dir, s));
     result = RecordStep(dir);
     horizontalMove = true;
   } else if (slideAlways || slideThisMove) {
@@ -208,7 +198,7 @@ bool Game_Character::MoveDiagonal(int32_t dir, bool turnFirst) {
       pixelOffsetX = 0;
     }
     lastStepDirection = slide;
-    ApplyCell(x + StepX(slide, s), y + StepY(slide, s));
+    ApplyCell(x + DirectionStepX(slide, s), y + DirectionStepY(slide, s));
     result = RecordStep(slide);
   } else {
     return false;
@@ -398,6 +388,14 @@ void Game_Character::MoveToward(bool byCharacter, int32_t target, int32_t target
 }
 
 void Game_Character::MoveAwayFromPlayer() {
+  // Moving away never checks touches, not even on an event's own route.
+  const bool keptPlain = plainSteps_;
+  plainSteps_ = true;
+  MoveAwayFromPlayerSteps();
+  plainSteps_ = keptPlain;
+}
+
+void Game_Character::MoveAwayFromPlayerSteps() {
   const int32_t dx = LoopShortest(x - gPlayer.x, gMap.loopX, gMap.GetWidth());
   const int32_t dy = LoopShortest(y - gPlayer.y, gMap.loopY, gMap.GetHeight());
   const int32_t awayX = dx > 0 ? DIR_RIGHT : DIR_LEFT;
@@ -437,9 +435,12 @@ void Game_Character::MoveForward() { MoveInDirection(direction, false); }
 
 void Game_Character::MoveBackward() {
   const uint8_t wasFixed = directionFixed;
+  const bool keptPlain = plainSteps_;
   directionFixed = 1;
+  plainSteps_ = true;
   MoveInDirection(10 - direction, false);
   directionFixed = wasFixed;
+  plainSteps_ = keptPlain;
 }
 
 int32_t Game_Character::Jump(int32_t dx, int32_t dy) {

@@ -1,6 +1,10 @@
 #pragma once
 // A map event: a character built from the map file's event record. The
-// active page decides what it shows, how it moves and what it runs.
+// active page decides what it shows, how it moves, when it starts and what
+// it runs.
+//
+// Touch ranges extend the cells an event answers to, in half-tile cells: the
+// horizontal range widens the column window, the vertical the row window.
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +18,7 @@ constexpr int32_t EVENT_TRIGGER_AUTO_RUN = 1;
 constexpr int32_t EVENT_TRIGGER_PARALLEL = 2;
 constexpr int32_t EVENT_TRIGGER_PLAYER_TOUCH = 3;
 constexpr int32_t EVENT_TRIGGER_EVENT_TOUCH = 4;
+constexpr int32_t EVENT_TRIGGER_KINDS = 5;
 
 class Game_Event : public Game_Character {
  public:
@@ -24,8 +29,10 @@ class Game_Event : public Game_Character {
   // The page whose conditions hold, from the last to the first; -1 when
   // erased or when none holds.
   int32_t ChoosePage() const;
-  // One frame: the character's update; the page's movement and triggers
-  // join here.
+  // Chooses the page and applies it when it differs from the active one.
+  void Refresh() override;
+  // One frame: erase fade, movement, autonomous moves, touch and auto-start
+  // checks, and the parallel page's interpreter.
   void Update();
   // Sets the start request when the event has commands and is not erasing;
   // the command count.
@@ -33,6 +40,36 @@ class Game_Event : public Game_Character {
   void ClearStartRequest() { startRequested = 0; }
   void TurnTowardPlayerOnStart();
   void RestoreDirectionAfterRun();
+  // Fades the event out over frames, then erases it (page -1).
+  void StartErase(int32_t frames);
+  bool IsErasing() const { return eraseTotal != -1; }
+
+  // The active page's touch range; 0 without a page or range bytes.
+  int32_t GetTouchRange(bool vertical) const;
+  // An event one can walk onto: no graphic (or through) and a passable cell.
+  bool IsWalkOnto() const;
+  // The event moves into cell (cellX, cellY): an event-touch page starts when
+  // the player is there.
+  void CheckTouchAt(int32_t cellX, int32_t cellY);
+  void CheckAutoStart();
+
+  // Steps that check the event-touch trigger first.
+  bool MoveWithTouch(int32_t dir, bool turnFirst);
+  bool MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
+  bool MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
+  bool MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
+  bool MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
+  bool MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
+  bool MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
+  bool MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
+  bool MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
+  void MoveRandom();
+  void MoveTowardPlayer();
+  void MoveForward();
+  // The page route of a custom move type, its steps through the touch checks.
+  void RunCustomRoute();
+  void UpdateRandomMove();
+  void UpdateApproachMove();
 
   int32_t mapId = -1;
   std::unique_ptr<MapEventRunner> ownInterpreter;
@@ -45,4 +82,18 @@ class Game_Event : public Game_Character {
   int32_t eraseRemaining = -1;
   int32_t eraseTotal = -1;
   int32_t eraseStartOpacity = 0;
+
+ protected:
+  void BeforeStep(int32_t dir) override;
+
+ private:
+  void ApplyPage(const Game_EventPage& page);
+  void ClearPage();
+  void UpdateEraseFade();
+  void CheckDiagonalPixelTouch();
+  void WrapIntoLoopingMap();
+  void UpdateParallelPage();
+
+  // Set while steps go through the touch checks.
+  bool touchSteps_ = false;
 };

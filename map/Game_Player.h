@@ -1,9 +1,21 @@
 #pragma once
 // The player and the five followers that walk behind it.
+//
+// The player's frame has two phases: the move phase (movement, followers,
+// camera, looping, routes and the touch triggers where it stands) and the
+// input phase (a new step from the direction keys, then the confirm key).
+// Trigger checks only request an event's start; the main interpreter picks
+// the requests up.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "map/Game_Character.h"
+
+class SaveStream;
+
+// The trigger kinds a check looks at, indexed by the event's trigger.
+using TriggerKinds = std::array<uint8_t, 5>;
 
 class Game_Player : public Game_Character {
  public:
@@ -12,6 +24,12 @@ class Game_Player : public Game_Character {
   // The defaults alone, for the global built before any data is read.
   explicit Game_Player(CharacterDefaultsOnly);
 
+  void Refresh() override;
+  // inputPhase: a step from the keys and the confirm key; movePhase: the
+  // movement and the position triggers. True when the confirm key started an
+  // event in front of the player.
+  bool Update(bool inputPhase, bool movePhase);
+
   // Places the player on cell (cellX, cellY) and centres the scroll on it.
   void MoveToAndCentre(int32_t cellX, int32_t cellY);
   void CenterScrollOn(int32_t cellX, int32_t cellY);
@@ -19,13 +37,53 @@ class Game_Player : public Game_Character {
   void GatherParty();
   // Follower index (0..4), or null.
   Game_Character* GetFollower(int32_t index);
+  void RecordPixelMove(int32_t dx, int32_t dy);
+  void UpdateFollowers();
 
+  // Trigger checks; true when an event was requested.
+  bool CheckEventsAtPosition(const TriggerKinds& kinds);
+  bool CheckEventsInFront(const TriggerKinds& kinds);
+  bool CheckEventsAt(int32_t cellX, int32_t cellY, int32_t dir);
+
+  // Steps that check the touch triggers on the target cell first.
+  bool MoveWithTouch(int32_t dir, bool turnFirst);
+  bool MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
+  bool MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
+  bool MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
+  bool MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
+  bool MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
+  bool MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
+  bool MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
+  bool MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
+
+  // The player section of a save: the player, its followers and trails.
+  void SaveState(SaveStream& stream) const;
+  bool LoadState(SaveStream& stream);
+
+  uint8_t stepCopyMode = 0;
+  uint8_t arrivedFlag = 0;
+  int32_t copiedStepDirection = 0;
   std::array<Game_Character, CHARACTER_FOLLOWER_COUNT> followers;
+  std::vector<int32_t> pixelTrailX;
+  std::vector<int32_t> pixelTrailY;
+  uint8_t pixelTrailPending = 0;
   // The party setting last applied; -1 makes the next update apply it again.
   int16_t appliedPartySetting = -1;
 
+ protected:
+  bool RecordStep(int32_t dir) override;
+
  private:
   void SetUpParty();
+  // Whether the player may act on input: standing, no event running, no
+  // forced route, no window, no transition holding the game.
+  bool MayAct();
+  void StepFromInput();
+  bool CheckConfirmKey();
+  void UpdateMovePhase(int32_t startX, int32_t startY, bool movingAtStart);
+  void WrapIntoLoopingMap();
+  void CheckPixelMoveTouch();
+  bool CheckEventsBeyond(int32_t cellX, int32_t cellY, const TriggerKinds& kinds, int32_t o, int32_t q, int32_t r);
 };
 
 extern Game_Player gPlayer;

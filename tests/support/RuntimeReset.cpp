@@ -3,6 +3,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
@@ -26,4 +27,5 @@ void ResetRuntimeState() {
   gVariables = Game_Variables();
   gMap = Game_Map();
   gPlayer = Game_Player();
+  gInputState.Reset();
 }
