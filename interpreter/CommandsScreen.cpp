@@ -3,9 +3,11 @@
 // one character, the map view with the screen filters, and the screen mask.
 #include <algorithm>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/PictureWatchTrace.h"
 #include "map/Game_Character.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
@@ -133,6 +135,7 @@ void Game_Interpreter::ApplyPictureEffect(int32_t kind) {
   const int32_t b = GetNumber(line.ints.Get(4));
   gPictures.ApplyEffectRange(std::min(a, b), std::max(a, b), kind, GetNumber(line.ints.Get(5)),
                              GetNumber(line.ints.Get(6)), GetNumber(line.ints.Get(7)), GetNumber(line.ints.Get(2)));
+  TracePictureWatch(std::min(a, b), std::max(a, b), MessageCatalogue::Translate(u"Effect"));
 }
 
 void Game_Interpreter::ApplyCharacterEffect(int32_t kind) {

@@ -1,5 +1,5 @@
 // The real program's frames under the screen commands: screenshots of a tone
-// change and a flash part of the way through, with the expected pixels worked
+// change, a flash and a fade transition part of the way through, with the expected pixels worked
 // out from the rules (over the black screen of a game without a map scene).
 #include <gtest/gtest.h>
 #include <png.h>
@@ -114,6 +114,36 @@ TEST(ScreenRun, AFlashMidWay) {
     const int32_t opacity = (31 - frame) * 255 / 31;
     EXPECT_TRUE(Near(shot->At(5, 470), {0, opacity, opacity})) << "frame " << frame;
   }
+}
+
+TEST(ScreenRun, AFadeTransitionPartWay) {
+  // A red screen (tone red 200 % at once) is captured and frozen; in the
+  // same frame the tone goes back to none and the 40-frame fade starts. The
+  // remaining count runs a step ahead: the frame after the start draws the
+  // capture at 37 * 255 / 40 over the black scene, then one step less each frame.
+  const std::string folder = WriteGame(
+      "screen_transition",
+      {MakeCommonEvent("fade", AUTORUN,
+                       Once({Line(151, {0, 0, 200, 100, 100}), Wait(5), Line(160, {-1, 0, 40}), Line(161, {}),
+                             Line(151, {0, 0, 100, 100, 100}), Line(162, {})}))});
+  std::vector<int> frames;
+  for (int frame = 2; frame <= 50; ++frame) frames.push_back(frame);
+  RunWithShots(folder, frames);
+  int firstFading = 0;
+  for (const int frame : frames) {
+    const std::optional<Shot> shot = ReadShot(folder, "shot" + std::to_string(frame) + ".png");
+    ASSERT_TRUE(shot.has_value()) << frame;
+    const int32_t red = shot->At(100, 100)[0];
+    if (firstFading == 0) {
+      if (red == 255) continue;
+      firstFading = frame;
+    }
+    const int32_t remaining = std::max(37 - (frame - firstFading), -1);
+    const int32_t expected = remaining >= 0 ? remaining * 255 / 40 : 0;
+    EXPECT_TRUE(Near(shot->At(100, 100), {expected, 0, 0})) << "frame " << frame << ", fading from " << firstFading;
+  }
+  ASSERT_GT(firstFading, 2);
+  ASSERT_LT(firstFading, 15);
 }
 
 }  // namespace

@@ -48,12 +48,15 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
-  ASSERT_EQ(list[0].commands.size(), 7u);
+  ASSERT_EQ(list[0].commands.size(), 12u);
   EXPECT_EQ(list[0].commands[1].Code(), CMD_SOUND);
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
   EXPECT_EQ(list[0].commands[5].String(0),
             "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
-  EXPECT_EQ(list[0].commands[6].Code(), CMD_END_OF_LIST);
+  // From the title to the map: a fade, then a tone change and a flash.
+  EXPECT_EQ(list[0].commands[6].Code(), CMD_SET_TRANSITION);
+  EXPECT_EQ(list[0].commands[10].ints.Get(1), 0x1000000);
+  EXPECT_EQ(list[0].commands[11].Code(), CMD_END_OF_LIST);
   for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
     EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
   }

@@ -1,6 +1,7 @@
 // The screen commands run by the interpreter: screen colour (tone and
 // flash) and the effect command's character, screen and mask targets.
 #include "interpreter/InterpreterTestSupport.h"
+#include "core/WatchSets.h"
 #include "map/Game_Player.h"
 #include "screen/ScreenTestSupport.h"
 
@@ -78,6 +79,24 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   EXPECT_EQ(gScreenMask.operations[0].value, 0);
   EXPECT_EQ(gSystem.mapUsesMask, 0);
   gPlayer = Game_Player();
+}
+
+TEST_F(ScreenCommandsTest, PictureEffectsAreTracedForWatchedNumbers) {
+  // Range 10 down to 2: the watched 3 and 7 get a line each, 20 none.
+  InterpreterWorld world({{Effect(0, 1, {0, 10, 2})}});
+  gDebugWindowOpen = 1;
+  gDebugText.clear();
+  gPictureWatchSet = {3, 7, 20};
+  ASSERT_EQ(world.Run(0), 1);
+  EXPECT_NE(gDebugText.find("# PictureWatch=> 3 <Effect>\r\n     -->["), std::string::npos) << gDebugText;
+  EXPECT_NE(gDebugText.find("# PictureWatch=> 7 <Effect>"), std::string::npos);
+  EXPECT_EQ(gDebugText.find("# PictureWatch=> 20"), std::string::npos);
+  // Without the debug window nothing is written.
+  gDebugWindowOpen = 0;
+  gDebugText.clear();
+  ASSERT_EQ(world.Run(0), 1);
+  EXPECT_TRUE(gDebugText.empty());
+  gPictureWatchSet.clear();
 }
 
 }  // namespace
