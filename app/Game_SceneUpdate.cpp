@@ -16,6 +16,7 @@
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/SoundManager.h"
+#include "save/Downloader.h"
 
 namespace {
 
@@ -69,13 +70,17 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version 231 and later) moves the player before the
-// interpreters and reads its input after them; older data runs both phases
-// of the player after the interpreters.
+// Newer data (version 231 and later) moves the player and polls the
+// download before the interpreters and reads the player's input after them;
+// older data runs both phases of the player after the interpreters and polls
+// the download last. The layers come with their part.
 bool Game_Scene::UpdateInOrder() {
   const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
-  if (splitPlayer) gPlayer.Update(false, true);
+  if (splitPlayer) {
+    gPlayer.Update(false, true);
+    gDownloader.Poll();
+  }
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
@@ -86,6 +91,7 @@ bool Game_Scene::UpdateInOrder() {
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   gSystem.UpdateScreenEffects();
+  if (!splitPlayer) gDownloader.Poll();
   return true;
 }
 
@@ -111,7 +117,10 @@ void Game_Scene::TransferPlayer() {
 
 // After the player's input and the map transfer: the choice window first, so
 // that a choice closing in this frame closes its message in the same frame.
-void Game_Scene::UpdateWindows() { messageWindow.Update(); }
+void Game_Scene::UpdateWindows() {
+  choiceWindow.Update();
+  messageWindow.Update();
+}
 
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
@@ -183,6 +192,7 @@ void Game_Scene::DrawSceneLayers() {
   // window, then the choice window.
   PlatformSetDrawBright(255, 255, 255);
   messageWindow.Draw();
+  choiceWindow.Draw();
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);

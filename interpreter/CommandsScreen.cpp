@@ -135,7 +135,7 @@ void Game_Interpreter::ApplyPictureEffect(int32_t kind) {
   const int32_t b = GetNumber(line.ints.Get(4));
   gPictures.ApplyEffectRange(std::min(a, b), std::max(a, b), kind, GetNumber(line.ints.Get(5)),
                              GetNumber(line.ints.Get(6)), GetNumber(line.ints.Get(7)), GetNumber(line.ints.Get(2)));
-  TracePictureWatch(std::min(a, b), std::max(a, b), MessageCatalogue::Translate(u"Effect"));
+  AppendPictureWatchTrace(std::min(a, b), std::max(a, b), u"Effect", 0);
 }
 
 void Game_Interpreter::ApplyCharacterEffect(int32_t kind) {

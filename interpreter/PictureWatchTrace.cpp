@@ -1,24 +1,20 @@
 #include "interpreter/PictureWatchTrace.h"
 
+#include <string>
+
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/WatchSets.h"
 #include "core/text/CharsetTable.h"
-#include "core/text/FormatText.h"
 #include "core/text/TextConvert.h"
+#include "presentation/Game_Picture.h"
 
-using MessageCatalogue::Translate;
-
-void TracePictureWatch(int32_t first, int32_t last, const std::string& word) {
+void AppendPictureWatchTrace(int32_t first, int32_t last, const char16_t* word, int32_t delay) {
   if (gDebugWindowOpen < 1 || gPictureWatchSet.empty()) return;
-  for (auto number = gPictureWatchSet.lower_bound(first); number != gPictureWatchSet.end() && *number <= last;
-       ++number) {
-    std::string line = FormatText(Translate(u"# PictureWatch=> %d <%s>"), *number, word.c_str());
-    line += "\r\n     -->[";
-    if (gRunningMapEventId != -1) line += FormatText("MapEv%d/", gRunningMapEventId);
-    if (gRunningCommonEventId != -1) line += FormatText(Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
-    line += FormatText(Translate(u"%d行]"), gRunningLine);
-    gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], line.c_str());
+  std::string shown = MessageCatalogue::Translate(word);
+  if (delay > 0) shown += "(" + std::string(MessageCatalogue::Translate(u"D")) + std::to_string(delay) + ")";
+  for (auto it = gPictureWatchSet.lower_bound(first); it != gPictureWatchSet.end() && *it <= last; ++it) {
+    gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], PictureWatchLine(*it, shown).c_str());
     gDebugText += "\r\n";
     gDebugTextChanged = 1;
   }

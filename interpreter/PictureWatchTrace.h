@@ -1,10 +1,9 @@
 #pragma once
-// The picture-number watch of test play: a picture command over a range of
-// numbers writes one debug-text line for every watched number in it.
+// The PictureWatch trace of the picture and effect commands: one debug-text
+// line per watched picture number in first..last, while the debug window is
+// open.
 #include <cstdint>
-#include <string>
 
-// While the debug window is open: for each watched number N in first..last,
-// ascending, the line "# PictureWatch=> N <word>" with the running event's
-// place. word is already in the message language.
-void TracePictureWatch(int32_t first, int32_t last, const std::string& word);
+// word is the catalogue key ("New", "Move", "Delete", "Delay Reset",
+// "Effect"); a delay above 0 adds "(D<delay>)" after it.
+void AppendPictureWatchTrace(int32_t first, int32_t last, const char16_t* word, int32_t delay);
