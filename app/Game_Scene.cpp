@@ -23,11 +23,21 @@ void RunFrames(Game_Scene& scene) { scene.RunGameLoop(); }
 
 }  // namespace
 
-Game_Scene::Game_Scene() : stateTable_{DoNothing, RunFrames}, clock_(&PlatformPacingClock()) {
+Game_Scene::Game_Scene()
+    : playerSprite(std::make_unique<CharacterSprite>(nullptr)),
+      tileMap(std::make_unique<TileMapRenderer>()),
+      stateTable_{DoNothing, RunFrames},
+      clock_(&PlatformPacingClock()) {
+  distantView.Init();
+  fog.Init();
+  RebuildSprites();
   pacing.drawAccumulator = gSystem.GetFrameFactor();
 }
 
-Game_Scene::~Game_Scene() = default;
+Game_Scene::~Game_Scene() {
+  ForgetSpriteLinks();
+  if (gSceneState.activeTileRenderer == tileMap.get()) gSceneState.activeTileRenderer = nullptr;
+}
 
 void Game_Scene::RunState() {
   const int32_t state = gSceneState.runState;
@@ -37,6 +47,7 @@ void Game_Scene::RunState() {
 void Game_Scene::RunGameLoop() {
   PacingClock& clock = *clock_;
   pacing.StartLoop(clock, gFrameTicks);
+  RebuildSprites();
   PlatformProcessMessages();
   gInputState.CheckPovCentred();
 
