@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureDrawPlan.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Game_Picture::Draw(int32_t mode) {
     if (cutActive) cell = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
   }
 
-  // Masks use is switched by the screen mask itself, when it is built.
+  gScreenMask.SetUse(useMask);
   if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
   const int64_t t = std::max(changeTimer, 0);
   const int32_t alpha =
