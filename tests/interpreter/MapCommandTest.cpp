@@ -48,7 +48,8 @@ class MapCommands : public testing::Test {
 };
 
 TEST_F(MapCommands, APlayerTransferWaitsForAPendingOneAndDoublesTiles) {
-  InterpreterWorld world({{Line(130, {-2, 3, 4, -1}), Line(130, {-2, 5, 6, 7, 0x01})}});
+  // The second asks for half tiles and a transition that the events wait for.
+  InterpreterWorld world({{Line(130, {-2, 3, 4, -1}), Line(130, {-2, 5, 6, 7, 0x21})}});
   world.interpreter.Setup(false);
   world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
   gCommandStepCount = 0;
@@ -64,6 +65,9 @@ TEST_F(MapCommands, APlayerTransferWaitsForAPendingOneAndDoublesTiles) {
   }
   gSceneState.transferPending = false;
   world.RunStarted();
+  EXPECT_TRUE(gSceneState.transitionActive);
+  EXPECT_TRUE(gSceneState.transitionWaits);
+  EXPECT_EQ(gSceneState.transitionRemaining, gSceneState.transitionFrames);
   // Map 7 in half tiles.
   EXPECT_EQ(gSceneState.transferMapId, 7);
   EXPECT_EQ(gSceneState.transferX, 5);
