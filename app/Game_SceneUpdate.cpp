@@ -16,6 +16,7 @@
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/SoundManager.h"
+#include "save/Downloader.h"
 
 namespace {
 
@@ -69,13 +70,17 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version 231 and later) moves the player before the
-// interpreters and reads its input after them; older data runs both phases
-// of the player after the interpreters.
+// Newer data (version 231 and later) moves the player and polls the
+// download before the interpreters and reads the player's input after them;
+// older data runs both phases of the player after the interpreters and polls
+// the download last. The layers come with their part.
 bool Game_Scene::UpdateInOrder() {
   const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
-  if (splitPlayer) gPlayer.Update(false, true);
+  if (splitPlayer) {
+    gPlayer.Update(false, true);
+    gDownloader.Poll();
+  }
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
@@ -85,6 +90,7 @@ bool Game_Scene::UpdateInOrder() {
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
+  if (!splitPlayer) gDownloader.Poll();
   return true;
 }
 

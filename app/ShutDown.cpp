@@ -16,6 +16,7 @@
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/MidiPlayer.h"
+#include "save/Downloader.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void WriteDebugTextForTests() {
 }  // namespace
 
 void ShutDown(int32_t exitStatus) {
+  gDownloader.Abort();
   ReleasePreloadedArchives();
   PlatformDeleteMaskScreen();
   PlatformDeleteAllImages(0);

@@ -34,6 +34,7 @@
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/MidiPlayer.h"
+#include "save/Downloader.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();
+  InstallDownloadAbort();
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetLogOutput(gTestPlay);

@@ -9,6 +9,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Variables.h"
 #include "interpreter/InterpreterMapLinks.h"
+#include "save/Downloader.h"
 
 // Interpreters run a common event's lines in place; growing the list of
 // common events moves the records, and only a move that keeps each list's
@@ -40,7 +41,10 @@ void DeliverChoiceAnswer(Game_Interpreter* interpreter, int32_t slot, int32_t va
 // through these from then on.
 Game_Interpreter::Game_Interpreter() { InstallInterpreterWaitHooks(&ReleaseMessageWait, &DeliverChoiceAnswer); }
 
-Game_Interpreter::~Game_Interpreter() { gSceneState.ForgetInterpreter(this); }
+Game_Interpreter::~Game_Interpreter() {
+  gSceneState.ForgetInterpreter(this);
+  gDownloader.ForgetWaitFlag(&waitDownload);
+}
 
 void Game_Interpreter::Setup(bool autoStartOn) {
   depth = 0;

@@ -28,7 +28,7 @@ class Game_Interpreter {
  public:
   Game_Interpreter();
   // Forgets every pointer held to it (the running interpreter, the message
-  // and choice waiters), so none is left dangling.
+  // and choice waiters, the downloader's wait flag), so none is left dangling.
   ~Game_Interpreter();
   // Children and waiters point at interpreters: they never move or copy.
   Game_Interpreter(const Game_Interpreter&) = delete;

@@ -158,6 +158,16 @@ std::vector<std::string> PlatformListFolder(const std::string& path);
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length);
+// Creates a file that did not exist (never through a symbolic link) and opens
+// it for writing; null when the name is taken or the file cannot be made.
+std::FILE* PlatformCreateNewFile(const std::string& path);
+// Moves a file over the destination in one step, replacing a file (or link)
+// there; false when the destination is a folder or the move fails.
+bool PlatformReplaceFile(const std::string& source, const std::string& destination);
+// Copies a file through a new file beside the destination and a replacing
+// move, so a failed copy leaves the destination as it was. A source that is
+// the destination itself (any spelling) is left alone and counts as copied.
+bool PlatformCopyFileReplacing(const std::string& source, const std::string& destination);
 
 // ---------------------------------------------------------------------------
 // Character codes and ASCII-only case folding

@@ -18,6 +18,7 @@
 #include "presentation/TextObject.h"
 
 class SaveStream;
+struct PictureDrawPlan;
 
 // Pattern, opacity, zoom or angle given as this keeps the current target.
 inline constexpr int32_t PICTURE_VALUE_KEEP = -1000000;
@@ -217,9 +218,21 @@ class Game_Picture : public Game_PictureFields {
   void Erase(int32_t frames, int32_t delay, int32_t colorCode);
   void Release();
   void Update();
-  // Draws the plain image (its pattern cell) at the geometry drawn now.
-  void Draw();
-  void DrawText(int32_t left, int32_t top);
+  // Mode 1 draws the picture as it stands this frame; mode 0 only stores
+  // the drawn rectangle and corners.
+  void Draw(int32_t mode);
+  // Starts a picture effect (codes of the effect command).
+  void AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames);
+  // One entry of imageFilters applied to the private filter copy.
+  void ApplyImageFilter(const std::vector<int32_t>& filter);
+  void PrepareFilterCopy();
+  // After a graphics reset: a capture picture takes its capture again.
+  void RebuildCaptureCells();
+  // The value of an information kind as drawn this frame.
+  int32_t GetInfo(int32_t kind);
+  // The trace line of a delayed operation (0 show, 1 move, 2 erase) of a
+  // watched picture; empty otherwise.
+  std::string FormatWatchLine(int32_t kind) const;
 
   // Loads the file as an image of this picture alone, divided as asked.
   bool LoadUncachedImage(int32_t divisionX, int32_t divisionY, const std::string& fileName);
@@ -257,7 +270,20 @@ class Game_Picture : public Game_PictureFields {
   void RunDueOperations();
   void UpdateEffects();
   void UpdateMovie();
+
+  // Steps of the draw.
+  std::array<int32_t, 3> EffectColorOffsets() const;
+  bool PlanDraw(PictureDrawPlan& plan);
+  void WrapRoundLoopingMap(PictureDrawPlan& plan, int32_t* const* xs, int nx, int32_t* const* ys, int ny);
+  void DrawKind(const PictureDrawPlan& plan, int32_t cell);
+  void DrawFrame(const PictureDrawPlan& plan);
+  void DrawShape(const PictureDrawPlan& plan);
+  void DeriveCells();
+  bool MouseOver();
 };
+
+// "# PictureWatch=> N <word>" and the running event, in UTF-8.
+std::string PictureWatchLine(int32_t number, const std::string& word);
 
 // Colour offset of a percentage: (percent - 100) * 2.55, truncated.
 int32_t PictureColorOffset(int32_t percent);

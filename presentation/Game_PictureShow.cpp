@@ -60,7 +60,7 @@ void Game_Picture::QueueShow(const PictureShowParams& s, const std::string& sour
     delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.x, s.y, s.pattern, s.opacity, s.flags,
                           s.frames, s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
   }
-  delayedTexts.push_back({source, ""});
+  delayedTexts.push_back({source, FormatWatchLine(0)});
 }
 
 void Game_Picture::QueueMove(const PictureMoveParams& m, int32_t kind) {
@@ -72,7 +72,7 @@ void Game_Picture::QueueMove(const PictureMoveParams& m, int32_t kind) {
     delayedOps.push_back({m.delay, kind, m.x, m.y, m.pattern, m.opacity, m.blend, m.frames, m.zoomX, m.zoomY,
                           m.angle, m.colorCode, m.relative});
   }
-  delayedTexts.push_back({"", ""});
+  delayedTexts.push_back({"", FormatWatchLine(1)});
 }
 
 // Map following: positions given to a following picture are map pixels.
@@ -387,7 +387,7 @@ void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
 void Game_Picture::Erase(int32_t frames, int32_t delay, int32_t colorCode) {
   if (delay > 0) {
     delayedOps.push_back({delay, PICTURE_OP_ERASE, frames, colorCode});
-    delayedTexts.push_back({"", ""});
+    delayedTexts.push_back({"", FormatWatchLine(2)});
     return;
   }
   if (erasing) return;

@@ -75,12 +75,3 @@ void Game_Picture::ShowText(const PictureShowParams& given, const std::string& s
   wrapOffsetY = 0;
   changeTimer = changeTotal = show.frames;
 }
-
-// The text unturned, with its top-left corner at (left, top) in game pixels.
-void Game_Picture::DrawText(int32_t left, int32_t top) {
-  text.originX = static_cast<float>(left * gScreenScale);
-  text.originY = static_cast<float>(top * gScreenScale);
-  const double zoomX = Interpolate(zoomXTarget, zoomXStart);
-  const double zoomY = Interpolate(zoomYTarget, zoomYStart);
-  text.Layout(true, 0.0, zoomX / 100.0, zoomY / 100.0);
-}

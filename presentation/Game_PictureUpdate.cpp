@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/Globals.h"
+#include "core/text/CharsetTable.h"
+#include "core/text/TextConvert.h"
 #include "platform/PlatformMovie.h"
 #include "core/Game_System.h"
 #include "presentation/PictureImageCache.h"
@@ -99,7 +101,7 @@ void Game_Picture::RunDueOperations() {
       default: break;
     }
     if (texts.size() > 1 && !texts[1].empty()) {
-      gDebugText += texts[1];
+      gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], texts[1].c_str());
       gDebugText += "\r\n";
       gDebugTextChanged = 1;
     }

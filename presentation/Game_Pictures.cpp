@@ -150,8 +150,8 @@ void Game_Pictures::ClearDelayedRange(int32_t first, int32_t last) {
   });
 }
 
-void Game_Pictures::ApplyEffectRange(int32_t first, int32_t last, int32_t code, int32_t p1, int32_t, int32_t,
-                                     int32_t) {
+void Game_Pictures::ApplyEffectRange(int32_t first, int32_t last, int32_t code, int32_t p1, int32_t p2, int32_t p3,
+                                     int32_t frames) {
   switch (code) {
     case PICTURE_EFFECT_COPY: CopyToRange(first, last, p1, false); break;
     case PICTURE_EFFECT_MOVE_TO: CopyToRange(first, last, p1, true); break;
@@ -161,7 +161,9 @@ void Game_Pictures::ApplyEffectRange(int32_t first, int32_t last, int32_t code, 
       ForEachInRange(first, last, [use](Game_Picture& picture) { picture.useMask = use; });
       break;
     }
-    default: break;
+    default:
+      ForEachInRange(first, last, [&](Game_Picture& picture) { picture.AddEffect(code, p1, p2, p3, frames); });
+      break;
   }
 }
 
@@ -197,6 +199,12 @@ void Game_Pictures::CopyToRange(int32_t first, int32_t last, int32_t sourceNumbe
   }
 }
 
+int32_t Game_Pictures::GetPictureInfo(int32_t number, int32_t kind) {
+  Game_Picture* picture = Find(number);
+  if (picture == nullptr) return kind == 9 ? 0 : -1;
+  return picture->GetInfo(kind);
+}
+
 void Game_Pictures::UpdateAll() {
   for (Game_Picture& picture : pictures) picture.Update();
   std::erase_if(pictures, [](const Game_Picture& picture) { return picture.erased && picture.delayedOps.empty(); });
@@ -214,5 +222,5 @@ void Game_Pictures::DrawLayer(int32_t layer) {
     case PICTURE_LAYER_ABOVE_WINDOWS: low = 100000; high = INT32_MAX; break;
     default: return;
   }
-  ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(); });
+  ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(1); });
 }

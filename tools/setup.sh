@@ -15,7 +15,7 @@ PACKAGES=(
   # fonts and the General MIDI SoundFont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 timgm6mb-soundfont
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev openssl
   # fuzz targets (libFuzzer and the sanitizers' runtime)
   clang libclang-rt-14-dev
 )

@@ -177,3 +177,53 @@ bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t l
   const bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
   return std::fclose(file) == 0 && written;
 }
+
+std::FILE* PlatformCreateNewFile(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const std::string resolved = Resolve(path);
+  const int descriptor = open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) return nullptr;
+  ForgetParentListing(resolved);
+  std::FILE* file = fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    close(descriptor);
+    unlink(resolved.c_str());
+  }
+  return file;
+}
+
+bool PlatformReplaceFile(const std::string& source, const std::string& destination) {
+  if (source.empty() || destination.empty()) return false;
+  const std::string from = Resolve(source);
+  const std::string to = Resolve(destination);
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+  if (rename(from.c_str(), to.c_str()) != 0) return false;
+  ForgetParentListing(from);
+  ForgetParentListing(to);
+  return true;
+}
+
+bool PlatformCopyFileReplacing(const std::string& source, const std::string& destination) {
+  const std::string from = Resolve(source);
+  const std::string to = Resolve(destination);
+  struct stat sourceInfo {};
+  if (from.empty() || to.empty() || stat(from.c_str(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;
+  struct stat destinationInfo {};
+  if (stat(to.c_str(), &destinationInfo) == 0) {
+    if (destinationInfo.st_dev == sourceInfo.st_dev && destinationInfo.st_ino == sourceInfo.st_ino) return true;
+    if (S_ISDIR(destinationInfo.st_mode)) return false;
+  }
+  // The new file lies beside the destination, so the final move stays on one file system.
+  std::string temporary;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
+    temporary = to + ".copy" + std::to_string(attempt);
+    file = PlatformCreateNewFile(temporary);
+  }
+  if (file == nullptr) return false;
+  std::fclose(file);
+  const bool copied = PlatformCopyFile(from, temporary) && PlatformReplaceFile(temporary, to);
+  if (!copied) PlatformDeleteFile(temporary);
+  return copied;
+}

@@ -69,6 +69,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.inputScriptPath = value("GAME_TEST_INPUT");
   settings.audioPath = value("GAME_TEST_AUDIO");
   settings.soundFontPath = value("GAME_TEST_SOUNDFONT");
+  settings.caFilePath = value("GAME_TEST_CA_FILE");
   return settings;
 }
 

@@ -1,0 +1,219 @@
+// The drawing half of a picture's draw: culling, the draw state (blend,
+// opacity, brightness from the colour offsets and, below the map's
+// characters, the screen tone), the kit calls of each kind, and the second,
+// additive pass that brightens by positive offsets.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "platform/PlatformImage.h"
+#include "presentation/Game_Picture.h"
+#include "presentation/PictureDrawPlan.h"
+
+namespace {
+
+// Pictures below 0 darken with the screen tone from this data version on.
+constexpr int32_t DATA_VERSION_TONED_LOW_PICTURES = 306;
+// Turned images are placed by their cell point from this data version on.
+constexpr int32_t DATA_VERSION_TURN_BY_POINT = 230;
+
+bool Culled(const PictureDrawPlan& plan) {
+  const int32_t scale = std::max(gScreenScale, 1);
+  const int32_t width = gScreenWidth / scale;
+  const int32_t height = gScreenHeight / scale;
+  return (plan.left > width && plan.right > width) || (plan.top > height && plan.bottom > height) ||
+         (plan.left < 0 && plan.right < 0) || (plan.top < -10 && plan.bottom < -10);
+}
+
+// A gradient colour: three digits of the six, each times 29, at most 255.
+std::array<int32_t, 3> GradientColour(int32_t digits, int first) {
+  std::array<int32_t, 3> colour{};
+  int32_t divisor = 100000;
+  for (int i = 0; i < first; ++i) divisor /= 10;
+  for (int c = 0; c < 3; ++c, divisor /= 10) colour[c] = std::clamp(digits / divisor % 10 * 29, 0, 255);
+  return colour;
+}
+
+}  // namespace
+
+void Game_Picture::Draw(int32_t mode) {
+  PictureDrawPlan plan;
+  if (!PlanDraw(plan)) return;
+  if (!isStringPicture && plan.pattern < 1) return;
+  if (plan.opacity < 1) return;
+  if (plan.geometry == PictureGeometry::IMAGE && Culled(plan)) return;
+  if (mode == 0) return;
+
+  int32_t cell = 0;
+  if (!isStringPicture && shapeKind < 0 && !isFramePicture) {
+    const size_t index = static_cast<size_t>(plan.pattern) - 1;
+    cell = index < patternHandles.size() ? patternHandles[index] : imageHandle;
+    if (cell <= 0) return;
+    if (cutActive) cell = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
+  }
+
+  // Masks use is switched by the screen mask itself, when it is built.
+  if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  const int64_t t = std::max(changeTimer, 0);
+  const int32_t alpha =
+      erasing ? static_cast<int32_t>(t * plan.opacityTarget / std::max(changeTotal, 1)) : plan.opacity;
+  PlatformSetBlendMode(PictureKitBlendMode(blendTarget), alpha);
+  int32_t bright[3];
+  for (int c = 0; c < 3; ++c) {
+    bright[c] = std::min(plan.colorOffset[c] + 255 + plan.effectOffset[c], 255);
+    if (number < 0 && GameDataVersion() >= DATA_VERSION_TONED_LOW_PICTURES && gSystem.toneCurrent[c] < 1) {
+      bright[c] = bright[c] * (255 + gSystem.toneCurrent[c]) / 255;
+    }
+  }
+  PlatformSetDrawBright(bright[0], bright[1], bright[2]);
+  DrawKind(plan, cell);
+
+  bool brighter = false;
+  for (int c = 0; c < 3; ++c) {
+    brighter = brighter || colorTarget[c] + plan.effectOffset[c] > 0 || colorStart[c] + plan.effectOffset[c] > 0;
+  }
+  if (brighter) {
+    PlatformSetDrawBright(std::max(plan.colorOffset[0] + plan.effectOffset[0], 0),
+                          std::max(plan.colorOffset[1] + plan.effectOffset[1], 0),
+                          std::max(plan.colorOffset[2] + plan.effectOffset[2], 0));
+    PlatformSetBlendMode(BLEND_MODE_ADD, alpha);
+    DrawKind(plan, cell);
+  }
+
+  if (cutActive && cell > 0) PlatformDeleteImage(cell);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);
+}
+
+void Game_Picture::DrawKind(const PictureDrawPlan& plan, int32_t cell) {
+  const int32_t s = gScreenScale;
+  switch (plan.geometry) {
+    case PictureGeometry::TEXT:
+      text.originX = plan.originX;
+      text.originY = plan.originY;
+      text.Layout(true, plan.theta, plan.zoomX * plan.scalePercent / 10000, plan.zoomY * plan.scalePercent / 10000);
+      return;
+    case PictureGeometry::IMAGE:
+      PlatformDrawImageStretched(plan.left * s, plan.top * s, plan.right * s, plan.bottom * s, cell, 1);
+      return;
+    case PictureGeometry::TURNED: {
+      if (GameDataVersion() < DATA_VERSION_TURN_BY_POINT) {
+        const double scale = Interpolate(plan.centredScaleTarget, plan.centredScaleStart);
+        PlatformDrawImageRotatedCentred(plan.pointX * s, plan.pointY * s, scale, plan.theta, cell, 1, 0);
+        return;
+      }
+      const float scaleX = static_cast<float>(plan.zoomX * 0.01 * s * plan.scalePercent / 100);
+      const float scaleY = static_cast<float>(plan.zoomY * 0.01 * s * plan.scalePercent / 100);
+      int32_t x = plan.pointX * s;
+      int32_t y = plan.pointY * s;
+      if (anchor == 5 || anchor == 6) {
+        x += static_cast<int32_t>(-cellWidth * scaleX * 0.5);
+        y += static_cast<int32_t>(cellHeight * scaleY * 0.5);
+      }
+      PlatformDrawImageRotated(x, y, cellWidth / 2, cellHeight / 2, scaleX, scaleY, static_cast<float>(plan.theta),
+                               cell, 1);
+      return;
+    }
+    case PictureGeometry::FOUR_CORNER:
+      PlatformDrawImageQuad(plan.cornerX[0] * s, plan.cornerY[0] * s, plan.cornerX[1] * s, plan.cornerY[1] * s,
+                            plan.cornerX[2] * s, plan.cornerY[2] * s, plan.cornerX[3] * s, plan.cornerY[3] * s, cell,
+                            1);
+      return;
+    case PictureGeometry::FRAME_SHAPE:
+      if (shapeKind >= 0) {
+        DrawShape(plan);
+      } else {
+        DrawFrame(plan);
+      }
+      return;
+  }
+}
+
+// Nine cells: the corners at their own size, the edges and the centre
+// stretched (or tiled) between them.
+void Game_Picture::DrawFrame(const PictureDrawPlan& plan) {
+  if (patternHandles.size() < 9) return;
+  const int32_t s = gScreenScale;
+  const int32_t c = cellWidth;
+  const int32_t d = cellHeight;
+  const int32_t l = plan.left, r = plan.right, t = plan.top, b = plan.bottom;
+  auto stretched = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    PlatformDrawImageStretched(x1 * s, y1 * s, x2 * s, y2 * s, patternHandles[static_cast<size_t>(index)], 1);
+  };
+  stretched(0, l, t, l + c, t + d);
+  stretched(2, r - c, t, r, t + d);
+  stretched(6, l, b - d, l + c, b);
+  stretched(8, r - c, b - d, r, b);
+  if (!tiledFrame) {
+    stretched(1, l + c, t, r - c, t + d);
+    stretched(7, l + c, b - d, r - c, b);
+    stretched(3, l, t + d, l + c, b - d);
+    stretched(5, r - c, t + d, r, b - d);
+    stretched(4, l + c, t + d, r - c, b - d);
+    return;
+  }
+  // Remainders keep the dividend's sign, halves go toward zero.
+  const int32_t tileX = c > 0 ? ((r - l) - c) % (2 * c) / 2 : 0;
+  const int32_t tileY = d > 0 ? ((b - t) - d) % (2 * d) / 2 : 0;
+  auto tiled = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tx, int32_t ty, double angle) {
+    PlatformDrawImageTiled(x1 * s, y1 * s, x2 * s, y2 * s, tx, ty, s, angle,
+                           patternHandles[static_cast<size_t>(index)], 1);
+  };
+  tiled(1, l + c, t, r - c, t + d, tileX, 0, 0);
+  tiled(7, l + c, b - d, r - c, b, tileX, 0, 0);
+  tiled(3, l, t + d, l + c, b - d, 0, tileY, 0);
+  tiled(5, r - c, t + d, r, b - d, 0, tileY, 0);
+  tiled(4, l + c, t + d, r - c, b - d, tileX, tileY, plan.theta);
+}
+
+// Shapes are white: the brightness gives them their colour.
+void Game_Picture::DrawShape(const PictureDrawPlan& plan) {
+  const int32_t s = gScreenScale;
+  const int32_t l = plan.left * s, r = plan.right * s, t = plan.top * s, b = plan.bottom * s;
+  const uint32_t white = PlatformGetColor(255, 255, 255);
+  const int32_t midX = (l + r) / 2;
+  const int32_t midY = (t + b) / 2;
+  switch (shapeKind) {
+    case PICTURE_SHAPE_SQUARE: PlatformDrawBox(l, t, r, b, white, shapeFilled); return;
+    case PICTURE_SHAPE_LINE: PlatformDrawLine(l, t, r, b, white, shapeFilled); return;
+    case PICTURE_SHAPE_CIRCLE:
+      PlatformDrawOval(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, shapeFilled, 1);
+      return;
+    case PICTURE_SHAPE_TRIANGLE:
+      switch (shapeParam) {
+        case 1: PlatformDrawTriangle(l, t, r, t, midX, b, white, shapeFilled); return;
+        case 2: PlatformDrawTriangle(r, t, r, b, l, midY, white, shapeFilled); return;
+        case 3: PlatformDrawTriangle(l, t, l, b, r, midY, white, shapeFilled); return;
+        case 4: PlatformDrawTriangle(l, b, r, b, midX, t, white, shapeFilled); return;
+        default: return;
+      }
+    case PICTURE_SHAPE_GRADIENT_X:
+    case PICTURE_SHAPE_GRADIENT_Y: {
+      const std::array<int32_t, 3> a = GradientColour(shapeParam, 0);
+      const std::array<int32_t, 3> z = GradientColour(shapeParam, 3);
+      const bool across = shapeKind == PICTURE_SHAPE_GRADIENT_X;
+      const int32_t n = std::abs(across ? r - l : b - t) / std::max(s, 1);
+      auto colourAt = [&](int32_t i) {
+        return PlatformGetColor(a[0] - (a[0] - z[0]) * i / std::max(n, 1), a[1] - (a[1] - z[1]) * i / std::max(n, 1),
+                                a[2] - (a[2] - z[2]) * i / std::max(n, 1));
+      };
+      for (int32_t i = 0; i < n; ++i) {
+        if (across) {
+          PlatformDrawBox(l + i * s, t, l + (i + 1) * s, b, colourAt(i), 1);
+        } else {
+          PlatformDrawBox(l, t + i * s, r, t + (i + 1) * s, colourAt(i), 1);
+        }
+      }
+      const uint32_t last = PlatformGetColor(z[0], z[1], z[2]);
+      if (across) {
+        PlatformDrawBox(l + n * s, t, r, b, last, 1);
+      } else {
+        PlatformDrawBox(l, t + n * s, r, b, last, 1);
+      }
+      return;
+    }
+    default: return;
+  }
+}

@@ -1,0 +1,353 @@
+#include "save/Downloader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "catalogue/MessageCatalogue.h"
+#include "core/DownloadProgress.h"
+#include "core/ErrorReport.h"
+#include "core/GameSettings.h"
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
+#include "core/text/CharsetTable.h"
+#include "core/text/TextConvert.h"
+#include "core/text/Utf8Text.h"
+#include "data/Game_Variables.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformHttp.h"
+#include "platform/PlatformTest.h"
+#include "save/ZipExtract.h"
+
+Downloader gDownloader;
+
+namespace {
+
+constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
+constexpr const char* INDEX_FILE_NAME = "index.htm";
+
+const char16_t* const NO_FILE_NAME = u"URLにファイル名が指定されていません";
+const char16_t* const CLIMBING_DESTINATION = u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+const char16_t* const OUTSIDE_GAME_FOLDER = u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+const char16_t* const NO_TEMPORARY_FILE = u"ネット接続エラー：一時ファイルが作成できませんでした";
+const char16_t* const TRANSFER_BROKEN = u"ファイル %s のダウンロードが途中中断されてしまいました";
+const char* const FILE_NOT_PLACED =
+    "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && PlatformStrCompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+// The file name the address names: cut at the first "?", what follows the
+// last "/"; "index.htm" for an address ending in "/".
+std::string FileNameOf(const std::string& url) {
+  const std::string path = url.substr(0, url.find('?'));
+  if (!path.empty() && path.back() == '/') return INDEX_FILE_NAME;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name that can stand as one file in the game folder.
+bool IsUsableFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > DOWNLOAD_FILE_NAME_MAX_BYTES) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\' || c == ':';
+  });
+}
+
+// The worker's own clock: the platform's may be a test clock of the main thread.
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+void AbortDownloadFromGame() { gDownloader.Abort(); }
+
+}  // namespace
+
+// Hands the response to the temporary file (and the text) in the pieces it
+// arrives in, keeping the progress values current.
+class Downloader::Receiver : public PlatformHttpReceiver {
+ public:
+  Receiver(Downloader& owner, std::FILE* file) : owner_(owner), file_(file) {}
+
+  bool OnResponse(int32_t status, int64_t contentLength) override {
+    gSceneState.downloadValue = status;
+    if (status != 200) return false;
+    owner_.total_ = contentLength >= 0 ? ClampToInt32(contentLength) : DOWNLOAD_UNKNOWN_TOTAL;
+    unknownTotal_ = contentLength < 0;
+    return true;
+  }
+
+  bool OnBody(const char* bytes, size_t length) override {
+    received_ += static_cast<int64_t>(length);
+    const int64_t elapsedSeconds = (NowMs() - owner_.startMs_) / 1000;
+    const int64_t speed = received_ / std::max<int64_t>(1, elapsedSeconds);
+    owner_.received_ = ClampToInt32(received_);
+    owner_.elapsed_ = ClampToInt32(elapsedSeconds);
+    owner_.speed_ = ClampToInt32(speed);
+    if (!unknownTotal_) owner_.remaining_ = ClampToInt32((owner_.total_ - received_) / std::max<int64_t>(1, speed));
+    if (owner_.resultMode_ > 0) {
+      if (static_cast<int64_t>(owner_.text_.size() + length) > DOWNLOAD_TEXT_MAX_BYTES) {
+        tooLong_ = true;
+        return false;
+      }
+      owner_.text_.append(bytes, length);
+    }
+    if (!owner_.noFile_ && std::fwrite(bytes, 1, length, file_) != length) {
+      writeFailed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  bool KeepGoing() override { return !owner_.abortRequested_.load(std::memory_order_relaxed); }
+
+  bool TooLong() const { return tooLong_; }
+  bool WriteFailed() const { return writeFailed_; }
+
+ private:
+  Downloader& owner_;
+  std::FILE* file_;
+  int64_t received_ = 0;
+  bool unknownTotal_ = false;
+  bool tooLong_ = false;
+  bool writeFailed_ = false;
+};
+
+Downloader::~Downloader() {
+  abortRequested_ = true;
+  if (worker_.joinable()) worker_.join();
+  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+}
+
+bool Downloader::Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode,
+                       int32_t* waitFlag, bool post, const std::string& postBody, bool convertText) {
+  if (busy_) return false;
+  // A worker that ended and was handled is joined before a new one starts.
+  if (worker_.joinable()) worker_.join();
+  busy_ = true;
+  waitFlag_ = waitFlag;
+  if (waitFlag_ != nullptr) *waitFlag_ = 1;
+  noFile_ = noFile;
+  url_ = url;
+  post_ = post;
+  postBody_ = postBody;
+  convertText_ = convertText;
+  resultMode_ = resultMode;
+  temporaryPath_.clear();
+  text_.clear();
+  errors_.clear();
+
+  if (destination.find(':') != std::string::npos || destination.find("..") != std::string::npos) {
+    if (gTestPlay != 0) {
+      Finish({Keyed(CLIMBING_DESTINATION), Keyed(OUTSIDE_GAME_FOLDER), Plain(ErrorLocation())});
+    } else {
+      Finish({});
+    }
+    return true;
+  }
+  fileName_ = FileNameOf(url);
+  if (!IsValidUtf8(fileName_.c_str())) fileName_ = CodePageToUtf8(fileName_.c_str(), nullptr, gLocaleNames[gDataCharset]);
+  if (!IsUsableFileName(fileName_)) {
+    Finish({Keyed(NO_FILE_NAME), Plain("URL : " + PlatformHttpAddressWithoutCredentials(url))});
+    return true;
+  }
+
+  // The folders of the destination, each level below the game folder in turn.
+  const std::string unified = Replace(destination, "\\", "/");
+  for (size_t slash = unified.find('/'); slash != std::string::npos; slash = unified.find('/', slash + 1)) {
+    if (slash > 0) PlatformMakeFolder(gGameFolder + unified.substr(0, slash));
+  }
+  destinationPath_ = Replace(gGameFolder + destination, "//", "/");
+  temporaryBase_ = gGameFolder + fileName_ + "_tmp";
+  dataLocale_ = gLocaleNames[gDataCharset];
+  proxy_ = gGameSettings.Proxy;
+  proxyPort_ = gGameSettings.ProxyPort;
+  caFile_ = PlatformGetTestSettings().caFilePath;
+  startMs_ = NowMs();
+  received_ = total_ = speed_ = elapsed_ = remaining_ = 0;
+  status_ = 0;
+  abortRequested_ = false;
+  workerDone_ = false;
+  PlatformHttpInit();
+  worker_ = std::thread(&Downloader::RunWorker, this);
+  return true;
+}
+
+void Downloader::RunWorker() {
+  gSceneState.downloadValue = -1;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS && file == nullptr; ++attempt) {
+    temporaryPath_ = attempt == 0 ? temporaryBase_ : temporaryBase_ + std::to_string(attempt);
+    file = PlatformCreateNewFile(temporaryPath_);
+  }
+  if (file == nullptr) {
+    temporaryPath_.clear();
+    FailWorker({Keyed(NO_TEMPORARY_FILE), Plain(temporaryBase_)});
+  } else if (ReceiveToTemporaryFile(file)) {
+    PlaceResult();
+  }
+  workerDone_.store(true, std::memory_order_release);
+}
+
+// The transfer into the open temporary file, which it closes. False when the
+// download failed (the failure is recorded).
+bool Downloader::ReceiveToTemporaryFile(void* openFile) {
+  std::FILE* file = static_cast<std::FILE*>(openFile);
+  if (!StartsWithNoCase(url_, "http://") && !StartsWithNoCase(url_, "https://")) {
+    std::fclose(file);
+    FailWorker({});
+    return false;
+  }
+  PlatformHttpRequest request;
+  request.url = url_;
+  request.post = post_;
+  request.postBody = postBody_;
+  request.userAgent = DOWNLOAD_USER_AGENT;
+  if (proxy_ == "NO") {
+    request.proxyMode = PlatformHttpProxy::None;
+  } else if (!proxy_.empty()) {
+    request.proxyMode = PlatformHttpProxy::Given;
+    request.proxy = proxy_ + ":" + proxyPort_;
+  }
+  request.caFile = caFile_;
+  Receiver receiver(*this, file);
+  std::string libraryError;
+  const PlatformHttpResult result = PlatformHttpTransfer(request, receiver, &libraryError);
+  const bool closed = std::fclose(file) == 0;
+  if (result == PlatformHttpResult::Done && closed) return true;
+  const bool broken = result == PlatformHttpResult::Broken || receiver.TooLong() || receiver.WriteFailed() || !closed;
+  if (broken && !abortRequested_) {
+    FailWorker({Keyed(TRANSFER_BROKEN, fileName_)});
+  } else {
+    FailWorker({});
+  }
+  return false;
+}
+
+void Downloader::PlaceResult() {
+  if (resultMode_ > 0) {
+    text_.resize(std::min(text_.size(), text_.find('\0')));
+    if (convertText_) text_ = CodePageToUtf8(text_.c_str(), nullptr, dataLocale_);
+  }
+  std::string finalPath = destinationPath_;
+  if (!finalPath.empty() && (finalPath.back() == '/' || finalPath.back() == '\\')) finalPath += fileName_;
+  if (resultMode_ == DOWNLOAD_UNPACK_ZIP || resultMode_ == DOWNLOAD_UNPACK_ZIP_ALSO) {
+    ZipExtractReport report;
+    const bool opened = ExtractZipToFolder(temporaryPath_, destinationPath_ + "/", &report);
+    if (!opened) {
+      FailWorker({Plain("[Download] The downloaded file is no zip archive that can be opened"), Plain(fileName_)});
+      return;
+    }
+    if (!report.Clean()) {
+      std::string names;
+      for (const std::string& name : report.refusedNames) names += (names.empty() ? "" : ", ") + name;
+      std::string failed;
+      for (const std::string& name : report.failedNames) failed += (failed.empty() ? "" : ", ") + name;
+      FailWorker({Plain("[Download] Zip entries not unpacked: " + fileName_),
+                  Plain(names.empty() ? std::string() : "Refused (unsafe name or link): " + names),
+                  Plain((failed.empty() ? std::string() : "Not written whole: " + failed) +
+                        (report.sizeLimitReached ? " (size limit reached)" : ""))});
+      return;
+    }
+    PlatformDeleteFile(temporaryPath_);
+    temporaryPath_.clear();
+    status_.store(1, std::memory_order_release);
+    return;
+  }
+  if (noFile_) {
+    PlatformDeleteFile(temporaryPath_);
+    temporaryPath_.clear();
+    status_.store(1, std::memory_order_release);
+    return;
+  }
+  if (!PlatformReplaceFile(temporaryPath_, finalPath)) {
+    FailWorker({Plain(FILE_NOT_PLACED), Plain(finalPath)});
+    return;
+  }
+  temporaryPath_.clear();
+  status_.store(1, std::memory_order_release);
+}
+
+void Downloader::FailWorker(std::vector<ErrorText> texts) {
+  errors_ = std::move(texts);
+  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+  temporaryPath_.clear();
+  status_.store(-1, std::memory_order_release);
+}
+
+void Downloader::PublishProgress() const {
+  DownloadProgress progress;
+  progress.bytesReceived = received_;
+  const int32_t total = total_;
+  progress.totalBytes = total == DOWNLOAD_UNKNOWN_TOTAL ? -1 : total;
+  progress.bytesPerSecond = speed_;
+  progress.elapsedSeconds = elapsed_;
+  progress.remainingSeconds = remaining_;
+  progress.status = status_;
+  PublishDownloadProgress(progress);
+}
+
+void Downloader::Poll() {
+  PublishProgress();
+  if (!busy_ || !workerDone_.load(std::memory_order_acquire)) return;
+  worker_.join();
+  if (status_ != 1) {
+    Finish(errors_);
+    return;
+  }
+  if (resultMode_ > 0) gVariables.SetString(resultMode_, nullptr, text_);
+  text_.clear();
+  text_.shrink_to_fit();
+  busy_ = false;
+  ReleaseWaitFlag();
+}
+
+void Downloader::Finish(const std::vector<ErrorText>& texts) {
+  std::string parts[3];
+  bool any = false;
+  for (size_t i = 0; i < texts.size() && i < 3; ++i) {
+    const ErrorText& text = texts[i];
+    parts[i] = text.key != nullptr ? Replace(MessageCatalogue::Translate(text.key), "%s", text.argument) : text.plain;
+    any = any || !parts[i].empty();
+  }
+  if (any) ReportErrorAt(parts[0], parts[1], parts[2]);
+  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+  temporaryPath_.clear();
+  text_.clear();
+  text_.shrink_to_fit();
+  status_ = -1;
+  received_ = -1;
+  total_ = -1;
+  busy_ = false;
+  ReleaseWaitFlag();
+}
+
+void Downloader::Abort() {
+  if (!busy_ || !worker_.joinable() || workerDone_.load(std::memory_order_acquire)) return;
+  abortRequested_ = true;
+  worker_.join();
+  Finish({});
+  PublishDownloadStatus(-1);
+}
+
+void Downloader::ReleaseWaitFlag() {
+  if (waitFlag_ != nullptr) *waitFlag_ = 0;
+  waitFlag_ = nullptr;
+}
+
+void Downloader::ForgetWaitFlag(const int32_t* waitFlag) {
+  if (waitFlag_ == waitFlag) waitFlag_ = nullptr;
+}
+
+void InstallDownloadAbort() { InstallDownloadAbortHook(AbortDownloadFromGame); }

@@ -1,0 +1,149 @@
+// Unpacking archives written here with minizip's writer: what lands where,
+// which names are refused, and that a damaged entry or archive never costs
+// a file that was there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "save/ZipExtract.h"
+#include "tests/support/RuntimeReset.h"
+#include "tests/support/ZipWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zip_test::WriteZip;
+using zip_test::ZipEntry;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class ZipExtract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRuntimeState();
+    root_ = fs::temp_directory_path() / ("zip_extract_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "game");
+    fs::create_directories(root_ / "outside");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Zip(const std::vector<ZipEntry>& entries) {
+    const std::string path = (root_ / "in.zip").string();
+    EXPECT_TRUE(WriteZip(path, entries));
+    return path;
+  }
+  std::string Destination() const { return (root_ / "game" / "Dest").string() + "/"; }
+
+  fs::path root_;
+};
+
+TEST_F(ZipExtract, FoldersAndFilesLandBelowTheDestinationInBothNameCodes) {
+  // "表" in code page 932 is 95 5C: its trail byte must not split the name.
+  const std::string cp932Name = "\x95\x5C.txt";
+  const std::string path = Zip({{"Pic/", ""},
+                                {"Pic/a.png", "png bytes"},
+                                {"deep/er/b.txt", "deep"},
+                                {"日本語/ファイル.txt", "utf8", true},
+                                {cp932Name, "cp932"},
+                                {"win\\style.txt", "backslash"}});
+  ZipExtractReport report;
+  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report));
+  EXPECT_TRUE(report.Clean());
+  const fs::path dest = root_ / "game" / "Dest";
+  EXPECT_TRUE(fs::is_directory(dest / "Pic"));
+  EXPECT_EQ(ReadFile(dest / "Pic" / "a.png"), "png bytes");
+  EXPECT_EQ(ReadFile(dest / "deep" / "er" / "b.txt"), "deep");
+  EXPECT_EQ(ReadFile(dest / "日本語" / "ファイル.txt"), "utf8");
+  EXPECT_EQ(ReadFile(dest / "表.txt"), "cp932");
+  EXPECT_EQ(ReadFile(dest / "win" / "style.txt"), "backslash");
+  EXPECT_EQ(report.filesWritten, 5);
+}
+
+TEST_F(ZipExtract, NamesInAnotherLetterCaseLandInTheFoldersThatExist) {
+  fs::create_directories(root_ / "game" / "Dest" / "Data" / "Picture");
+  const std::string path = Zip({{"data/picture/new.png", "new"}});
+  ASSERT_TRUE(ExtractZipToFolder(path, Destination()));
+  EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "Data" / "Picture" / "new.png"), "new");
+  EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "data"));
+}
+
+TEST_F(ZipExtract, UnsafeNamesAndLinksAreRefusedAndNothingIsWrittenOutside) {
+  // A folder inside the destination that leads outside through a link.
+  fs::create_directories(root_ / "game" / "Dest");
+  fs::create_directory_symlink(root_ / "outside", root_ / "game" / "Dest" / "escape");
+  const std::vector<ZipEntry> entries = {
+      {"../climb.txt", "x"},          {"a/../../climb2.txt", "x"}, {"/absolute.txt", "x"},
+      {"\\absolute2.txt", "x"},       {"C:/drive.txt", "x"},       {"ctl\x01name.txt", "x"},
+      {"escape/through.txt", "x"},    {"..\\climb3.txt", "x"},     {"link", "/etc/passwd", false, true},
+      {"\xFF\xFE bad utf8", "x", true}, {"kept.txt", "good"}};
+  ZipExtractReport report;
+  ASSERT_TRUE(ExtractZipToFolder(Zip(entries), Destination(), &report));
+  EXPECT_EQ(report.refusedNames.size(), entries.size() - 1);
+  EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "kept.txt"), "good");
+  EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "link"));
+  EXPECT_FALSE(fs::exists(root_ / "game" / "climb.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "climb2.txt"));
+  EXPECT_FALSE(fs::exists("/absolute.txt"));
+  EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+}
+
+TEST_F(ZipExtract, ADamagedEntryKeepsTheFileThatWasThere) {
+  WriteFile(root_ / "game" / "Dest" / "keep.txt", "old");
+  const std::string payload = "new content that will be damaged";
+  const std::string path = Zip({{"keep.txt", payload, false, false, true}, {"other.txt", "fine"}});
+  // Stored entries keep their bytes as they are: change one, so the CRC fails.
+  std::string bytes = ReadFile(path);
+  const size_t at = bytes.find(payload);
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 3] ^= 0x20;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+  ZipExtractReport report;
+  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report));
+  EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "keep.txt"), "old");
+  EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "other.txt"), "fine");
+  ASSERT_EQ(report.failedNames.size(), 1u);
+  EXPECT_EQ(report.failedNames[0], "keep.txt");
+  // No half-written file stays beside it.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root_ / "game" / "Dest")) ++files;
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(ZipExtract, AnArchiveThatCannotBeOpenedFailsAndAnEmptyOneWritesNothing) {
+  WriteFile(root_ / "page.zip", "<html>not an archive</html>");
+  EXPECT_FALSE(ExtractZipToFolder((root_ / "page.zip").string(), Destination()));
+  EXPECT_FALSE(ExtractZipToFolder((root_ / "missing.zip").string(), Destination()));
+  ZipExtractReport report;
+  EXPECT_TRUE(ExtractZipToFolder(Zip({}), Destination(), &report));
+  EXPECT_TRUE(report.Clean());
+  EXPECT_EQ(report.filesWritten, 0);
+}
+
+TEST_F(ZipExtract, TheTotalUnpackedSizeIsBounded) {
+  const std::string path = Zip({{"small.txt", "12345"}, {"big.txt", std::string(1000, 'z')}, {"after.txt", "x"}});
+  ZipExtractReport report;
+  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report, 100));
+  EXPECT_TRUE(report.sizeLimitReached);
+  EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "small.txt"), "12345");
+  EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "big.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "after.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Picture effects and image filters as they show in the draw, and what
+// events read of a picture (its values as drawn, the mouse test).
+#include "PictureTestSupport.h"
+#include "core/input/InputState.h"
+#include "data/Game_BasicData.h"
+#include "map/Game_Map.h"
+#include "map/MapPictureLink.h"
+#include "platform/PlatformBackBuffer.h"
+
+namespace {
+
+constexpr uint32_t GREY = 0x646464;
+
+class PictureEffectTest : public PictureTest {
+ protected:
+  PictureEffectTest() {
+    PlatformResizeBackBuffer(160, 120);
+    PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+    gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 300;
+    WritePng("Data/Picture/g.png", 20, 10, GREY);
+  }
+  ~PictureEffectTest() override {
+    gBasicData = Game_BasicData();
+    gInputState = InputState();
+  }
+
+  static void ShowGrey(int32_t number, int32_t x = 10, int32_t y = 10) {
+    gPictures.ShowImageRange(number, number, "Picture/g.png", Show(x, y, 0));
+  }
+  static void Effect(int32_t number, int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames) {
+    gPictures.ApplyEffectRange(number, number, code, p1, p2, p3, frames);
+  }
+  static uint32_t DrawnAt(int32_t x, int32_t y) {
+    PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+    PlatformClearDrawScreen();
+    gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+    const PlatformPixelView view = PlatformGetBackBufferPixels();
+    return view.pixels[y * view.stride + x] & 0xFFFFFF;
+  }
+};
+
+TEST_F(PictureEffectTest, ShiftScaleAndShakeMoveTheDrawnBox) {
+  ShowGrey(1);
+  gPictures.UpdateAll();
+  Effect(1, 2, 10, 5, 0, 0);  // shift
+  Picture(1).Draw(0);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnTop, 15);
+  Effect(1, 25, 0, 0, 0, 0);  // all effects off
+  Effect(1, 4, 0, 0, 200, 0);  // scale about (0, 0) to 200 %
+  Picture(1).Draw(0);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnRight, 60);
+  Effect(1, 25, 0, 0, 0, 0);
+  Effect(1, 3, 8, 0, 3, 4);  // shake: 8 pixels, three half-swings of 4 frames
+  gPictures.UpdateAll();     // phase 7 of 8: 8 - 3 * 8 / 4 = 2, odd count to the right
+  Picture(1).Draw(0);
+  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 12);
+}
+
+TEST_F(PictureEffectTest, ColourEffectsOffsetTheBrightness) {
+  WritePng("Data/Picture/w.png", 8, 8, 0xFFFFFF);
+  gPictures.ShowImageRange(1, 1, "Picture/w.png", Show(10, 10, 0));
+  gPictures.UpdateAll();
+  Effect(1, 1, -200, 0, 0, 0);  // tint: red to 0 %
+  EXPECT_EQ(DrawnAt(12, 12), 0x00FFFFu);
+  Effect(1, 25, 0, 0, 0, 0);
+  EXPECT_EQ(DrawnAt(12, 12), 0xFFFFFFu);
+  // A pulse of a single frame has no middle: it shows nothing (and never divides by zero).
+  Effect(1, 17, -200, -200, -200, 1);
+  EXPECT_EQ(DrawnAt(12, 12), 0xFFFFFFu);
+  // A pulse of 4 frames is at its height halfway.
+  Effect(1, 17, -200, 0, 0, 4);
+  gPictures.UpdateAll();
+  gPictures.UpdateAll();  // 2 of 4 left: k = (2 - |2 - 2|) / 2 = 1
+  // Red at 0 %: the offset (int)(-100 * 2.55) = -254 leaves brightness 1.
+  EXPECT_EQ(DrawnAt(12, 12), 0x01FFFFu);
+}
+
+TEST_F(PictureEffectTest, FramesCountUpdatesInSlowerGames) {
+  ShowGrey(1);
+  gFrameTicks = 2;
+  Effect(1, 26, 0, 255, 0, 255);  // levels; the fourth value is the frames value
+  ASSERT_EQ(Picture(1).imageFilters.size(), 1u);
+  EXPECT_EQ(Picture(1).imageFilters[0], (std::vector<int32_t>{5, 0, 255, 0, 127}));
+  Effect(1, 21, 0, 0, 0, 1);  // one frame stays one
+  EXPECT_EQ(Picture(1).imageFilters[1][4], 1);
+}
+
+TEST_F(PictureEffectTest, AFilterWorksOnAPrivateCopyAndIsDroppedWhole) {
+  ShowGrey(1);
+  ShowGrey(2, 40);
+  gPictures.UpdateAll();
+  const int32_t handles = PlatformGetImageHandleCount();
+  Effect(1, 24, 0, 0, 0, 0);  // colour inversion
+  EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
+  EXPECT_EQ(DrawnAt(42, 12), GREY);  // the other picture of the same file keeps it
+  // A copy of the filtered picture shows the shared image; then the filters go.
+  Effect(3, 15, 1, 0, 0, 0);
+  Effect(1, 27, 0, 0, 0, 0);
+  EXPECT_TRUE(Picture(1).imageFilters.empty());
+  EXPECT_EQ(Picture(1).filterCopyHandle, -1);
+  EXPECT_EQ(DrawnAt(12, 12), GREY);
+  gPictures.UpdateAll();
+  EXPECT_EQ(DrawnAt(12, 12), GREY);
+  EXPECT_EQ(DrawnAt(42, 12), GREY);
+  gPictures.EraseRange(3, 3, 0, 0, PICTURE_COLOR_KEEP);
+  gPictures.UpdateAll();
+  EXPECT_EQ(PlatformGetImageHandleCount(), handles);
+}
+
+TEST_F(PictureEffectTest, StringsAndShapesTakeNoFilters) {
+  PictureShowParams show = Show(0, 0, 0);
+  show.kind = PICTURE_SHOW_SHAPE;
+  show.divisionX = show.divisionY = 10;
+  gPictures.ShowImageRange(1, 1, "<SQUARE>", show);
+  Effect(1, 23, 0, 0, 0, 0);
+  EXPECT_TRUE(Picture(1).imageFilters.empty());
+  EXPECT_EQ(Picture(1).filterCopyHandle, -1);
+}
+
+TEST_F(PictureEffectTest, InformationReadsTheValuesAsDrawn) {
+  ShowGrey(1, 0, 0);
+  gPictures.MoveRange(1, 1, MoveTo(120, 0, 60));
+  UpdateFrames(30);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 60);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 2), 20);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 4), 1);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 5), 255);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 7), 100);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 10), -1);  // not a string picture
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 13), -1);  // not four-corner
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 99), -1);
+  EXPECT_EQ(gPictures.GetPictureInfo(7, 9), 0);
+  EXPECT_EQ(gPictures.GetPictureInfo(7, 1), -1);
+  gPictures.EraseRange(1, 1, 30, 0, PICTURE_COLOR_KEEP);
+  UpdateFrames(29);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 9), 1);
+  UpdateFrames(1);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 9), 0);
+}
+
+TEST_F(PictureEffectTest, AMapFollowingPictureReadsItsScreenPosition) {
+  InstallMapPictureLink();
+  gMap.scrollX = 320 * 4;
+  PictureShowParams show = Show(180, 0, 0);
+  show.flags = PICTURE_FLAG_FOLLOWS_MAP;
+  gPictures.ShowImageRange(1, 1, "Picture/g.png", show);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 180);
+  gMap.scrollX = 0;
+  gMap.scrollY = 0;
+}
+
+TEST_F(PictureEffectTest, TheMouseTestHitsTheDrawnShape) {
+  ShowGrey(1, 10, 10);  // 20 x 10 at (10, 10)
+  gPictures.UpdateAll();
+  const struct {
+    int32_t x, y, hit;
+  } plain[] = {{10, 10, 1}, {30, 20, 1}, {31, 15, 0}, {9, 15, 0}, {20, 21, 0}};
+  for (const auto& c : plain) {
+    gInputState.mouseX = c.x;
+    gInputState.mouseY = c.y;
+    EXPECT_EQ(gPictures.GetPictureInfo(1, 8), c.hit) << c.x << ", " << c.y;
+  }
+  // Four corners: a point exactly on a vertex is on the outline.
+  PictureShowParams show = Show(0, 0, 0);
+  show.kind = PICTURE_SHOW_FOUR_CORNER;
+  show.cornerX = {40, 80, 40, 80};
+  show.cornerY = {40, 40, 80, 80};
+  gPictures.ShowFileRange(2, 2, "Picture/g.png", show);
+  gPictures.UpdateAll();
+  const struct {
+    int32_t x, y, hit;
+  } corners[] = {{40, 40, 1}, {80, 80, 1}, {60, 60, 1}, {39, 60, 0}, {60, 81, 0}};
+  for (const auto& c : corners) {
+    gInputState.mouseX = c.x;
+    gInputState.mouseY = c.y;
+    EXPECT_EQ(gPictures.GetPictureInfo(2, 8), c.hit) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(PictureEffectTest, OldGameDataTestsATurnedPictureUnturned) {
+  PictureShowParams show = Show(40, 40, 0);
+  show.angle = 450;
+  gPictures.ShowImageRange(1, 1, "Picture/g.png", show);
+  gPictures.UpdateAll();
+  gInputState.mouseX = 59;  // a corner of the unturned box, outside the turned one
+  gInputState.mouseY = 41;
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 8), 0);
+  gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 229;
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 8), 1);
+}
+
+}  // namespace
