@@ -67,8 +67,13 @@ TEST(MakeFixture, DemoGameLoads) {
   Game_MapData map;
   ASSERT_TRUE(map.Load("MapData/Map000.mps"));
   EXPECT_EQ(map.header.width, 20);
-  ASSERT_EQ(map.events.size(), 1u);
+  ASSERT_EQ(map.events.size(), 3u);
   EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
+  // The door starts on the player's touch.
+  EXPECT_EQ(map.events[2].pages[0].conditions.leadingByte, 3);
+  Game_MapData field;
+  ASSERT_TRUE(field.Load("MapData/Map001.mps"));
+  EXPECT_EQ(field.events.size(), 2u);
   EXPECT_EQ(map.Tile(0, 19, 14), 0);
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
   fs::remove_all(folder);
