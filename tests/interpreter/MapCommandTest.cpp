@@ -125,6 +125,19 @@ TEST_F(MapCommands, ErasingThisEventFromACommonEventReportsOnceAndGoesOn) {
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
 }
 
+TEST_F(MapCommands, AReservationOfAMapEventRequestsItsStartForAnyPageBelowItsCount) {
+  Game_Event& event = AddEvent(6);
+  event.record.pages.resize(2);
+  InterpreterWorld world({{Line(211, {6, 2})}, {Line(211, {6, -1})}, {Line(211, {6, 1})}});
+  world.Run(0);
+  EXPECT_FALSE(event.startRequested);
+  world.Run(1);
+  EXPECT_TRUE(event.startRequested);
+  event.ClearStartRequest();
+  world.Run(2);
+  EXPECT_TRUE(event.startRequested);
+}
+
 TEST(AutoTileCodes, NeighbourCodesFollowTheCornersAndOlderChipsShift) {
   std::array<bool, 9> all{};
   all.fill(true);
