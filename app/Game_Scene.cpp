@@ -58,16 +58,20 @@ void Game_Scene::RunGameLoop() {
     if (gSceneState.runState == RUN_STATE_QUIT) break;
     CountFrames(true);
     if (gSceneState.runState != RUN_STATE_RUNNING) {
+      choiceWindow.Close();
       messageWindow.Close();
       StopSoundsAtLoopEnd();
       return;
     }
     FollowReplayButtons();
   }
+  choiceWindow.Close();
   messageWindow.Close();
 }
 
 void Game_Scene::ResetWindows() {
+  choiceWindow.Close();
+  choiceWindow.LoadCursor();
   messageWindow.Close();
   messageWindow.LoadSkin();
 }

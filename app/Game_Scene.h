@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/FramePacing.h"
+#include "presentation/Game_ChoiceWindow.h"
 #include "presentation/Game_MessageWindow.h"
 
 class Game_Scene {
@@ -35,6 +36,7 @@ class Game_Scene {
 
   FramePacing pacing;
   Game_MessageWindow messageWindow;
+  Game_ChoiceWindow choiceWindow;
 
  private:
   using StateHandler = void (*)(Game_Scene& scene);

@@ -116,7 +116,10 @@ void Game_Scene::TransferPlayer() {
 
 // After the player's input and the map transfer: the choice window first, so
 // that a choice closing in this frame closes its message in the same frame.
-void Game_Scene::UpdateWindows() { messageWindow.Update(); }
+void Game_Scene::UpdateWindows() {
+  choiceWindow.Update();
+  messageWindow.Update();
+}
 
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
@@ -186,6 +189,7 @@ void Game_Scene::DrawSceneLayers() {
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.
   messageWindow.Draw();
+  choiceWindow.Draw();
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
