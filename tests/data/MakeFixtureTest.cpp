@@ -15,6 +15,8 @@
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
 #include "interpreter/EventCommandCodes.h"
+#include "tools/fixture/GameRunner.h"
+#include "tools/fixture/PngSize.h"
 
 namespace {
 
@@ -72,15 +74,33 @@ TEST(MakeFixture, DemoGameLoads) {
   Game_MapData map;
   ASSERT_TRUE(map.Load("MapData/Map000.mps"));
   EXPECT_EQ(map.header.width, 20);
-  ASSERT_EQ(map.events.size(), 3u);
+  ASSERT_EQ(map.events.size(), 4u);
   EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
-  // The door starts on the player's touch.
-  EXPECT_EQ(map.events[2].pages[0].conditions.leadingByte, 3);
+  EXPECT_EQ(map.events[1].pages[0].graphic.fileName, "CharaChip/walker.png");
+  // The door starts on the player's touch and leads to the field.
+  EXPECT_EQ(map.events[3].pages[0].conditions.leadingByte, 3);
   Game_MapData field;
   ASSERT_TRUE(field.Load("MapData/Map001.mps"));
   EXPECT_EQ(field.events.size(), 2u);
-  EXPECT_EQ(map.Tile(0, 19, 14), 0);
+  EXPECT_EQ(map.Tile(0, 0, 0), 3);    // the wall along the top
+  EXPECT_EQ(map.Tile(0, 19, 14), 2);  // the stone along the bottom
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
+  // The map's images: the base tiles eight to a row, the water auto-tile
+  // three frames of five patterns, the characters' 3 x 4 sheets.
+  const struct {
+    const char* path;
+    uint32_t width, height;
+  } images[] = {{"MapChip/base.png", 256, 64},
+                {"MapChip/water.png", 96, 160},
+                {"CharaChip/sign.png", 96, 128},
+                {"CharaChip/walker.png", 96, 128}};
+  for (const auto& image : images) {
+    const auto size = fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path)
+                                               .value_or(""));
+    ASSERT_TRUE(size.has_value()) << image.path;
+    EXPECT_EQ(size->width, image.width) << image.path;
+    EXPECT_EQ(size->height, image.height) << image.path;
+  }
   fs::remove_all(folder);
 }
 
