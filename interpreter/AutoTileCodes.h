@@ -11,6 +11,3 @@ int32_t AutoTileCornerCode(bool vertical, bool horizontal, bool diagonal);
 // The code of a cell from its 3 x 3 block of "alike" flags, row by row from
 // the top-left; entry 4 is the cell itself.
 int32_t AutoTileNeighbourCode(const std::array<bool, 9>& alike);
-// Chip numbers of older data count the auto-tiles differently: direction 1
-// turns an event's chip into the map's numbering, -1 back.
-int32_t ShiftAutoTileChip(int32_t chip, int32_t direction);

@@ -5,8 +5,8 @@
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
-#include "data/Game_BasicData.h"
 #include "data/Game_TileSet.h"
+#include "interpreter/AutoTileChips.h"
 #include "interpreter/AutoTileCodes.h"
 #include "interpreter/Game_Interpreter.h"
 #include "map/Game_Map.h"
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t RESTORE_ALL_SETTINGS = -1000000;
 constexpr int32_t CHIP_FROM_VARIABLE_MIN = 1000000;
-constexpr int32_t UNSHIFTED_CHIPS_MIN_VERSION = 230;
 constexpr int32_t AUTO_TILE_SPAN = 100000;
 constexpr int32_t AUTO_TILE_CHIPS = 32;
 constexpr int32_t AUTO_TILE_FULL_CODE = 4444;
@@ -32,14 +31,6 @@ int32_t AutoTileCornerCode(bool vertical, bool horizontal, bool diagonal) {
 int32_t AutoTileNeighbourCode(const std::array<bool, 9>& n) {
   return 1000 * AutoTileCornerCode(n[1], n[3], n[0]) + 100 * AutoTileCornerCode(n[1], n[5], n[2]) +
          10 * AutoTileCornerCode(n[7], n[3], n[6]) + AutoTileCornerCode(n[7], n[5], n[8]);
-}
-
-int32_t ShiftAutoTileChip(int32_t chip, int32_t direction) {
-  if (gBasicData.DataVersion() >= UNSHIFTED_CHIPS_MIN_VERSION && gBasicData.IsUtf8() == 1) return chip;
-  if (direction == 1 && chip >= 16) return chip + 16;
-  if (direction == -1 && chip >= 16 && chip <= 31) return chip - 1;
-  if (direction == -1 && chip >= 32) return chip - 16;
-  return chip;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/Game_System.h"
 #include "data/Game_BasicData.h"
+#include "interpreter/AutoTileChips.h"
 #include "interpreter/AutoTileCodes.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
@@ -153,7 +154,7 @@ TEST(AutoTileCodes, NeighbourCodesFollowTheCornersAndOlderChipsShift) {
   gBasicData = Game_BasicData();
   const struct {
     int32_t chip, direction, expected;
-  } shifts[] = {{15, 1, 15}, {16, 1, 32}, {20, -1, 19}, {40, -1, 24}, {3, -1, 3}};
+  } shifts[] = {{15, 1, 15}, {16, 1, 32}, {20, -1, -1}, {40, -1, 24}, {3, -1, 3}};
   for (const auto& c : shifts) EXPECT_EQ(ShiftAutoTileChip(c.chip, c.direction), c.expected) << c.chip;
 }
 
