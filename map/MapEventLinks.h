@@ -18,6 +18,8 @@ class MapEventRunner {
   virtual void Start(const Game_CommandList& commands, int32_t eventId) = 0;
   // One frame of interpretation.
   virtual void Update() = 0;
+  // Draws the text-input box its interpreter has open, if any.
+  virtual void DrawInputBox() {}
 };
 
 // The runner of one parallel common event, kept in the map's list.
@@ -29,6 +31,8 @@ class MapCommonEventRunner {
   virtual void Refresh() = 0;
   // One frame: (re)starts the common event when idle, then runs it.
   virtual void Update() = 0;
+  // Draws the text-input box its interpreter has open, if any.
+  virtual void DrawInputBox() {}
 };
 
 struct MapEventLinks {

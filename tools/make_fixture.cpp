@@ -9,6 +9,7 @@
 //   tilesets ... end        TileSetData.dat
 //   database BASE ... end   a database's ".dat" and ".project" files
 //   sound PATH ...          a sound file: a tone (WAV or Ogg Vorbis) or MIDI notes
+//   image PATH ...          a one-colour PNG, with a border
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,7 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
     {"tilesets", fixture::DescribeTileSets},
     {"database", fixture::DescribeDatabase},
     {"sound", fixture::DescribeSound},
+    {"image", fixture::DescribeImage},
 };
 
 }  // namespace

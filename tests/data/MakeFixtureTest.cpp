@@ -13,6 +13,7 @@
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
 #include "interpreter/EventCommandCodes.h"
+#include "platform/image/ImageDecode.h"
 
 namespace {
 
@@ -48,14 +49,17 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
-  ASSERT_EQ(list[0].commands.size(), 7u);
+  ASSERT_EQ(list[0].commands.size(), 16u);
   EXPECT_EQ(list[0].commands[1].Code(), CMD_SOUND);
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
   EXPECT_EQ(list[0].commands[5].String(0),
             "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
-  EXPECT_EQ(list[0].commands[6].Code(), CMD_END_OF_LIST);
-  for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
-    EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
+  // The name typed into the input box, then the question with its choice.
+  EXPECT_EQ(list[0].commands[7].Code(), CMD_SET_STRING);
+  EXPECT_EQ(list[0].commands[9].Code(), CMD_CHOICE);
+  EXPECT_EQ(list[0].commands[15].Code(), CMD_END_OF_LIST);
+  for (const char* file : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav", "Picture/skin.png", "Picture/cursor.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(gDataPath + file)) << file;
   }
   EXPECT_EQ(list[1].returnValueSlot, 10);
   EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
@@ -79,6 +83,7 @@ TEST(MakeFixture, EveryDirective) {
   fs::remove_all(folder);
   const fs::path description = WriteDescription("make_fixture_directives.fixture", R"(
 text notes.txt = two\nlines "quoted"
+image Data/Picture/box.png 6 4 102030 a0b0c0
 gamedata Data/BasicData/Game.dat
   form scrambled 1 2 3
   encoding shift-jis
@@ -125,6 +130,14 @@ end
   ASSERT_EQ(RunMakeFixture(description, folder), 0);
   std::ifstream notes(folder / "notes.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "two\nlines \"quoted\"");
+  std::ifstream box(folder / "Data/Picture/box.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(box)), {});
+  DecodedImage image;
+  ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image));
+  ASSERT_EQ(image.width, 6);
+  ASSERT_EQ(image.height, 4);
+  EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0xA0B0C0u);      // the border
+  EXPECT_EQ(image.pixels[6 + 2] & 0xFFFFFF, 0x102030u);  // inside it
   gDataPath = folder.string() + "/Data/";
 
   ASSERT_TRUE(LoadBasicData(gDataPath + "BasicData/Game.dat", false));
@@ -167,6 +180,8 @@ TEST(MakeFixture, MistakesAreRefused) {
       "map Data/m.mps\n  size 2 2\n",  // no end
       "commonevents\n  event 0 \"x\n  end\nend\n",
       "map Data/m.mps\n  tile 5 0 0 1\nend\n",
+      "image a.png 0 4 102030\n",
+      "image a.png 4 4 nocolour\n",
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
