@@ -1,6 +1,7 @@
 // One frame of the game screen: the update in the order the data version asks
 // for, then the drawing when the frame loop decided that this frame is drawn.
 #include "app/Game_Scene.h"
+#include "app/SaveLoadApply.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -62,7 +63,9 @@ void Game_Scene::UpdateFrame() {
   if (gSceneState.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
 
-  if (!UpdateInOrder()) return;
+  const bool updated = UpdateInOrder();
+  ApplyPendingSaveLoad();
+  if (!updated) return;
 
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
 

@@ -28,6 +28,7 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/SoundManager.h"
+#include "save/SaveManager.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void ReplaceGameObjects() {
   gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
   gMap = Game_Map();
   gPictures = Game_Pictures();
+  gSaveManager = SaveManager();
   gInputState.Reset();
   gVariables.system = &gSystem;
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);

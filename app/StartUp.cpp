@@ -14,6 +14,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
+#include "core/EndRun.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_System.h"
@@ -170,6 +171,8 @@ int32_t RunMain(int argc, const char* const* argv) {
   InstallProcessingLocation();
   InstallErrorBoxInput();
   InstallDownloadAbort();
+  // A damaged data file ends the run through the same shutdown as a quit.
+  InstallEndRunHook(ShutDown);
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetLogOutput(gTestPlay);

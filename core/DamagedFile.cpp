@@ -1,13 +1,11 @@
 // The end of a run on a damaged file. Kept in a file of its own so that the
 // fuzz targets can link their own ending in its place.
-#include <cstdlib>
-
 #include "catalogue/MessageCatalogue.h"
+#include "core/EndRun.h"
 #include "core/ErrorReport.h"
 #include "core/Scramble.h"
 #include "core/text/FormatText.h"
 #include "platform/PlatformFile.h"
-#include "platform/PlatformWindow.h"
 
 namespace {
 
@@ -25,7 +23,5 @@ void AbandonDamagedFile(const std::string& fileName) {
   const char* format =
       MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
   ReportErrorAt(FormatText(format, fileName.c_str()), "", "");
-  // The platform stops first, so that no sound thread outlives what it reads.
-  PlatformEnd();
-  std::exit(1);
+  EndRun(1);
 }

@@ -26,13 +26,13 @@ uint8_t NextScrambleByte() {
   return static_cast<uint8_t>((NextMsvcRandom() >> SCRAMBLE_BYTE_SHIFT) & 0xFF);
 }
 
-void ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
-                    int32_t checkMode, uint8_t* checkByte, std::string fileName) {
+bool ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
+                    int32_t checkMode, uint8_t* checkByte) {
   if (seedCount > 3) seedCount = 3;
   if (seedCount > 0) {
     bool allZero = true;
     for (int32_t k = 0; k < seedCount; ++k) allZero = allZero && seeds[k] == 0;
-    if (allZero) return;
+    if (allZero) return true;
   }
   if (start < 0) start = 0;
   if (checkMode < 0 && checkByte != nullptr) *checkByte = SumOf(buffer, start, end);
@@ -41,7 +41,5 @@ void ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCou
     const int32_t stride = SCRAMBLE_PASS_STRIDES[k];
     for (int64_t i = start; i < end; i += stride) buffer[i] ^= NextScrambleByte();
   }
-  if (checkMode > 0 && checkByte != nullptr && SumOf(buffer, start, end) != *checkByte) {
-    AbandonDamagedFile(fileName);
-  }
+  return checkMode <= 0 || checkByte == nullptr || SumOf(buffer, start, end) == *checkByte;
 }

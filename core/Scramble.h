@@ -23,11 +23,12 @@ uint8_t NextScrambleByte();
 // Check modes: negative stores the sum of the plain range into *checkByte
 // before scrambling; 0 no sum; positive verifies the sum after unscrambling.
 // Seeds that are all 0 (with a seed count of 1 or more) leave everything
-// untouched. A failed verification renames the file to fileName + ".broken"
-// (one more "x" per name that cannot be taken, a bounded number of tries),
-// reports the damage and ends the process with status 1.
-void ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
-                    int32_t checkMode, uint8_t* checkByte, std::string fileName);
+// untouched. False only when a verification failed; the caller then gives
+// the file up (AbandonDamagedFile).
+bool ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
+                    int32_t checkMode, uint8_t* checkByte);
 
-// The damage path of a failed check: rename, report, exit(1).
+// The damage path of a failed check: renames the file to fileName + ".broken"
+// (one more "x" per name that cannot be taken, a bounded number of tries),
+// reports the damage and ends the run with status 1 through EndRun.
 [[noreturn]] void AbandonDamagedFile(const std::string& fileName);

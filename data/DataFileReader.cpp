@@ -60,7 +60,7 @@ DataHeaderForm DataFileReader::ClassifyHeader(char kindLetter) const {
 }
 
 void DataFileReader::Unscramble(int32_t start) {
-  ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr, std::string());
+  ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr);
 }
 
 bool DataFileReader::OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte) {
@@ -118,10 +118,10 @@ bool DataFileReader::OpenMapHeader() {
   return true;
 }
 
-void DataFileReader::VerifyByteSum(const std::string& fileName) {
-  if (!verifies_) return;
+bool DataFileReader::VerifyByteSum() {
+  if (!verifies_) return true;
   uint8_t expected = ByteAt(2);
-  ScrambleBuffer(buffer_.data(), scrambleStart_, position_, 0, nullptr, 3, &expected, fileName);
+  return ScrambleBuffer(buffer_.data(), scrambleStart_, position_, 0, nullptr, 3, &expected);
 }
 
 uint8_t DataFileReader::ReadByte() {

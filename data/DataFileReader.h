@@ -60,9 +60,9 @@ class DataFileReader {
 
   // After a successful parse: when any seed byte is non-zero, checks the 8-bit
   // sum of the bytes from the scrambled range's start up to the current
-  // position against header byte 2. A mismatch renames the file (fileName)
-  // with ".broken" added and ends the program inside ScrambleBuffer.
-  void VerifyByteSum(const std::string& fileName);
+  // position against header byte 2. False on a mismatch: the loader then
+  // gives the file up with AbandonDamagedFile.
+  bool VerifyByteSum();
 
   // Primitive reads; each advances the position by the bytes consumed.
   uint8_t ReadByte();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Globals.h"
+#include "core/Scramble.h"
 #include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
@@ -65,7 +66,7 @@ bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const st
   list.Resize(count);
   const uint8_t closing = reader.ReadByte();
   if (reader.IsDamaged() || (closing != COMMON_VERSION_8F && closing != COMMON_VERSION_90)) return false;
-  reader.VerifyByteSum(filePath);
+  if (!reader.VerifyByteSum()) AbandonDamagedFile(filePath);
   return true;
 }
 

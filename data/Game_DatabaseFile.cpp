@@ -2,8 +2,8 @@
 // value; the ".project" file the type definitions (names, settings, defaults).
 // Both are read front to back; every count is checked against the bytes left
 // before anything is sized from it.
-#include <cstdlib>
 
+#include "core/EndRun.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
 #include "data/DataFileReader.h"
@@ -11,7 +11,6 @@
 #include "data/Game_Database.h"
 #include "data/Game_DatabaseFile.h"
 #include "data/Game_VariablesReport.h"
-#include "platform/PlatformWindow.h"
 
 Game_DatabaseFileForm gVariableDbFileForm;
 std::vector<std::vector<int32_t>> gVariableDbItemKinds;
@@ -136,8 +135,7 @@ void EndForMissingDatabaseFile(const std::string& path) {
   ShowDataLoadMessage(Translated(u"読み込みエラー"),
                       u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
                       {path}, DataMessageButtons::DATA_MESSAGE_OK);
-  PlatformEnd();
-  std::exit(1);
+  EndRun(1);
 }
 
 void UnscrambleProjectBytes(std::vector<uint8_t>& bytes, int8_t seed) {
@@ -203,7 +201,7 @@ bool Game_Database::Load(const std::string& baseName) {
     ShowDamagedMessage(baseName);
     return false;
   }
-  reader.VerifyByteSum(valuesPath);
+  if (!reader.VerifyByteSum()) AbandonDamagedFile(valuesPath);
   reader.Release();
   fileForm = form;
 

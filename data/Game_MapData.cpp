@@ -4,6 +4,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "core/Scramble.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -101,7 +102,7 @@ bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, co
                         {fileName}, DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }
-  reader.VerifyByteSum(path);
+  if (!reader.VerifyByteSum()) AbandonDamagedFile(path);
   return true;
 }
 

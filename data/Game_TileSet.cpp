@@ -5,6 +5,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
+#include "core/Scramble.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -83,7 +84,7 @@ bool ParseTileSets(DataFileReader& reader, Game_TileSetList& list, const std::st
     read = sets.emplace_back().Read(reader, format);
   }
   if (read && reader.ReadByte() == TILE_SET_CLOSING && !reader.IsDamaged()) {
-    reader.VerifyByteSum(filePath);
+    if (!reader.VerifyByteSum()) AbandonDamagedFile(filePath);
     return true;
   }
   ShowDataLoadMessage(u"ファイル読み込みエラー", u"タイルセットデータの読み込みに失敗しました", {},

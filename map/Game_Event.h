@@ -76,7 +76,7 @@ class Game_Event : public Game_Character {
   }
 
   int32_t mapId = -1;
-  std::unique_ptr<MapEventRunner> ownInterpreter;
+  UncopiedRunners<std::unique_ptr<MapEventRunner>> ownInterpreter;
   int32_t activePage = -1;
   Game_EventPage pageCopy;
   int32_t trigger = EVENT_TRIGGER_CONFIRM_KEY;

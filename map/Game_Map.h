@@ -46,6 +46,9 @@ struct MapShakeAxis {
 class Game_Map {
  public:
   Game_Map();
+  // A copy (a save snapshot) holds the map's state without its runners.
+  Game_Map(const Game_Map&) = default;
+  Game_Map& operator=(const Game_Map&) = default;
   Game_Map(Game_Map&&) = default;
   Game_Map& operator=(Game_Map&&) = default;
 
@@ -112,7 +115,7 @@ class Game_Map {
   std::vector<uint8_t> tileTags;
   std::vector<int32_t> tileFlags;
   std::vector<Game_Event> events;
-  std::vector<std::unique_ptr<MapCommonEventRunner>> parallelCommonEvents;
+  UncopiedRunners<std::vector<std::unique_ptr<MapCommonEventRunner>>> parallelCommonEvents;
   int32_t frameCounter = 0;
   uint8_t loopX = 0;
   uint8_t loopY = 0;
@@ -144,7 +147,7 @@ class Game_Map {
                       int32_t i, int32_t step) const;
   // Flags of a flag index; an index past the table reads its last entry.
   int32_t FlagsOrLast(int32_t index) const;
-  bool LoadLayers(SaveStream& stream);
+  bool LoadLayers(SaveStream& stream, bool apply);
 };
 
 extern Game_Map gMap;

@@ -57,7 +57,7 @@ void Game_Map::SaveState(SaveStream& stream) const {
   for (const int32_t value : reservedValues) stream.WriteInt32(value);
 }
 
-bool Game_Map::LoadLayers(SaveStream& stream) {
+bool Game_Map::LoadLayers(SaveStream& stream, bool apply) {
   int32_t width = 0;
   int32_t height = 0;
   int32_t first = 0;
@@ -75,11 +75,9 @@ bool Game_Map::LoadLayers(SaveStream& stream) {
   mapData.header.width = width;
   mapData.header.height = height;
   mapData.RebuildLayers();
-  if (first == LAYERS_ABSENT) {
-    gSceneState.reloadLayersOnReload = true;
-    return true;
-  }
-  gSceneState.reloadLayersOnReload = false;
+  // Only the live map asks the after-load step to read its layers again.
+  if (apply) gSceneState.reloadLayersOnReload = first == LAYERS_ABSENT;
+  if (first == LAYERS_ABSENT) return true;
   bool firstTaken = false;
   for (std::vector<int32_t>& layer : mapData.layers) {
     for (int32_t& tile : layer) {
@@ -101,7 +99,7 @@ bool Game_Map::LoadState(SaveStream& stream, bool apply) {
   mapId = savedMapId;
   if (!stream.ReadInt32(scrollX) || !stream.ReadInt32(scrollY)) return false;
   const int16_t version = stream.Version();
-  if (version >= SAVE_VERSION_LAYERS && !LoadLayers(stream)) return false;
+  if (version >= SAVE_VERSION_LAYERS && !LoadLayers(stream, apply)) return false;
   if (!stream.ReadString32(baseTileImage)) return false;
   const size_t autoTileCount = version >= SAVE_VERSION_31_AUTO_TILES   ? MAP_AUTO_TILE_NAMES
                                : version >= SAVE_VERSION_15_AUTO_TILES ? 15

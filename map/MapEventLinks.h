@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/Game_EventCommand.h"
 
@@ -33,6 +34,26 @@ class MapCommonEventRunner {
   virtual void Update() = 0;
   // Draws the text-input box its interpreter has open, if any.
   virtual void DrawInputBox() {}
+};
+
+// Runners held by a map or an event: a copy of the map (a save snapshot)
+// starts without them and an assignment from a copy drops its own, so that
+// only the live map runs interpreters. Moves hand them over.
+template <typename Held>
+class UncopiedRunners : public Held {
+ public:
+  UncopiedRunners() = default;
+  UncopiedRunners(const UncopiedRunners&) : Held() {}
+  UncopiedRunners(UncopiedRunners&&) noexcept = default;
+  UncopiedRunners& operator=(const UncopiedRunners&) {
+    Held::operator=(Held());
+    return *this;
+  }
+  UncopiedRunners& operator=(UncopiedRunners&&) noexcept = default;
+  UncopiedRunners& operator=(Held&& held) noexcept {
+    Held::operator=(std::move(held));
+    return *this;
+  }
 };
 
 struct MapEventLinks {

@@ -27,7 +27,7 @@ build=$(pwd)/build-fuzz
 build_fuzz_targets() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DGAME_FUZZ=ON -DGAME_WERROR=ON >/dev/null
-  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzz
+  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
 }
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
@@ -78,7 +78,7 @@ if [ "$1" != all ]; then
   exit "$status"
 fi
 
-# Every target, as many at once as there are cores.
+# Every target, as many at once as there are cores (or GAME_JOBS).
 pids=()
 names=()
 failed=0
@@ -91,7 +91,7 @@ wait_one() {
   names=("${names[@]:1}")
 }
 for target in "${targets[@]}"; do
-  [ ${#pids[@]} -lt "$(nproc)" ] || wait_one
+  [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
   run_target "$target" "$seconds" "$build/logs/$target.log" &
   pids+=($!)
   names+=("$target")

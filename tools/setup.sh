@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev libminizip-dev
   libogg-dev libvorbis-dev libopusfile-dev libtheora-dev libmpg123-dev
-  libfluidsynth-dev libcurl4-openssl-dev
+  libfluidsynth-dev libcurl4-openssl-dev ca-certificates
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # fonts and the General MIDI SoundFont
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 timgm6mb-soundfont

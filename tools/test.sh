@@ -2,7 +2,8 @@
 # Checks that includes point down the layers, sets up, builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs
 # every fuzz target briefly (GAME_TEST_FUZZ_SECONDS each, 12 by default; 0
-# skips them) and then every test.
+# skips them) and then every test. GAME_JOBS sets the build and test jobs
+# (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check_layers.sh

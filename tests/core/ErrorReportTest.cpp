@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
@@ -26,7 +27,8 @@ class ErrorReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("error_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("error_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     previous_ = std::filesystem::current_path();

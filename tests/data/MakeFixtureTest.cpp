@@ -2,9 +2,11 @@
 // game and a description of every directive are written and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/Globals.h"
 #include "data/DataFileReader.h"
@@ -26,13 +28,13 @@ int RunMakeFixture(const fs::path& description, const fs::path& folder) {
 }
 
 fs::path WriteDescription(const std::string& name, const std::string& text) {
-  const fs::path path = fs::temp_directory_path() / name;
+  const fs::path path = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
   std::ofstream(path) << text;
   return path;
 }
 
 TEST(MakeFixture, DemoGameLoads) {
-  const fs::path folder = fs::temp_directory_path() / "make_fixture_demo";
+  const fs::path folder = fs::temp_directory_path() / ("make_fixture_demo_" + std::to_string(getpid()));
   fs::remove_all(folder);
   ASSERT_EQ(RunMakeFixture(fs::path(GAME_SOURCE_DIR) / "tools/demo/demo.fixture", folder), 0);
   gDataPath = folder.string() + "/Data/";
@@ -49,15 +51,22 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
-  ASSERT_EQ(list[0].commands.size(), 16u);
-  EXPECT_EQ(list[0].commands[1].Code(), CMD_SOUND);
+  // The demo's opening grows with the features it shows: its lines are found by their codes.
+  const Game_CommandList& opening = list[0].commands;
+  ASSERT_GE(opening.size(), 3u);
+  const auto has = [&](int32_t code) {
+    return std::any_of(opening.begin(), opening.end(), [code](const Game_EventCommand& line) { return line.Code() == code; });
+  };
+  EXPECT_TRUE(has(CMD_SOUND));
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
-  EXPECT_EQ(list[0].commands[5].String(0),
-            "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
-  // The name typed into the input box, then the question with its choice.
-  EXPECT_EQ(list[0].commands[7].Code(), CMD_SET_STRING);
-  EXPECT_EQ(list[0].commands[9].Code(), CMD_CHOICE);
-  EXPECT_EQ(list[0].commands[15].Code(), CMD_END_OF_LIST);
+  const std::string welcome = "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.";
+  EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [&](const Game_EventCommand& line) {
+    return line.Code() == CMD_MESSAGE && line.String(0) == welcome;
+  }));
+  // The name typed into the input box, and the question with its choice.
+  EXPECT_TRUE(has(CMD_SET_STRING));
+  EXPECT_TRUE(has(CMD_CHOICE));
+  EXPECT_EQ(opening.back().Code(), CMD_END_OF_LIST);
   for (const char* file : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav", "Picture/skin.png", "Picture/cursor.png"}) {
     EXPECT_TRUE(fs::is_regular_file(gDataPath + file)) << file;
   }
@@ -79,7 +88,7 @@ TEST(MakeFixture, DemoGameLoads) {
 }
 
 TEST(MakeFixture, EveryDirective) {
-  const fs::path folder = fs::temp_directory_path() / "make_fixture_directives";
+  const fs::path folder = fs::temp_directory_path() / ("make_fixture_directives_" + std::to_string(getpid()));
   fs::remove_all(folder);
   const fs::path description = WriteDescription("make_fixture_directives.fixture", R"(
 text notes.txt = two\nlines "quoted"
@@ -185,9 +194,9 @@ TEST(MakeFixture, MistakesAreRefused) {
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
-    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / "make_fixture_mistake"), 0) << mistake;
+    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid()))), 0) << mistake;
   }
-  fs::remove_all(fs::temp_directory_path() / "make_fixture_mistake");
+  fs::remove_all(fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid())));
 }
 
 }  // namespace

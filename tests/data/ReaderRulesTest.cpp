@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "DataTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
@@ -204,7 +205,7 @@ TEST(MapData, EventOrderPagesAndLookup) {
 }
 
 TEST(MapData, MissingFilesKeepTheRecordAndSayWhy) {
-  gDataPath = (std::filesystem::temp_directory_path() / "data_rules_missing/").string();
+  gDataPath = (std::filesystem::temp_directory_path() / ("data_rules_missing_" + std::to_string(getpid()) + "/")).string();
   Game_MapData map;
   map.header.width = 7;
   SetDataMessageRecording(true);
@@ -406,7 +407,7 @@ TEST(TileSets, ChipNumbers) {
 // A scrambled file whose byte sum does not match is set aside and the program
 // ends.
 TEST(DataFileDeathTest, WrongByteSumEndsTheProgram) {
-  const auto folder = std::filesystem::temp_directory_path() / "data_rules_sum";
+  const auto folder = std::filesystem::temp_directory_path() / ("data_rules_sum_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   Bytes file = fixture::WriteTileSetFile({Game_TileSet()}, fixture::DataFileOptions::Scrambled(1, 2, 3));
   file[2] ^= 0xFF;

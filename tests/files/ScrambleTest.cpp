@@ -17,7 +17,7 @@ TEST(Scramble, GeneratorMatchesTheMsvcSequence) {
 TEST(Scramble, CheckVectorOfThreePasses) {
   std::array<uint8_t, 16> body{};
   const uint8_t seeds[3] = {0x11, 0x22, 0x33};
-  ScrambleBuffer(body.data(), 0, 16, 3, seeds, 0, nullptr, "");
+  ScrambleBuffer(body.data(), 0, 16, 3, seeds, 0, nullptr);
   const std::array<uint8_t, 16> expected = {0x00, 0xcf, 0x89, 0x8e, 0xb0, 0x93, 0xd4, 0x77,
                                             0x1a, 0xbe, 0x06, 0xe1, 0xf9, 0x97, 0xd1, 0xfd};
   EXPECT_EQ(body, expected);
@@ -29,40 +29,41 @@ TEST(Scramble, StoresAndVerifiesTheSumOfThePlainBody) {
   const auto plain = file;
   const uint8_t seeds[3] = {9, 0, 200};
   uint8_t sum = 0;
-  ScrambleBuffer(file.data(), 10, 40, 3, seeds, -1, &sum, "");
+  ScrambleBuffer(file.data(), 10, 40, 3, seeds, -1, &sum);
   uint8_t expected = 0;
   for (size_t i = 10; i < 40; ++i) expected = static_cast<uint8_t>(expected + plain[i]);
   EXPECT_EQ(sum, expected);
   EXPECT_NE(file, plain);
   EXPECT_TRUE(std::equal(file.begin(), file.begin() + 10, plain.begin()));
-  ScrambleBuffer(file.data(), 10, 40, 3, seeds, 0, nullptr, "");
+  ScrambleBuffer(file.data(), 10, 40, 3, seeds, 0, nullptr);
   EXPECT_EQ(file, plain);
-  ScrambleBuffer(file.data(), 10, 40, 0, nullptr, 3, &sum, "");  // verifies, returns
+  EXPECT_TRUE(ScrambleBuffer(file.data(), 10, 40, 0, nullptr, 3, &sum));
+  const uint8_t wrongSum = static_cast<uint8_t>(sum + 1);
+  uint8_t check = wrongSum;
+  EXPECT_FALSE(ScrambleBuffer(file.data(), 10, 40, 0, nullptr, 3, &check));
+  EXPECT_EQ(file, plain);  // a check alone changes nothing
 
   const uint8_t zeros[3] = {0, 0, 0};
   uint8_t untouched = 0x55;
-  ScrambleBuffer(file.data(), 10, 40, 3, zeros, -1, &untouched, "");
+  ScrambleBuffer(file.data(), 10, 40, 3, zeros, -1, &untouched);
   EXPECT_EQ(untouched, 0x55);
   EXPECT_EQ(file, plain);
-  ScrambleBuffer(file.data(), 30, 20, 0, nullptr, -1, &untouched, "");
+  ScrambleBuffer(file.data(), 30, 20, 0, nullptr, -1, &untouched);
   EXPECT_EQ(untouched, 0);  // an empty range sums to 0
 }
 
-TEST(ScrambleDeathTest, AFailedCheckRenamesTheFileAndExitsWithStatusOne) {
+TEST(ScrambleDeathTest, AbandoningADamagedFileRenamesItAndExitsWithStatusOne) {
   fixture::TempFolder folder("scramble_broken");
   folder.Write("Map.mps", "damaged");
-  std::array<uint8_t, 8> body{1, 2, 3, 4, 5, 6, 7, 8};
-  uint8_t wrongSum = 0;
   const std::string name = folder / "Map.mps";
-  EXPECT_EXIT(ScrambleBuffer(body.data(), 0, 8, 0, nullptr, 1, &wrongSum, name), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(AbandonDamagedFile(name), ::testing::ExitedWithCode(1), "");
   EXPECT_FALSE(std::filesystem::exists(name));
   EXPECT_TRUE(std::filesystem::exists(name + ".broken"));
 
   folder.Write("Map.mps", "damaged again");
-  EXPECT_EXIT(ScrambleBuffer(body.data(), 0, 8, 0, nullptr, 1, &wrongSum, name), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(AbandonDamagedFile(name), ::testing::ExitedWithCode(1), "");
   EXPECT_TRUE(std::filesystem::exists(name + ".brokenx"));
 
   // A file that cannot be renamed (read from an archive, or gone) still ends.
-  EXPECT_EXIT(ScrambleBuffer(body.data(), 0, 8, 0, nullptr, 1, &wrongSum, folder / "Nowhere/x.dat"),
-              ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(AbandonDamagedFile(folder / "Nowhere/x.dat"), ::testing::ExitedWithCode(1), "");
 }

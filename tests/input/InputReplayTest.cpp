@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 #include "InputTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
@@ -237,7 +238,7 @@ TEST_F(ReplayPollTest, PlaybackStopKeysIncludeKanjiAndIgnoreSimulatedInput) {
 // report the end again without bound, or find it ended and see no key at all.
 TEST_F(ReplayPollTest, TheEndReportIsAnsweredFromTheDevices) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "input_test_replay_end";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("input_test_replay_end_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
@@ -24,7 +25,7 @@ struct FrameExpectation {
 };
 
 TEST(ScriptedPoll, TheScriptDrivesThePollFrameByFrame) {
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / "input_test_script.txt";
+  const std::filesystem::path script = std::filesystem::temp_directory_path() / ("input_test_script_" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream out(script);
     out << "# frame keys\n"

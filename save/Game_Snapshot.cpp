@@ -1,0 +1,91 @@
+#include "save/Game_Snapshot.h"
+
+#include "data/SaveStream.h"
+#include "save/OldTextCodes.h"
+
+Game_Snapshot::Game_Snapshot() {
+  map.Reset();
+  pictures.Reset(false);
+  DetachFromLiveGame();
+  system.systemValue24 = 0;
+}
+
+Game_Snapshot::Game_Snapshot(const Game_Snapshot& other)
+    : map(other.map),
+      system(other.system),
+      variables(other.variables),
+      player(other.player),
+      pictures(other.pictures),
+      variableDatabase(other.variableDatabase),
+      replay(other.replay) {
+  DetachFromLiveGame();
+}
+
+Game_Snapshot& Game_Snapshot::operator=(const Game_Snapshot& other) {
+  if (this == &other) return *this;
+  map = other.map;
+  system = other.system;
+  variables = other.variables;
+  player = other.player;
+  pictures = other.pictures;
+  variableDatabase = other.variableDatabase;
+  replay = other.replay;
+  DetachFromLiveGame();
+  return *this;
+}
+
+void Game_Snapshot::DetachFromLiveGame() {
+  // The filter screen is the live game's image; a copy only holds values.
+  system.filterScreen = -1;
+  variables.system = &system;
+}
+
+void Game_Snapshot::CaptureLiveGame() {
+  variables = gVariables;
+  system = gSystem;
+  map = gMap;
+  player = gPlayer;
+  pictures = gPictures;
+  variableDatabase = gVariableDatabase;
+  DetachFromLiveGame();
+}
+
+bool Game_Snapshot::WriteSections(SaveStream& stream) {
+  map.SaveState(stream);
+  system.SaveState(stream);
+  variables.SaveState(stream);
+  player.SaveState(stream);
+  const bool picturesWritten = pictures.SaveState(stream);
+  variableDatabase.SaveState(stream);
+  replay.SaveState(stream);
+  system.systemValue24 = 1;
+  return picturesWritten && !stream.HasOverrun();
+}
+
+void Game_Snapshot::ReadSections(SaveStream& stream) {
+  map.Reset();
+  pictures.Reset(false);
+  // Each reader stops at the first value past the end; the later ones then
+  // stop at once, and the overrun flag tells the caller.
+  map.LoadState(stream, false);
+  system.LoadState(stream);
+  variables.LoadState(stream, false);
+  player.LoadState(stream);
+  pictures.LoadState(stream, false);
+  variableDatabase.LoadState(stream);
+  replay.LoadState(stream);
+  variables.system = &system;
+  UpgradeSavedTextCodes(stream.Version(), variables, system);
+}
+
+void ReadSectionsIntoLiveGame(SaveStream& stream) {
+  gMap.LoadState(stream, true);
+  gSystem.LoadState(stream);
+  gVariables.LoadState(stream, true);
+  gPlayer.LoadState(stream);
+  gPictures.LoadState(stream, true);
+  gVariableDatabase.LoadState(stream);
+  gInputReplay.LoadState(stream);
+  gVariables.system = &gSystem;
+  UpgradeSavedTextCodes(stream.Version(), gVariables, gSystem);
+}
