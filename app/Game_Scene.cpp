@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundManager.h"
@@ -22,11 +23,21 @@ void RunFrames(Game_Scene& scene) { scene.RunGameLoop(); }
 
 }  // namespace
 
-Game_Scene::Game_Scene() : stateTable_{DoNothing, RunFrames}, clock_(&PlatformPacingClock()) {
+Game_Scene::Game_Scene()
+    : playerSprite(std::make_unique<CharacterSprite>(nullptr)),
+      tileMap(std::make_unique<TileMapRenderer>()),
+      stateTable_{DoNothing, RunFrames},
+      clock_(&PlatformPacingClock()) {
+  distantView.Init();
+  fog.Init();
+  RebuildSprites();
   pacing.drawAccumulator = gSystem.GetFrameFactor();
 }
 
-Game_Scene::~Game_Scene() = default;
+Game_Scene::~Game_Scene() {
+  ForgetSpriteLinks();
+  if (gSceneState.activeTileRenderer == tileMap.get()) gSceneState.activeTileRenderer = nullptr;
+}
 
 void Game_Scene::RunState() {
   const int32_t state = gSceneState.runState;
@@ -36,6 +47,7 @@ void Game_Scene::RunState() {
 void Game_Scene::RunGameLoop() {
   PacingClock& clock = *clock_;
   pacing.StartLoop(clock, gFrameTicks);
+  RebuildSprites();
   PlatformProcessMessages();
   gInputState.CheckPovCentred();
 
@@ -74,6 +86,8 @@ void Game_Scene::ResetWindows() {
   choiceWindow.LoadCursor();
   messageWindow.Close();
   messageWindow.LoadSkin();
+  PlatformCreateMaskScreen();
+  PlatformUseMaskScreen(0);
 }
 
 // Leaving the running state (a reset or a return to the title): the music

@@ -4,8 +4,14 @@
 // that the run-state loop calls. One instance, owned by RunMain for the whole
 // run.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "app/CharacterDrawOrder.h"
 #include "app/FramePacing.h"
+#include "map/CharacterSprite.h"
+#include "map/MapImageLayer.h"
+#include "map/TileMapRenderer.h"
 #include "presentation/Game_ChoiceWindow.h"
 #include "presentation/Game_MessageWindow.h"
 
@@ -28,12 +34,30 @@ class Game_Scene {
   // version's order and, when the frame is to be drawn, the drawing.
   void UpdateFrame();
 
-  // After each reset point: the windows closed and their graphics loaded again.
+  // After each reset point: the windows closed and their graphics loaded
+  // again; the mask screen exists, masking off.
   void ResetWindows();
+  // The character sprites and map-drawing records for the current map and
+  // party, built anew.
+  void RebuildSprites();
+  // The distant view's and the fog's scroll of this frame.
+  void UpdateLayers();
+  // The map scene: distant view, pictures below the map, tiles, characters
+  // row by row with the row-priority tiles, tiles above all, fog.
+  void DrawMapScene();
 
   // The clock the frame loop paces by (the platform's unless a test gives one).
   void SetPacingClock(PacingClock& clock) { clock_ = &clock; }
 
+  // The map scene's drawing records. Sprites are held by pointer: each
+  // character keeps a link to its own.
+  std::unique_ptr<CharacterSprite> playerSprite;
+  std::vector<std::unique_ptr<CharacterSprite>> followerSprites;
+  std::unique_ptr<TileMapRenderer> tileMap;
+  DistantViewLayer distantView;
+  FogLayer fog;
+  std::vector<std::unique_ptr<CharacterSprite>> eventSprites;
+  CharacterDrawOrder drawOrder;
   FramePacing pacing;
   Game_MessageWindow messageWindow;
   Game_ChoiceWindow choiceWindow;
@@ -54,6 +78,9 @@ class Game_Scene {
   void DrawFrame();
   void UpdatePictures();
   void DrawSceneLayers();
+  void DrawCharacterEntry(int32_t entry);
+  void RefreshSceneGraphics();
+  void ForgetSpriteLinks();
 
   StateHandler stateTable_[2];
   PacingClock* clock_;

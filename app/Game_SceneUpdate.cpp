@@ -66,6 +66,7 @@ void Game_Scene::UpdateFrame() {
   const bool updated = UpdateInOrder();
   ApplyPendingSaveLoad();
   if (!updated) return;
+  RefreshSceneGraphics();
 
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
 
@@ -73,15 +74,16 @@ void Game_Scene::UpdateFrame() {
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
 }
 
-// Newer data (version 231 and later) moves the player and polls the
-// download before the interpreters and reads the player's input after them;
-// older data runs both phases of the player after the interpreters and polls
-// the download last. The layers come with their part.
+// Newer data (version 231 and later) moves the player, scrolls the distant
+// view and the fog and polls the download before the interpreters and reads
+// the player's input after them; older data runs both phases of the player
+// after the interpreters and the layers and the download poll last.
 bool Game_Scene::UpdateInOrder() {
   const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
   gMap.Update();
   if (splitPlayer) {
     gPlayer.Update(false, true);
+    UpdateLayers();
     gDownloader.Poll();
   }
   UpdateMainInterpreter();
@@ -93,7 +95,10 @@ bool Game_Scene::UpdateInOrder() {
   UpdatePictures();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
-  if (!splitPlayer) gDownloader.Poll();
+  if (!splitPlayer) {
+    UpdateLayers();
+    gDownloader.Poll();
+  }
   return true;
 }
 
@@ -113,7 +118,10 @@ void Game_Scene::TransferPlayer() {
   gPlayer.appliedPartySetting = -1;
   gPlayer.appliedShadow = -1;
   gMap.Update();
-  if (mapChanges) ClearGraphicCache();
+  if (mapChanges) {
+    ClearGraphicCache();
+    RebuildSprites();
+  }
   gPlayer.GatherParty();
 }
 
@@ -131,6 +139,7 @@ void Game_Scene::RunReloadPath() {
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
+  RebuildSprites();
   const int32_t bgmNumber = gSystem.currentBgmNumber;
   const int32_t bgsNumber = gSystem.currentBgsNumber;
   gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
@@ -180,7 +189,11 @@ void Game_Scene::UpdatePictures() {
 }
 
 void Game_Scene::DrawSceneLayers() {
-  if (!gSystem.mapSceneShown) gSceneState.DrawCapturedScreen();
+  if (gSystem.mapSceneShown) {
+    DrawMapScene();
+  } else {
+    gSceneState.DrawCapturedScreen();
+  }
   PlatformSetDrawMode(gDrawMode);
   // A box of colour 0 drawn additively: nothing visible, it only closes the
   // map scene's drawing before the filter stage.

@@ -11,6 +11,7 @@
 #include "app/Game_Scene.h"
 #include "app/ResetPoint.h"
 #include "app/ScreenGeometry.h"
+#include "app/SystemValueHooks.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
@@ -214,6 +215,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   AddPrivateFonts();
   PreloadArchives();
   gMainWindow = PlatformGetMainWindow();
+  PlatformSetWindowMessageHook(WindowMessageHook);
   PlatformSetGraphicsOption(2, 0);
   DeleteErrorLog();
   LoadMidiPlayer();
@@ -227,6 +229,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   InstallInterpreterMapLinks();
   InstallMapCharacterInfo();
   InstallMapPictureLink();
+  InstallSystemValueHooks();
   Game_Scene scene;
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);

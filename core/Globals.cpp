@@ -45,6 +45,7 @@ int64_t gFrameStartUs = 0;
 int32_t gDebugTextChanged = 0;
 int32_t gDebugWindowOpen = 0;
 int32_t gRestartKind = RESTART_KIND_NONE;
+int32_t gWindowMaximized = 0;
 int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;
 int32_t gRunningLine = 0;

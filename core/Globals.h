@@ -46,6 +46,7 @@ extern int64_t gFrameStartUs;             // microsecond time at which the curre
 extern int32_t gDebugTextChanged;         // gDebugText changed since the debug window last showed it
 extern int32_t gDebugWindowOpen;          // 1 while the test-play debug window is open: debug texts collect
 extern int32_t gRestartKind;              // how the game last restarted: a RESTART_KIND_ value
+extern int32_t gWindowMaximized;          // 1 after the window was maximised, 0 after it was restored
 
 constexpr int32_t RESTART_KIND_NONE = 0;
 constexpr int32_t RESTART_KIND_RESET_KEY = 1;  // the test-play reset key

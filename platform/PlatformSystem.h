@@ -26,9 +26,12 @@ enum PlatformMessageBoxAnswer : int32_t {
 // Shows a modal box and returns the answer. The first button is the default.
 // Without a display (SDL_VIDEODRIVER dummy or offscreen, or none available)
 // it writes "MessageBox: <caption>\n<text>\n" to standard error and returns
-// the default answer. ownedByMainWindow puts the box over the game window.
+// unattendedAnswer, or the default answer when that is 0 (a question that asks
+// for consent passes its refusal). ownedByMainWindow puts the box over the
+// game window.
 PlatformMessageBoxAnswer PlatformMessageBox(std::string_view caption, std::string_view text,
-                                            PlatformMessageBoxButtons buttons, bool ownedByMainWindow = false);
+                                            PlatformMessageBoxButtons buttons, bool ownedByMainWindow = false,
+                                            int32_t unattendedAnswer = 0);
 
 // ---- Language ----------------------------------------------------------------
 

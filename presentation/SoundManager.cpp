@@ -968,7 +968,10 @@ void SoundManager::SetMusicTempo(int32_t kind, int32_t percent) {
   const int32_t handle = kind == SOUND_KIND_BGM ? currentBgmHandle : currentBgsHandle;
   if (handle == 0) return;
   const auto base = baseFrequency.find(handle);
-  if (base != baseFrequency.end()) PlatformSetSoundFrequency(handle, base->second * percent / 100);
+  if (base == baseFrequency.end()) return;
+  // Any tempo an event writes stays a defined frequency; the platform keeps it audible.
+  const int64_t frequency = int64_t{base->second} * percent / 100;
+  PlatformSetSoundFrequency(handle, static_cast<int32_t>(std::clamp<int64_t>(frequency, INT32_MIN, INT32_MAX)));
 }
 
 int32_t SoundManager::MusicPositionMs(int32_t kind) const {

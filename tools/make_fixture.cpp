@@ -9,7 +9,7 @@
 //   tilesets ... end        TileSetData.dat
 //   database BASE ... end   a database's ".dat" and ".project" files
 //   sound PATH ...          a sound file: a tone (WAV or Ogg Vorbis) or MIDI notes
-//   image PATH ...          a one-colour PNG, with a border
+//   image PATH W H ... end  a PNG image of rectangles and coloured cells
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -194,6 +194,51 @@ inline __m128i MultiplyAlphaTwo(__m128i d, __m128i s, uint32_t param) {
 
 }  // namespace affine_sampler
 
+// One bilinear sample whose square (uu, vv: its corner in 16.16, measured
+// from the texel centres) may reach past the source: edges extend, or the
+// source repeats.
+inline uint32_t BilinearEdgeSample(const TexelSource& source, bool repeat, int64_t uu, int64_t vv) {
+  const int32_t w = source.width;
+  const int32_t h = source.height;
+  const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
+  const int64_t x = uu >> 16;
+  const int64_t y = vv >> 16;
+  int32_t x0, x1, y0, y1;
+  if (repeat) {
+    x0 = affine_sampler::Wrap(x, w);
+    x1 = x0 + 1 == w ? 0 : x0 + 1;
+    y0 = affine_sampler::Wrap(y, h);
+    y1 = y0 + 1 == h ? 0 : y0 + 1;
+  } else {
+    x0 = affine_sampler::Clamp(x, w);
+    x1 = affine_sampler::Clamp(x + 1, w);
+    y0 = affine_sampler::Clamp(y, h);
+    y1 = affine_sampler::Clamp(y + 1, h);
+  }
+  const uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(y0) * source.stride;
+  const uint32_t* bottom = source.pixels + static_cast<std::ptrdiff_t>(y1) * source.stride;
+  return affine_sampler::Bilinear(top[x0] | opaque, top[x1] | opaque, bottom[x0] | opaque, bottom[x1] | opaque,
+                                  static_cast<uint32_t>((uu >> 8) & 0xFF), static_cast<uint32_t>((vv >> 8) & 0xFF));
+}
+
+// One bilinear sample whose square lies wholly inside the source.
+inline uint32_t BilinearInsideSample(const TexelSource& source, int64_t uu, int64_t vv) {
+  const uint32_t* top = source.pixels + static_cast<std::ptrdiff_t>(vv >> 16) * source.stride + (uu >> 16);
+  const uint32_t* bottom = top + source.stride;
+  const uint32_t fx = static_cast<uint32_t>((uu >> 8) & 0xFF);
+  const uint32_t fy = static_cast<uint32_t>((vv >> 8) & 0xFF);
+#if defined(__SSE2__)
+  const __m128i opaquePair = _mm_set1_epi32(static_cast<int>(source.hasAlpha ? 0u : 0xFF000000u));
+  auto texelPair = [&](const uint32_t* at) {
+    return _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), opaquePair);
+  };
+  return affine_sampler::BilinearPairs(texelPair(top), texelPair(bottom), fx, fy);
+#else
+  const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
+  return affine_sampler::Bilinear(top[0] | opaque, top[1] | opaque, bottom[0] | opaque, bottom[1] | opaque, fx, fy);
+#endif
+}
+
 // Samples count points and hands each texel to put(i, texel). Inside the
 // source, bilinear samples go two at a time to putTwo(i, lanes) (samples i
 // and i + 1 as 16-bit lanes), where there is one.
@@ -217,28 +262,7 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
   // Sample squares measured from the texel centres.
   const int64_t u0 = u - 0x8000;
   const int64_t v0 = v - 0x8000;
-  auto edgeSample = [&](int32_t i) {
-    const int64_t uu = u0 + du * i;
-    const int64_t vv = v0 + dv * i;
-    const int64_t x = uu >> 16;
-    const int64_t y = vv >> 16;
-    int32_t x0, x1, y0, y1;
-    if (repeat) {
-      x0 = affine_sampler::Wrap(x, w);
-      x1 = x0 + 1 == w ? 0 : x0 + 1;
-      y0 = affine_sampler::Wrap(y, h);
-      y1 = y0 + 1 == h ? 0 : y0 + 1;
-    } else {
-      x0 = affine_sampler::Clamp(x, w);
-      x1 = affine_sampler::Clamp(x + 1, w);
-      y0 = affine_sampler::Clamp(y, h);
-      y1 = affine_sampler::Clamp(y + 1, h);
-    }
-    const uint32_t* top = row(y0);
-    const uint32_t* bottom = row(y1);
-    put(i, affine_sampler::Bilinear(top[x0] | opaque, top[x1] | opaque, bottom[x0] | opaque, bottom[x1] | opaque,
-                                    static_cast<uint32_t>((uu >> 8) & 0xFF), static_cast<uint32_t>((vv >> 8) & 0xFF)));
-  };
+  auto edgeSample = [&](int32_t i) { put(i, BilinearEdgeSample(source, repeat, u0 + du * i, v0 + dv * i)); };
   // The samples run along a line, so those whose squares lie wholly inside
   // the source form one run [first, last): there no clamping is needed. Turned
   // drawing starts and ends each row at the image's edge, outside that run.
@@ -267,19 +291,7 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
                                           texelPair(topB), texelPair(topB + source.stride), fraction(ub), fraction(vb)));
   }
 #endif
-  for (; i < last; ++i) {
-    const int64_t uu = u0 + du * i;
-    const int64_t vv = v0 + dv * i;
-    const uint32_t* top = row(static_cast<int32_t>(vv >> 16)) + (uu >> 16);
-    const uint32_t* bottom = top + source.stride;
-    const uint32_t fx = static_cast<uint32_t>((uu >> 8) & 0xFF);
-    const uint32_t fy = static_cast<uint32_t>((vv >> 8) & 0xFF);
-#if defined(__SSE2__)
-    put(i, affine_sampler::BilinearPairs(texelPair(top), texelPair(bottom), fx, fy));
-#else
-    put(i, affine_sampler::Bilinear(top[0] | opaque, top[1] | opaque, bottom[0] | opaque, bottom[1] | opaque, fx, fy));
-#endif
-  }
+  for (; i < last; ++i) put(i, BilinearInsideSample(source, u0 + du * i, v0 + dv * i));
   for (int32_t i = static_cast<int32_t>(last); i < count; ++i) edgeSample(i);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/image/DrawState.h"
 #include "platform/image/ImageStore.h"
 #include "platform/image/MaskScreen.h"
+#include "platform/image/TurnedSpanWide.h"
 
 namespace {
 
@@ -281,17 +282,49 @@ void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
 
 #if defined(__SSE2__)
 // Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
+// Bilinear rows hand their inside run to the four-wide kernel where there is
+// one; the samples it leaves go two at a time as before.
 template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t), __m128i (*BLEND_TWO)(__m128i, __m128i, uint32_t)>
 void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
   const uint32_t param = setup.param;
-  SampleRowInto(
-      source, bilinear, repeat, u, v, du, dv, count,
-      [&](int32_t i, uint32_t texel) { row[i] = BLEND(row[i], texel, param); },
-      [&](int32_t i, __m128i samples) {
-        auto* pair = reinterpret_cast<__m128i*>(row + i);
-        _mm_storel_epi64(pair, BLEND_TWO(_mm_loadl_epi64(pair), samples, param));
-      });
+  auto twoWide = [&](int32_t from, int32_t n) {
+    uint32_t* part = row + from;
+    SampleRowInto(
+        source, bilinear, repeat, u + du * from, v + dv * from, du, dv, n,
+        [&](int32_t i, uint32_t texel) { part[i] = BLEND(part[i], texel, param); },
+        [&](int32_t i, __m128i samples) {
+          auto* pair = reinterpret_cast<__m128i*>(part + i);
+          _mm_storel_epi64(pair, BLEND_TWO(_mm_loadl_epi64(pair), samples, param));
+        });
+  };
+  if (bilinear && !repeat && count >= 8 && TurnedKernelLevel() >= TURNED_KERNEL_FOUR) {
+    const int64_t u0 = u - 0x8000;
+    const int64_t v0 = v - 0x8000;
+    int64_t first = 0;
+    int64_t last = count;
+    affine_sampler::LimitRun(u0, du, 0, (int64_t{source.width} - 1) * 65536 - 1, &first, &last);
+    affine_sampler::LimitRun(v0, dv, 0, (int64_t{source.height} - 1) * 65536 - 1, &first, &last);
+    if (last - first >= 4) {
+      const int32_t start = static_cast<int32_t>(first);
+      const int32_t end = static_cast<int32_t>(last);
+      const int32_t done = BlendTurnedInteriorWide(source, u0, v0, du, dv, start, end, row, setup.mode, param);
+      if (done > 0) {
+        // The edges and what the wide kernel left, one sample at a time.
+        for (int32_t i = 0; i < start; ++i) {
+          row[i] = BLEND(row[i], BilinearEdgeSample(source, false, u0 + du * i, v0 + dv * i), param);
+        }
+        for (int32_t i = start + done; i < end; ++i) {
+          row[i] = BLEND(row[i], BilinearInsideSample(source, u0 + du * i, v0 + dv * i), param);
+        }
+        for (int32_t i = end; i < count; ++i) {
+          row[i] = BLEND(row[i], BilinearEdgeSample(source, false, u0 + du * i, v0 + dv * i), param);
+        }
+        return;
+      }
+    }
+  }
+  twoWide(0, count);
 }
 #endif
 
@@ -335,7 +368,7 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
   TurnedSpan blend = target.hasAlpha ? TurnedSpanForMode<true>(setup.mode) : TurnedSpanForMode<false>(setup.mode);
   if (setup.mode == BLEND_MODE_NONE && CurrentDrawState().FullBright()) blend = CopyTurnedSpan;
 #if defined(__SSE2__)
-  if (CurrentDrawState().FullBright()) {
+  if (CurrentDrawState().FullBright() && TurnedKernelLevel() >= TURNED_KERNEL_TWO) {
     using namespace affine_sampler;
     if (setup.mode == BLEND_MODE_ALPHA) blend = FastTurnedSpan<Over, OverTwo>;
     if (setup.mode == BLEND_MODE_ADD) blend = FastTurnedSpan<Add, AddTwo>;

@@ -32,7 +32,8 @@ PlatformMessageBoxAnswer WriteToStandardError(std::string_view caption, std::str
 }  // namespace
 
 PlatformMessageBoxAnswer PlatformMessageBox(std::string_view caption, std::string_view text,
-                                            PlatformMessageBoxButtons buttons, bool ownedByMainWindow) {
+                                            PlatformMessageBoxButtons buttons, bool ownedByMainWindow,
+                                            int32_t unattendedAnswer) {
   // The first button is the default; the last one answers Escape and the close box.
   SDL_MessageBoxButtonData data[2] = {};
   int count = 1;
@@ -52,7 +53,8 @@ PlatformMessageBoxAnswer PlatformMessageBox(std::string_view caption, std::strin
                  PLATFORM_ANSWER_OK, "OK"};
       break;
   }
-  const auto defaultAnswer = static_cast<PlatformMessageBoxAnswer>(data[0].buttonid);
+  const auto defaultAnswer = static_cast<PlatformMessageBoxAnswer>(unattendedAnswer != 0 ? unattendedAnswer
+                                                                                         : data[0].buttonid);
   if (IsHeadless()) return WriteToStandardError(caption, text, defaultAnswer);
 
   const std::string captionText(caption);

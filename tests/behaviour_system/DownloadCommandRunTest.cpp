@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/ZipWriter.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
@@ -68,6 +69,43 @@ TEST(DownloadCommandRun, AWaitingEventGetsItsTextAndTheEndStopsARunningDownload)
   const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
   EXPECT_NE(log.find("前のインターネット接続が未終了です、以下のURLに接続できませんでした"), std::string::npos) << log;
   EXPECT_NE(log.find("「http://」または「https://」から始まるURL以外を開くことはできません"), std::string::npos) << log;
+}
+
+TEST(DownloadCommandRun, DataDownloadedForTheNextStartIsMovedIntoPlaceByIt) {
+  // The first run unpacks an archive into the data folder's download folder
+  // and restarts; the start moves it into the data folder, where the second
+  // run reads it.
+  const std::string archiveFolder = fixture::MakeGameFolder("download_data_archive");
+  ASSERT_TRUE(zip_test::WriteZip(archiveFolder + "/update.zip", {{"BasicData/marker.txt", "moved"}}));
+  http_test::Server server;
+  http_test::Route update;
+  update.body = fixture::ReadGameFile(archiveFolder, "update.zip").value_or("");
+  ASSERT_FALSE(update.body.empty());
+  server.SetRoute("/update.zip", update);
+  ASSERT_TRUE(server.Start());
+
+  const std::string folder = fixture::MakeGameFolder("download_data");
+  const std::string path = folder + "/game.fixture";
+  std::ofstream(path) << Description(
+      "    cmd 122 3000001 0x500 0 \"Data/BasicData/marker.txt\"\n"
+      "    cmd 112 1 3000001 \"moved\"\n"
+      "    cmd 401 1\n"
+      "    cmd 122 3000001 0x600 0 \"done.txt\" 0 indent 1\n"
+      "    cmd 175 indent 1\n"
+      "    cmd 499\n"
+      "    cmd 260 2 -2 0 \"" + server.Url("/update.zip") + "\" \"Data/_NetDownloadData/\"\n"
+      "    cmd 1001\n");
+  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  fixture::GameRunOptions options;
+  options.binary = GAME_BINARY;
+  options.folder = folder;
+  options.environment = {{"GAME_TEST_FRAMES", "100000"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(fixture::ReadGameFile(folder, "done.txt"), std::string("moved"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Data/_NetDownloadData/BasicData/marker.txt"));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
 #include "interpreter/EventCommandCodes.h"
-#include "platform/image/ImageDecode.h"
+#include "tools/fixture/GameRunner.h"
+#include "tools/fixture/PngSize.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ TEST(MakeFixture, DemoGameLoads) {
   EXPECT_TRUE(has(CMD_SET_STRING));
   EXPECT_TRUE(has(CMD_CHOICE));
   EXPECT_EQ(opening.back().Code(), CMD_END_OF_LIST);
-  for (const char* file : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav", "Picture/skin.png", "Picture/cursor.png"}) {
-    EXPECT_TRUE(fs::is_regular_file(gDataPath + file)) << file;
+  for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
+    EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
   }
   EXPECT_EQ(list[1].returnValueSlot, 10);
   EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
@@ -80,10 +81,31 @@ TEST(MakeFixture, DemoGameLoads) {
   Game_MapData map;
   ASSERT_TRUE(map.Load("MapData/Map000.mps"));
   EXPECT_EQ(map.header.width, 20);
-  ASSERT_EQ(map.events.size(), 1u);
+  ASSERT_EQ(map.events.size(), 2u);
   EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
-  EXPECT_EQ(map.Tile(0, 19, 14), 0);
+  EXPECT_EQ(map.events[1].pages[0].graphic.fileName, "CharaChip/walker.png");
+  EXPECT_EQ(map.Tile(0, 0, 0), 3);    // the wall along the top
+  EXPECT_EQ(map.Tile(0, 19, 14), 2);  // the stone along the bottom
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
+  // The map's images: the base tiles eight to a row, the water auto-tile
+  // three frames of five patterns, the characters' 3 x 4 sheets, the choice
+  // window's frame and cursor.
+  const struct {
+    const char* path;
+    uint32_t width, height;
+  } images[] = {{"MapChip/base.png", 256, 64},
+                {"MapChip/water.png", 96, 160},
+                {"CharaChip/sign.png", 96, 128},
+                {"CharaChip/walker.png", 96, 128},
+                {"Picture/skin.png", 24, 24},
+                {"Picture/cursor.png", 24, 24}};
+  for (const auto& image : images) {
+    const auto size = fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path)
+                                               .value_or(""));
+    ASSERT_TRUE(size.has_value()) << image.path;
+    EXPECT_EQ(size->width, image.width) << image.path;
+    EXPECT_EQ(size->height, image.height) << image.path;
+  }
   fs::remove_all(folder);
 }
 
@@ -92,7 +114,6 @@ TEST(MakeFixture, EveryDirective) {
   fs::remove_all(folder);
   const fs::path description = WriteDescription("make_fixture_directives.fixture", R"(
 text notes.txt = two\nlines "quoted"
-image Data/Picture/box.png 6 4 102030 a0b0c0
 gamedata Data/BasicData/Game.dat
   form scrambled 1 2 3
   encoding shift-jis
@@ -139,14 +160,6 @@ end
   ASSERT_EQ(RunMakeFixture(description, folder), 0);
   std::ifstream notes(folder / "notes.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "two\nlines \"quoted\"");
-  std::ifstream box(folder / "Data/Picture/box.png", std::ios::binary);
-  const std::string png((std::istreambuf_iterator<char>(box)), {});
-  DecodedImage image;
-  ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image));
-  ASSERT_EQ(image.width, 6);
-  ASSERT_EQ(image.height, 4);
-  EXPECT_EQ(image.pixels[0] & 0xFFFFFF, 0xA0B0C0u);      // the border
-  EXPECT_EQ(image.pixels[6 + 2] & 0xFFFFFF, 0x102030u);  // inside it
   gDataPath = folder.string() + "/Data/";
 
   ASSERT_TRUE(LoadBasicData(gDataPath + "BasicData/Game.dat", false));
@@ -189,8 +202,6 @@ TEST(MakeFixture, MistakesAreRefused) {
       "map Data/m.mps\n  size 2 2\n",  // no end
       "commonevents\n  event 0 \"x\n  end\nend\n",
       "map Data/m.mps\n  tile 5 0 0 1\nend\n",
-      "image a.png 0 4 102030\n",
-      "image a.png 4 4 nocolour\n",
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);

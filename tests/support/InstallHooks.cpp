@@ -3,6 +3,7 @@
 // answer from the input.
 #include <gtest/gtest.h>
 
+#include "app/SystemValueHooks.h"
 #include "core/input/InputState.h"
 #include "interpreter/ProcessingLocation.h"
 
@@ -13,6 +14,7 @@ class RuntimeHooks : public ::testing::Environment {
   void SetUp() override {
     InstallProcessingLocation();
     InstallErrorBoxInput();
+    InstallSystemValueHooks();
   }
 };
 

@@ -8,6 +8,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/SystemStrings.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 
@@ -28,4 +29,9 @@ void ResetRuntimeState() {
   gMap = Game_Map();
   gPlayer = Game_Player();
   gInputState.Reset();
+  gRestartKind = RESTART_KIND_NONE;
+  gWindowMaximized = 0;
+  gSystemStringFree.clear();
+  gClipboardTextSet.clear();
+  ResetClipboardQuestion();
 }

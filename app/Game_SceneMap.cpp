@@ -1,0 +1,130 @@
+// The game scene's map side: the character sprites and map-drawing records,
+// the layers' update and the drawing of the map scene in its order.
+#include <algorithm>
+
+#include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+#include "platform/PlatformImage.h"
+#include "presentation/Game_Pictures.h"
+
+namespace {
+
+constexpr int32_t TILE_PHASE_BELOW = 0;
+constexpr int32_t TILE_PHASE_ROW = 1;
+constexpr int32_t TILE_PHASE_ABOVE = 2;
+
+// The darkening pass of the screen's colour tone: a channel tuned below 1
+// dims every later drawing by its tone. out receives the brightness.
+void ApplyDarkeningTone(int32_t* out) {
+  const int16_t* tone = gSystem.toneCurrent;
+  if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) return;
+  int32_t bright[3];
+  for (int i = 0; i < 3; ++i) bright[i] = tone[i] < 1 ? std::clamp(255 + tone[i], 0, 255) : 255;
+  PlatformSetDrawBright(bright[0], bright[1], bright[2]);
+  if (out != nullptr) std::copy(bright, bright + 3, out);
+}
+
+// The map scene's vertical offset in pixels for the row order.
+int32_t SceneScrollOffset() {
+  const int32_t h = gMap.GetHeight() * gChipSize;
+  if (h <= 0) return 0;
+  int32_t g = (gMap.scrollY / 4) % h;
+  if (gSystem.extendedView == 0) {
+    while (g > h) g -= h;
+    while (g < 0) g += h;
+  } else if (gSystem.bigChipMode == 1) {
+    const double limit = (gMap.GetHeight() - static_cast<double>(gScreenHeight) / gChipSize) * gChipSize;
+    while (g > limit) g -= h;
+  }
+  return g;
+}
+
+}  // namespace
+
+void Game_Scene::ForgetSpriteLinks() {
+  gPlayer.sprite = nullptr;
+  for (Game_Character& follower : gPlayer.followers) follower.sprite = nullptr;
+  for (Game_Event& event : gMap.events) event.sprite = nullptr;
+}
+
+void Game_Scene::RebuildSprites() {
+  ForgetSpriteLinks();
+  playerSprite = std::make_unique<CharacterSprite>(&gPlayer);
+  gPlayer.appliedShadow = -1;
+  followerSprites.clear();
+  for (Game_Character& follower : gPlayer.followers) {
+    followerSprites.push_back(std::make_unique<CharacterSprite>(&follower));
+    follower.appliedShadow = -1;
+  }
+  eventSprites.clear();
+  for (Game_Event& event : gMap.events) eventSprites.push_back(std::make_unique<CharacterSprite>(&event));
+  if (gSceneState.activeTileRenderer == tileMap.get()) gSceneState.activeTileRenderer = nullptr;
+  tileMap = std::make_unique<TileMapRenderer>();
+  distantView.Init();
+  fog.Init();
+}
+
+void Game_Scene::UpdateLayers() {
+  distantView.Update();
+  fog.Update();
+}
+
+// The tile set or the graphics changed since the last frame.
+void Game_Scene::RefreshSceneGraphics() {
+  if (gSceneState.tileGraphicsChanged) {
+    gSceneState.tileGraphicsChanged = false;
+    if (tileMap) tileMap->ReloadTiles();
+  }
+  if (gSceneState.spriteGraphicsChanged) {
+    for (const auto& sprite : eventSprites) sprite->RefreshGraphic();
+  }
+  if (tileMap) {
+    tileMap->drawScrollX = gMap.scrollX / 4;
+    tileMap->drawScrollY = gMap.scrollY / 4;
+  }
+}
+
+void Game_Scene::DrawCharacterEntry(int32_t entry) {
+  if (entry >= 0) {
+    if (static_cast<size_t>(entry) < eventSprites.size()) eventSprites[static_cast<size_t>(entry)]->Draw();
+  } else if (entry == DRAW_ENTRY_PLAYER) {
+    if (playerSprite) playerSprite->Draw();
+  } else if (entry <= DRAW_ENTRY_FIRST_FOLLOWER && entry >= DRAW_ENTRY_LAST_FOLLOWER) {
+    const size_t k = static_cast<size_t>(DRAW_ENTRY_FIRST_FOLLOWER - entry);
+    if (k < followerSprites.size()) followerSprites[k]->Draw();
+  } else if (entry <= -20 && tileMap) {
+    tileMap->Draw(TILE_PHASE_ROW, DRAW_ENTRY_TILE_ROW - entry);
+  }
+}
+
+void Game_Scene::DrawMapScene() {
+  if (!tileMap) return;
+  ApplyDarkeningTone(nullptr);
+  distantView.Draw();
+  gPictures.DrawLayer(PICTURE_LAYER_BELOW_TILES);
+  ApplyDarkeningTone(nullptr);
+  if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_ANISOTROPIC);
+  gSceneState.rowDrawState[0] = SCENE_NOT_COMPUTED;
+  tileMap->Draw(TILE_PHASE_BELOW, -1);
+  PlatformSetDrawMode(gDrawMode);
+  gPictures.DrawLayer(PICTURE_LAYER_BELOW_CHARACTERS);
+  PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_BILINEAR);
+  ApplyDarkeningTone(nullptr);
+  drawOrder.Build();
+  int32_t bright[3] = {255, 255, 255};
+  ApplyDarkeningTone(bright);
+  const int32_t offset = SceneScrollOffset();
+  for (;;) {
+    PlatformSetDrawBright(bright[0], bright[1], bright[2]);
+    const int32_t entry = drawOrder.Next(offset);
+    if (entry == DRAW_ENTRY_END) break;
+    DrawCharacterEntry(entry);
+  }
+  tileMap->Draw(TILE_PHASE_ABOVE, -1);
+  fog.Draw();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The drawing of the map's three tile layers, in three phases per frame:
+// phase 0 the tiles below the characters, phase 1 (after each character row)
+// the row-priority tiles of one map row, phase 2 the tiles above all. Within
+// a cell the layers are drawn bottom to top, and a phase stops at the first
+// tile whose drawing priority is above it; the next phase goes on there.
+//
+// Tile numbers: below 100000 a cell of the base tile image (8 tiles wide);
+// k * 100000 + abcd an auto-tile (k 2..32 uses auto-tile image k - 2, 1 is
+// the empty tile) whose four decimal digits are the patterns of its
+// upper-left, upper-right, lower-left and lower-right quarters. An auto-tile
+// image is `frames` tiles wide and 5 high, cut into half-tile cells: each
+// tile row one pattern, each tile column one animation frame.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int32_t TILE_AUTO_TILE_IMAGES = 31;
+inline constexpr int32_t TILE_AUTO_TILE_BASE = 100000;
+inline constexpr int32_t TILE_AUTO_TILE_FRAME_TICKS = 20;  // map frames per animation step
+inline constexpr int32_t TILE_VISIBLE_LIMIT = 150;        // visible tiles per axis at most
+inline constexpr int32_t TILE_PROGRESS_SIZE = 200;
+inline constexpr int32_t TILE_PRIORITY_BELOW = 0;
+inline constexpr int32_t TILE_PRIORITY_ROW = 1;
+inline constexpr int32_t TILE_PRIORITY_ABOVE = 2;
+
+// The tiles drawn this frame, relative to the scroll's top-left tile:
+// columns firstColumn..lastColumn and rows firstRow..lastRow.
+struct TileRange {
+  int32_t firstColumn = 0;
+  int32_t firstRow = 0;
+  int32_t lastColumn = 0;
+  int32_t lastRow = 0;
+};
+
+// The visible range for a screen of width x height game pixels, chip size,
+// the map zoom (percent, centre) and the extended-view setting.
+TileRange ComputeTileRange(int32_t width, int32_t height, int32_t chip, int32_t zoomPercent, int32_t zoomX,
+                           int32_t zoomY, int32_t extendedView);
+
+class TileMapRenderer {
+ public:
+  TileMapRenderer();
+
+  // The graphics, then the priorities from the map's tile flags.
+  void ReloadTiles();
+  void LoadTileGraphics();
+  // Phase 0, 1 or 2; row is the map row of phase 1.
+  void Draw(int32_t phase, int32_t row);
+  // The tile query of the variable operation+ command for half-tile cell
+  // (x, y) of layer (see the command).
+  int32_t GetTileChipInfo(int32_t kind, int32_t value, int32_t x, int32_t y, int32_t layer, int32_t quarterMode) const;
+
+  // The priority of a flag index; indices beyond the list count as below.
+  int32_t PriorityOf(int32_t flagIndex) const;
+
+  std::string baseTileImage;
+  std::array<std::string, TILE_AUTO_TILE_IMAGES> autoTileImages;
+  int32_t baseSlot = -1;
+  std::array<int32_t, TILE_AUTO_TILE_IMAGES> autoTileSlots;
+  std::array<int32_t, TILE_AUTO_TILE_IMAGES> autoTileFrames = {};
+  std::array<uint8_t, TILE_AUTO_TILE_IMAGES> autoTilePresent = {};
+  std::vector<uint8_t> priority;
+  int32_t animationStep = 0;
+  std::vector<int8_t> layerProgress;
+  // The scroll the tiles are drawn at, in pixels: set by the scene from the
+  // map scroll each frame; phase 0 takes the shake off it.
+  int32_t drawScrollX = 0;
+  int32_t drawScrollY = 0;
+
+ private:
+  void ComputeRange();
+  void DrawRow(int32_t phase, int32_t row);
+  // False when the tile's priority is above the phase (the cell stops).
+  bool DrawTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop, int8_t& progress);
+  void DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop) const;
+  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t size) const;
+
+  TileRange range_;
+  int32_t baseCellCount_ = 0;
+  int32_t scrollTileX_ = 0;
+  int32_t scrollTileY_ = 0;
+  int32_t offsetX_ = 0;
+  int32_t offsetY_ = 0;
+};
