@@ -72,7 +72,10 @@ void Game_Pictures::ReloadImages(int32_t mode) {
   ReleasePictureImage("<MAP_SCREENSHOT>");
   if (mode != 1) return;
   for (Game_Picture& picture : pictures) {
+    // Captures came back with their release above, filters and all.
     if (picture.sourceName.empty() || picture.sourceName.starts_with("<")) continue;
+    // The filter copy went with the other handles; the filters are made again below.
+    picture.DropFilterCopy();
     const int32_t divisionX = picture.divisionX;
     const int32_t divisionY = picture.divisionY;
     if (picture.isFramePicture) {
@@ -82,5 +85,6 @@ void Game_Pictures::ReloadImages(int32_t mode) {
     } else {
       LoadPictureImage(picture, divisionX, divisionY, picture.sourceName);
     }
+    picture.ReapplyImageFilters();
   }
 }
