@@ -135,6 +135,7 @@ void Game_Scene::UpdateWindows() {
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
 void Game_Scene::RunReloadPath() {
+  gTextInputOpen = 0;
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
@@ -210,4 +211,5 @@ void Game_Scene::DrawSceneLayers() {
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSceneState.DrawTransition();
+  DrawInputBoxes();
 }

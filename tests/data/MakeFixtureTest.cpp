@@ -55,11 +55,18 @@ TEST(MakeFixture, DemoGameLoads) {
   // The demo's opening grows with the features it shows: its lines are found by their codes.
   const Game_CommandList& opening = list[0].commands;
   ASSERT_GE(opening.size(), 3u);
-  EXPECT_TRUE(std::any_of(opening.begin(), opening.end(),
-                          [](const Game_EventCommand& line) { return line.Code() == CMD_SOUND; }));
+  const auto has = [&](int32_t code) {
+    return std::any_of(opening.begin(), opening.end(), [code](const Game_EventCommand& line) { return line.Code() == code; });
+  };
+  EXPECT_TRUE(has(CMD_SOUND));
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
-  EXPECT_EQ(opening[opening.size() - 2].String(0),
-            "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
+  const std::string welcome = "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.";
+  EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [&](const Game_EventCommand& line) {
+    return line.Code() == CMD_MESSAGE && line.String(0) == welcome;
+  }));
+  // The name typed into the input box, and the question with its choice.
+  EXPECT_TRUE(has(CMD_SET_STRING));
+  EXPECT_TRUE(has(CMD_CHOICE));
   EXPECT_EQ(opening.back().Code(), CMD_END_OF_LIST);
   for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
     EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
@@ -86,14 +93,17 @@ TEST(MakeFixture, DemoGameLoads) {
   EXPECT_EQ(map.Tile(0, 19, 14), 2);  // the stone along the bottom
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
   // The map's images: the base tiles eight to a row, the water auto-tile
-  // three frames of five patterns, the characters' 3 x 4 sheets.
+  // three frames of five patterns, the characters' 3 x 4 sheets, the choice
+  // window's frame and cursor.
   const struct {
     const char* path;
     uint32_t width, height;
   } images[] = {{"MapChip/base.png", 256, 64},
                 {"MapChip/water.png", 96, 160},
                 {"CharaChip/sign.png", 96, 128},
-                {"CharaChip/walker.png", 96, 128}};
+                {"CharaChip/walker.png", 96, 128},
+                {"Picture/skin.png", 24, 24},
+                {"Picture/cursor.png", 24, 24}};
   for (const auto& image : images) {
     const auto size = fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path)
                                                .value_or(""));
