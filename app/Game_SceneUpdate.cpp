@@ -136,6 +136,7 @@ void Game_Scene::UpdateWindows() {
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
 void Game_Scene::RunReloadPath() {
+  gTextInputOpen = 0;
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
@@ -214,4 +215,5 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   gSystem.DrawFlash();
   gSceneState.DrawTransition();
+  DrawInputBoxes();
 }

@@ -86,6 +86,8 @@ void Game_Picture::Draw(int32_t mode) {
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
   if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);
+  // What is drawn after a masked picture (windows among it) is not masked.
+  if (useMask == 1) gScreenMask.SetUse(0);
 }
 
 void Game_Picture::DrawKind(const PictureDrawPlan& plan, int32_t cell) {
