@@ -226,8 +226,8 @@ class Game_Picture : public Game_PictureFields {
   // One entry of imageFilters applied to the private filter copy.
   void ApplyImageFilter(const std::vector<int32_t>& filter);
   void PrepareFilterCopy();
-  // After a graphics reset: a capture picture takes its capture again.
-  void RebuildCaptureCells();
+  // Every entry of imageFilters again, on a fresh copy of the image shown.
+  void ReapplyImageFilters();
   // The value of an information kind as drawn this frame.
   int32_t GetInfo(int32_t kind);
   // The trace line of a delayed operation (0 show, 1 move, 2 erase) of a

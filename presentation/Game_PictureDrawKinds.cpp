@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureDrawPlan.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Game_Picture::Draw(int32_t mode) {
     if (cutActive) cell = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
   }
 
-  // Masks use is switched by the screen mask itself, when it is built.
+  gScreenMask.SetUse(useMask);
   if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
   const int64_t t = std::max(changeTimer, 0);
   const int32_t alpha =
@@ -85,6 +86,8 @@ void Game_Picture::Draw(int32_t mode) {
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
   if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);
+  // What is drawn after a masked picture (windows among it) is not masked.
+  if (useMask == 1) gScreenMask.SetUse(0);
 }
 
 void Game_Picture::DrawKind(const PictureDrawPlan& plan, int32_t cell) {

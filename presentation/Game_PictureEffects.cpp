@@ -289,8 +289,7 @@ void Game_Picture::ApplyImageFilter(const std::vector<int32_t>& filter) {
   }
 }
 
-void Game_Picture::RebuildCaptureCells() {
-  if (captureSource != PICTURE_CAPTURE_MAP && captureSource != PICTURE_CAPTURE_SCREEN) return;
-  imageHandle = captureSource == PICTURE_CAPTURE_MAP ? gSystem.mapCaptureImage : gSystem.screenCaptureImage;
-  DeriveCells();
+void Game_Picture::ReapplyImageFilters() {
+  const std::vector<std::vector<int32_t>> filters = imageFilters;
+  for (const std::vector<int32_t>& filter : filters) ApplyImageFilter(filter);
 }

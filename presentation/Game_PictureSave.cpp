@@ -222,6 +222,11 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
     cellHeight = std::min(cutHeight, cellHeight);
   }
   // Captures do not survive a load, nor pictures without a source.
-  if ((!isStringPicture && sourceName.empty()) || captureSource >= PICTURE_CAPTURE_MAP) Release();
+  if ((!isStringPicture && sourceName.empty()) || captureSource >= PICTURE_CAPTURE_MAP) {
+    Release();
+  } else if (applyImages && !notReady) {
+    // Each filter as it was applied before the save.
+    ReapplyImageFilters();
+  }
   return true;
 }

@@ -237,6 +237,7 @@ void ReleasePictureImage(std::string name) {
     } else {
       LoadPictureImage(picture, picture.divisionX, picture.divisionY, picture.sourceName);
     }
+    picture.ReapplyImageFilters();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "data/Game_Variables.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformHttp.h"
+#include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"
 #include "save/ZipExtract.h"
 
@@ -147,6 +148,7 @@ bool Downloader::Start(const std::string& url, const std::string& destination, b
   temporaryPath_.clear();
   text_.clear();
   errors_.clear();
+  failureReason_.clear();
 
   if (destination.find(':') != std::string::npos || destination.find("..") != std::string::npos) {
     if (gTestPlay != 0) {
@@ -222,8 +224,7 @@ bool Downloader::ReceiveToTemporaryFile(void* openFile) {
   }
   request.caFile = caFile_;
   Receiver receiver(*this, file);
-  std::string libraryError;
-  const PlatformHttpResult result = PlatformHttpTransfer(request, receiver, &libraryError);
+  const PlatformHttpResult result = PlatformHttpTransfer(request, receiver, &failureReason_);
   const bool closed = std::fclose(file) == 0;
   if (result == PlatformHttpResult::Done && closed) return true;
   const bool broken = result == PlatformHttpResult::Broken || receiver.TooLong() || receiver.WriteFailed() || !closed;
@@ -322,6 +323,10 @@ void Downloader::Finish(const std::vector<ErrorText>& texts) {
     any = any || !parts[i].empty();
   }
   if (any) ReportErrorAt(parts[0], parts[1], parts[2]);
+  // The game learns of a failed connection by the status alone; the reason
+  // goes to the test-play log.
+  if (!failureReason_.empty()) PlatformWriteLog("Download: " + failureReason_ + "\n");
+  failureReason_.clear();
   if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
   temporaryPath_.clear();
   text_.clear();

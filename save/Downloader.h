@@ -92,6 +92,7 @@ class Downloader {
   std::string temporaryPath_;
   std::string text_;
   std::vector<ErrorText> errors_;
+  std::string failureReason_;  // the HTTP library's, without credentials
   std::atomic<int32_t> status_{-1};
   std::atomic<int32_t> received_{0};
   std::atomic<int32_t> total_{0};

@@ -79,9 +79,12 @@ void Game_Snapshot::ReadSections(SaveStream& stream) {
 }
 
 void ReadSectionsIntoLiveGame(SaveStream& stream) {
-  gMap.LoadState(stream, true);
+  // A checked file ends no section early: a map that fails here could not be
+  // set up and has ended the run, so nothing after it is read.
+  if (!gMap.LoadState(stream, true)) return;
   gSystem.LoadState(stream);
-  gVariables.LoadState(stream, true);
+  // A replay plays on with the seed it recorded.
+  gVariables.LoadState(stream, !gReplayPlaying);
   gPlayer.LoadState(stream);
   gPictures.LoadState(stream, true);
   gVariableDatabase.LoadState(stream);

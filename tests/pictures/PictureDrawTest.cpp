@@ -7,6 +7,7 @@
 #include "PictureTestSupport.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformBackBuffer.h"
+#include "presentation/Game_ScreenMask.h"
 
 namespace {
 
@@ -314,6 +315,24 @@ TEST_F(PictureDrawTest, FrameAndImageFarEdgesRoundDifferently) {
   DrawFrame();
   EXPECT_DOUBLE_EQ(Picture(1).drawnRight, 18);  // 10 + 7.5 + 0.5
   EXPECT_DOUBLE_EQ(Picture(2).drawnRight, 17);  // 10 + 7.5
+}
+
+TEST_F(PictureDrawTest, AMaskedPictureDrawsOnlyWhereTheMaskLetsIt) {
+  WritePng("Data/Picture/a.png", 8, 8, RED);
+  ASSERT_EQ(PlatformCreateMaskScreen(), 0);
+  gScreenMask.created = 1;
+  PlatformFillMaskScreen(1);  // blocks everything
+  gPictures.ShowImageRange(1, 1, "Picture/a.png", Show(10, 10, 0));
+  gPictures.ShowImageRange(2, 2, "Picture/a.png", Show(30, 10, 0));
+  gPictures.ApplyEffectRange(2, 2, PICTURE_EFFECT_MASK_ON, 0, 0, 0, 0);
+  DrawFrame();
+  EXPECT_EQ(Pixel(12, 12), RED);
+  EXPECT_EQ(Pixel(32, 12), 0u);
+  // Drawing after a masked picture is not masked.
+  PlatformDrawBox(50, 10, 52, 12, RED, 1);
+  EXPECT_EQ(Pixel(50, 10), RED);
+  gScreenMask.created = 0;
+  PlatformDeleteMaskScreen();
 }
 
 TEST_F(PictureDrawTest, EraseFadesInPlace) {

@@ -2,6 +2,7 @@
 // events read of a picture (its values as drawn, the mouse test).
 #include "PictureTestSupport.h"
 #include "core/input/InputState.h"
+#include "data/SaveStream.h"
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
 #include "map/MapPictureLink.h"
@@ -107,6 +108,24 @@ TEST_F(PictureEffectTest, AFilterWorksOnAPrivateCopyAndIsDroppedWhole) {
   gPictures.EraseRange(3, 3, 0, 0, PICTURE_COLOR_KEEP);
   gPictures.UpdateAll();
   EXPECT_EQ(PlatformGetImageHandleCount(), handles);
+}
+
+TEST_F(PictureEffectTest, FiltersComeBackWithALoadedSave) {
+  ShowGrey(1);
+  gPictures.UpdateAll();
+  Effect(1, 24, 0, 0, 0, 0);
+  SaveStream stream;
+  stream.StartMeasuring();
+  gPictures.SaveState(stream);
+  stream.StartWriting(stream.Position());
+  ASSERT_TRUE(gPictures.SaveState(stream));
+  std::vector<uint8_t> bytes = stream.TakeBuffer();
+  gPictures.Reset(false);
+  SaveStream reader;
+  reader.StartReading(std::move(bytes), 0, SAVE_FORMAT_VERSION);
+  ASSERT_TRUE(gPictures.LoadState(reader, true));
+  EXPECT_NE(Picture(1).filterCopyHandle, -1);
+  EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
 }
 
 TEST_F(PictureEffectTest, StringsAndShapesTakeNoFilters) {

@@ -123,6 +123,17 @@ TEST_F(SaveTest, ASecondRunRestoresTheSameBody) {
   EXPECT_EQ(LiveBody(), first);
 }
 
+TEST_F(SaveTest, ALoadWhoseMapCannotBeSetUpEndsTheRunAndReadsNoFurther) {
+  FillLiveGame(5);
+  gMap.mapId = 9;  // the game has no map 9
+  ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  FillLiveGame(6);
+  EXPECT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(gSceneState.runState, RUN_STATE_QUIT);
+  // The system record was not read from the map's bytes: it is the fresh one.
+  EXPECT_EQ(gSystem.playTimeSeconds, 0);
+}
+
 struct Damage {
   const char* name;
   void (*change)(std::vector<uint8_t>&);

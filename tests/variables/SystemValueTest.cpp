@@ -8,6 +8,7 @@
 
 #include "app/SystemValueHooks.h"
 #include "catalogue/MessageCatalogue.h"
+#include "core/DownloadProgress.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -319,4 +320,31 @@ TEST(SystemValues, WindowScaleAndScreenMode) {
   PlatformSetWindowMessageHook(nullptr);
   ChangeWindowMode(1);
   gGameSettings = GameSettings();
+}
+
+TEST(SystemValues, DownloadFiguresAndTheAbortWrite) {
+  UseScreen(640, 480, 32, 1);
+  DownloadProgress progress;
+  progress.bytesReceived = 2048;
+  progress.totalBytes = -1;
+  progress.bytesPerSecond = 512;
+  progress.elapsedSeconds = 4;
+  progress.remainingSeconds = 0;
+  progress.status = 0;
+  PublishDownloadProgress(progress);
+  EXPECT_EQ(Read(43), 2048);
+  EXPECT_EQ(Read(44), -1);
+  EXPECT_EQ(Read(45), 512);
+  EXPECT_EQ(Read(46), 4);
+  EXPECT_EQ(Read(47), 0);
+  EXPECT_EQ(Read(48), 0);
+  static int aborts = 0;
+  aborts = 0;
+  InstallDownloadAbortHook([] { ++aborts; });
+  Write(48, 1);
+  EXPECT_EQ(aborts, 0);
+  Write(48, -1);
+  EXPECT_EQ(aborts, 1);
+  InstallDownloadAbortHook(nullptr);
+  PublishDownloadProgress(DownloadProgress());
 }
