@@ -88,6 +88,7 @@ void Game_Scene::ResetWindows() {
   choiceWindow.LoadCursor();
   messageWindow.Close();
   messageWindow.LoadSkin();
+  // The mask screen exists from here on, with masking off.
   PlatformCreateMaskScreen();
   PlatformUseMaskScreen(0);
 }

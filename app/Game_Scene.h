@@ -76,7 +76,6 @@ class Game_Scene {
   void FollowReplayButtons();
 
   void DrawFrame();
-  void UpdatePictures();
   void DrawSceneLayers();
   void DrawCharacterEntry(int32_t entry);
   void RefreshSceneGraphics();

@@ -17,17 +17,6 @@ constexpr int32_t TILE_PHASE_BELOW = 0;
 constexpr int32_t TILE_PHASE_ROW = 1;
 constexpr int32_t TILE_PHASE_ABOVE = 2;
 
-// The darkening pass of the screen's colour tone: a channel tuned below 1
-// dims every later drawing by its tone. out receives the brightness.
-void ApplyDarkeningTone(int32_t* out) {
-  const int16_t* tone = gSystem.toneCurrent;
-  if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) return;
-  int32_t bright[3];
-  for (int i = 0; i < 3; ++i) bright[i] = tone[i] < 1 ? std::clamp(255 + tone[i], 0, 255) : 255;
-  PlatformSetDrawBright(bright[0], bright[1], bright[2]);
-  if (out != nullptr) std::copy(bright, bright + 3, out);
-}
-
 // The map scene's vertical offset in pixels for the row order.
 int32_t SceneScrollOffset() {
   const int32_t h = gMap.GetHeight() * gChipSize;
@@ -103,10 +92,10 @@ void Game_Scene::DrawCharacterEntry(int32_t entry) {
 
 void Game_Scene::DrawMapScene() {
   if (!tileMap) return;
-  ApplyDarkeningTone(nullptr);
+  gSystem.ApplyColorTone(false, false, nullptr);
   distantView.Draw();
   gPictures.DrawLayer(PICTURE_LAYER_BELOW_TILES);
-  ApplyDarkeningTone(nullptr);
+  gSystem.ApplyColorTone(false, false, nullptr);
   if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_ANISOTROPIC);
   gSceneState.rowDrawState[0] = SCENE_NOT_COMPUTED;
   tileMap->Draw(TILE_PHASE_BELOW, -1);
@@ -114,10 +103,10 @@ void Game_Scene::DrawMapScene() {
   gPictures.DrawLayer(PICTURE_LAYER_BELOW_CHARACTERS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_BILINEAR);
-  ApplyDarkeningTone(nullptr);
+  gSystem.ApplyColorTone(false, false, nullptr);
   drawOrder.Build();
   int32_t bright[3] = {255, 255, 255};
-  ApplyDarkeningTone(bright);
+  gSystem.ApplyColorTone(false, false, bright);
   const int32_t offset = SceneScrollOffset();
   for (;;) {
     PlatformSetDrawBright(bright[0], bright[1], bright[2]);

@@ -92,9 +92,10 @@ bool Game_Scene::UpdateInOrder() {
   gPlayer.Update(true, !splitPlayer);
   if (gSceneState.transferPending) TransferPlayer();
   UpdateWindows();
-  UpdatePictures();
+  gPictures.UpdateAll();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
+  gSystem.UpdateScreenEffects();
   if (!splitPlayer) {
     UpdateLayers();
     gDownloader.Poll();
@@ -135,6 +136,7 @@ void Game_Scene::UpdateWindows() {
 // After a load or the test-play data reload: what depends on the loaded
 // state is built again.
 void Game_Scene::RunReloadPath() {
+  gTextInputOpen = 0;
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   ClearGraphicCache();
@@ -167,6 +169,8 @@ void Game_Scene::RunReloadPath() {
 void Game_Scene::DrawFrame() {
   pacing.presentPending = true;
   const int64_t startUs = PlatformGetTimeUs();
+  // With screen filters on, the frame is drawn off screen.
+  gSystem.ApplyScreenFilters(0);
   PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
@@ -176,38 +180,40 @@ void Game_Scene::DrawFrame() {
   } else {
     DrawSceneLayers();
   }
+  // The finished frame filtered and drawn to the back buffer.
+  gSystem.ApplyScreenFilters(2);
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
 
-void Game_Scene::UpdatePictures() {
-  gPictures.UpdateAll();
-  // A capture of each kind per frame; the screen-effect update will own this.
-  gSystem.mapCapturedThisFrame = 0;
-  gSystem.screenCapturedThisFrame = 0;
-}
-
 void Game_Scene::DrawSceneLayers() {
+  // Negative tone channels dim the map scene; positive ones are added over it.
+  gSystem.ApplyColorTone(false, false, nullptr);
   if (gSystem.mapSceneShown) {
     DrawMapScene();
   } else {
     gSceneState.DrawCapturedScreen();
   }
+  gSystem.ApplyColorTone(true, false, nullptr);
+  gSystem.ApplyColorTone(false, true, nullptr);
   PlatformSetDrawMode(gDrawMode);
   // A box of colour 0 drawn additively: nothing visible, it only closes the
   // map scene's drawing before the filter stage.
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
-  if (gSystem.CaptureScreen(1) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  gSystem.ApplyScreenFilters(1);
+  if (gSystem.CaptureScreen(SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.
+  PlatformSetDrawBright(255, 255, 255);
   messageWindow.Draw();
   choiceWindow.Draw();
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  gSystem.DrawFlash();
   gSceneState.DrawTransition();
+  DrawInputBoxes();
 }

@@ -27,6 +27,7 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/SoundManager.h"
 #include "save/SaveManager.h"
 
@@ -45,6 +46,7 @@ void ReleaseGraphics() {
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();
+  gScreenMask.Clear();
 }
 
 void ReloadBasicData() {

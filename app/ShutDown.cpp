@@ -47,5 +47,6 @@ void ShutDown(int32_t exitStatus) {
   RemovePrivateFonts();
   WriteDebugTextForTests();
   PlatformEnd();
+  gProgramEnding = 1;
   std::exit(exitStatus);
 }

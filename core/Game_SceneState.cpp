@@ -101,6 +101,28 @@ void Game_SceneState::ReleaseScreenGraphics() {
   transitionRunImage = -1;
 }
 
+bool Game_SceneState::PrepareTransition() {
+  if (windowShowing || transitionActive) return false;
+  screenFrozen = true;
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, captureImage, 1);
+  return true;
+}
+
+bool Game_SceneState::StartTransition() {
+  // A refused preparation (a window shows) starts from the capture already held.
+  if (!screenFrozen) PrepareTransition();
+  if (transitionActive) return false;
+  screenFrozen = false;
+  transitionActive = true;
+  transitionTimer = transitionFrames;
+  if (transitionRunImage != transitionImage) PlatformDeleteImage(transitionRunImage);
+  transitionRunFadeOnly = transitionFadeOnly ? 1 : 0;
+  transitionRunImage = transitionImage;
+  transitionRemaining = transitionFrames;
+  transitionTotal = transitionFrames;
+  return true;
+}
+
 void Game_SceneState::DrawTransition() {
   if (!transitionActive) return;
   PlatformSetDrawBright(255, 255, 255);

@@ -95,6 +95,13 @@ class Game_SceneState {
   // System DB type 11 names, kind -2 loads the last one again (after a
   // graphics reset, keeping frames and wait option), other kinds a plain fade.
   void SetTransitionImage(int32_t kind, int32_t frames, bool waits);
+  // Freezes the screen for a transition: the frame on screen is captured and
+  // no frame is drawn until the transition starts. False (the command waits)
+  // while a message or choice window shows or a transition runs.
+  bool PrepareTransition();
+  // Starts the prepared transition, preparing it first when that was not
+  // done. False (the command waits) while another transition runs.
+  bool StartTransition();
   // Draws the running transition over the frame, or moves on to its second
   // phase, or ends it.
   void DrawTransition();

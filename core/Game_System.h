@@ -63,6 +63,12 @@ class OwnedSoftImage {
   int32_t handle_ = -1;
 };
 
+// Capture kinds: the map scene (picture source "<MAP_SCREENSHOT>"), the
+// whole screen ("<SCREENSHOT>"), and both made again after a graphics reset.
+inline constexpr int32_t SCREEN_CAPTURE_MAP = 1;
+inline constexpr int32_t SCREEN_CAPTURE_FULL = 2;
+inline constexpr int32_t SCREEN_CAPTURE_REBUILD = 99;
+
 inline constexpr int32_t SYSTEM_FOLLOWER_COUNT = 5;
 inline constexpr int32_t SYSTEM_FONT_FACE_SLOTS = 5;
 inline constexpr int32_t SYSTEM_BIG_CHIP_VALUE_LISTS = 5;
@@ -84,8 +90,38 @@ class Game_System {
   void SetFrameFactor(float factor) { frameFactor = factor; }
 
   // Kind 1 the map scene, 2 the screen: 1 when a capture was taken now.
-  // Kind 99 makes both images again from their kept pixels.
+  // Kind 99 makes both images again from their kept pixels (the old images
+  // stay: the caller deletes them once the pictures show the new ones).
   int32_t CaptureScreen(int32_t kind);
+
+  // Screen effects. Tone channels run -255..255 (0 unchanged, below 0
+  // darkens, above 0 brightens); a change over frames shows the start first
+  // and the target in its last step. Frame counts are clamped to what the
+  // 16-bit save fields hold.
+  void StartToneChange(int32_t red, int32_t green, int32_t blue, int32_t frames);
+  // A full-screen box in the colour (a channel of -255 gives 0, 0 or more
+  // gives 255) that fades out over frames.
+  void StartFlash(int32_t red, int32_t green, int32_t blue, int32_t frames);
+  // Once per frame, at the end of the update: tone, flash and filter steps;
+  // a new frame may take a capture of each kind again.
+  void UpdateScreenEffects();
+  // The tone's drawing passes. The darkening pass (neither flag) sets the
+  // draw brightness for negative channels and reports it in outBrightness
+  // (may be null); the additive pass adds the positive channels as a box
+  // and leaves the blend mode additive; resetOnly puts the brightness back.
+  void ApplyColorTone(bool additivePass, bool resetOnly, int32_t* outBrightness);
+  void DrawFlash();
+
+  // Screen filters: kind -1 all off; 1, 2 the first stage's colour filter
+  // (hue turned / hue set), 3 its blur; 6, 7, 8 the same for the second
+  // stage; any other kind only switches the filters on. A change starts from
+  // the values on screen.
+  void SetScreenFilter(int32_t kind, int32_t value1, int32_t value2, int32_t value3, int32_t frames);
+  // Makes the off-screen drawing target once (again after a failure).
+  void EnsureFilterScreen();
+  // Stage 0 chooses the drawing target before the frame, 1 filters the map
+  // scene, 2 filters the finished frame and draws it to the back buffer.
+  void ApplyScreenFilters(int32_t stage);
   float GetFrameFactor() const { return frameFactor; }
 
   // Save section (built with data/, beside the stream); LoadState reads what

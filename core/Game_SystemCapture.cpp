@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr int32_t CAPTURE_MAP = 1;
-constexpr int32_t CAPTURE_SCREEN = 2;
-constexpr int32_t CAPTURE_REBUILD = 99;
-
 int32_t Capture(OwnedSoftImage& soft, int32_t& image, int32_t& wanted, int32_t& takenThisFrame) {
   if (image != -1 && (wanted != 1 || takenThisFrame != 0)) return 0;
   if (soft == -1) soft = PlatformMakeSoftImage(gScreenWidth, gScreenHeight);
@@ -26,10 +22,10 @@ int32_t Capture(OwnedSoftImage& soft, int32_t& image, int32_t& wanted, int32_t& 
 
 int32_t Game_System::CaptureScreen(int32_t kind) {
   switch (kind) {
-    case CAPTURE_MAP: return Capture(mapCaptureSoftImage, mapCaptureImage, mapCaptureWanted, mapCapturedThisFrame);
-    case CAPTURE_SCREEN:
+    case SCREEN_CAPTURE_MAP: return Capture(mapCaptureSoftImage, mapCaptureImage, mapCaptureWanted, mapCapturedThisFrame);
+    case SCREEN_CAPTURE_FULL:
       return Capture(screenCaptureSoftImage, screenCaptureImage, screenCaptureWanted, screenCapturedThisFrame);
-    case CAPTURE_REBUILD:
+    case SCREEN_CAPTURE_REBUILD:
       // After a graphics reset the images are made again from the kept pixels.
       if (mapCaptureSoftImage != -1) mapCaptureImage = PlatformCreateImageFromSoftImage(mapCaptureSoftImage);
       if (screenCaptureSoftImage != -1) screenCaptureImage = PlatformCreateImageFromSoftImage(screenCaptureSoftImage);

@@ -50,6 +50,8 @@ int32_t gRunningMapEventId = -1;
 int32_t gRunningCommonEventId = -1;
 int32_t gRunningLine = 0;
 int32_t gCommandStepCount = 0;
+int32_t gTextInputOpen = 0;
+int32_t gProgramEnding = 0;
 MonitorRect gMonitorRect;
 PlatformWindowHandle gMainWindow = nullptr;
 

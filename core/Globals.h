@@ -62,6 +62,8 @@ extern int32_t gRunningLine;
 // interpretation stops for the frame once it reaches INTERPRETER_STEP_LIMIT.
 constexpr int32_t INTERPRETER_STEP_LIMIT = 5000000;
 extern int32_t gCommandStepCount;
+extern int32_t gTextInputOpen;  // 1 while an event's text-input box is open (at most one is)
+extern int32_t gProgramEnding;  // 1 once shutdown ends the process: objects destroyed now touch no other global
 
 // The monitor the game window opens on when no display is chosen.
 struct MonitorRect {

@@ -276,6 +276,8 @@ bool Game_System::LoadState(SaveStream& stream) {
     for (int32_t* value : {&blur1Start, &filter1Total, &blur1Total}) read.Int32(*value);
     for (int32_t& value : filter2Start) read.Int32(value);
     for (int32_t* value : {&blur2Start, &filter2Total, &blur2Total}) read.Int32(*value);
+    // Filters that were on draw through their screen from the first frame.
+    if (read.Ok() && live && filtersActive == 1) EnsureFilterScreen();
   }
   if (version >= 138) {
     for (int32_t* value : {&mapUsesMask, &choiceSpacingA, &choiceSpacingB, &messageLanguage}) read.Int32(*value);

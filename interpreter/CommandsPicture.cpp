@@ -1,5 +1,4 @@
-// Picture, screen colour, transition and effect commands. The picture
-// command decodes its packed arguments and calls the picture list's range
+// The picture command: it decodes its packed arguments and calls the picture list's range
 // operations.
 #include <algorithm>
 
@@ -183,13 +182,3 @@ bool Game_Interpreter::ExecutePicture() {
   }
   return true;
 }
-
-bool Game_Interpreter::ExecuteScreenColor() { return true; }
-
-bool Game_Interpreter::ExecuteSetTransition() { return true; }
-
-bool Game_Interpreter::ExecuteTransitionPrepare() { return true; }
-
-bool Game_Interpreter::ExecuteTransitionExecute() { return true; }
-
-bool Game_Interpreter::ExecuteEffect() { return true; }

@@ -185,6 +185,12 @@ bool Game_Interpreter::ExecuteSetString() {
       if (IsNumberVariableId(sourceVariable)) sourceVariable = GetNumber(sourceVariable);
       source = GetString(sourceVariable);
       break;
+    case STRING_SOURCE_TEXT_INPUT:
+      // The box writes its text when it closes; until then the operation
+      // runs on with nothing (a set empties the destination at once).
+      if (!OpenTextInput(destination, preloaded)) return false;
+      preloaded.clear();
+      break;
     default:
       break;
   }

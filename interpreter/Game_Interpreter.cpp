@@ -6,9 +6,11 @@
 #include <type_traits>
 
 #include "core/Game_SceneState.h"
+#include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Variables.h"
 #include "interpreter/InterpreterMapLinks.h"
+#include "platform/PlatformTextInput.h"
 #include "save/Downloader.h"
 
 // Interpreters run a common event's lines in place; growing the list of
@@ -42,11 +44,19 @@ void DeliverChoiceAnswer(Game_Interpreter* interpreter, int32_t slot, int32_t va
 Game_Interpreter::Game_Interpreter() { InstallInterpreterWaitHooks(&ReleaseMessageWait, &DeliverChoiceAnswer); }
 
 Game_Interpreter::~Game_Interpreter() {
+  // At the process's end the variables may be gone already.
+  if (textInputHandle != 0 && gProgramEnding == 0) CancelTextInput();
   gSceneState.ForgetInterpreter(this);
   gDownloader.ForgetWaitFlag(&waitDownload);
 }
 
 void Game_Interpreter::Setup(bool autoStartOn) {
+  // A box left open (by a reset) goes away with the events it served.
+  if (textInputHandle != 0) {
+    PlatformDeleteTextInput(textInputHandle);
+    gTextInputOpen = 0;
+  }
+  textInputHandle = 0;
   depth = 0;
   autoStart = autoStartOn;
   if (autoStart) {

@@ -107,6 +107,13 @@ class Game_Interpreter {
   int32_t returnDestination = 0;
   int32_t returnSource = 0;
   bool waitScroll = false;
+  // The open text-input box of the string operation (0: none), the variable
+  // that receives its text, the text written back on a cancel, and whether
+  // the box may not be cancelled.
+  int32_t textInputHandle = 0;
+  int32_t textInputVariable = 0;
+  std::string textInputRestoreText;
+  int32_t textInputNoCancel = 0;
 
   // Hands a compiled text to the message window and waits until it closes.
   void ShowMessage(const std::string& text);
@@ -184,11 +191,20 @@ class Game_Interpreter {
   bool ExecuteSystemExtension();
   // The key wait of a key-input command, once a frame while waitKey is set.
   void UpdateKeyInput();
+  // Opens the string operation's text-input box for destination; false while
+  // another box is open (the line runs again next frame).
+  bool OpenTextInput(int32_t destination, const std::string& restoreText);
+  // Draws the text-input box of the innermost call, if it has one open.
+  void DrawInputBox();
+  // Ends an open box as cancelled: the restore text goes back to its variable.
+  void CancelTextInput();
 
  private:
   // The three running-location globals from this interpreter.
   void PublishLocation() const;
   void ReportStepLimit();
+  // Once a frame while a box is open: false while it is still being edited.
+  bool PollTextInput();
   // Collects a finished child's return value and removes the child.
   void FinishChild();
   // A child for a new call, reusing the last one removed.
@@ -215,6 +231,16 @@ class Game_Interpreter {
   int32_t InsertCommonFile(const std::string& name);
   void StoreArguments(int32_t commonEvent);
   void ArrangeReturnValue(int32_t commonEvent);
+
+  // The effect command's targets: pictures, one character, the map view
+  // with the screen filters, the screen mask.
+  void ApplyPictureEffect(int32_t kind);
+  void ApplyCharacterEffect(int32_t kind);
+  void ApplyScreenEffect(int32_t kind);
+  void ApplyMaskEffect(int32_t kind);
+  void SetCharactersUseMask(uint8_t use);
+  // strings[0] of the running line compiled for this event.
+  std::string CompiledFirstString(bool substitutionsOnly);
 
   // Kept after a call ended, for the next call.
   std::unique_ptr<Game_Interpreter> spareChild_;

@@ -42,3 +42,7 @@ void Game_ParallelCommonEvent::Update() {
   if (!interpreter->IsRunning()) interpreter->Start(GetCommands(), -1, index);
   interpreter->Update();
 }
+
+void Game_ParallelCommonEvent::DrawInputBox() {
+  if (interpreter) interpreter->DrawInputBox();
+}

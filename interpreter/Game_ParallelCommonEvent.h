@@ -21,6 +21,7 @@ class Game_ParallelCommonEvent : public MapCommonEventRunner {
   // Creates the interpreter when the start rule allows it, else destroys it.
   void Refresh() override;
   void Update() override;
+  void DrawInputBox() override;
 
   int32_t index;
   std::unique_ptr<Game_Interpreter> interpreter;

@@ -17,6 +17,7 @@ class EventInterpreter : public MapEventRunner {
   bool IsRunning() const override { return interpreter_.IsRunning(); }
   void Start(const Game_CommandList& commands, int32_t eventId) override { interpreter_.Start(commands, eventId, -1); }
   void Update() override { interpreter_.Update(); }
+  void DrawInputBox() override { interpreter_.DrawInputBox(); }
 
  private:
   Game_Interpreter interpreter_;
@@ -54,4 +55,10 @@ void UpdateMainInterpreter() { GetMainInterpreter().Update(); }
 
 void UpdateParallelCommonEvents() {
   for (size_t i = 0; i < gMap.parallelCommonEvents.size(); ++i) gMap.parallelCommonEvents[i]->Update();
+}
+
+void DrawInputBoxes() {
+  GetMainInterpreter().DrawInputBox();
+  for (Game_Event& event : gMap.events) event.DrawInputBox();
+  for (const std::unique_ptr<MapCommonEventRunner>& runner : gMap.parallelCommonEvents) runner->DrawInputBox();
 }

@@ -16,3 +16,6 @@ Game_Interpreter& GetMainInterpreter();
 // parallel common event of the map (runners added during the loop run too).
 void UpdateMainInterpreter();
 void UpdateParallelCommonEvents();
+// The text-input boxes: the main interpreter's, every map event's in map
+// order, every parallel common event's.
+void DrawInputBoxes();

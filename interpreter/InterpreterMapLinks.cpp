@@ -71,7 +71,8 @@ const Game_CommandList* FindMapEventPage(int32_t eventId, int32_t page) {
 
 bool RequestMapEventStart(int32_t eventId, int32_t page) {
   Game_Event* event = gMap.FindEvent(eventId);
-  if (event == nullptr || page < 0 || static_cast<size_t>(page) >= event->record.pages.size()) return false;
+  // A negative page (the active one) is below the page count too.
+  if (event == nullptr || (page >= 0 && static_cast<size_t>(page) >= event->record.pages.size())) return false;
   event->RequestStart();
   return true;
 }

@@ -29,5 +29,5 @@ bool IsMapScrollRunning();
 // for a negative page; null when the event or the page does not exist.
 const Game_CommandList* FindMapEventPage(int32_t eventId, int32_t page);
 // Sets a map event's start request when it exists and page is below its page
-// count; false otherwise.
+// count (a negative page always is); false otherwise.
 bool RequestMapEventStart(int32_t eventId, int32_t page);

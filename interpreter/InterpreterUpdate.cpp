@@ -64,6 +64,7 @@ void Game_Interpreter::Update() {
       if (!children.empty()) return;
     }
 
+    if (textInputHandle != 0 && !PollTextInput()) return;
     if (waitDownload != 0 || waitMessage) return;
     if (!advance) {
       ++programCounter;

@@ -212,10 +212,8 @@ void Game_Event::WrapIntoLoopingMap() {
 
 void Game_Event::UpdateParallelPage() {
   if (!ownInterpreter || IsErasing()) return;
-  // The runner may be replaced by a refresh while it runs: hold it until then.
-  MapEventRunner* runner = ownInterpreter.get();
-  if (!runner->IsRunning()) runner->Start(commands, id);
-  runner->Update();
+  if (!ownInterpreter->IsRunning()) ownInterpreter->Start(commands, id);
+  ownInterpreter->Update();
 }
 
 int32_t Game_Event::RequestStart() {

@@ -70,6 +70,10 @@ class Game_Event : public Game_Character {
   void RunCustomRoute();
   void UpdateRandomMove();
   void UpdateApproachMove();
+  // The text-input box of the event's own interpreter, if one is open.
+  void DrawInputBox() {
+    if (ownInterpreter) ownInterpreter->DrawInputBox();
+  }
 
   int32_t mapId = -1;
   UncopiedRunners<std::unique_ptr<MapEventRunner>> ownInterpreter;

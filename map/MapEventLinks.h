@@ -19,6 +19,8 @@ class MapEventRunner {
   virtual void Start(const Game_CommandList& commands, int32_t eventId) = 0;
   // One frame of interpretation.
   virtual void Update() = 0;
+  // Draws the text-input box its interpreter has open, if any.
+  virtual void DrawInputBox() {}
 };
 
 // The runner of one parallel common event, kept in the map's list.
@@ -30,6 +32,8 @@ class MapCommonEventRunner {
   virtual void Refresh() = 0;
   // One frame: (re)starts the common event when idle, then runs it.
   virtual void Update() = 0;
+  // Draws the text-input box its interpreter has open, if any.
+  virtual void DrawInputBox() {}
 };
 
 // Runners held by a map or an event: a copy of the map (a save snapshot)

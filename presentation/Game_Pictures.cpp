@@ -6,6 +6,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureMapLink.h"
 #include "presentation/PictureReports.h"
@@ -223,4 +224,5 @@ void Game_Pictures::DrawLayer(int32_t layer) {
     default: return;
   }
   ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(1); });
+  gScreenMask.SetUse(-1);
 }

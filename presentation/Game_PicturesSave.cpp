@@ -6,6 +6,7 @@
 #include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
 
@@ -67,10 +68,18 @@ void Game_Pictures::ReloadImages(int32_t mode) {
   for (Game_Picture& picture : pictures) {
     if (picture.isMovie) picture.movieRestorePending = 1;
   }
-  gSystem.CaptureScreen(99);
+  const int32_t oldMapCapture = gSystem.mapCaptureImage;
+  const int32_t oldScreenCapture = gSystem.screenCaptureImage;
+  gSystem.CaptureScreen(SCREEN_CAPTURE_REBUILD);
   ReleasePictureImage("<SCREENSHOT>");
   ReleasePictureImage("<MAP_SCREENSHOT>");
-  if (mode != 1) return;
+  // Only now that the pictures show the new captures do the old ones go.
+  if (oldMapCapture != gSystem.mapCaptureImage) PlatformDeleteImage(oldMapCapture);
+  if (oldScreenCapture != gSystem.screenCaptureImage) PlatformDeleteImage(oldScreenCapture);
+  if (mode != 1) {
+    gScreenMask.Replay();
+    return;
+  }
   for (Game_Picture& picture : pictures) {
     // Captures came back with their release above, filters and all.
     if (picture.sourceName.empty() || picture.sourceName.starts_with("<")) continue;
@@ -87,4 +96,5 @@ void Game_Pictures::ReloadImages(int32_t mode) {
     }
     picture.ReapplyImageFilters();
   }
+  gScreenMask.Replay();
 }

@@ -115,6 +115,7 @@ struct FrameInput {
   int32_t scriptGeneration = -1;
   bool keys[SDL_NUM_SCANCODES] = {};
   ScriptedPad pad;
+  std::string text;
 };
 
 int32_t gScriptGeneration = 0;  // counts the scripts read
@@ -132,8 +133,26 @@ const FrameInput& InputAtShownFrame(const InputScript& script) {
     current.pad.buttons |= line.pad.buttons;
     current.pad.leftTrigger |= line.pad.leftTrigger;
     current.pad.rightTrigger |= line.pad.rightTrigger;
+    current.text += line.text;
   }
   return current;
+}
+
+// "FRAME text TEXT": the text is the rest of the line after one blank.
+bool ParseTextLine(const std::string& text, ScriptLine& line) {
+  constexpr const char* BLANKS = " \t";
+  const size_t framesAt = text.find_first_not_of(BLANKS);
+  if (framesAt == std::string::npos) return false;
+  const size_t framesEnd = std::min(text.find_first_of(BLANKS, framesAt), text.size());
+  const size_t wordAt = text.find_first_not_of(BLANKS, framesEnd);
+  if (wordAt == std::string::npos || Lower(text.substr(wordAt, 4)) != "text") return false;
+  size_t rest = wordAt + 4;
+  if (rest < text.size() && text[rest] != ' ' && text[rest] != '\t') return false;
+  if (!ParseFrames(text.substr(framesAt, framesEnd - framesAt), line.firstFrame, line.lastFrame)) return false;
+  if (rest < text.size()) ++rest;
+  line.text = text.substr(std::min(rest, text.size()));
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  return true;
 }
 
 }  // namespace
@@ -144,6 +163,11 @@ InputScript ParseInputScript(std::istream& in, std::vector<std::string>& errors)
   int lineNumber = 0;
   while (std::getline(in, text)) {
     ++lineNumber;
+    ScriptLine typed;
+    if (ParseTextLine(text, typed)) {
+      script.lines.push_back(std::move(typed));
+      continue;
+    }
     const size_t comment = text.find('#');
     if (comment != std::string::npos) text.erase(comment);
     std::istringstream words(text);
@@ -199,4 +223,9 @@ ScriptedPad GetScriptedPad() {
   const InputScript* script = GetInputScript();
   if (script == nullptr) return ScriptedPad();
   return InputAtShownFrame(*script).pad;
+}
+
+std::string GetScriptedText() {
+  const InputScript* script = GetInputScript();
+  return script == nullptr ? std::string() : InputAtShownFrame(*script).text;
 }

@@ -7,7 +7,9 @@
 // the keys SDL leaves unnamed, and the pad's inputs: "pad1".."pad10" (A, B,
 // X, Y, left and right shoulder, Back, Start, left and right stick press),
 // "pad11" and "pad12" (left and right trigger pulled fully), "padup",
-// "paddown", "padleft", "padright". '#' starts a comment.
+// "paddown", "padleft", "padright". '#' starts a comment. A line
+// "FRAME text TEXT" types TEXT (the rest of the line, UTF-8, '#' included)
+// into the active text-input box in that frame.
 //
 // The script stands for devices, not for the game's state: it feeds the same
 // scan-code and pad mapping as the real keyboard and game controller.
@@ -29,6 +31,7 @@ struct ScriptLine {
   int64_t lastFrame = 0;
   std::vector<int32_t> scancodes;  // SDL scan codes held
   ScriptedPad pad;
+  std::string text;  // typed into the text-input box
 };
 
 struct InputScript {
@@ -47,3 +50,5 @@ const InputScript* GetInputScript();
 const bool* GetScriptedKeys();
 // The scripted pad at the frame being shown.
 ScriptedPad GetScriptedPad();
+// The text the script types at the frame being shown ("" for none).
+std::string GetScriptedText();

@@ -55,11 +55,19 @@ TEST(MakeFixture, DemoGameLoads) {
   // The demo's opening grows with the features it shows: its lines are found by their codes.
   const Game_CommandList& opening = list[0].commands;
   ASSERT_GE(opening.size(), 3u);
-  EXPECT_TRUE(std::any_of(opening.begin(), opening.end(),
-                          [](const Game_EventCommand& line) { return line.Code() == CMD_SOUND; }));
+  const auto has = [&](int32_t code) {
+    return std::any_of(opening.begin(), opening.end(), [code](const Game_EventCommand& line) { return line.Code() == code; });
+  };
+  EXPECT_TRUE(has(CMD_SOUND));
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
-  EXPECT_EQ(opening[opening.size() - 2].String(0),
-            "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.");
+  const std::string welcome = "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.";
+  EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [&](const Game_EventCommand& line) {
+    return line.Code() == CMD_MESSAGE && line.String(0) == welcome;
+  }));
+  // The name typed into the input box, the question with its choice, and a transition to the map.
+  EXPECT_TRUE(has(CMD_SET_STRING));
+  EXPECT_TRUE(has(CMD_CHOICE));
+  EXPECT_TRUE(has(CMD_TRANSITION_EXECUTE));
   EXPECT_EQ(opening.back().Code(), CMD_END_OF_LIST);
   for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
     EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
@@ -74,21 +82,29 @@ TEST(MakeFixture, DemoGameLoads) {
   Game_MapData map;
   ASSERT_TRUE(map.Load("MapData/Map000.mps"));
   EXPECT_EQ(map.header.width, 20);
-  ASSERT_EQ(map.events.size(), 2u);
+  ASSERT_EQ(map.events.size(), 4u);
   EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
   EXPECT_EQ(map.events[1].pages[0].graphic.fileName, "CharaChip/walker.png");
+  // The door starts on the player's touch and leads to the field.
+  EXPECT_EQ(map.events[3].pages[0].conditions.leadingByte, 3);
+  Game_MapData field;
+  ASSERT_TRUE(field.Load("MapData/Map001.mps"));
+  EXPECT_EQ(field.events.size(), 2u);
   EXPECT_EQ(map.Tile(0, 0, 0), 3);    // the wall along the top
   EXPECT_EQ(map.Tile(0, 19, 14), 2);  // the stone along the bottom
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
   // The map's images: the base tiles eight to a row, the water auto-tile
-  // three frames of five patterns, the characters' 3 x 4 sheets.
+  // three frames of five patterns, the characters' 3 x 4 sheets, the choice
+  // window's frame and cursor.
   const struct {
     const char* path;
     uint32_t width, height;
   } images[] = {{"MapChip/base.png", 256, 64},
                 {"MapChip/water.png", 96, 160},
                 {"CharaChip/sign.png", 96, 128},
-                {"CharaChip/walker.png", 96, 128}};
+                {"CharaChip/walker.png", 96, 128},
+                {"Picture/skin.png", 24, 24},
+                {"Picture/cursor.png", 24, 24}};
   for (const auto& image : images) {
     const auto size = fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path)
                                                .value_or(""));

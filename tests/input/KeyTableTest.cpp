@@ -94,3 +94,30 @@ TEST(ScriptedInput, AScriptWithoutPadNamesLeavesThePadAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptedInput, TextLinesTypeTheRestOfTheLine) {
+  std::vector<std::string> errors;
+  const InputScript script = Parse(
+      "5 text Alice  Smith # not a comment\r\n"
+      "7-8 TEXT \\x\n"
+      "9 text\n"
+      "10 texts A\n"
+      "x text lost\n",
+      errors);
+  ASSERT_EQ(script.lines.size(), 4u);
+  EXPECT_EQ(script.lines[0].firstFrame, 5);
+  EXPECT_EQ(script.lines[0].text, "Alice  Smith # not a comment");
+  EXPECT_TRUE(script.lines[0].scancodes.empty());
+  EXPECT_EQ(script.lines[1].firstFrame, 7);
+  EXPECT_EQ(script.lines[1].lastFrame, 8);
+  EXPECT_EQ(script.lines[1].text, "\\x");
+  EXPECT_EQ(script.lines[2].text, "");
+  // "texts" is not the text word but an (unknown) key name.
+  EXPECT_EQ(script.lines[3].text, "");
+  EXPECT_EQ(script.lines[3].scancodes.size(), 1u);
+  EXPECT_EQ(errors.size(), 2u);  // the unknown key and the bad frame
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The two-stage screen filters: while they are on the frame is drawn to an
+// off-screen screen; the first stage filters it after the map scene, the
+// second after everything else, and the result goes to the back buffer.
+#include <algorithm>
+
+#include "core/Game_System.h"
+#include "core/Globals.h"
+#include "platform/PlatformImage.h"
+
+namespace {
+
+enum FilterKind : int32_t {
+  FILTER_KIND_OFF = -1,
+  FILTER_KIND_STAGE1_TURN = 1,
+  FILTER_KIND_STAGE1_SET = 2,
+  FILTER_KIND_STAGE1_BLUR = 3,
+  FILTER_KIND_STAGE2_TURN = 6,
+  FILTER_KIND_STAGE2_SET = 7,
+  FILTER_KIND_STAGE2_BLUR = 8,
+};
+
+constexpr int32_t BLUR_STRENGTH_CAP = 1600;  // during a change
+constexpr int32_t BLUR_WIDE_ABOVE = 800;     // strength above which the wide kernel serves
+constexpr int32_t BLUR_WIDTH_NARROW = 8;
+constexpr int32_t BLUR_WIDTH_WIDE = 16;
+
+// The value of a change at counter (the start at counter = total, the target at 0).
+int64_t Shown(int32_t target, int32_t start, int32_t counter, int32_t total) {
+  return target + int64_t{counter} * (int64_t{start} - target) / std::max(1, total);
+}
+
+int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+struct ColorStage {
+  int32_t* target;
+  int32_t* start;
+  int32_t& counter;
+  int32_t& total;
+  int32_t& mode;
+};
+
+struct BlurStage {
+  int32_t& target;
+  int32_t& start;
+  int32_t& counter;
+  int32_t& total;
+};
+
+void StartColor(ColorStage stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
+  for (int i = 0; i < 3; ++i) stage.start[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
+  stage.mode = mode;
+  stage.target[0] = value1;
+  stage.target[1] = value2;
+  stage.target[2] = value3;
+  stage.counter = stage.total = frames;
+}
+
+void StartBlur(BlurStage stage, int32_t value, int32_t frames) {
+  stage.start = ToInt32(Shown(stage.target, stage.start, stage.counter, stage.total));
+  stage.target = value;
+  stage.counter = stage.total = frames;
+}
+
+// A steady filter is applied once its counter has run out, and not at all
+// while its values are all 0.
+void ApplyColor(int32_t screen, const ColorStage& stage) {
+  int32_t values[3];
+  if (stage.counter != stage.total) {
+    for (int i = 0; i < 3; ++i) values[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
+  } else {
+    if (stage.counter > 0) return;
+    if (std::all_of(stage.target, stage.target + 3, [](int32_t value) { return value == 0; })) return;
+    std::copy(stage.target, stage.target + 3, values);
+  }
+  PlatformFilterImageHsb(screen, IMAGE_FILTER_HSB, stage.mode, values[0], values[1], values[2]);
+}
+
+// The strength is capped while the blur changes; a settled blur (its counter
+// run out) draws at its full strength.
+void ApplyBlur(int32_t screen, const BlurStage& stage) {
+  int64_t strength = 0;
+  if (stage.counter != stage.total && stage.counter != 0) {
+    strength = int64_t{stage.target} * 100 +
+               (int64_t{stage.start} - stage.target) * stage.counter * 100 / std::max(1, stage.total);
+    strength = std::min<int64_t>(strength, BLUR_STRENGTH_CAP);
+  } else {
+    if (stage.counter > 0 || stage.target == 0) return;
+    strength = int64_t{stage.target} * 100;
+  }
+  const int32_t width = strength > BLUR_WIDE_ABOVE ? BLUR_WIDTH_WIDE : BLUR_WIDTH_NARROW;
+  PlatformFilterImageBlur(screen, IMAGE_FILTER_GAUSS, width, ToInt32(strength));
+}
+
+}  // namespace
+
+void Game_System::SetScreenFilter(int32_t kind, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
+  if (kind == FILTER_KIND_OFF) {
+    // The filter screen stays for the next time.
+    filtersActive = 0;
+    for (int32_t* values : {filter1Target, filter1Start, filter2Target, filter2Start}) std::fill_n(values, 3, 0);
+    for (int32_t* value : {&blur1Target, &blur1Start, &filter1Counter, &filter1Total, &blur1Counter, &blur1Total,
+                           &blur2Target, &blur2Start, &filter2Counter, &filter2Total, &blur2Counter, &blur2Total}) {
+      *value = 0;
+    }
+    return;
+  }
+  const ColorStage color1{filter1Target, filter1Start, filter1Counter, filter1Total, filter1Mode};
+  const ColorStage color2{filter2Target, filter2Start, filter2Counter, filter2Total, filter2Mode};
+  switch (kind) {
+    case FILTER_KIND_STAGE1_TURN:
+    case FILTER_KIND_STAGE1_SET:
+      StartColor(color1, kind - FILTER_KIND_STAGE1_TURN, value1, value2, value3, frames);
+      break;
+    case FILTER_KIND_STAGE1_BLUR: StartBlur({blur1Target, blur1Start, blur1Counter, blur1Total}, value1, frames); break;
+    case FILTER_KIND_STAGE2_TURN:
+    case FILTER_KIND_STAGE2_SET:
+      StartColor(color2, kind - FILTER_KIND_STAGE2_TURN, value1, value2, value3, frames);
+      break;
+    case FILTER_KIND_STAGE2_BLUR: StartBlur({blur2Target, blur2Start, blur2Counter, blur2Total}, value1, frames); break;
+    default: break;  // the filters only go on with the values they hold
+  }
+  EnsureFilterScreen();
+  filtersActive = 1;
+}
+
+void Game_System::EnsureFilterScreen() {
+  if (filterScreen == -1) filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
+}
+
+void Game_System::ApplyScreenFilters(int32_t stage) {
+  // Without a filter screen (the platform failed to make one) the frame goes
+  // to the back buffer unfiltered.
+  const bool filtering = filtersActive == 1 && filterScreen != -1;
+  if (stage == 0) {
+    PlatformSetDrawScreen(filtering ? filterScreen : DRAW_SCREEN_BACK);
+    return;
+  }
+  if (!filtering || (stage != 1 && stage != 2)) return;
+  if (stage == 1) {
+    ApplyColor(filterScreen, {filter1Target, filter1Start, filter1Counter, filter1Total, filter1Mode});
+    ApplyBlur(filterScreen, {blur1Target, blur1Start, blur1Counter, blur1Total});
+    return;
+  }
+  ApplyColor(filterScreen, {filter2Target, filter2Start, filter2Counter, filter2Total, filter2Mode});
+  ApplyBlur(filterScreen, {blur2Target, blur2Start, blur2Counter, blur2Total});
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  // The frame's last blend state must not fade the finished frame.
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  PlatformDrawImage(0, 0, filterScreen, 0);
+}

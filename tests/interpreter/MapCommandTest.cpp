@@ -1,0 +1,234 @@
+// Map, tile and character commands run by the interpreter on a small map in
+// memory: transfers and placements, erasing, tile changes with the auto-tile
+// repair, the party's graphics, shake and scroll.
+#include "interpreter/InterpreterTestSupport.h"
+
+#include "core/Game_System.h"
+#include "data/Game_BasicData.h"
+#include "interpreter/AutoTileChips.h"
+#include "interpreter/AutoTileCodes.h"
+#include "map/Game_Map.h"
+#include "map/Game_Player.h"
+
+namespace {
+
+constexpr int32_t MAP_ID = 4;
+
+class MapCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    gChipSize = 32;
+    gFrameTicks = 1;
+    gScreenScale = 1;
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gBasicData = Game_BasicData();
+    gSystem = Game_System();
+    gMap = Game_Map();
+    gPlayer = Game_Player();
+    gMap.mapId = MAP_ID;
+    gMap.mapData.header.width = 20;
+    gMap.mapData.header.height = 15;
+    gMap.mapData.RebuildLayers();
+    for (auto& layer : gMap.mapData.layers) layer.assign(20 * 15, 0);
+    gMap.tileFlags.assign(64, 0);
+    gMap.events.reserve(8);
+  }
+  void TearDown() override {
+    gMap = Game_Map();
+    gPlayer = Game_Player();
+    gSystem = Game_System();
+  }
+
+  static Game_Event& AddEvent(int32_t id) {
+    Game_Event& event = gMap.events.emplace_back();
+    event.id = id;
+    event.commands.resize(2);
+    return event;
+  }
+};
+
+TEST_F(MapCommands, APlayerTransferWaitsForAPendingOneAndDoublesTiles) {
+  // The second asks for half tiles and a transition that the events wait for.
+  InterpreterWorld world({{Line(130, {-2, 3, 4, -1}), Line(130, {-2, 5, 6, 7, 0x21})}});
+  world.interpreter.Setup(false);
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  // The current map, tiles doubled; the interpreter pauses a frame.
+  EXPECT_TRUE(gSceneState.transferPending);
+  EXPECT_EQ(gSceneState.transferMapId, MAP_ID);
+  EXPECT_EQ(gSceneState.transferX, 6);
+  EXPECT_EQ(gSceneState.transferY, 8);
+  for (int frame = 0; frame < 3; ++frame) {
+    world.interpreter.Update();
+    EXPECT_EQ(gSceneState.transferX, 6);  // the second waits on its line
+  }
+  gSceneState.transferPending = false;
+  world.RunStarted();
+  EXPECT_TRUE(gSceneState.transitionActive);
+  EXPECT_TRUE(gSceneState.transitionWaits);
+  EXPECT_EQ(gSceneState.transitionRemaining, gSceneState.transitionFrames);
+  // Map 7 in half tiles.
+  EXPECT_EQ(gSceneState.transferMapId, 7);
+  EXPECT_EQ(gSceneState.transferX, 5);
+  EXPECT_EQ(gSceneState.transferY, 6);
+}
+
+TEST_F(MapCommands, PlacementPutsCharactersOnCellsAndARegisteredLocationNamesTheTarget) {
+  Game_Event& event = AddEvent(3);
+  gSystemDatabase = Game_Database();
+  gSystemDatabase.Clear();
+  gSystemDatabase.SetTypeCount(8);
+  gSystemDatabase.ApplyItemLayout(7, {DB_ITEM_KIND_NUMBER, DB_ITEM_KIND_NUMBER, DB_ITEM_KIND_NUMBER}, 3, {0, 0, 0});
+  gSystemDatabase.SetDataCount(7, 3);
+  gSystemDatabase.SetNumber(7, 2, 0, 9);
+  gSystemDatabase.SetNumber(7, 2, 1, 4);
+  gSystemDatabase.SetNumber(7, 2, 2, VARIABLE);
+  InterpreterWorld world({{Line(130, {3, 5, 7}), Line(130, {-10001, 2, 0, 0})}});
+  // The location's cells are read as values: this one names a variable.
+  gVariables.SetNumber(VARIABLE, 11);
+  world.Run(0);
+  EXPECT_EQ(event.x, 10);
+  EXPECT_EQ(event.y, 14);
+  EXPECT_EQ(gSceneState.transferMapId, 9);
+  EXPECT_EQ(gSceneState.transferX, 8);
+  EXPECT_EQ(gSceneState.transferY, 22);
+  gSystemDatabase = Game_Database();
+}
+
+TEST_F(MapCommands, ErasingAnotherEventEndsTheFrameErasingThisEventEndsTheEvent) {
+  Game_Event& other = AddEvent(2);
+  Game_Event& self = AddEvent(5);
+  InterpreterWorld world({{Line(173, {2, 10}), AddTo(VARIABLE, 1)}, {Line(173, {-1, 0}), AddTo(VARIABLE, 1)}});
+  world.interpreter.Setup(false);
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  EXPECT_EQ(other.eraseTotal, 10);
+  EXPECT_EQ(world.Number(VARIABLE), 0);
+  world.RunStarted();
+  EXPECT_EQ(world.Number(VARIABLE), 1);
+
+  world.interpreter.Setup(false);
+  world.interpreter.Start(gCommonEvents[1].commands, 5, -1);
+  gCommandStepCount = 0;
+  world.interpreter.Update();
+  EXPECT_FALSE(world.interpreter.IsRunning());
+  EXPECT_EQ(self.eraseTotal, 0);
+  EXPECT_EQ(world.Number(VARIABLE), 1);
+}
+
+TEST_F(MapCommands, ErasingThisEventFromACommonEventReportsOnceAndGoesOn) {
+  InterpreterWorld world({{Line(173, {-1, 0}), AddTo(VARIABLE, 1)}});
+  EXPECT_EQ(world.Run(0, 5), 1);
+  EXPECT_EQ(world.Number(VARIABLE), 1);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST_F(MapCommands, AReservationOfAMapEventRequestsItsStartForAnyPageBelowItsCount) {
+  Game_Event& event = AddEvent(6);
+  event.record.pages.resize(2);
+  InterpreterWorld world({{Line(211, {6, 2})}, {Line(211, {6, -1})}, {Line(211, {6, 1})}});
+  world.Run(0);
+  EXPECT_FALSE(event.startRequested);
+  world.Run(1);
+  EXPECT_TRUE(event.startRequested);
+  event.ClearStartRequest();
+  world.Run(2);
+  EXPECT_TRUE(event.startRequested);
+}
+
+TEST(AutoTileCodes, NeighbourCodesFollowTheCornersAndOlderChipsShift) {
+  std::array<bool, 9> all{};
+  all.fill(true);
+  EXPECT_EQ(AutoTileNeighbourCode(all), 4444);
+  std::array<bool, 9> alone{};
+  alone[4] = true;
+  EXPECT_EQ(AutoTileNeighbourCode(alone), 0);
+  // Above and left alike, the top-left diagonal not: corner 3; the others
+  // see one side each.
+  std::array<bool, 9> corner{};
+  corner[1] = corner[3] = corner[4] = true;
+  EXPECT_EQ(AutoTileNeighbourCode(corner), 3120);
+  gBasicData = Game_BasicData();
+  const struct {
+    int32_t chip, direction, expected;
+  } shifts[] = {{15, 1, 15}, {16, 1, 32}, {20, -1, -1}, {40, -1, 24}, {3, -1, 3}};
+  for (const auto& c : shifts) EXPECT_EQ(ShiftAutoTileChip(c.chip, c.direction), c.expected) << c.chip;
+}
+
+TEST_F(MapCommands, SetMapChipFillsTheAreaAndRepairsTheRingAroundIt) {
+  // Chip code 1 is auto-tile 1, the second auto-tile: cells of 200000 + code.
+  gMap.mapData.SetTile(0, 2, 2, 100000 + 4444);  // auto-tile 0 beside the area: never repaired
+  InterpreterWorld world({{Line(242, {1, 3, 3, 3, 3, 1})}});
+  world.Run(0);
+  EXPECT_EQ(gMap.mapData.Tile(0, 4, 4), 204444);
+  EXPECT_EQ(gMap.mapData.Tile(0, 3, 3), 200214);  // top-left corner: right and below alike
+  EXPECT_EQ(gMap.mapData.Tile(0, 5, 5), 204120);
+  EXPECT_EQ(gMap.mapData.Tile(0, 4, 3), 200000 + 2244);
+  EXPECT_EQ(gMap.mapData.Tile(0, 2, 2), 104444);
+  EXPECT_EQ(gMap.mapData.Tile(0, 6, 4), 0);
+  // Ordinary chips store their tile number.
+  InterpreterWorld plain({{Line(242, {2, 0, 0, 2, 1, 9})}});
+  plain.Run(0);
+  EXPECT_EQ(gMap.mapData.Tile(1, 0, 0), 9 + 24 - 32);
+  EXPECT_EQ(gMap.mapData.Tile(1, 1, 0), 9 + 24 - 32);
+  EXPECT_EQ(gMap.mapData.Tile(1, 0, 1), 0);
+}
+
+TEST_F(MapCommands, ChipSettingsChangeAndComeBack) {
+  gMap.tileSet.chipFlags.assign(64, 0);
+  InterpreterWorld world({{Line(240, {8, 15})}, {Line(240, {-1000000, 0})}});
+  world.Run(0);
+  EXPECT_EQ(gMap.tileFlags[32], 15);
+  world.Run(1);
+  EXPECT_EQ(gMap.tileFlags[32], 0);
+}
+
+std::vector<std::string> PartyNames() {
+  std::vector<std::string> names{gPlayer.graphicName};
+  for (const Game_Character& follower : gPlayer.followers) names.push_back(follower.graphicName);
+  return names;
+}
+
+TEST_F(MapCommands, PartyGraphicsInsertSetRemoveAndCloseGaps) {
+  auto set = [](int32_t position, const std::string& name) {
+    Game_EventCommand line = Line(270, {2, position, 0});
+    line.strings = {name};
+    return line;
+  };
+  auto insert = [](int32_t position, const std::string& name) {
+    Game_EventCommand line = Line(270, {1, position, 0});
+    line.strings = {name};
+    return line;
+  };
+  InterpreterWorld world({{set(1, "A"), set(2, "B"), set(3, "C"), set(4, "D"), set(5, "E"), set(6, "F"),
+                           insert(2, "X"), insert(6, "Y")},
+                          {Line(270, {0, 2}), Line(270, {0, 4}), Line(270, {0, 5}), Line(270, {0, 6}),
+                           Line(270, {4 | (0 << 4)})},
+                          {Line(270, {2, 7, 0})}});
+  world.Run(0);
+  EXPECT_EQ(PartyNames(), (std::vector<std::string>{"A", "X", "B", "C", "D", "Y"}));
+  world.Run(1);
+  EXPECT_EQ(PartyNames(), (std::vector<std::string>{"A", "B", "", "", "", ""}));
+  world.Run(2);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+TEST_F(MapCommands, ScrollShakeAndMovingDuringEvents) {
+  InterpreterWorld world({{Line(281, {0x00, 2, 0}), Line(281, {0x200, 2, 0}), Line(281, {2}), Line(230),
+                           Line(280, {3 | (2 << 4) | (1 << 8), 30})}});
+  world.Run(0);
+  // The second scroll replaced the first: 2 pixels are 8 quarter pixels.
+  EXPECT_EQ(gMap.scrollLeftX, 8);
+  EXPECT_EQ(gSystem.scrollLocked, 1);
+  EXPECT_EQ(gSystem.moveDuringEvents, 1);
+  EXPECT_EQ(gMap.shake[1].strength, 8);
+  EXPECT_EQ(gMap.shake[1].speed, 4);
+  InterpreterWorld first({{Line(281, {0x00, 2, 0})}});
+  first.Run(0);
+  EXPECT_EQ(gMap.scrollLeftX, 256);
+}
+
+}  // namespace
