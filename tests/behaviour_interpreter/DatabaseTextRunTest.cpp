@@ -3,8 +3,6 @@
 // imports it again and reads back the cells the edit changed and added.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "tools/fixture/GameRunner.h"
@@ -13,10 +11,7 @@ namespace {
 
 std::string MakeGame(const std::string& name, const std::string& description) {
   const std::string folder = fixture::MakeGameFolder(name);
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << description;
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
   return folder;
 }
 

@@ -3,8 +3,6 @@
 // fixture::CellColour, so a pixel names the cell drawn there.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/image/ImageDecode.h"
@@ -19,10 +17,7 @@ constexpr int32_t SCREEN_H = 480;
 
 std::string MakeGame(const std::string& name, const std::string& description) {
   const std::string folder = fixture::MakeGameFolder(name);
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << description;
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
   return folder;
 }
 

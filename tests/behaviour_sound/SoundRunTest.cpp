@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -22,10 +21,7 @@ constexpr int32_t FRAME = 800;  // 48 kHz at 60 frames a second
 
 std::string MakeGame(const std::string& name, const std::string& description) {
   const std::string folder = fixture::MakeGameFolder(name);
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << description;
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
   return folder;
 }
 

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tools/fixture/GameRunner.h"
@@ -15,10 +13,7 @@ namespace {
 
 std::string MakeGame(const std::string& name, const std::string& description) {
   const std::string folder = fixture::MakeGameFolder(name);
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << description;
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
   return folder;
 }
 

@@ -308,4 +308,18 @@ TEST_F(SoundManagerTest, MidiNumbersBeyondTheSizedTableAreSafe) {
   EXPECT_EQ(Frame(), 0.0f);
 }
 
+TEST_F(SoundManagerTest, TemposOfAnyValueKeepTheMusicPlayingAtADefinedSpeed) {
+  Entry(SOUND_KIND_BGM, 6, "Sound/tone.wav", Tone());
+  gSoundManager.Play(SOUND_KIND_BGM, 6, 0, 0, -1);
+  // 0 would be a frequency of 0: the music keeps its own rate.
+  gSoundManager.SetMusicTempo(SOUND_KIND_BGM, 0);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), 500, 20);
+  // A tempo whose frequency passes 32 bits plays at the fastest rate, not a wrapped one.
+  gSoundManager.SetMusicTempo(SOUND_KIND_BGM, 100000000);
+  const int32_t before = gSoundManager.MusicPositionMs(SOUND_KIND_BGM);
+  Frame();
+  EXPECT_GT(gSoundManager.MusicPositionMs(SOUND_KIND_BGM), before + 100);
+}
+
 }  // namespace
