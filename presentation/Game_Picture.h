@@ -11,6 +11,7 @@
 // parts; pattern n is cell n - 1. Positions are game pixels; a picture that
 // follows the map keeps map pixels (screen position + the map's scroll).
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -189,6 +190,11 @@ struct Game_PictureFields {
   int32_t cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
   int32_t isMovie = 0;
 };
+
+// Where an effect counter stands: target - (target - start) * left / max(total, 1).
+inline int32_t CountedEffectValue(int32_t target, int32_t start, int32_t left, int32_t total) {
+  return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
+}
 
 class Game_Picture : public Game_PictureFields {
  public:

@@ -38,11 +38,6 @@ int32_t Floorish(double value) { return static_cast<int32_t>(value + 10000.0) - 
 // Channel c (0 red, 1 green, 2 blue) of a colour code, a percentage.
 int32_t Channel(int32_t code, int c) { return c == 0 ? code >> 16 : (code >> (8 * (2 - c))) & 0xFF; }
 
-// target - (target - start) * left / max(total, 1), the form of the effect counters.
-int32_t Counted(int32_t target, int32_t start, int32_t left, int32_t total) {
-  return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
-}
-
 // Every coordinate the draw moves: box edges, the point, the corners.
 struct Coordinates {
   int32_t* xs[8] = {};
@@ -87,7 +82,7 @@ std::array<int32_t, 3> Game_Picture::EffectColorOffsets() const {
       sum = static_cast<int32_t>((Channel(pulseColor, c) - 100) * 2.55 * k + sum);
     }
     const int32_t tint = tintLeft < 1 ? Channel(tintColor, c)
-                                      : Counted(Channel(tintColor, c), Channel(tintStartColor, c), tintLeft,
+                                      : CountedEffectValue(Channel(tintColor, c), Channel(tintStartColor, c), tintLeft,
                                                 tintTotal);
     sum = static_cast<int32_t>(2 * (tint - 100) * 2.55 + sum);
     if (blinkPeriod > 0 && (blinkMode == 0 || blinkMode == 1)) {
@@ -124,8 +119,8 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
   for (int c = 0; c < 3; ++c) plan.colorOffset[c] = lerpInt(colorTarget[c], colorStart[c]);
 
   // Shift and shake.
-  int32_t sx = Counted(shiftX, shiftXStart, shiftLeft, shiftTotal);
-  int32_t sy = Counted(shiftY, shiftYStart, shiftLeft, shiftTotal);
+  int32_t sx = CountedEffectValue(shiftX, shiftXStart, shiftLeft, shiftTotal);
+  int32_t sy = CountedEffectValue(shiftY, shiftYStart, shiftLeft, shiftTotal);
   if (shakeCount > 0 && shakePeriod > 0) {
     const int32_t sign = shakeCount % 2 == 1 ? 1 : -1;
     auto swing = [&](int32_t amplitude) {
@@ -145,9 +140,9 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
       plan.scaleY = scaleCenterY;
       plan.scalePercent = scalePercent;
     } else {
-      plan.scaleX = Counted(scaleCenterX, scaleCenterXStart, scaleLeft, scaleTotal);
-      plan.scaleY = Counted(scaleCenterY, scaleCenterYStart, scaleLeft, scaleTotal);
-      plan.scalePercent = Counted(scalePercent, scalePercentStart, scaleLeft, scaleTotal);
+      plan.scaleX = CountedEffectValue(scaleCenterX, scaleCenterXStart, scaleLeft, scaleTotal);
+      plan.scaleY = CountedEffectValue(scaleCenterY, scaleCenterYStart, scaleLeft, scaleTotal);
+      plan.scalePercent = CountedEffectValue(scalePercent, scalePercentStart, scaleLeft, scaleTotal);
     }
   }
   const int32_t q = plan.scalePercent;
@@ -162,8 +157,8 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
   plan.opacityTarget = opacityTarget;
   plan.opacityStart = opacityStart;
   if (extraZoomActive) {
-    const double fx = Counted(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal) / 100.0;
-    const double fy = Counted(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal) / 100.0;
+    const double fx = CountedEffectValue(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal) / 100.0;
+    const double fy = CountedEffectValue(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal) / 100.0;
     plan.zoomXTarget *= fx;
     plan.zoomXStart *= fx;
     plan.zoomYTarget *= fy;
@@ -179,8 +174,8 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
     plan.zoomYStart += by;
   }
   if (extraAngleOpacityActive) {
-    const int32_t a = Counted(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
-    const int32_t o = Counted(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
+    const int32_t a = CountedEffectValue(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
+    const int32_t o = CountedEffectValue(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
     plan.angleTarget += a;
     plan.angleStart += a;
     plan.opacityTarget += o;
@@ -196,8 +191,8 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
   double xT = xTarget, xS = xStart, yT = yTarget, yS = yStart;
   std::array<double, 4> cxT = cornerXTarget, cxS = cornerXStart, cyT = cornerYTarget, cyS = cornerYStart;
   if (pivotActive) {
-    const double px = Counted(pivotX, pivotXStart, pivotLeft, pivotTotal);
-    const double py = Counted(pivotY, pivotYStart, pivotLeft, pivotTotal);
+    const double px = CountedEffectValue(pivotX, pivotXStart, pivotLeft, pivotTotal);
+    const double py = CountedEffectValue(pivotY, pivotYStart, pivotLeft, pivotTotal);
     const double s = std::sin(plan.theta);
     const double c = std::cos(plan.theta);
     const int32_t dx = static_cast<int32_t>((-s * py * plan.zoomY + c * px * plan.zoomX) / 100);

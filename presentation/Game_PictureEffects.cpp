@@ -53,10 +53,6 @@ int32_t PackEffectColour(int32_t r, int32_t g, int32_t b) {
   return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
-int32_t Counted(int32_t target, int32_t start, int32_t left, int32_t total) {
-  return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
-}
-
 }  // namespace
 
 void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames) {
@@ -74,7 +70,7 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
         const int shift = 8 * (2 - c);
         const int32_t target = c == 0 ? tintColor / 65536 : (tintColor >> shift) & 0xFF;
         const int32_t start = c == 0 ? tintStartColor / 65536 : (tintStartColor >> shift) & 0xFF;
-        channels[c] = std::clamp(Counted(target, start, tintLeft, tintTotal), 0, 200);
+        channels[c] = std::clamp(CountedEffectValue(target, start, tintLeft, tintTotal), 0, 200);
       }
       tintStartColor = channels[0] << 16 | channels[1] << 8 | channels[2];
       tintColor = colour;
@@ -82,8 +78,8 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
       break;
     }
     case EFFECT_SHIFT:
-      shiftXStart = Counted(shiftX, shiftXStart, shiftLeft, shiftTotal);
-      shiftYStart = Counted(shiftY, shiftYStart, shiftLeft, shiftTotal);
+      shiftXStart = CountedEffectValue(shiftX, shiftXStart, shiftLeft, shiftTotal);
+      shiftYStart = CountedEffectValue(shiftY, shiftYStart, shiftLeft, shiftTotal);
       shiftX = p1;
       shiftY = p2;
       shiftTotal = shiftLeft = frames;
@@ -96,13 +92,13 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
       shakePhase = 2 * shakePeriod;
       break;
     case EFFECT_SCALE: {
-      const int32_t q = Counted(scalePercent, scalePercentStart, scaleLeft, scaleTotal);
+      const int32_t q = CountedEffectValue(scalePercent, scalePercentStart, scaleLeft, scaleTotal);
       if (q == 100) {
         scaleCenterXStart = p1;
         scaleCenterYStart = p2;
       } else {
-        scaleCenterXStart = Counted(scaleCenterX, scaleCenterXStart, scaleLeft, scaleTotal);
-        scaleCenterYStart = Counted(scaleCenterY, scaleCenterYStart, scaleLeft, scaleTotal);
+        scaleCenterXStart = CountedEffectValue(scaleCenterX, scaleCenterXStart, scaleLeft, scaleTotal);
+        scaleCenterYStart = CountedEffectValue(scaleCenterY, scaleCenterYStart, scaleLeft, scaleTotal);
       }
       scalePercentStart = q;
       scaleCenterX = p1;
@@ -134,26 +130,26 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
       animMode = code - EFFECT_ANIMATE_ONCE;
       break;
     case EFFECT_PIVOT:
-      pivotXStart = Counted(pivotX, pivotXStart, pivotLeft, pivotTotal);
-      pivotYStart = Counted(pivotY, pivotYStart, pivotLeft, pivotTotal);
+      pivotXStart = CountedEffectValue(pivotX, pivotXStart, pivotLeft, pivotTotal);
+      pivotYStart = CountedEffectValue(pivotY, pivotYStart, pivotLeft, pivotTotal);
       pivotX = p1;
       pivotY = p2;
       pivotTotal = pivotLeft = frames;
       break;
     case EFFECT_EXTRA_ZOOM:
-      extraZoomXStart = Counted(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal);
-      extraZoomYStart = Counted(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal);
+      extraZoomXStart = CountedEffectValue(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal);
+      extraZoomYStart = CountedEffectValue(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal);
       extraZoomX = p1;
       extraZoomY = p2;
       extraZoomTotal = extraZoomLeft = frames;
       break;
     case EFFECT_EXTRA_ANGLE:
-      extraAngleStart = Counted(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
+      extraAngleStart = CountedEffectValue(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
       extraAngle = p1;
       extraAngleTotal = extraAngleLeft = frames;
       break;
     case EFFECT_EXTRA_OPACITY:
-      extraOpacityStart = Counted(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
+      extraOpacityStart = CountedEffectValue(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
       extraOpacity = p1;
       extraOpacityTotal = extraOpacityLeft = frames;
       break;
