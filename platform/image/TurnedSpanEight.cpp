@@ -6,22 +6,27 @@
 #include "platform/image/TurnedSpanWide.h"
 
 #include "platform/PlatformImage.h"
+#include "platform/image/AffineSampler.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#if !defined(__clang__)
 // GCC 12 takes the headers' deliberately undefined vectors (the merge source
 // of unmasked AVX-512 forms) for uninitialised reads.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace {
 
 #define EIGHT __attribute__((target("avx2,avx512f,avx512bw")))
 
 // Sixteen-bit lanes, four per pixel (blue, green, red, alpha), pixels in order.
+// x * m / 255 rounded: with t = x * m + 128 (below 65536), (t + (t >> 8)) >> 8
+// is (t * 257) >> 16 exactly.
 EIGHT inline __m512i Mul255(__m512i x, __m512i m) {
   const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(x, m), _mm512_set1_epi16(128));
-  return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
+  return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
 }
 EIGHT inline __m512i AlphaLanes(__m512i lanes) {
   return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(lanes, 0xFF), 0xFF);
@@ -81,6 +86,9 @@ EIGHT inline __m512i Texels(__m512i rowStart, __m512i column, __mmask8 mask, con
   return _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(rowStart, column), mask, pixels, opaque));
 }
 
+// The low texel of each texel pair, widened to lanes.
+EIGHT inline __m512i LeftTexels(__m512i pairs) { return _mm512_cvtepu8_epi16(_mm512_cvtepi64_epi32(pairs)); }
+
 // (a * (256 - f) + b * f + 128) / 256 in each lane: one weighing step.
 EIGHT inline __m512i Weigh(__m512i a, __m512i b, __m512i f) {
   const __m512i sum =
@@ -99,27 +107,50 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
   __m512i vs = Points(v - shift, dv);
   const __m512i stepU = _mm512_set1_epi64(8 * du);
   const __m512i stepV = _mm512_set1_epi64(8 * dv);
+  // Groups whose samples all lie inside the source (bilinear: their whole
+  // squares) read their texels without clamping, a row's two texels at once.
+  int64_t first = 0;
+  int64_t last = count;
+  const int64_t reach = BILINEAR ? 1 : 0;
+  affine_sampler::LimitRun(u - shift, du, 0, (int64_t{source.width} - reach) * 65536 - 1, &first, &last);
+  affine_sampler::LimitRun(v - shift, dv, 0, (int64_t{source.height} - reach) * 65536 - 1, &first, &last);
+  const __m512i opaquePairs = _mm512_set1_epi32(static_cast<int>(source.hasAlpha ? 0u : 0xFF000000u));
   for (int32_t i = 0; i < count; i += 8) {
     const int32_t n = count - i < 8 ? count - i : 8;
     const __mmask8 mask = static_cast<__mmask8>((1u << n) - 1);
     const __mmask64 bytes = (__mmask64{1} << (4 * n)) - 1;
-    const __m512i x0 = ClampedCell(us, 0, source.width);
-    const __m512i y0 = ClampedCell(vs, 0, source.height);
-    const __m512i top = _mm512_mul_epu32(y0, strides);
+    const bool inside = i >= first && i + 8 <= last;
     __m512i samples;
-    if constexpr (BILINEAR) {
-      const __m512i x1 = ClampedCell(us, 1, source.width);
-      const __m512i bottom = _mm512_mul_epu32(ClampedCell(vs, 1, source.height), strides);
-      const __m512i fx = FractionLanes(us);
-      const __m512i fy = FractionLanes(vs);
-      // Down each column, then across, each step rounded.
-      const __m512i left = Weigh(Texels(top, x0, mask, source.pixels, opaque),
-                                 Texels(bottom, x0, mask, source.pixels, opaque), fy);
-      const __m512i right = Weigh(Texels(top, x1, mask, source.pixels, opaque),
-                                  Texels(bottom, x1, mask, source.pixels, opaque), fy);
-      samples = Weigh(left, right, fx);
+    if (inside) {
+      const __m512i at = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides),
+                                          _mm512_srli_epi64(us, 16));
+      if constexpr (BILINEAR) {
+        const __m512i upper = _mm512_or_si512(_mm512_i64gather_epi64(at, source.pixels, 4), opaquePairs);
+        const __m512i lower =
+            _mm512_or_si512(_mm512_i64gather_epi64(_mm512_add_epi64(at, strides), source.pixels, 4), opaquePairs);
+        const __m512i fy = FractionLanes(vs);
+        const __m512i left = Weigh(LeftTexels(upper), LeftTexels(lower), fy);
+        const __m512i right = Weigh(LeftTexels(_mm512_srli_epi64(upper, 32)), LeftTexels(_mm512_srli_epi64(lower, 32)), fy);
+        samples = Weigh(left, right, FractionLanes(us));
+      } else {
+        samples = _mm512_cvtepu8_epi16(Gather(at, mask, source.pixels, opaque));
+      }
     } else {
-      samples = _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(top, x0), mask, source.pixels, opaque));
+      const __m512i x0 = ClampedCell(us, 0, source.width);
+      const __m512i top = _mm512_mul_epu32(ClampedCell(vs, 0, source.height), strides);
+      if constexpr (BILINEAR) {
+        const __m512i x1 = ClampedCell(us, 1, source.width);
+        const __m512i bottom = _mm512_mul_epu32(ClampedCell(vs, 1, source.height), strides);
+        const __m512i fy = FractionLanes(vs);
+        // Down each column, then across, each step rounded.
+        const __m512i left = Weigh(Texels(top, x0, mask, source.pixels, opaque),
+                                   Texels(bottom, x0, mask, source.pixels, opaque), fy);
+        const __m512i right = Weigh(Texels(top, x1, mask, source.pixels, opaque),
+                                    Texels(bottom, x1, mask, source.pixels, opaque), fy);
+        samples = Weigh(left, right, FractionLanes(us));
+      } else {
+        samples = _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(top, x0), mask, source.pixels, opaque));
+      }
     }
     const __m256i target = _mm512_castsi512_si256(_mm512_maskz_loadu_epi8(bytes, row + i));
     const __m256i blended = BlendEight<MODE>(target, samples, param);
