@@ -2,10 +2,12 @@
 // for, then the drawing when the frame loop decided that this frame is drawn.
 #include "app/Game_Scene.h"
 #include "app/SaveLoadApply.h"
+#include "app/testplay/DebugDataOverlay.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
@@ -216,4 +218,7 @@ void Game_Scene::DrawSceneLayers() {
   gSystem.DrawFlash();
   gSceneState.DrawTransition();
   DrawInputBoxes();
+  // The window title's place in the frame: in test play the debug-data
+  // overlay covers the frame while F8 is held.
+  if (gTestPlay && gInputState.f8.held) DrawDebugDataOverlay();
 }
