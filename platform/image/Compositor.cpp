@@ -264,6 +264,14 @@ void ForEachStrip(const std::vector<Span>& spans, F&& f) {
   }
 }
 
+// std::llround (halves away from zero) without the library call, for |x|
+// below 2^62: the part after the point of a double is exact.
+int64_t RoundHalfAway(double x) {
+  const auto whole = static_cast<int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 // One span of turned drawing: sampled texels blended as they come.
 using TurnedSpan = void (*)(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                             int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup);
@@ -393,8 +401,8 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
     const double v = map.yx * x + map.yy * y + map.y0 + nudge;
     if (!(std::fabs(u) < limit && std::fabs(v) < limit)) continue;
     const int32_t count = span.x1 - span.x0;
-    const int64_t fixedU = std::llround(u * 65536);
-    const int64_t fixedV = std::llround(v * 65536);
+    const int64_t fixedU = RoundHalfAway(u * 65536);
+    const int64_t fixedV = RoundHalfAway(v * 65536);
     if (masked) {
       uint32_t* texels = ScratchOf(GetScratch().texels, static_cast<std::size_t>(count));
       SampleRowInto(source, bilinear, repeat, fixedU, fixedV, du, dv, count,

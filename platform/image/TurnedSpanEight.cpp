@@ -6,7 +6,6 @@
 #include "platform/image/TurnedSpanWide.h"
 
 #include "platform/PlatformImage.h"
-#include "platform/image/AffineSampler.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -109,17 +108,18 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
   const __m512i stepV = _mm512_set1_epi64(8 * dv);
   // Groups whose samples all lie inside the source (bilinear: their whole
   // squares) read their texels without clamping, a row's two texels at once.
-  int64_t first = 0;
-  int64_t last = count;
   const int64_t reach = BILINEAR ? 1 : 0;
-  affine_sampler::LimitRun(u - shift, du, 0, (int64_t{source.width} - reach) * 65536 - 1, &first, &last);
-  affine_sampler::LimitRun(v - shift, dv, 0, (int64_t{source.height} - reach) * 65536 - 1, &first, &last);
+  const __m512i highU = _mm512_set1_epi64((int64_t{source.width} - reach) * 65536 - 1);
+  const __m512i highV = _mm512_set1_epi64((int64_t{source.height} - reach) * 65536 - 1);
+  const __m512i zero = _mm512_setzero_si512();
   const __m512i opaquePairs = _mm512_set1_epi32(static_cast<int>(source.hasAlpha ? 0u : 0xFF000000u));
   for (int32_t i = 0; i < count; i += 8) {
     const int32_t n = count - i < 8 ? count - i : 8;
     const __mmask8 mask = static_cast<__mmask8>((1u << n) - 1);
     const __mmask64 bytes = (__mmask64{1} << (4 * n)) - 1;
-    const bool inside = i >= first && i + 8 <= last;
+    const __mmask8 within = _mm512_cmpge_epi64_mask(us, zero) & _mm512_cmple_epi64_mask(us, highU) &
+                            _mm512_cmpge_epi64_mask(vs, zero) & _mm512_cmple_epi64_mask(vs, highV);
+    const bool inside = n == 8 && within == 0xFF;
     __m512i samples;
     if (inside) {
       const __m512i at = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides),
@@ -152,9 +152,15 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
         samples = _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(top, x0), mask, source.pixels, opaque));
       }
     }
-    const __m256i target = _mm512_castsi512_si256(_mm512_maskz_loadu_epi8(bytes, row + i));
-    const __m256i blended = BlendEight<MODE>(target, samples, param);
-    _mm512_mask_storeu_epi8(row + i, bytes, _mm512_castsi256_si512(blended));
+    // Whole groups load and store just their 32 bytes: a masked store of the
+    // full width would hold up the next group's load, which it overlaps.
+    auto* pixels = reinterpret_cast<__m256i*>(row + i);
+    if (n == 8) {
+      _mm256_storeu_si256(pixels, BlendEight<MODE>(_mm256_loadu_si256(pixels), samples, param));
+    } else {
+      const __m256i target = _mm512_castsi512_si256(_mm512_maskz_loadu_epi8(bytes, pixels));
+      _mm512_mask_storeu_epi8(pixels, bytes, _mm512_castsi256_si512(BlendEight<MODE>(target, samples, param)));
+    }
     us = _mm512_add_epi64(us, stepU);
     vs = _mm512_add_epi64(vs, stepV);
   }
