@@ -61,15 +61,22 @@ int32_t RedLeft(const DecodedImage& image, int32_t y) {
   return -1;
 }
 
-fixture::GameRunResult RunWithScreenshots(const std::string& folder, int frames, const std::string& shots) {
+// Runs the game on the virtual clock for frames frames, errors dismissed at
+// once, with one more test variable (name, value).
+fixture::GameRunResult RunWith(const std::string& folder, int frames, const std::string& name,
+                               const std::string& value) {
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
   options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
                          {"GAME_TEST_CLOCK", "virtual"},
                          {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_SCREENSHOT", shots}};
+                         {name, value}};
   return fixture::RunGame(options);
+}
+
+fixture::GameRunResult RunWithScreenshots(const std::string& folder, int frames, const std::string& shots) {
+  return RunWith(folder, frames, "GAME_TEST_SCREENSHOT", shots);
 }
 
 TEST(PictureRun, AMoveOfSixtyFramesIsHalfwayAfterThirty) {
@@ -130,14 +137,7 @@ TEST(PictureRun, EventsReadWhetherTheScriptedMouseIsOverAPicture) {
   WritePicture(folder, "s.png", 40, RED);
   const std::string script = folder + "/mouse.txt";
   std::ofstream(script) << "1 mouse 110 110\n30 mouse 200 200\n60 mouse 302 102\n90 mouse 320 146\n";
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "130"},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", script}};
-  fixture::RunGame(options);
+  RunWith(folder, 130, "GAME_TEST_INPUT", script);
   const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
   EXPECT_EQ(LoggedEvents(log), (std::vector<int32_t>{1, 0, 0, 1}));
 }
