@@ -120,14 +120,15 @@ struct GameRun {
 };
 
 // Runs the game for at most frames frames on the virtual clock, errors
-// dismissed at once.
-inline GameRun RunFrames(const std::string& folder, int frames) {
+// dismissed at once; screenshots as GAME_TEST_SCREENSHOT takes them.
+inline GameRun RunFrames(const std::string& folder, int frames, const std::string& screenshots = "") {
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
   options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
                          {"GAME_TEST_CLOCK", "virtual"},
                          {"GAME_TEST_DISMISS_ERRORS", "1"}};
+  if (!screenshots.empty()) options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   GameRun run;
   run.result = fixture::RunGame(options);
   run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");

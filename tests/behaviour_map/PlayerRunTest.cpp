@@ -3,6 +3,7 @@
 // they saw into a log file, which the tests read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -72,31 +73,49 @@ std::string SetLiteral(const std::string& id, int value) {
   return "      cmd 121 " + id + " " + std::to_string(value) + " 0 0xC\n";
 }
 
+// The followers walk the player's trail: follower i repeats the player's step
+// from spacing * (i + 1) steps ago, and stands still before that many steps.
 TEST(PlayerRun, ConfirmTouchWalkOntoCounterAndFollowers) {
-  const std::string map =
-      "map Data/MapData/Map000.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n  tile 0 6 5 1\n  tile 0 5 6 2\n"
-      // Above the start, with a graphic: started by Enter when faced.
-      "  event 1 \"Front\" 2 3\n    page\n      graphic 5 \"\"\n" + Log("front") + "    end\n  end\n"
-      // Below the start, no graphic: not from the next cell, only when stood on.
-      "  event 2 \"WalkOnto\" 2 5\n    page\n" + Log("walkonto") + "    end\n  end\n"
-      // On the way: starts when the player arrives on it.
-      "  event 3 \"Touch\" 4 5\n    page\n      trigger 3\n" + Copy(1, 9180002) + Log("touch \\\\v[1]") +
-      "    end\n  end\n"
-      // Beyond the counter; it also writes where the first two followers stand.
-      "  event 4 \"Counter\" 5 7\n    page\n      graphic 5 \"\"\n" + Copy(1, 9180012) + Copy(2, 9180013) +
-      Copy(3, 9180022) + Copy(4, 9180023) + Log("counter \\\\v[1] \\\\v[2] \\\\v[3] \\\\v[4]") +
-      "    end\n  end\nend\n"
-      "map Data/MapData/Map001.mps\n  size 20 15\nend\n";
-  // Enter facing the walk-onto event; Up turns to the blocking event; Enter;
-  // Down steps onto the walk-onto event; Enter; Right to the wall across the
-  // touch event; Down turns to the counter; Enter.
-  const std::string input =
-      "10 Return\n20 Up\n30 Return\n40 Down\n70 Return\n80-200 Right\n210 Down\n220 Return\n";
-  const std::string folder = MakeGame("player_confirm", GameData() + map + Databases() + "commonevents\nend\n", input);
-  // The touch event sees the player on its own cell (8); the followers trail
-  // the player by two steps: the first on tile (3, 5), the second still at
-  // the start.
-  EXPECT_EQ(RunForLog(folder, 280), "front walkonto touch 8 counter 6 10 4 8 ");
+  // The player steps down from tile (2, 4), then right three times; the
+  // counter event logs the cells of the first two followers.
+  const int32_t pathX[] = {2, 2, 3, 4, 5};
+  const int32_t pathY[] = {4, 5, 5, 5, 5};
+  const int32_t steps = 4;
+  for (const int32_t spacing : {1, 2, 3}) {
+    std::string followers;
+    for (int32_t i = 0; i < 2; ++i) {
+      const int32_t at = std::max(0, steps - spacing * (i + 1));
+      followers += " " + std::to_string(2 * pathX[at]) + " " + std::to_string(2 * pathY[at]);
+    }
+    const std::string map =
+        "map Data/MapData/Map000.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n  tile 0 6 5 1\n  tile 0 5 6 2\n"
+        // Above the start, with a graphic: started by Enter when faced.
+        "  event 1 \"Front\" 2 3\n    page\n      graphic 5 \"\"\n" + Log("front") + "    end\n  end\n"
+        // Below the start, no graphic: not from the next cell, only when stood on.
+        "  event 2 \"WalkOnto\" 2 5\n    page\n" + Log("walkonto") + "    end\n  end\n"
+        // On the way: starts when the player arrives on it.
+        "  event 3 \"Touch\" 4 5\n    page\n      trigger 3\n" + Copy(1, 9180002) + Log("touch \\\\v[1]") +
+        "    end\n  end\n"
+        // Beyond the counter; it also writes where the first two followers stand.
+        "  event 4 \"Counter\" 5 7\n    page\n      graphic 5 \"\"\n" + Copy(1, 9180012) + Copy(2, 9180013) +
+        Copy(3, 9180022) + Copy(4, 9180023) + Log("counter \\\\v[1] \\\\v[2] \\\\v[3] \\\\v[4]") +
+        "    end\n  end\nend\n"
+        "map Data/MapData/Map001.mps\n  size 20 15\nend\n";
+    // The spacing (system value 37) is set before the player moves.
+    const std::string spacingEvent = "commonevents\n  event 0 \"Spacing\"\n    start autorun\n"
+                                     "    condition 2000020 == 0\n" +
+                                     SetLiteral("9000037", spacing) + SetLiteral("2000020", 1) + "  end\nend\n";
+    // Enter facing the walk-onto event; Up turns to the blocking event; Enter;
+    // Down steps onto the walk-onto event; Enter; Right to the wall across the
+    // touch event; Down turns to the counter; Enter.
+    const std::string input =
+        "10 Return\n20 Up\n30 Return\n40 Down\n70 Return\n80-200 Right\n210 Down\n220 Return\n";
+    const std::string folder = MakeGame("player_confirm_" + std::to_string(spacing),
+                                        GameData() + map + Databases() + spacingEvent, input);
+    // The touch event sees the player on its own cell (8).
+    EXPECT_EQ(RunForLog(folder, 280), "front walkonto touch 8 counter" + followers + " ")
+        << "follower spacing " << spacing;
+  }
 }
 
 TEST(PlayerRun, EventTouchByARouteAutoRunAndParallelPagesThenATransfer) {
