@@ -14,6 +14,7 @@
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/EventCommandWriter.h"
 
 namespace {
@@ -29,7 +30,7 @@ Game_EventCommand Line(int32_t code, std::vector<int32_t> arguments = {}, uint8_
 
 // A User DB type 0 of data items: even items numbers, odd ones texts.
 void MakeUserType(int32_t data, int32_t items) {
-  gUserDatabase = Game_Database();
+  ResetRuntimeState();
   gUserDatabase.kind = DB_KIND_USER;
   gUserDatabase.SetTypeCount(1);
   std::vector<int32_t> kinds;
@@ -52,12 +53,10 @@ void BM_PreparedDbCell(benchmark::State& state) {
   // LoopCount N { cell += 1 }: as the database operation or as the variable operation.
   const Game_EventCommand add = state.range(0) == 0 ? Line(250, {0, 0, 0, (2 << 8) | (1 << 4), 1}, 1)
                                                      : Line(121, {USER_CELL, 1, 0, 1 << 8}, 1);
-  gCommonEvents = Game_CommonEvents();
   gCommonEvents.Resize(1);
   gCommonEvents[0].commands = {Line(179, {LOOP_PASSES}), add, Line(498), Line(CMD_END_OF_LIST)};
-  gVariables = Game_Variables();
+  gVariables = Game_Variables();  // sized by the common events
   InvalidateNumberCells();
-  gSceneState = Game_SceneState();
   gSceneState.runState = RUN_STATE_RUNNING;
   PrepareCommonEvents();
   if (gCommonEvents[0].commands[1].jumpTargets.empty()) state.SkipWithError("the line was not prepared");

@@ -9,6 +9,7 @@
 #include "data/VariableIds.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ Game_EventPage Page(int32_t value) {
 }
 
 void MakeMap(int32_t eventCount) {
-  gBasicData = Game_BasicData();
-  gChipSize = 32;
-  gFrameTicks = 1;
-  gSystem = Game_System();
-  gVariables = Game_Variables();
+  ResetRuntimeState();
   gVariables.variableSets[0].assign(10, 0);
-  gMap = Game_Map();
-  gPlayer = Game_Player();
   gMap.mapId = 1;
   gMap.mapData.header.width = 100;
   gMap.mapData.header.height = 100;
@@ -66,7 +61,7 @@ void BM_EventPageRefresh(benchmark::State& state) {
     gMap.Update();
   }
   benchmark::DoNotOptimize(gMap.events.front().activePage);
-  gMap = Game_Map();
+  ResetRuntimeState();
 }
 
 BENCHMARK(BM_EventPageRefresh)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/EventCommandWriter.h"
 
 namespace {
@@ -34,13 +35,12 @@ Game_CommandList Finished(Game_CommandList lines) {
 // The game's globals for in-memory runs: the common events, a store with
 // 1000 normal variables, the game running.
 void SetUpWorld(const std::vector<Game_CommandList>& lists) {
-  gCommonEvents = Game_CommonEvents();
+  ResetRuntimeState();
   gCommonEvents.Resize(static_cast<int32_t>(lists.size()));
   for (size_t i = 0; i < lists.size(); ++i) gCommonEvents[i].commands = lists[i];
-  gVariables = Game_Variables();
+  gVariables = Game_Variables();  // sized by the common events
   gVariables.variableSets[0].assign(1000, 0);
   InvalidateNumberCells();
-  gSceneState = Game_SceneState();
   gSceneState.runState = RUN_STATE_RUNNING;
 }
 

@@ -8,18 +8,14 @@
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace {
 
 constexpr uint8_t ROUTE_MOVE_RANDOM = 16;
 
 void MakeMap(int32_t size, int32_t eventCount) {
-  gBasicData = Game_BasicData();
-  gChipSize = 32;
-  gFrameTicks = 1;
-  gSystem = Game_System();
-  gMap = Game_Map();
-  gPlayer = Game_Player();
+  ResetRuntimeState();
   gMap.mapId = 1;
   gMap.mapData.header.width = size;
   gMap.mapData.header.height = size;
@@ -50,7 +46,7 @@ void MakeMap(int32_t size, int32_t eventCount) {
 void BM_MapUpdate(benchmark::State& state) {
   MakeMap(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
   for (auto _ : state) gMap.Update();
-  gMap = Game_Map();
+  ResetRuntimeState();
 }
 
 BENCHMARK(BM_MapUpdate)->Args({500, 1000})->Args({200, 5000})->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "map/Game_Player.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/PngWriter.h"
 #include "tools/fixture/TempFolder.h"
@@ -35,13 +36,13 @@ void WriteImage(const std::string& root, const std::string& path, int32_t width,
 void BM_MapScene(benchmark::State& state, int32_t width, int32_t height, int32_t chip) {
   fixture::TempFolder temp("bench_map_scene_" + std::to_string(width));
   const std::string root = temp.Path();
+  ResetRuntimeState();
   gGameFolder = root + "/";
   gDataFolderName = "Data/";
   gDataPath = gGameFolder + gDataFolderName;
   gChipSize = chip;
   gScreenWidth = width;
   gScreenHeight = height;
-  gScreenScale = 1;
   PlatformResizeBackBuffer(width, height);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   ClearGraphicCache();
@@ -60,7 +61,6 @@ void BM_MapScene(benchmark::State& state, int32_t width, int32_t height, int32_t
   // every second cell of layer 1, row-priority and above tiles on layer 2.
   const int32_t mapW = 3 * width / chip;
   const int32_t mapH = 3 * height / chip;
-  gMap = Game_Map();
   gMap.mapId = 0;
   gMap.mapData.header.width = mapW;
   gMap.mapData.header.height = mapH;
@@ -117,7 +117,7 @@ void BM_MapScene(benchmark::State& state, int32_t width, int32_t height, int32_t
     }
   }
   ClearGraphicCache();
-  gMap = Game_Map();
+  ResetRuntimeState();
   gDataPath.clear();
   gGameFolder.clear();
 }

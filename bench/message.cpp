@@ -12,6 +12,7 @@
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_MessageWindow.h"
+#include "tests/support/RuntimeReset.h"
 #include "core/Game_System.h"
 
 namespace {
@@ -24,12 +25,7 @@ constexpr char MESSAGE[] =
     "Press Enter to continue. 次へ進んでください。Bye!";
 
 void SetUpGame() {
-  gScreenScale = 1;
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gChipSize = 32;
-  gFrameTicks = 1;
-  gBasicData = Game_BasicData();
+  ResetRuntimeState();
   gBasicData.options.assign(BASIC_OPTION_COUNT, 0);
   gBasicData.options[BASIC_OPTION_CHIP_SIZE] = 32;
   gBasicData.options[11] = 6;
@@ -37,10 +33,10 @@ void SetUpGame() {
   gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 310;
   gBasicData.texts.assign(BASIC_TEXT_COUNT, "");
   for (int slot = 3; slot <= 6; ++slot) gBasicData.texts[static_cast<size_t>(slot)] = "IPAGothic";
+  // Their defaults read the data version above.
   gSystem = Game_System();
   gSceneState = Game_SceneState();
   // Text colours: System DB type 12, white and yellow.
-  gSystemDatabase = Game_Database();
   gSystemDatabase.types.resize(13);
   gSystemDatabase.typeDefs.resize(13);
   Game_DatabaseType& colours = gSystemDatabase.types[12];

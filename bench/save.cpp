@@ -15,6 +15,7 @@
 #include "save/SaveManager.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/MinimalGame.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -31,6 +32,7 @@ const fixture::TempFolder& GameFolder() {
 }
 
 void MakeGame() {
+  ResetRuntimeState();
   const std::string path = GameFolder().Path();
   fixture::WriteMinimalGame(path);
   Game_Database variableDatabase;
@@ -51,18 +53,15 @@ void MakeGame() {
   gGameFolder = path + "/";
   gDataFolderName = gGameFolder + "Data/";
   gDataPath = gDataFolderName;
-  gChipSize = 32;
   gBasicData.texts.resize(BASIC_TEXT_COUNT);
   gBasicData.texts[BASIC_TEXT_TITLE] = "Bench";
   LoadDatabases(false);
   LinkDatabases();
-  gSystem = Game_System();
-  gVariables = Game_Variables();
+  gVariables = Game_Variables();  // sized by the databases just read
   gVariables.system = &gSystem;
   gVariables.variableSets.resize(1);
   gVariables.variableSets[0].resize(VARIABLES);
   for (int32_t i = 0; i < VARIABLES; ++i) gVariables.variableSets[0][static_cast<size_t>(i)] = i * 7;
-  gMap = Game_Map();
   gMap.mapId = 0;
   gMap.mapData.header.width = MAP_SIZE;
   gMap.mapData.header.height = MAP_SIZE;
@@ -77,7 +76,6 @@ void MakeGame() {
     event.x = i % MAP_SIZE;
     event.y = i / MAP_SIZE;
   }
-  gPictures = Game_Pictures();
   gPictures.pictures.resize(PICTURES);
   for (int32_t i = 0; i < PICTURES; ++i) {
     Game_Picture& picture = gPictures.pictures[static_cast<size_t>(i)];
@@ -87,7 +85,6 @@ void MakeGame() {
     picture.xTarget = i;
   }
   gPictures.RebuildIndex();
-  gSaveManager = SaveManager();
 }
 
 void BM_SaveGame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include "interpreter/EventCommandCodes.h"
 #include "interpreter/Game_Interpreter.h"
 #include "presentation/CompiledText.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/EventCommandWriter.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string MakeText(size_t size, bool escapes) {
 class StringBench {
  public:
   explicit StringBench(Game_EventCommand line) : line_(std::move(line)) {
-    gVariables = Game_Variables();
+    ResetRuntimeState();
     gVariables.stringVariables.resize(4);
     interpreter_.currentCommand = &line_;
   }

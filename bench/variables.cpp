@@ -6,21 +6,21 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace {
 
 void SetUpGame() {
-  gSystemDatabase = Game_Database();
+  ResetRuntimeState();
   for (int type = 0; type < 16; ++type) {
     gSystemDatabase.types.emplace_back();
     gSystemDatabase.SetDataCount(type, type == 14 ? 10000 : 1);
   }
-  gUserDatabase = Game_Database();
   gUserDatabase.types.emplace_back();
   gUserDatabase.types[0].itemCodes = {1000, 1001, 2000};
   gUserDatabase.SetDataCount(0, 100);
   gCommonEvents.Resize(10);
-  gVariables = Game_Variables();
+  gVariables = Game_Variables();  // sized by the common events and System DB type 14
 }
 
 void ReadNumericVariables(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace {
 
@@ -34,14 +35,9 @@ class ErrorReportTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
-    gSceneState = Game_SceneState();
+    ResetRuntimeState();
     gSceneState.runState = RUN_STATE_RUNNING;
     gGameFolder = "/games/quest/";
-    gDebugText.clear();
-    gLastErrorText.clear();
-    gRunningMapEventId = -1;
-    gRunningCommonEventId = -1;
-    gRunningLine = 0;
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
     gDataCharset = 1;
     PlatformTestSettings test;
@@ -51,10 +47,8 @@ class ErrorReportTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(folder_);
-    gSceneState = Game_SceneState();
+    ResetRuntimeState();
     gGameFolder.clear();
-    gDebugText.clear();
-    gLastErrorText.clear();
     gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   }
   std::string Log() const { return ReadWholeFile(folder_ / "Game_ErrorLog.txt"); }

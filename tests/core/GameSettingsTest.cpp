@@ -3,6 +3,7 @@
 #include "CoreTestFolder.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ struct ReadValues {
 
 class GameSettingsTest : public ::testing::Test {
  protected:
-  GameSettingsTest() : folder_(CurrentTestName()) { gGameSettings = GameSettings(); }
-  ~GameSettingsTest() override { gGameSettings = GameSettings(); }
+  GameSettingsTest() : folder_(CurrentTestName()) { ResetRuntimeState(); }
+  ~GameSettingsTest() override { ResetRuntimeState(); }
 
   ReadValues ReadText(const std::string& text) {
     folder_.Write("Game.ini", text);

@@ -56,14 +56,6 @@ inline void BuildCommandDatabases() {
   InvalidateNumberCells();
 }
 
-inline void ClearCommandDatabases() {
-  gUserDatabase = Game_Database();
-  gSystemDatabase = Game_Database();
-  gVariableDatabase = Game_Database();
-  gVariableDbDataCounts.clear();
-  LinkDatabases();
-}
-
 // Every report since the last call as "message|location|detail".
 inline std::vector<std::string> DbReports() {
   std::vector<std::string> texts;

@@ -30,7 +30,7 @@ class CommandWorld {
   }
   ~CommandWorld() {
     gGameFolder.clear();
-    ClearCommandDatabases();
+    ResetRuntimeState();
   }
   CommandWorld(const CommandWorld&) = delete;
   CommandWorld& operator=(const CommandWorld&) = delete;

@@ -36,7 +36,7 @@ void RunCase(const DbCase& c, bool prepared) {
   for (const auto& [id, value] : c.numbers) EXPECT_EQ(world.Number(id), value) << c.name << " id " << id;
   for (const auto& [id, text] : c.texts) EXPECT_EQ(gVariables.GetString(id), text) << c.name << " id " << id;
   EXPECT_EQ(DbReports(), c.reports) << c.name;
-  ClearCommandDatabases();
+  ResetRuntimeState();
 }
 
 std::vector<DbCase> WriteCases() {
@@ -226,7 +226,7 @@ TEST(DatabaseOperationPrepared, FastFormsAndWhatStaysWithTheHandler) {
   // Names became numbers; a variable-DB data name stays a name.
   EXPECT_EQ(gCommonEvents[0].commands[3].ints[2], 1);
   EXPECT_EQ(gCommonEvents[0].commands[4].ints[4] & DATA_NAME, DATA_NAME);
-  ClearCommandDatabases();
+  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationPrepared, FastWriteGrowsAndFastReadBeyondTheDataReadsTheDefault) {
@@ -251,7 +251,7 @@ TEST(DatabaseOperationPrepared, FastWriteGrowsAndFastReadBeyondTheDataReadsTheDe
   world.Run(0);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 10);
   DbReports();
-  ClearCommandDatabases();
+  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsTheCell) {
@@ -275,7 +275,7 @@ TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsT
   world.Run(0);
   EXPECT_EQ(world.Number(hp0), 2);
   EXPECT_EQ(DbReports().size(), 2u);  // the read of the missing data and its place, as the handler reports them
-  ClearCommandDatabases();
+  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationReset, AWholeTypeGoesBackToItsDataCountAtLoad) {
@@ -286,5 +286,5 @@ TEST(DatabaseOperationReset, AWholeTypeGoesBackToItsDataCountAtLoad) {
   world.Run(0);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 4);
   EXPECT_TRUE(DbReports().empty());
-  ClearCommandDatabases();
+  ResetRuntimeState();
 }

@@ -19,6 +19,7 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "platform/PlatformTest.h"
+#include "tests/support/RuntimeReset.h"
 
 using namespace interpreter_game;
 

@@ -20,10 +20,7 @@ int32_t Device(int32_t device) { return device << 8; }
 
 class KeyInputTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    gInputState = InputState();
-    gSystem = Game_System();
-  }
+  void TearDown() override { ResetRuntimeState(); }
 };
 
 struct KeyCase {

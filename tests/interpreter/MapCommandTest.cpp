@@ -17,15 +17,7 @@ constexpr int32_t MAP_ID = 4;
 class MapCommands : public testing::Test {
  protected:
   void SetUp() override {
-    gChipSize = 32;
-    gFrameTicks = 1;
-    gScreenScale = 1;
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    gBasicData = Game_BasicData();
-    gSystem = Game_System();
-    gMap = Game_Map();
-    gPlayer = Game_Player();
+    ResetRuntimeState();
     gMap.mapId = MAP_ID;
     gMap.mapData.header.width = 20;
     gMap.mapData.header.height = 15;
@@ -34,11 +26,7 @@ class MapCommands : public testing::Test {
     gMap.tileFlags.assign(64, 0);
     gMap.events.reserve(8);
   }
-  void TearDown() override {
-    gMap = Game_Map();
-    gPlayer = Game_Player();
-    gSystem = Game_System();
-  }
+  void TearDown() override { ResetRuntimeState(); }
 
   static Game_Event& AddEvent(int32_t id) {
     Game_Event& event = gMap.events.emplace_back();

@@ -122,5 +122,5 @@ TEST(Prepare, BranchOnADatabaseCellReadsItAfterTheDatabaseGrew) {
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 2);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 901);
-  gVariableDatabase = Game_Database();
+  ResetRuntimeState();
 }

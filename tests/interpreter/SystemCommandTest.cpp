@@ -15,7 +15,7 @@ constexpr int32_t SYSTEM_EXTENSION = 10001;
 
 class SystemCommandTest : public ::testing::Test {
  protected:
-  void TearDown() override { gSystem = Game_System(); }
+  void TearDown() override { ResetRuntimeState(); }
 };
 
 // Runs the lines in a world that the caller keeps (the world's end resets

@@ -264,7 +264,6 @@ TEST(VariableEx, PictureFieldsReadTheShownPicture) {
                        Query(VARIABLE, KIND_PICTURE, VARIABLE + 9, 0), Query(VARIABLE + 1, KIND_PICTURE, 7, 1),
                        Query(VARIABLE + 2, KIND_PICTURE, 7, 5), Query(VARIABLE + 3, KIND_PICTURE, 8, 0)};
   EXPECT_EQ(world.Run(lines, 4), (std::vector<int32_t>{120, 45, 200, -1}));
-  gPictures = Game_Pictures();
 }
 
 TEST(VariableEx, MouseFindsTheEventOnTheLowerHalfOfItsTile) {

@@ -67,8 +67,7 @@ class MapTest : public testing::Test {
   }
   void TearDown() override {
     SetErrorRecording(false);
-    gMap = Game_Map();
-    gPlayer = Game_Player();
+    ResetRuntimeState();
   }
 
   static void MakeMap(int32_t width, int32_t height) {

@@ -115,8 +115,6 @@ TEST_F(SaveTest, ASecondRunRestoresTheSameBody) {
   const std::vector<uint8_t> first = PlainBody(ReadBytes(SlotPath(1)));
   // A new run: every record at its start defaults, the game's data read again.
   ResetRuntimeState();
-  gPictures = Game_Pictures();
-  gSaveManager = SaveManager();
   LoadGameData();
   ASSERT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
   EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 88);

@@ -68,17 +68,11 @@ class SaveTest : public testing::Test {
     variableDatabase.typeDefs.push_back(def);
     ASSERT_TRUE(fixture::WriteDatabaseFolder(folder_.Path(), "CDataBase", variableDatabase));
     LoadGameData();
-    gPictures = Game_Pictures();
-    gSaveManager = SaveManager();
-    gReplayPlaying = false;
     SetErrorRecording(true);
   }
   void TearDown() override {
     SetErrorRecording(false);
     FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_NONE);
-    gSaveManager = SaveManager();
-    gReplayPlaying = false;
-    gPictures = Game_Pictures();
     gGameFolder.clear();
     gDataFolderName = "Data/";
     gDataPath = gDataFolderName;

@@ -1,8 +1,11 @@
 #include "tests/support/RuntimeReset.h"
 
 #include "core/Game_SceneState.h"
+#include "core/GameSettings.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "core/WatchSets.h"
+#include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
@@ -11,6 +14,9 @@
 #include "data/SystemStrings.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/Game_ScreenMask.h"
+#include "save/SaveManager.h"
 
 void ResetRuntimeState() {
   gChipSize = 32;
@@ -18,17 +24,40 @@ void ResetRuntimeState() {
   gScreenScale = 1;
   gScreenWidth = 640;
   gScreenHeight = 480;
+  gGameSettings = GameSettings();
+  gClipboardAtStart.clear();
+  gTestPlay = 0;
+  gDebugWindowOpen = 0;
+  gDebugText.clear();
+  gLastErrorText.clear();
+  gPictureWatchSet.clear();
+  gValueWatchSet.clear();
   gBasicData = Game_BasicData();
   gSystem = Game_System();
   gSceneState = Game_SceneState();
   gSystemDatabase = Game_Database();
   gUserDatabase = Game_Database();
   gVariableDatabase = Game_Database();
+  gVariableDbDataCounts.clear();
+  for (auto& index : gDbTypeNameIndex) index.clear();
+  for (auto& index : gDbDataNameIndex) index.clear();
+  for (auto& index : gDbItemNameIndex) index.clear();
+  gDatabaseReadFault = 0;
   gCommonEvents = Game_CommonEvents();
   gVariables = Game_Variables();
+  gPictures = Game_Pictures();
+  gScreenMask = Game_ScreenMask();
   gMap = Game_Map();
   gPlayer = Game_Player();
-  gInputState.Reset();
+  gSaveManager = SaveManager();
+  gInputState = InputState();
+  gInputReplay = InputReplay();
+  gReplayPlaying = false;
+  gReplayEnded = false;
+  gRunningMapEventId = -1;
+  gRunningCommonEventId = -1;
+  gRunningLine = 0;
+  gCommandStepCount = 0;
   gRestartKind = RESTART_KIND_NONE;
   gWindowMaximized = 0;
   gSystemStringFree.clear();

@@ -7,6 +7,7 @@
 
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
+#include "tests/support/RuntimeReset.h"
 
 class FakeDevices : public InputDevices {
  public:
@@ -59,16 +60,8 @@ class FakeDevices : public InputDevices {
 // Every test starts from the state the program starts with.
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gInputState = InputState();
-    gInputReplay = InputReplay();
-    gReplayPlaying = false;
-    gReplayEnded = false;
-  }
-  void TearDown() override {
-    gReplayPlaying = false;
-    gReplayEnded = false;
-  }
+  void SetUp() override { ResetRuntimeState(); }
+  void TearDown() override { ResetRuntimeState(); }
   void Poll() { gInputState.Poll(devices, settings); }
 
   FakeDevices devices;

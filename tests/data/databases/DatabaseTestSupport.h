@@ -28,10 +28,6 @@ class DatabaseTest : public testing::Test {
  protected:
   void SetUp() override {
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
-    gRunningMapEventId = -1;
-    gRunningCommonEventId = -1;
-    gRunningLine = 0;
-    gDatabaseReadFault = 0;
     ResetRuntimeState();
     gSystemDatabase.kind = DB_KIND_SYSTEM;
     gUserDatabase.kind = DB_KIND_USER;

@@ -26,16 +26,8 @@ void Write(int32_t n, const std::string& text) { gVariables.SetString(SS + n, nu
 
 class SystemStrings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRuntimeState();
-    gGameSettings = GameSettings();
-    gClipboardAtStart.clear();
-    gTestPlay = 0;
-  }
-  void TearDown() override {
-    gGameSettings = GameSettings();
-    gTestPlay = 0;
-  }
+  void SetUp() override { ResetRuntimeState(); }
+  void TearDown() override { ResetRuntimeState(); }
 };
 
 }  // namespace

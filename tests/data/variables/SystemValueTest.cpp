@@ -319,7 +319,7 @@ TEST(SystemValues, WindowScaleAndScreenMode) {
   EXPECT_EQ(Read(138), 0);
   PlatformSetWindowMessageHook(nullptr);
   ChangeWindowMode(1);
-  gGameSettings = GameSettings();
+  ResetRuntimeState();
 }
 
 TEST(SystemValues, DownloadFiguresAndTheAbortWrite) {

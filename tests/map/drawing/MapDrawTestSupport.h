@@ -61,8 +61,7 @@ class MapDrawTest : public testing::Test {
   void TearDown() override {
     SetErrorRecording(false);
     ClearGraphicCache();
-    gMap = Game_Map();
-    gPlayer = Game_Player();
+    ResetRuntimeState();
     gDataPath.clear();
     gGameFolder.clear();
   }

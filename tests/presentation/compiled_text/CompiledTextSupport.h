@@ -48,12 +48,10 @@ class CompiledTextTest : public DatabaseTest {
     for (int type = 0; type < 16; ++type) {
       AddType(gSystemDatabase, "S" + std::to_string(type), {1000, 2000}, type == 14 || type == 15 ? 100 : 2);
     }
-    gVariables = Game_Variables();
-    gScreenWidth = 640;
-    gTestPlay = 0;
+    gVariables = Game_Variables();  // sized by the common events and types 14 and 15 above
   }
   void TearDown() override {
-    gTestPlay = 0;
+    ResetRuntimeState();
     DatabaseTest::TearDown();
   }
 };

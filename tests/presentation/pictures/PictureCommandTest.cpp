@@ -16,14 +16,7 @@ class PictureCommandTest : public PictureTest {
  protected:
   PictureCommandTest() {
     WritePng("Data/Picture/a.png", 20, 10);
-    gSceneState = Game_SceneState();
     gSceneState.runState = RUN_STATE_RUNNING;
-  }
-  ~PictureCommandTest() override {
-    gSceneState = Game_SceneState();
-    gPictureWatchSet.clear();
-    gDebugWindowOpen = 0;
-    gDebugText.clear();
   }
 
   // ints[1..]: packed, number, frames, divX, divY, pattern, opacity, x, y, zoom, angle, ...

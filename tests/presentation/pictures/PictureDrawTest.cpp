@@ -27,11 +27,7 @@ class PictureDrawTest : public PictureTest {
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
     SetDataVersion(300);
   }
-  ~PictureDrawTest() override {
-    gBasicData = Game_BasicData();
-    gScreenScale = 1;
-    PlatformSetDrawMode(gDrawMode);
-  }
+  ~PictureDrawTest() override { PlatformSetDrawMode(gDrawMode); }
 
   static void SetDataVersion(int32_t version) { gBasicData.settings[BASIC_SETTING_DATA_VERSION] = static_cast<int16_t>(version); }
 

@@ -20,10 +20,6 @@ class PictureEffectTest : public PictureTest {
     gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 300;
     WritePng("Data/Picture/g.png", 20, 10, GREY);
   }
-  ~PictureEffectTest() override {
-    gBasicData = Game_BasicData();
-    gInputState = InputState();
-  }
 
   static void ShowGrey(int32_t number, int32_t x = 10, int32_t y = 10) {
     gPictures.ShowImageRange(number, number, "Picture/g.png", Show(x, y, 0));

@@ -1,7 +1,7 @@
 #pragma once
 // A game folder per test with PNG files written into its data folder; the
-// picture list, the image cache and the game-system record start fresh, and
-// error reports are recorded, not shown.
+// runtime's state and the image cache start fresh and are reset again at the
+// end, and error reports are recorded, not shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/TempFolder.h"
 
 class PictureTest : public ::testing::Test {
@@ -26,13 +27,13 @@ class PictureTest : public ::testing::Test {
     gDataPath = gGameFolder + gDataFolderName;
     gDataFromArchive = 0;
     gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
-    gFrameTicks = 1;
+    ResetRuntimeState();
     gPictures.Reset(true);
-    gSystem = Game_System();
     SetErrorRecording(true);
   }
   ~PictureTest() override {
     gPictures.Reset(true);
+    ResetRuntimeState();
     SetErrorRecording(false);
     gDataPath.clear();
     gGameFolder.clear();

@@ -11,10 +11,6 @@ class CaptureRebuildTest : public PictureTest {
     gScreenWidth = 32;
     gScreenHeight = 16;
   }
-  ~CaptureRebuildTest() override {
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-  }
 };
 
 TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {

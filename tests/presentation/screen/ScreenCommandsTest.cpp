@@ -36,7 +36,6 @@ Game_EventCommand Effect(int32_t target, int32_t kind, std::vector<int32_t> rest
 }
 
 TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
-  gPlayer = Game_Player();
   InterpreterWorld world({{
       // The player's tone: each channel limited to -100..100, packed with 100 added.
       Effect(1, 0, {12, -2, 0, 300, -300, 50}),
@@ -78,7 +77,6 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   EXPECT_EQ(gPlayer.useScreenMask, 1);
   EXPECT_EQ(gScreenMask.operations[0].value, 0);
   EXPECT_EQ(gSystem.mapUsesMask, 0);
-  gPlayer = Game_Player();
 }
 
 TEST_F(ScreenCommandsTest, PictureEffectsAreTracedForWatchedNumbers) {
@@ -96,7 +94,6 @@ TEST_F(ScreenCommandsTest, PictureEffectsAreTracedForWatchedNumbers) {
   gDebugText.clear();
   ASSERT_EQ(world.Run(0), 1);
   EXPECT_TRUE(gDebugText.empty());
-  gPictureWatchSet.clear();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A small screen (64 x 48 back buffer, the game globals matching it) with the
-// draw state at its defaults, a fresh game-system record and screen mask, and
-// pixel helpers that compare with a tolerance of one for the blend's rounding.
+// draw state at its defaults and the runtime's state fresh, and pixel helpers
+// that compare with a tolerance of one for the blend's rounding.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_ScreenMask.h"
+#include "tests/support/RuntimeReset.h"
 
 namespace screen_test {
 
@@ -51,23 +52,17 @@ class ScreenTest : public ::testing::Test {
   ScreenTest() {
     PlatformResizeBackBuffer(WIDTH, HEIGHT);
     PlatformDeleteAllImages();
+    ResetRuntimeState();
     gScreenWidth = WIDTH;
     gScreenHeight = HEIGHT;
-    gScreenScale = 1;
-    gFrameTicks = 1;
-    gSystem = Game_System();
-    gScreenMask = Game_ScreenMask();
+    gSystem = Game_System();  // its defaults read the screen size
     ResetDrawState();
   }
   ~ScreenTest() override {
-    gScreenMask = Game_ScreenMask();
+    ResetRuntimeState();
     PlatformDeleteMaskScreen();
     PlatformDeleteAllImages();
     ResetDrawState();
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    gScreenScale = 1;
-    gSystem = Game_System();
   }
 
   static void Fill(int32_t red, int32_t green, int32_t blue) {

@@ -38,9 +38,6 @@ class SoundManagerTest : public DatabaseTest {
     gDataFolderName = "Data/";
     gDataPath = gGameFolder + gDataFolderName;
     gGameSettings.SEandBGM = 3;
-    gFrameTicks = 1;
-    gSystem = Game_System();
-    gSceneState = Game_SceneState();
     AddType(gSystemDatabase, "Maps", {DB_ITEM_CODE_STRING}, 1);
     for (const char* name : {"BGM", "BGS", "SE"}) {
       AddType(gSystemDatabase, name, {DB_ITEM_CODE_STRING, DB_ITEM_CODE_NUMBER, DB_ITEM_CODE_NUMBER + 1,

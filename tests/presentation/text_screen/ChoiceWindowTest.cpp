@@ -28,7 +28,7 @@ class ChoiceWindowTest : public TextTest {
     gDataPath = gGameFolder + "Data/";
   }
   ~ChoiceWindowTest() override {
-    gInputState = InputState();
+    ResetRuntimeState();
     gDataPath.clear();
   }
 

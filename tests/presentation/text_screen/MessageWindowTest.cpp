@@ -21,7 +21,7 @@ class MessageWindowTest : public TextTest {
     gDataPath = gGameFolder + "Data/";
   }
   ~MessageWindowTest() override {
-    gInputState = InputState();
+    ResetRuntimeState();
     gDataPath.clear();
   }
 

@@ -34,13 +34,6 @@ class TextTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    gScreenScale = 1;
-    gScreenWidth = 640;
-    gScreenHeight = 480;
-    gChipSize = 32;
-    gFrameTicks = 1;
-    gTestPlay = 0;
-    gBasicData = Game_BasicData();
     gBasicData.options.assign(BASIC_OPTION_COUNT, 0);
     gBasicData.options[BASIC_OPTION_CHIP_SIZE] = 32;
     gBasicData.options[11] = LINE_SPACING;
@@ -49,6 +42,7 @@ class TextTest : public DatabaseTest {
     gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 310;
     gBasicData.texts.assign(BASIC_TEXT_COUNT, "");
     for (int slot = 3; slot <= 6; ++slot) gBasicData.texts[static_cast<size_t>(slot)] = TEST_FACE;
+    // Their defaults read the data version above.
     gSystem = Game_System();
     gSceneState = Game_SceneState();
     // Types 0..12; type 10 names the message window's cursor (item 0, frames
