@@ -2,6 +2,8 @@
 // for, then the drawing when the frame loop decided that this frame is drawn.
 #include "app/Game_Scene.h"
 #include "app/SaveLoadApply.h"
+#include "app/testplay/WindowTitle.h"
+#include "core/DebugWindow.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -180,8 +182,10 @@ void Game_Scene::DrawFrame() {
   } else {
     DrawSceneLayers();
   }
+  UpdateWindowTitle();
   // The finished frame filtered and drawn to the back buffer.
   gSystem.ApplyScreenFilters(2);
+  if (gDebugTextChanged != 0) RefreshDebugWindow();
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }

@@ -6,6 +6,7 @@
 #include "app/DrawingRate.h"
 #include "app/testplay/ScreenshotName.h"
 #include "catalogue/MessageCatalogue.h"
+#include "core/DebugWindow.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -113,6 +114,13 @@ void TakeScreenshot() {
 
 void HandleTestPlayKeys() {
   InputState& input = gInputState;
+  if (input.f3.pressed && gTestPlay) {
+    if (gDebugWindowOpen != 0) {
+      CloseDebugWindow();
+    } else {
+      OpenDebugWindow();
+    }
+  }
   if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
     SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
   }

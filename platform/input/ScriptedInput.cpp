@@ -74,6 +74,10 @@ bool ParseFrames(const std::string& word, int64_t& first, int64_t& last) {
 // Adds one named input to the line; false for an unknown name.
 bool AddInput(const std::string& word, ScriptLine& line, bool& usesPad) {
   const std::string name = Lower(word);
+  if (name == "debugsave") {
+    line.debugSave = true;
+    return true;
+  }
   if (name.rfind("pad", 0) == 0 && name.size() > 3) {
     for (const NamedPadButton& direction : PAD_DIRECTIONS) {
       if (name == direction.name) {
@@ -116,6 +120,7 @@ struct FrameInput {
   bool keys[SDL_NUM_SCANCODES] = {};
   ScriptedPad pad;
   std::string text;
+  bool debugSave = false;
 };
 
 int32_t gScriptGeneration = 0;  // counts the scripts read
@@ -134,6 +139,7 @@ const FrameInput& InputAtShownFrame(const InputScript& script) {
     current.pad.leftTrigger |= line.pad.leftTrigger;
     current.pad.rightTrigger |= line.pad.rightTrigger;
     current.text += line.text;
+    current.debugSave |= line.debugSave;
   }
   return current;
 }
@@ -223,6 +229,16 @@ ScriptedPad GetScriptedPad() {
   const InputScript* script = GetInputScript();
   if (script == nullptr) return ScriptedPad();
   return InputAtShownFrame(*script).pad;
+}
+
+bool TakeScriptedDebugSave() {
+  static int64_t pressedAtFrame = -1;
+  const InputScript* script = GetInputScript();
+  if (script == nullptr || !InputAtShownFrame(*script).debugSave) return false;
+  const int64_t frame = PlatformGetFlipCount();
+  if (frame == pressedAtFrame) return false;
+  pressedAtFrame = frame;
+  return true;
 }
 
 std::string GetScriptedText() {

@@ -9,7 +9,8 @@
 // "pad11" and "pad12" (left and right trigger pulled fully), "padup",
 // "paddown", "padleft", "padright". '#' starts a comment. A line
 // "FRAME text TEXT" types TEXT (the rest of the line, UTF-8, '#' included)
-// into the active text-input box in that frame.
+// into the active text-input box in that frame. The word "DebugSave" clicks
+// the debug window's save button once in that frame.
 //
 // The script stands for devices, not for the game's state: it feeds the same
 // scan-code and pad mapping as the real keyboard and game controller.
@@ -32,6 +33,7 @@ struct ScriptLine {
   std::vector<int32_t> scancodes;  // SDL scan codes held
   ScriptedPad pad;
   std::string text;  // typed into the text-input box
+  bool debugSave = false;  // the debug window's save button is clicked
 };
 
 struct InputScript {
@@ -50,5 +52,7 @@ const InputScript* GetInputScript();
 const bool* GetScriptedKeys();
 // The scripted pad at the frame being shown.
 ScriptedPad GetScriptedPad();
+// True once in a frame whose line clicks the debug window's save button.
+bool TakeScriptedDebugSave();
 // The text the script types at the frame being shown ("" for none).
 std::string GetScriptedText();
