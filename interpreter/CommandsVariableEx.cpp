@@ -18,8 +18,10 @@
 #include "interpreter/AutoTileChips.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
+#include "map/CharacterSprite.h"
 #include "map/Game_Event.h"
 #include "map/Game_Map.h"
+#include "map/TileMapRenderer.h"
 #include "platform/PlatformSystem.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/SoundManager.h"
@@ -106,11 +108,10 @@ int32_t CharacterField(Game_Character& c, int32_t field) {
     case 15: return PageByte(event, 2);
     case 16: return pageless ? 0 : PatternColumn(c);
     case 17: return pageless ? 0 : (IsCharacterMoving(c) ? 1 : 0);
-    // The sheet counts come from the character's sprite, which the map's
-    // drawing makes; without one they read 0.
+    // The sheet counts come from the sprite the map's drawing made.
     case 18:
     case 19:
-    case 20: return 0;
+    case 20: return c.sprite != nullptr ? c.sprite->GetSheetInfo(field - 18) : 0;
     case 21: return c.sprite != nullptr ? c.pixelOffsetX : 0;
     case 22: return c.sprite != nullptr ? c.pixelOffsetY : 0;
     default: return 0;
@@ -146,6 +147,24 @@ int32_t TopChip(int32_t cellX, int32_t cellY) {
     if (index != 0) return index;
   }
   return gMap.GetTileIndex(cellX, cellY, 0);
+}
+
+// Fields 11-16: the tile renderer's answer about the topmost auto-tile chip
+// at the cell (the renderer exists once the map has been drawn).
+int32_t AutoTileField(int32_t cellX, int32_t cellY, bool cells, int32_t field) {
+  const TileMapRenderer* renderer = gSceneState.activeTileRenderer;
+  if (renderer == nullptr) return -1;
+  // The cell wrapped into the map as the chip lookup wraps it.
+  const int64_t columns = 2LL * gMap.GetWidth();
+  const int64_t rows = 2LL * gMap.GetHeight();
+  for (int32_t layer = MAP_LAYER_COUNT - 1; layer >= 0; --layer) {
+    const int32_t chip = gMap.GetTileIndex(cellX, cellY, layer);
+    if (chip < 1 || chip > TILE_AUTO_TILE_IMAGES) continue;
+    const int32_t answer = renderer->GetTileChipInfo(field - 11, chip, static_cast<int32_t>((cellX + columns) % columns),
+                                                     static_cast<int32_t>((cellY + rows) % rows), layer, cells ? 1 : 0);
+    return field == 16 ? ShiftAutoTileChip(answer, -1) : answer;
+  }
+  return -1;
 }
 
 int32_t FirstEventAt(int32_t x, int32_t y, bool cells) {
@@ -201,14 +220,12 @@ int32_t PositionField(int32_t x, int32_t y, bool cells, int32_t field) {
       return std::max(TagOfIndex(gMap.GetTileIndex(cellX, cellY + 1, layer)),
                       TagOfIndex(gMap.GetTileIndex(cellX + 1, cellY + 1, layer)));
     }
-    // Auto-tile details come from the tile renderer, which the map's drawing
-    // makes; without one they read -1.
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-    case 16: return -1;
+    case 16: return AutoTileField(cellX, cellY, cells, field);
     case 17:
     case 18:
     case 19: return PackedFlags(gMap.GetTileIndex(cellX, cellY, field - 17));
