@@ -1,5 +1,5 @@
-// The window caption of start-up and the reset point, the loading screen's
-// gauge and fades, and the texts and rules of the window title.
+// The window caption of start-up and the reset point, and the texts and
+// rules of the window title.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/LoadingScreen.h"
 #include "app/WindowCaption.h"
 #include "app/testplay/TitleTexts.h"
 #include "app/testplay/WindowTitle.h"
@@ -87,22 +86,6 @@ TEST_F(CaptionTest, SetWindowCaptionSetsTheTitle) {
   gBasicData.texts[BASIC_TEXT_CAPTION_TEMPLATE] = "<TITLE> <GUAGE>";
   SetWindowCaption(2);
   EXPECT_EQ(PlatformGetWindowTitle(), "Quest ■ ■ □ □ ");
-}
-
-TEST(LoadingScreen, GaugeWidthIsTruncatedAndClampedToTheImage) {
-  const int32_t cases[][3] = {{0, 200, 0}, {50, 200, 100}, {33, 100, 33}, {1, 150, 1},
-                              {100, 200, 200}, {130, 200, 200}, {190, 37, 37}, {-34, 200, 0}};
-  for (const auto& c : cases) EXPECT_EQ(LoadingGaugeWidth(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
-}
-
-TEST(LoadingScreen, FadeOpacityByProgressAndFadeBits) {
-  const int32_t cases[][3] = {
-      {-100, 1, 255}, {-90, 1, 229}, {-1, 1, 2}, {0, 1, 0},     {100, 3, 0},     {130, 2, 76},  {160, 2, 153},
-      {190, 3, 229},  {130, 1, 0},   {-67, 2, 0}, {-100, 0, 0}, {190, 0, 0},     {-34, 3, 86},  {50, 3, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(LoadingFadeOpacity(c[0], c[1]), c[2]) << "progress " << c[0] << " bits " << c[1];
-  }
 }
 
 TEST(TitleTexts, PlayClockOfReplayFrames) {

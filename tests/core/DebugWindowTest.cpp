@@ -3,6 +3,7 @@
 // window exists and holds its text).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/DebugWindow.h"
@@ -71,11 +72,15 @@ TEST_F(DebugWindowTest, SavedLogHasCrLfLineEndsInTheGameFolder) {
       {"path " + BACKSLASH_CODE + "x\r\n", "path \\x\r\n"},
       {"", ""},
   };
+  // Written beside the game whatever the current folder is.
+  std::filesystem::create_directories(folder.Path() / "elsewhere");
+  std::filesystem::current_path(folder.Path() / "elsewhere");
   for (const auto& c : cases) {
     gDebugText = c.text;
     SaveDebugLog();
     EXPECT_EQ(folder.Read(DEBUG_LOG_NAME), c.file);
   }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "elsewhere" / DEBUG_LOG_NAME));
 }
 
 TEST_F(DebugWindowTest, OpeningEmptiesTheTextAndTheFrameRefreshShowsItsTail) {
