@@ -1,6 +1,7 @@
 #include "app/SaveLoadApply.h"
 
 #include "app/DrawingRate.h"
+#include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
@@ -19,6 +20,16 @@ void ReloadCommonEventsForLoad() {
   PrepareCommonEvents();
 }
 
+// The screen transition of a load, run as the transition command runs it,
+// with the loaded game's setting: from the screen shown before the load to
+// the loaded game. The load made the capture image anew, so a screen frozen
+// before the load is captured again; the back buffer still shows it, since
+// a frozen screen is not drawn.
+void StartLoadTransition() {
+  gSceneState.screenFrozen = false;
+  gSceneState.StartTransition();
+}
+
 }  // namespace
 
 void ApplyPendingSaveLoad() {
@@ -29,4 +40,5 @@ void ApplyPendingSaveLoad() {
   gSaveManager.ApplyPendingLoad(steps);
   // The loaded game's events start fresh in the next frame.
   if (Game_Interpreter* main = gSystem.mainInterpreter.Get()) main->Clear();
+  StartLoadTransition();
 }

@@ -72,6 +72,14 @@ inline constexpr int32_t SCREEN_CAPTURE_REBUILD = 99;
 inline constexpr int32_t SYSTEM_FOLLOWER_COUNT = 5;
 inline constexpr int32_t SYSTEM_FONT_FACE_SLOTS = 5;
 inline constexpr int32_t SYSTEM_BIG_CHIP_VALUE_LISTS = 5;
+// The value lists of the big chips, by chip index: the draw offset, the
+// frame count (the image is cut into that many frames side by side), the
+// animation wait in frames, and the image size as width * 10000 + height.
+inline constexpr size_t SYSTEM_BIG_CHIP_X = 0;
+inline constexpr size_t SYSTEM_BIG_CHIP_Y = 1;
+inline constexpr size_t SYSTEM_BIG_CHIP_FRAMES = 2;
+inline constexpr size_t SYSTEM_BIG_CHIP_WAIT = 3;
+inline constexpr size_t SYSTEM_BIG_CHIP_SIZE = 4;
 
 class Game_System {
  public:

@@ -64,7 +64,8 @@ bool Game_Interpreter::ExecuteSaveLoad() {
     case SAVE_OPERATION_SAVE: gSaveManager.WriteSaveFile(target.slot, true, target.baseName); break;
     case SAVE_OPERATION_LOAD:
       // The live game takes the file after this frame's interpreters have
-      // returned; the main interpreter is then left idle.
+      // returned; the main interpreter is then left idle and the screen
+      // transition starts.
       if (gSaveManager.PrepareLoad(target.slot, target.baseName)) gLoadedThisFrame = true;
       break;
     case SAVE_OPERATION_REPLAY:

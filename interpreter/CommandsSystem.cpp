@@ -50,11 +50,9 @@ constexpr int32_t SCREENSHOT_PNG_LEVEL = 6;
 // The big-chip lists grow to the index a command names; beyond this one the
 // command is refused rather than growing them without bound.
 constexpr int32_t BIG_CHIP_MAX_INDEX = 65535;
-// Value lists of the big-chip settings, as the tile drawing reads them.
-constexpr size_t BIG_CHIP_X = 0;
-constexpr size_t BIG_CHIP_Y = 1;
-constexpr size_t BIG_CHIP_FRAMES = 2;
-constexpr size_t BIG_CHIP_WAIT = 3;
+// The value lists the command writes; the size list is the drawing's.
+constexpr size_t BIG_CHIP_COMMAND_LISTS[] = {SYSTEM_BIG_CHIP_X, SYSTEM_BIG_CHIP_Y, SYSTEM_BIG_CHIP_FRAMES,
+                                             SYSTEM_BIG_CHIP_WAIT};
 
 const char16_t* const OUTSIDE_GAME_FOLDER = u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 
@@ -185,7 +183,7 @@ std::string CutField(std::string& rest, char separator) {
 
 void ClearBigChips() {
   gSystem.bigChipImages.clear();
-  for (size_t list : {BIG_CHIP_X, BIG_CHIP_Y, BIG_CHIP_FRAMES, BIG_CHIP_WAIT}) gSystem.bigChipValues[list].clear();
+  for (size_t list : BIG_CHIP_COMMAND_LISTS) gSystem.bigChipValues[list].clear();
 }
 
 // "name=>index,x,y/frames,wait" or "RESET".
@@ -215,16 +213,18 @@ void SetBigChip(const std::string& text) {
   const size_t entry = static_cast<size_t>(index);
   if (entry >= gSystem.bigChipImages.size()) {
     gSystem.bigChipImages.resize(entry + 1);
-    for (size_t list : {BIG_CHIP_X, BIG_CHIP_Y, BIG_CHIP_FRAMES, BIG_CHIP_WAIT}) {
+    for (size_t list : BIG_CHIP_COMMAND_LISTS) {
       gSystem.bigChipValues[list].resize(entry + 1);
     }
   }
   gSystem.bigChipImages[entry] = name;
-  gSystem.bigChipValues[BIG_CHIP_X][entry] = f1;
-  gSystem.bigChipValues[BIG_CHIP_Y][entry] = f2;
-  gSystem.bigChipValues[BIG_CHIP_FRAMES][entry] = std::max(f3, 1);
-  gSystem.bigChipValues[BIG_CHIP_WAIT][entry] = std::max(f4, 1);
+  gSystem.bigChipValues[SYSTEM_BIG_CHIP_X][entry] = f1;
+  gSystem.bigChipValues[SYSTEM_BIG_CHIP_Y][entry] = f2;
+  gSystem.bigChipValues[SYSTEM_BIG_CHIP_FRAMES][entry] = std::max(f3, 1);
+  gSystem.bigChipValues[SYSTEM_BIG_CHIP_WAIT][entry] = std::max(f4, 1);
   gSceneState.spriteGraphicsChanged = true;
+  // The tile drawing loads the chip images again.
+  gSceneState.tileGraphicsChanged = true;
 }
 
 void CopyByArrow(const std::string& text) {

@@ -37,9 +37,7 @@ int32_t ColumnsOfKind(int32_t kind, bool eightDirections) {
 // Loads name into the cache cut into across x down cells (kind -1: whole);
 // the entry, or -1 when it did not load.
 int32_t LoadSheetEntry(const std::string& name, int32_t across, int32_t down) {
-  if (!LoadGraphicToCache(across, down, 0, name)) return -1;
-  const auto found = GraphicCache::indexByName.find(name);
-  return found == GraphicCache::indexByName.end() ? -1 : found->second;
+  return LoadGraphicToCache(across, down, 0, name) ? CachedEntry(name) : -1;
 }
 
 void WholeImageSize(int32_t slot, int32_t& width, int32_t& height) {
@@ -49,6 +47,11 @@ void WholeImageSize(int32_t slot, int32_t& width, int32_t& height) {
 }
 
 }  // namespace
+
+int32_t CachedEntry(const std::string& name) {
+  const auto found = GraphicCache::indexByName.find(name);
+  return found == GraphicCache::indexByName.end() ? -1 : found->second;
+}
 
 int32_t CachedCellHandle(int32_t slot, int32_t cell) {
   if (slot < 0 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size() || cell < 0) return -1;
@@ -89,8 +92,7 @@ void CharacterSprite::LoadSheet() {
   if (tileGraphic >= 0) {
     columns = TILE_SHEET_COLUMNS;
     if (!LoadGraphicToCache(gChipSize, gChipSize, 1, gMap.baseTileImage)) loadFailed = 1;
-    const auto found = GraphicCache::indexByName.find(gMap.baseTileImage);
-    if (!loadFailed && found != GraphicCache::indexByName.end()) imageSlot = found->second;
+    if (!loadFailed) imageSlot = CachedEntry(gMap.baseTileImage);
     cellWidth = cellHeight = gChipSize;
   } else if (!graphicName.empty()) {
     columns = ColumnsOfKind(sheetKind, c.eightDirectionSheet != 0);

@@ -78,6 +78,8 @@ class CharacterSprite {
                    bool bush, int32_t blend, int32_t alpha) const;
 };
 
+// The graphic-cache entry of a file name, or -1 when it is not cached.
+int32_t CachedEntry(const std::string& name);
 // The handle of cell (1-based) of a graphic-cache entry, or -1.
 int32_t CachedCellHandle(int32_t slot, int32_t cell);
 // Cells of a graphic-cache entry (its handle list without the whole image).

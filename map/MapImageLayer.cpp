@@ -32,11 +32,6 @@ constexpr int32_t FOG_BLEND_ADD = 1;
 constexpr int32_t FOG_BLEND_SUBTRACT = 2;
 constexpr int32_t FOG_BLEND_MULTIPLY = 3;
 
-int64_t FloorMod(int64_t a, int64_t b) {
-  const int64_t r = a % b;
-  return r < 0 ? r + b : r;
-}
-
 std::vector<std::string> SplitLines(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   std::vector<std::string> lines;

@@ -25,13 +25,6 @@ constexpr int32_t AUTO_TILE_PATTERNS = 5;
 constexpr int32_t AUTO_TILE_LIMIT = 3300001;  // auto-tile numbers lie below this
 constexpr int32_t ORDINARY_FLAG_OFFSET = 32;
 
-int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int32_t FloorMod(int32_t a, int32_t b) { return a - FloorDiv(a, b) * b; }
-
-int32_t CacheEntry(const std::string& name) {
-  const auto found = GraphicCache::indexByName.find(name);
-  return found == GraphicCache::indexByName.end() ? -1 : found->second;
-}
 
 void ReportTileImage(const std::string& message) {
   ReportErrorAt(message, MessageCatalogue::Translate(u"このままでは強制終了の可能性があります。"),
@@ -90,6 +83,7 @@ TileMapRenderer::TileMapRenderer() {
   autoTileSlots.fill(-1);
   priority.assign(gMap.tileFlags.size(), TILE_PRIORITY_BELOW);
   layerProgress.assign(static_cast<size_t>(TILE_PROGRESS_SIZE) * TILE_PROGRESS_SIZE, -1);
+  emptyCells.assign(layerProgress.size(), 0);
   ReloadTiles();
 }
 
@@ -110,7 +104,7 @@ void TileMapRenderer::LoadTileGraphics() {
   baseSlot = -1;
   baseCellCount_ = 0;
   if (!baseTileImage.empty() && LoadGraphicToCache(chip, chip, 1, baseTileImage)) {
-    baseSlot = CacheEntry(baseTileImage);
+    baseSlot = CachedEntry(baseTileImage);
     baseCellCount_ = CachedCellCount(baseSlot);
     int32_t width = 0;
     int32_t height = 0;
@@ -128,7 +122,7 @@ void TileMapRenderer::LoadTileGraphics() {
     autoTileSlots[at] = -1;
     autoTileFrames[at] = 0;
     if (!autoTilePresent[at] || !LoadGraphicToCache(chip / 2, chip / 2, 1, autoTileImages[at])) continue;
-    autoTileSlots[at] = CacheEntry(autoTileImages[at]);
+    autoTileSlots[at] = CachedEntry(autoTileImages[at]);
     int32_t width = 0;
     int32_t height = 0;
     PlatformGetImageSize(CachedCellHandle(autoTileSlots[at], 0), &width, &height);
@@ -140,6 +134,7 @@ void TileMapRenderer::LoadTileGraphics() {
           autoTileImages[at].c_str(), width, height, chip, AUTO_TILE_PATTERNS * chip));
     }
   }
+  LoadBigChips();
 }
 
 int32_t TileMapRenderer::PriorityOf(int32_t flagIndex) const {
@@ -161,13 +156,14 @@ void TileMapRenderer::ComputeRange() {
 void TileMapRenderer::Draw(int32_t phase, int32_t row) {
   gSceneState.activeTileRenderer = this;
   gScreenMask.SetUse(gSystem.mapUsesMask);
-  if (gMap.baseTileImage != baseTileImage) ReloadTiles();
+  const bool bigChips = gSystem.bigChipMode == 1;
+  if (!bigChips && gMap.baseTileImage != baseTileImage) ReloadTiles();
   const int32_t chip = gChipSize;
   const int32_t mapWidth = gMap.GetWidth();
   const int32_t mapHeight = gMap.GetHeight();
   if (mapWidth <= 0 || mapHeight <= 0 || chip <= 0) return;
   if (phase == 0) {
-    drawScrollY = FloorMod(drawScrollY, mapHeight * chip);
+    drawScrollY = static_cast<int32_t>(FloorMod(drawScrollY, int64_t{mapHeight} * chip));
     drawScrollX -= gMap.shakeOffsetX;
     drawScrollY -= gMap.shakeOffsetY;
     animationStep = gMap.frameCounter / TILE_AUTO_TILE_FRAME_TICKS;
@@ -176,35 +172,44 @@ void TileMapRenderer::Draw(int32_t phase, int32_t row) {
   // Characters drawn between the phases leave their blend behind.
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   ComputeRange();
-  scrollTileX_ = FloorDiv(drawScrollX, chip);
-  scrollTileY_ = FloorDiv(drawScrollY, chip);
-  offsetX_ = FloorMod(drawScrollX, chip);
-  offsetY_ = FloorMod(drawScrollY, chip);
+  scrollTileX_ = static_cast<int32_t>(FloorDiv(drawScrollX, chip));
+  scrollTileY_ = static_cast<int32_t>(FloorDiv(drawScrollY, chip));
+  offsetX_ = static_cast<int32_t>(FloorMod(drawScrollX, chip));
+  offsetY_ = static_cast<int32_t>(FloorMod(drawScrollY, chip));
+  if (bigChips) RefreshEmptyCells();
   for (int32_t r = range_.firstRow; r <= range_.lastRow; ++r) {
-    if (phase == TILE_PRIORITY_ROW) {
-      const int32_t mapY = scrollTileY_ + r;
-      const int32_t wrapped = gMap.loopY ? FloorMod(mapY, mapHeight) : mapY;
-      if (wrapped != row) continue;
-    }
+    if (phase == TILE_PRIORITY_ROW && MapRowOf(r) != row) continue;
     DrawRow(phase, r);
   }
 }
 
+int32_t TileMapRenderer::MapRowOf(int32_t r) const {
+  int32_t mapY = scrollTileY_ + r;
+  if (gMap.loopY) mapY = static_cast<int32_t>(FloorMod(mapY, gMap.GetHeight()));
+  return mapY >= 0 && mapY < gMap.GetHeight() ? mapY : -1;
+}
+
+int32_t TileMapRenderer::MapColumnOf(int32_t c) const {
+  int32_t mapX = scrollTileX_ + c;
+  if (gMap.loopX) mapX = static_cast<int32_t>(FloorMod(mapX, gMap.GetWidth()));
+  return mapX >= 0 && mapX < gMap.GetWidth() ? mapX : -1;
+}
+
 void TileMapRenderer::DrawRow(int32_t phase, int32_t r) {
   const int32_t chip = gChipSize;
-  const int32_t mapWidth = gMap.GetWidth();
   const int32_t mapHeight = gMap.GetHeight();
-  int32_t mapY = scrollTileY_ + r;
-  if (gMap.loopY) mapY = FloorMod(mapY, mapHeight);
-  if (mapY < 0 || mapY >= mapHeight) return;
+  const int32_t mapY = MapRowOf(r);
+  if (mapY < 0) return;
+  const bool bigChips = gSystem.bigChipMode == 1;
   const int32_t top = r * chip - offsetY_;
   const Game_MapData& data = gMap.mapData;
   const size_t progressRow = static_cast<size_t>(r - range_.firstRow) * TILE_PROGRESS_SIZE;
   for (int32_t c = range_.firstColumn; c <= range_.lastColumn; ++c) {
-    int32_t mapX = scrollTileX_ + c;
-    if (gMap.loopX) mapX = FloorMod(mapX, mapWidth);
-    if (mapX < 0 || mapX >= mapWidth) continue;
-    int8_t& progress = layerProgress[progressRow + static_cast<size_t>(c - range_.firstColumn)];
+    const int32_t mapX = MapColumnOf(c);
+    if (mapX < 0) continue;
+    const size_t at = progressRow + static_cast<size_t>(c - range_.firstColumn);
+    if (bigChips && emptyCells[at]) continue;
+    int8_t& progress = layerProgress[at];
     const int32_t left = c * chip - offsetX_;
     for (int32_t layer = progress + 1; layer < MAP_LAYER_COUNT; ++layer) {
       const std::vector<int32_t>& tiles = data.layers[static_cast<size_t>(layer)];
@@ -212,7 +217,9 @@ void TileMapRenderer::DrawRow(int32_t phase, int32_t r) {
       if (cell >= tiles.size()) break;
       const int32_t tile = tiles[cell];
       if (tile < 0) EndOnNegativeTile(tile, layer, mapX, mapY);
-      if (!DrawTile(phase, layer, tile, left, top, progress)) break;
+      const bool goesOn = bigChips ? DrawBigChipTile(phase, layer, tile, left, top, progress)
+                                   : DrawTile(phase, layer, tile, left, top, progress);
+      if (!goesOn) break;
     }
   }
 }
@@ -223,7 +230,7 @@ bool TileMapRenderer::DrawTile(int32_t phase, int32_t layer, int32_t tile, int32
     if (tile >= baseCellCount_) return true;
     if (PriorityOf(tile + ORDINARY_FLAG_OFFSET) > phase) return false;
     progress = static_cast<int8_t>(layer);
-    DrawChip(CachedCellHandle(baseSlot, tile + 1), screenLeft, screenTop, gChipSize);
+    DrawChip(CachedCellHandle(baseSlot, tile + 1), screenLeft, screenTop, gChipSize, gChipSize);
     return true;
   }
   if (tile >= AUTO_TILE_LIMIT) return true;
@@ -256,11 +263,12 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   for (int q = 0; q < 4; ++q) {
     // Patterns past the image's rows have no cells to draw.
     if (patternDigits[q] >= AUTO_TILE_PATTERNS || quarterCells[q] > cells) continue;
-    DrawChip(CachedCellHandle(slot, quarterCells[q]), screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half);
+    DrawChip(CachedCellHandle(slot, quarterCells[q]), screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half,
+             half);
   }
 }
 
-void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_t size) const {
+void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) const {
   if (handle <= 0) return;
   const MapZoom zoom = CurrentMapZoom();
   const int32_t scale = std::max(1, gScreenScale);
@@ -273,9 +281,9 @@ void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_
       return static_cast<float>((centre + (v - centre) * zoom.percent / 100.0) * scale);
     };
     const float halfPixel = static_cast<float>(zoom.percent / 100.0 * scale / 2.0);
-    PlatformDrawImageStretchedF(edge(left, zoom.centreX), edge(top, zoom.centreY), edge(left + size, zoom.centreX),
-                                edge(top + size, zoom.centreY) + halfPixel, handle, 1);
+    PlatformDrawImageStretchedF(edge(left, zoom.centreX), edge(top, zoom.centreY), edge(left + width, zoom.centreX),
+                                edge(top + height, zoom.centreY) + halfPixel, handle, 1);
     return;
   }
-  DrawMapImage(handle, zoom.X(left), zoom.Y(top), zoom.X(left + size), zoom.Y(top + size), false);
+  DrawMapImage(handle, zoom.X(left), zoom.Y(top), zoom.X(left + width), zoom.Y(top + height), false);
 }

@@ -11,6 +11,14 @@
 // upper-left, upper-right, lower-left and lower-right quarters. An auto-tile
 // image is `frames` tiles wide and 5 high, cut into half-tile cells: each
 // tile row one pattern, each tile column one animation frame.
+//
+// Big-chip mode (the game system's bigChipMode 1) draws a tile whose
+// flag-table index has a chip image of its own (the game system's big-chip
+// lists) from that image: its frame (map frame counter / wait) mod frames,
+// at the cell's position plus the chip's offset, at the image's size. The
+// flag-table index is then shifted by one: number + 33 for an ordinary tile,
+// number div 100000 for an auto-tile. Other tiles are drawn from the tile
+// set as usual; the empty tiles 100000 and 104444 are skipped outright.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -68,14 +76,31 @@ class TileMapRenderer {
   // map scroll each frame; phase 0 takes the shake off it.
   int32_t drawScrollX = 0;
   int32_t drawScrollY = 0;
+  // Big-chip mode: the graphic-cache entry of each chip index's image (-1
+  // none), and the cells of the visible window (as layerProgress) whose
+  // three layers hold only empty tiles, which the drawing passes over.
+  std::vector<int32_t> bigChipSlots;
+  std::vector<uint8_t> emptyCells;
 
  private:
+  void LoadBigChips();
+  // The empty-cell table is made again when the visible window moved or the
+  // tile commands changed the layers.
+  void RefreshEmptyCells();
   void ComputeRange();
+  // The map row and column of visible row r and column c (wrapped on a
+  // looping axis); -1 outside the map.
+  int32_t MapRowOf(int32_t r) const;
+  int32_t MapColumnOf(int32_t c) const;
   void DrawRow(int32_t phase, int32_t row);
   // False when the tile's priority is above the phase (the cell stops).
   bool DrawTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop, int8_t& progress);
+  bool DrawBigChipTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop,
+                       int8_t& progress);
+  // The tile's own chip image; false when its index has none.
+  bool DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t screenTop) const;
   void DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop) const;
-  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t size) const;
+  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) const;
 
   TileRange range_;
   int32_t baseCellCount_ = 0;
@@ -83,4 +108,6 @@ class TileMapRenderer {
   int32_t scrollTileY_ = 0;
   int32_t offsetX_ = 0;
   int32_t offsetY_ = 0;
+  // The visible window the empty-cell table was made for (map tiles).
+  TileRange emptyCellsWindow_ = {0, 0, -1, -1};
 };

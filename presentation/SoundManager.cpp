@@ -194,6 +194,14 @@ int32_t SoundManager::CountLoaded() const {
   return count;
 }
 
+std::vector<std::string> SoundManager::FileNamesLoaded() const {
+  std::vector<std::string> names;
+  for (const auto* byName : {&musicByFileName, &effectsByFileName}) {
+    for (const auto& entry : *byName) names.push_back(entry.first);
+  }
+  return names;
+}
+
 int32_t SoundManager::AdjustVolume(int32_t volume) const {
   if (gBasicData.DataVersion() < NEWER_VOLUME_VERSION) return volume < 1 ? volume / 2 : volume;
   return volume < -110 ? volume - (volume + 110) / 2 : volume;

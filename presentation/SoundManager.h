@@ -90,6 +90,11 @@ class SoundManager {
   // Queries for the information operations: the handle of a data number (0
   // when none), and whether the BGM plays through the MIDI player.
   int32_t HandleOfNumber(int32_t kind, int32_t number) const;
+  // What is loaded, for the test-play overlay: per kind (0..2) the data
+  // numbers with their handles, and the names of the sounds loaded by file
+  // name (music, then effects).
+  const std::map<int32_t, int32_t>& HandlesByNumber(int32_t kind) const { return handlesByNumber[kind]; }
+  std::vector<std::string> FileNamesLoaded() const;
   bool BgmIsMidi() const { return bgmIsMidi; }
   int32_t MidiListIndex() const { return midiListIndex; }
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/DrawingRate.h"
+#include "app/testplay/PictureDetails.h"
 #include "app/testplay/ScreenshotName.h"
+#include "app/testplay/VariableViewer.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/DebugWindow.h"
 #include "core/GameSettings.h"
@@ -110,6 +112,16 @@ void TakeScreenshot() {
   gSceneState.titleMode = TITLE_MODE_REBUILD;
 }
 
+// F9: the cursor lock, when the game allows it, and in test play the
+// variable viewer either way.
+void ToggleCursorLockAndShowViewer() {
+  if (gSceneState.cursorLockEnabled != 0) {
+    gSceneState.UpdateMouseClip(1 - gSceneState.cursorLockOn);
+    gSceneState.titleMode = TITLE_MODE_REBUILD;
+  }
+  ShowVariableViewer(true);
+}
+
 }  // namespace
 
 void HandleTestPlayKeys() {
@@ -129,6 +141,8 @@ void HandleTestPlayKeys() {
   if (input.f8.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_INFO_KEY)) {
     gSceneState.titleMode = (gSceneState.titleMode + 1) % 2;
   }
+  if (input.f7.pressed) ShowPictureDetails();
+  if (input.f9.pressed) ToggleCursorLockAndShowViewer();
   if (input.f12.pressed && gGameSettings.F12_Reset != 0 && BasicDataAllows(BASIC_OPTION_ALLOW_RESET_KEY)) {
     ResetToTitle();
   }

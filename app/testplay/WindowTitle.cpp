@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/FrameCounter.h"
+#include "app/testplay/DebugDataOverlay.h"
 #include "app/WindowCaption.h"
 #include "app/testplay/TitleTexts.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/input/InputReplay.h"
+#include "core/input/InputState.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformInput.h"
@@ -117,6 +119,7 @@ void UpdateWindowTitle() {
   } else if (mode == TITLE_MODE_INFO_CAPTION) {
     ShowInfoCaption();
   }
+  if (gTestPlay && gInputState.f8.held) DrawDebugDataOverlay();
   // The game reads the drawn rate as a system value.
   gSystem.updateFramesPerSecond = gDrawnFrameRate;
   gTitle.previousMode = gSceneState.titleMode;

@@ -7,6 +7,7 @@
 #include "app/testplay/TestPlayKeys.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
+#include "core/Globals.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "support/RuntimeReset.h"
@@ -77,6 +78,22 @@ TEST_F(TestPlayKeys, SpeedKeyCyclesTheThreeLevelsWhenAllowed) {
   HandleTestPlayKeys();
   gInputState.f5 = KeyFlags{};
   EXPECT_EQ(gSystem.frameSkipLevel, 1);
+}
+
+TEST_F(TestPlayKeys, CursorLockKeyTogglesOnlyWhereTheGameAllowsIt) {
+  // Outside test play F9 opens no viewer; it only switches the lock.
+  gTestPlay = 0;
+  gSceneState.cursorLockOn = 1;
+  gSceneState.titleMode = 0;
+  Press(gInputState.f9);
+  EXPECT_EQ(gSceneState.cursorLockOn, 1);
+  EXPECT_EQ(gSceneState.titleMode, 0);
+  gSceneState.cursorLockEnabled = 1;
+  for (const int32_t expected : {0, 1}) {
+    Press(gInputState.f9);
+    EXPECT_EQ(gSceneState.cursorLockOn, expected);
+    EXPECT_EQ(gSceneState.titleMode, -10);
+  }
 }
 
 }  // namespace
