@@ -1,6 +1,7 @@
-// The kernels of turned drawing give the same pixels: the four-wide (AVX2,
-// where the processor has it) and the two-wide kernel against the general
-// per-pixel blend, over many turns, scales, sizes, blends and both samplings.
+// The kernels of turned drawing give the same pixels: the eight-wide
+// (AVX-512) and four-wide (AVX2, where the processor has them) and the
+// two-wide kernel against the general per-pixel blend, over many turns,
+// scales, sizes, blends and both samplings.
 #include <random>
 
 #include "ImageTestSupport.h"
@@ -80,6 +81,22 @@ TEST_F(TurnedKernelTest, EveryKernelGivesTheGeneralKernelsPixels) {
   // The scene reaches the wide kernel at all only where the processor has it.
   SetTurnedKernelLevel(TURNED_KERNEL_FOUR);
   EXPECT_GE(TurnedKernelLevel(), TURNED_KERNEL_TWO);
+}
+
+TEST_F(TurnedKernelTest, TheEightWideKernelGivesTheGeneralKernelsPixels) {
+  if (!TurnedKernelEightAvailable()) GTEST_SKIP() << "the processor has no AVX-512";
+  const std::vector<uint32_t> general = DrawScene(TURNED_KERNEL_GENERAL);
+  const std::vector<uint32_t> fast = DrawScene(TURNED_KERNEL_EIGHT);
+  ASSERT_EQ(TurnedKernelLevel(), TURNED_KERNEL_EIGHT);
+  ASSERT_EQ(fast.size(), general.size());
+  size_t differing = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << "first at " << first % 200 << ", " << first / 200 << ": " << std::hex << fast[first]
+                           << " against " << general[first];
+  SetTurnedKernelLevel(TURNED_KERNEL_EIGHT);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformInput.h"
 #include "platform/input/KeyTable.h"
 #include "platform/input/ScriptedInput.h"
 
@@ -118,6 +119,34 @@ TEST(ScriptedInput, TextLinesTypeTheRestOfTheLine) {
   EXPECT_EQ(script.lines[3].text, "");
   EXPECT_EQ(script.lines[3].scancodes.size(), 1u);
   EXPECT_EQ(errors.size(), 2u);  // the unknown key and the bad frame
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptedInput, MouseLinesPlaceThePointerAndHoldItsButtons) {
+  std::vector<std::string> errors;
+  const InputScript script = Parse(
+      "4 mouse 120 -3 MouseLeft\n"
+      "6-7 mouseright mousemiddle Return\n"
+      "9 mouse 5\n"
+      "10 mouse x 1\n",
+      errors);
+  EXPECT_TRUE(script.usesMouse);
+  ASSERT_EQ(script.lines.size(), 4u);
+  EXPECT_TRUE(script.lines[0].placesMouse);
+  EXPECT_EQ(script.lines[0].mouse.x, 120);
+  EXPECT_EQ(script.lines[0].mouse.y, -3);
+  EXPECT_EQ(script.lines[0].mouse.buttons, PLATFORM_MOUSE_LEFT);
+  EXPECT_FALSE(script.lines[1].placesMouse);
+  EXPECT_EQ(script.lines[1].mouse.buttons, PLATFORM_MOUSE_RIGHT | PLATFORM_MOUSE_MIDDLE);
+  EXPECT_EQ(script.lines[1].scancodes.size(), 1u);
+  // A pointer without both numbers places nothing.
+  EXPECT_FALSE(script.lines[2].placesMouse);
+  EXPECT_FALSE(script.lines[3].placesMouse);
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_FALSE(Parse("1 Space pad1\n", errors).usesMouse);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Screen transitions: preparing freezes and captures the screen, executing
 // starts the fade (preparing first when needed), both wait when they must,
-// and a fade half done shows the captured screen at half opacity.
+// a fade half done shows the captured screen at half opacity, and the place
+// move starts the set transition over the screen on show.
 #include "core/Game_SceneState.h"
 #include "interpreter/InterpreterTestSupport.h"
 #include "presentation/screen/ScreenTestSupport.h"
@@ -67,6 +68,39 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   gSceneState.DrawTransition();
   EXPECT_FALSE(gSceneState.transitionActive);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
+}
+
+TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
+  // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
+  InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
+  gSceneState.RemakeScreenGraphics();
+  gSceneState.SetTransitionImage(-1, 20, false);
+  // An earlier preparation holds an older screen; the move captures the one on show.
+  Fill(0, 0, 240);
+  ASSERT_TRUE(gSceneState.PrepareTransition());
+  Fill(240, 0, 0);
+  ASSERT_GE(world.Run(0), 1);
+  EXPECT_TRUE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_FALSE(gSceneState.transitionWaits);
+  EXPECT_EQ(gSceneState.transitionRunFadeOnly, 1);
+  EXPECT_EQ(gSceneState.transitionRemaining, 20);
+  EXPECT_EQ(gSceneState.transitionTotal, 20);
+  for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
+  Fill(0, 0, 0);
+  gSceneState.DrawTransition();
+  const int32_t opacity = 9 * 255 / 20;
+  EXPECT_TRUE(Near(BackRgb(30, 20), {240 * opacity / 255, 0, 0}));
+
+  // While a window shows nothing is captured and nothing starts; the wait is still asked for.
+  ResetDrawState();
+  gSceneState.transitionActive = false;
+  gSceneState.transferPending = false;
+  gSceneState.windowShowing = true;
+  ASSERT_GE(world.Run(1), 1);
+  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_TRUE(gSceneState.transitionWaits);
 }
 
 }  // namespace
