@@ -14,6 +14,7 @@
 #include "app/ScreenGeometry.h"
 #include "app/SystemValueHooks.h"
 #include "app/WindowCaption.h"
+#include "app/testplay/GraphicsReload.h"
 #include "app/testplay/TestPlayKeys.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
@@ -260,9 +261,12 @@ int32_t RunMain(int argc, const char* const* argv) {
   InstallMapPictureLink();
   InstallSystemValueHooks();
   Game_Scene scene;
+  SetGraphicsReloadScene(&scene);
+  PlatformRegisterGraphicsRestore(RestoreGraphics);
   DrawLoadingScreen(17);
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
+  SetGraphicsReloadScene(nullptr);
   return 0;
 }
 
