@@ -1,22 +1,31 @@
-// Pictures on one core. BM_PictureFrame: a whole frame of a map (three tile
-// layers standing in for the map scene) under 300 pictures of 64 x 64 shown
-// through the picture list, every one turned, zoomed and half transparent,
-// and a screen tone over it. BM_TurnedPictures: 100 such pictures drawn
-// straight through the compositor, nearest and bilinear, and through
-// pixman's own bilinear transform for reference.
+// Pictures on one core. BM_PictureFrame: a whole frame of the demo game's
+// map, drawn by the map scene under a screen tone (darkened and brightened
+// channels), and over it 300 pictures of 64 x 64 shown through the picture
+// list, every one turned, zoomed and half transparent. BM_TurnedPictures: 100
+// such pictures drawn straight through the compositor, nearest and bilinear,
+// and through pixman's own bilinear transform for reference.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Game_Scene.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "core/GraphicCache.h"
+#include "data/Game_BasicData.h"
+#include "data/Game_Database.h"
+#include "data/Game_TileSet.h"
+#include "map/Game_Map.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
+#include "tools/fixture/GameRunner.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -50,44 +59,43 @@ void ResetScreen(int32_t width, int32_t height) {
   gScreenHeight = height;
 }
 
-// The map scene's stand-in: three layers of 32-pixel tiles.
-std::vector<int32_t> MakeTiles() {
-  std::vector<int32_t> tiles;
-  const int32_t sheet = PlatformMakeScreenImage(256, 128, 1);
-  PlatformSetDrawScreen(sheet);
-  for (int32_t i = 0; i < 32; ++i) {
-    PlatformDrawBox((i % 8) * 32, (i / 8) * 32, (i % 8) * 32 + 32, (i / 8) * 32 + 32,
-                    PlatformGetColor(i * 8, 255 - i * 8, (i * 37) % 256), 1);
-  }
-  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-  for (int32_t i = 0; i < 32; ++i) tiles.push_back(PlatformDeriveImage((i % 8) * 32, (i / 8) * 32, 32, 32, sheet));
-  return tiles;
-}
-
-void DrawMap(const std::vector<int32_t>& tiles, int32_t width, int32_t height, int32_t tick) {
-  PlatformSetDrawMode(DRAW_MODE_NEAREST);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  for (int32_t layer = 0; layer < 3; ++layer) {
-    for (int32_t y = 0; y <= height / 32; ++y) {
-      for (int32_t x = 0; x <= width / 32; ++x) {
-        PlatformDrawImage(x * 32 - tick % 32, y * 32, tiles[static_cast<size_t>((x * 7 + y * 13 + layer * 5) % 32)],
-                          layer == 0 ? 0 : 1);
-      }
-    }
-  }
+// The demo game written by the fixture tool, its map loaded as the program
+// loads it; false when that failed.
+bool LoadDemoMap(const std::string& folder) {
+  std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/demo/demo.fixture");
+  std::stringstream description;
+  description << file.rdbuf();
+  if (!file || !fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description.str())) return false;
+  // The program stands in its game folder; the data files are read from there.
+  std::filesystem::current_path(folder);
+  gGameFolder = folder + "/";
+  gDataFolderName = "Data/";
+  gDataPath = gGameFolder + gDataFolderName;
+  if (!LoadBasicData(gDataPath + "BasicData/Game.dat", false)) return false;
+  gChipSize = 32;  // the demo's chip size
+  LoadDatabases(false);
+  LinkDatabases();
+  ClearGraphicCache();
+  gMap = Game_Map();
+  return LoadTileSets(gMap.tileSets) && gMap.Setup(0);
 }
 
 void BM_PictureFrame(benchmark::State& state, int32_t width, int32_t height) {
   ResetScreen(width, height);
-  fixture::TempFolder folder("bench_picture_frame");
-  std::filesystem::create_directories(folder.Path() + "/Data/Picture");
-  gGameFolder = folder.Path() + "/";
-  gDataFolderName = "Data/";
-  gDataPath = gGameFolder + gDataFolderName;
+  fixture::TempFolder folder("bench_picture_frame_" + std::to_string(width));
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  if (!LoadDemoMap(folder.Path())) {
+    std::filesystem::current_path(previousFolder);
+    state.SkipWithError("the demo game did not load");
+    return;
+  }
   const int32_t source = MakePicture();
   PlatformSaveImagePng(source, 0, 0, PICTURE_SIDE, PICTURE_SIDE, gDataPath + "Picture/p.png", 1);
   gPictures.Reset(true);
   gSystem = Game_System();
+  // Red brightened, green and blue darkened: both passes of the tone.
+  gSystem.StartToneChange(30, -20, -40, 0);
+  gSystem.UpdateScreenEffects();
   for (int32_t i = 0; i < 300; ++i) {
     PictureShowParams show;
     show.x = (i * 89) % width;
@@ -100,19 +108,28 @@ void BM_PictureFrame(benchmark::State& state, int32_t width, int32_t height) {
     gPictures.ShowImageRange(i + 1, i + 1, "Picture/p.png", show);
   }
   gPictures.UpdateAll();
-  const std::vector<int32_t> tiles = MakeTiles();
-  int32_t tick = 0;
-  for (auto _ : state) {
-    DrawMap(tiles, width, height, tick++);
-    gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
-    // The tone: a darkening pass and a brightening pass over the screen.
-    PlatformSetBlendMode(BLEND_MODE_SUBTRACT, 255);
-    PlatformDrawBox(0, 0, width, height, PlatformGetColor(0, 20, 40), 1);
-    PlatformSetBlendMode(BLEND_MODE_ADD, 255);
-    PlatformDrawBox(0, 0, width, height, PlatformGetColor(30, 0, 0), 1);
-    PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  {
+    Game_Scene scene;
+    scene.RebuildSprites();
+    for (auto _ : state) {
+      ++gMap.frameCounter;
+      scene.UpdateLayers();
+      // The frame's drawing order: the tone's darkening pass over the map
+      // scene, its brightening pass, then the pictures.
+      gSystem.ApplyColorTone(false, false, nullptr);
+      scene.DrawMapScene();
+      gSystem.ApplyColorTone(true, false, nullptr);
+      gSystem.ApplyColorTone(false, true, nullptr);
+      PlatformSetDrawMode(gDrawMode);
+      PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+      gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+      benchmark::DoNotOptimize(PlatformGetBackBufferPixels().pixels);
+    }
   }
   gPictures.Reset(true);
+  ClearGraphicCache();
+  gMap = Game_Map();
+  std::filesystem::current_path(previousFolder);
   gGameFolder.clear();
   gDataPath.clear();
 }

@@ -112,6 +112,11 @@ bool Game_SceneState::StartTransition() {
   // A refused preparation (a window shows) starts from the capture already held.
   if (!screenFrozen) PrepareTransition();
   if (transitionActive) return false;
+  BeginTransition();
+  return true;
+}
+
+void Game_SceneState::BeginTransition() {
   screenFrozen = false;
   transitionActive = true;
   transitionTimer = transitionFrames;
@@ -120,7 +125,6 @@ bool Game_SceneState::StartTransition() {
   transitionRunImage = transitionImage;
   transitionRemaining = transitionFrames;
   transitionTotal = transitionFrames;
-  return true;
 }
 
 void Game_SceneState::DrawTransition() {

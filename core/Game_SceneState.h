@@ -102,6 +102,10 @@ class Game_SceneState {
   // Starts the prepared transition, preparing it first when that was not
   // done. False (the command waits) while another transition runs.
   bool StartTransition();
+  // The start itself, over the capture held: the set image, option and
+  // frames become the running transition's (the place-move command starts
+  // its transitions with it too).
+  void BeginTransition();
   // Draws the running transition over the frame, or moves on to its second
   // phase, or ends it.
   void DrawTransition();

@@ -43,21 +43,6 @@ int32_t Bits(int32_t packed, int32_t first, int32_t count) { return (packed >> f
 
 int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-// A transition over the captured screen, started as a transition command
-// starts the prepared one.
-void StartTransitionFromScreen() {
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, gSceneState.captureImage, 1);
-  gSceneState.screenFrozen = false;
-  gSceneState.transitionActive = true;
-  if (gSceneState.transitionRunImage != gSceneState.transitionImage) {
-    PlatformDeleteImage(gSceneState.transitionRunImage);
-  }
-  gSceneState.transitionRunFadeOnly = gSceneState.transitionFadeOnly ? 1 : 0;
-  gSceneState.transitionRunImage = gSceneState.transitionImage;
-  gSceneState.transitionTimer = gSceneState.transitionFrames;
-  gSceneState.transitionRemaining = gSceneState.transitionTotal = gSceneState.transitionFrames;
-}
-
 // Centring scroll of the scroll command's back-to-the-player mode on one axis.
 int32_t PlayerScrollTarget(int32_t cell, int32_t screenSize, int32_t cameraOffset, int32_t mapSize, int32_t viewSize,
                            bool loops) {
@@ -115,9 +100,10 @@ bool Game_Interpreter::ExecuteMovePlace() {
   if (!full) return true;
   const int32_t transition = Bits(options, 4, 4);
   if (transition == TRANSITION_AND_WAIT) gSceneState.transitionWaits = true;
-  if (transition != TRANSITION_NONE && transition <= TRANSITION_AND_WAIT && !gSceneState.windowShowing &&
-      !gSceneState.transitionActive) {
-    StartTransitionFromScreen();
+  // The screen on show is captured and the set transition starts over it,
+  // unless a window shows or a transition runs (then the preparation refuses).
+  if (transition != TRANSITION_NONE && transition <= TRANSITION_AND_WAIT && gSceneState.PrepareTransition()) {
+    gSceneState.BeginTransition();
   }
   return true;
 }

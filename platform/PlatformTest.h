@@ -8,7 +8,7 @@
 //   GAME_TEST_SCREENSHOT=N:FILE[,N:FILE...]   back buffer as PNG at the flip of frame N
 //   GAME_TEST_DEBUG_TEXT=FILE     where shutdown writes the debug text
 //   GAME_TEST_DISMISS_ERRORS=1    error boxes are answered at once
-//   GAME_TEST_INPUT=FILE          scripted input (read by the input layer)
+//   GAME_TEST_INPUT=FILE          scripted input: keys, pad, typed text, mouse (read by the input layer)
 //   GAME_TEST_AUDIO=FILE          no audio device: each flipped frame mixes 1/60 s, written as a WAV at the end
 //   GAME_TEST_SOUNDFONT=PATH      the SoundFont MIDI uses instead of searching ("none": none)
 //   GAME_TEST_CA_FILE=PATH        downloads trust the certificates of this PEM file in place of the system's

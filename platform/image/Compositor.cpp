@@ -264,6 +264,14 @@ void ForEachStrip(const std::vector<Span>& spans, F&& f) {
   }
 }
 
+// std::llround (halves away from zero) without the library call, for |x|
+// below 2^62: the part after the point of a double is exact.
+int64_t RoundHalfAway(double x) {
+  const auto whole = static_cast<int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 // One span of turned drawing: sampled texels blended as they come.
 using TurnedSpan = void (*)(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                             int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup);
@@ -282,8 +290,8 @@ void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
 
 #if defined(__SSE2__)
 // Full brightness, no mask: the blend in 16-bit lanes as each texel comes.
-// Bilinear rows hand their inside run to the four-wide kernel where there is
-// one; the samples it leaves go two at a time as before.
+// Rows hand their inside run to the four-wide kernel where there is one; the
+// samples it leaves go two at a time as before.
 template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t), __m128i (*BLEND_TWO)(__m128i, __m128i, uint32_t)>
 void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
                     int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
@@ -298,28 +306,38 @@ void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
           _mm_storel_epi64(pair, BLEND_TWO(_mm_loadl_epi64(pair), samples, param));
         });
   };
-  if (bilinear && !repeat && count >= 8 && TurnedKernelLevel() >= TURNED_KERNEL_FOUR) {
-    const int64_t u0 = u - 0x8000;
-    const int64_t v0 = v - 0x8000;
+  if (!repeat && BlendTurnedRowEight(source, bilinear, u, v, du, dv, count, row, setup.mode, param)) return;
+  if (!repeat && count >= 8 && TurnedKernelLevel() >= TURNED_KERNEL_FOUR) {
+    // Bilinear samples are measured from the texel centres.
+    const int64_t shift = bilinear ? 0x8000 : 0;
+    const int64_t u0 = u - shift;
+    const int64_t v0 = v - shift;
+    const int64_t reach = bilinear ? 1 : 0;  // texels a sample reads past its own
     int64_t first = 0;
     int64_t last = count;
-    affine_sampler::LimitRun(u0, du, 0, (int64_t{source.width} - 1) * 65536 - 1, &first, &last);
-    affine_sampler::LimitRun(v0, dv, 0, (int64_t{source.height} - 1) * 65536 - 1, &first, &last);
+    affine_sampler::LimitRun(u0, du, 0, (int64_t{source.width} - reach) * 65536 - 1, &first, &last);
+    affine_sampler::LimitRun(v0, dv, 0, (int64_t{source.height} - reach) * 65536 - 1, &first, &last);
     if (last - first >= 4) {
       const int32_t start = static_cast<int32_t>(first);
       const int32_t end = static_cast<int32_t>(last);
-      const int32_t done = BlendTurnedInteriorWide(source, u0, v0, du, dv, start, end, row, setup.mode, param);
+      const int32_t done =
+          BlendTurnedInteriorWide(source, bilinear, u0, v0, du, dv, start, end, row, setup.mode, param);
       if (done > 0) {
         // The edges and what the wide kernel left, one sample at a time.
-        for (int32_t i = 0; i < start; ++i) {
-          row[i] = BLEND(row[i], BilinearEdgeSample(source, false, u0 + du * i, v0 + dv * i), param);
-        }
-        for (int32_t i = start + done; i < end; ++i) {
-          row[i] = BLEND(row[i], BilinearInsideSample(source, u0 + du * i, v0 + dv * i), param);
-        }
-        for (int32_t i = end; i < count; ++i) {
-          row[i] = BLEND(row[i], BilinearEdgeSample(source, false, u0 + du * i, v0 + dv * i), param);
-        }
+        const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
+        auto sample = [&](int32_t i, bool inside) {
+          const int64_t uu = u0 + du * i;
+          const int64_t vv = v0 + dv * i;
+          if (!bilinear) {
+            const int32_t x = affine_sampler::Clamp(uu >> 16, source.width);
+            const int32_t y = affine_sampler::Clamp(vv >> 16, source.height);
+            return source.pixels[static_cast<std::ptrdiff_t>(y) * source.stride + x] | opaque;
+          }
+          return inside ? BilinearInsideSample(source, uu, vv) : BilinearEdgeSample(source, false, uu, vv);
+        };
+        for (int32_t i = 0; i < start; ++i) row[i] = BLEND(row[i], sample(i, false), param);
+        for (int32_t i = start + done; i < end; ++i) row[i] = BLEND(row[i], sample(i, true), param);
+        for (int32_t i = end; i < count; ++i) row[i] = BLEND(row[i], sample(i, false), param);
         return;
       }
     }
@@ -383,8 +401,8 @@ void CompositeTurned(const TexelSource& source, const AffineMap& map, const std:
     const double v = map.yx * x + map.yy * y + map.y0 + nudge;
     if (!(std::fabs(u) < limit && std::fabs(v) < limit)) continue;
     const int32_t count = span.x1 - span.x0;
-    const int64_t fixedU = std::llround(u * 65536);
-    const int64_t fixedV = std::llround(v * 65536);
+    const int64_t fixedU = RoundHalfAway(u * 65536);
+    const int64_t fixedV = RoundHalfAway(v * 65536);
     if (masked) {
       uint32_t* texels = ScratchOf(GetScratch().texels, static_cast<std::size_t>(count));
       SampleRowInto(source, bilinear, repeat, fixedU, fixedV, du, dv, count,

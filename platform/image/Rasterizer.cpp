@@ -5,8 +5,18 @@
 
 namespace {
 
-// First pixel whose centre is at or right of (below) the edge position v.
-int64_t FirstCentreAtOrAfter(double v) { return static_cast<int64_t>(std::ceil(v - 0.5)); }
+// First pixel whose centre is at or right of (below) the edge position v
+// (finite, well inside the int64 range): ceil(v - 0.5), without a library call.
+int64_t FirstCentreAtOrAfter(double v) {
+  const double t = v - 0.5;
+  const auto whole = static_cast<int64_t>(t);
+  return static_cast<double>(whole) < t ? whole + 1 : whole;
+}
+
+struct Edge {
+  PointF upper;
+  PointF lower;
+};
 
 }  // namespace
 
@@ -22,7 +32,7 @@ void RasterizeRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const ClipBox
 }
 
 void RasterizeConvex(const PointF* points, int32_t count, const ClipBox& clip, std::vector<Span>& spans) {
-  if (count < 3) return;
+  if (count < 3 || count > RASTER_MAX_POINTS) return;
   double minY = points[0].y;
   double maxY = points[0].y;
   for (int32_t i = 1; i < count; ++i) {
@@ -32,16 +42,22 @@ void RasterizeConvex(const PointF* points, int32_t count, const ClipBox& clip, s
   if (!std::isfinite(minY) || !std::isfinite(maxY)) return;
   const int64_t firstRow = std::max<int64_t>(FirstCentreAtOrAfter(std::max(minY, clip.top - 1.0)), clip.top);
   const int64_t endRow = std::min<int64_t>(FirstCentreAtOrAfter(std::min(maxY, clip.bottom + 1.0)), clip.bottom);
+  // Each edge from its upper end, so an edge shared by two shapes gives
+  // both the same crossing.
+  Edge edges[RASTER_MAX_POINTS];
+  for (int32_t i = 0; i < count; ++i) {
+    PointF a = points[i];
+    PointF b = points[(i + 1) % count];
+    if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+    edges[i] = Edge{a, b};
+  }
   for (int64_t y = firstRow; y < endRow; ++y) {
     const double centre = static_cast<double>(y) + 0.5;
     double left = INFINITY;
     double right = -INFINITY;
     for (int32_t i = 0; i < count; ++i) {
-      PointF a = points[i];
-      PointF b = points[(i + 1) % count];
-      // Always from the upper end, so an edge shared by two shapes gives
-      // both the same crossing.
-      if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+      const PointF& a = edges[i].upper;
+      const PointF& b = edges[i].lower;
       if (!(centre >= a.y && centre < b.y)) continue;
       const double x = a.x + (centre - a.y) * (b.x - a.x) / (b.y - a.y);
       left = std::min(left, x);

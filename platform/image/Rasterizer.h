@@ -24,7 +24,10 @@ struct PointF {
   double y;
 };
 
-// Appends the spans of a convex polygon, cut to the clip box, row by row.
+inline constexpr int32_t RASTER_MAX_POINTS = 8;
+
+// Appends the spans of a convex polygon of 3 to RASTER_MAX_POINTS points, cut
+// to the clip box, row by row.
 void RasterizeConvex(const PointF* points, int32_t count, const ClipBox& clip, std::vector<Span>& spans);
 // Appends [x0, x1) x [y0, y1) cut to the clip box.
 void RasterizeRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const ClipBox& clip, std::vector<Span>& spans);

@@ -13,6 +13,7 @@ namespace {
 
 int32_t BestLevel() {
 #if defined(TURNED_SPAN_WIDE)
+  if (TurnedKernelEightAvailable()) return TURNED_KERNEL_EIGHT;
   if (__builtin_cpu_supports("avx2")) return TURNED_KERNEL_FOUR;
 #endif
 #if defined(__SSE2__)
@@ -49,27 +50,26 @@ WIDE inline __m256i KeepWhereClear(__m256i s, __m256i d, __m256i blended) {
   return _mm256_blendv_epi8(blended, d, clear);
 }
 
-WIDE inline __m128i BlendFour(int32_t mode, __m128i target, __m256i s, uint32_t param) {
+template <int32_t MODE>
+WIDE inline __m128i BlendFour(__m128i target, __m256i s, uint32_t param) {
   const __m256i d = _mm256_cvtepu8_epi16(target);
   const __m256i source = Scaled(s, param);
-  switch (mode) {
-    case BLEND_MODE_ALPHA: {
-      const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaLanes(source));
-      const __m256i blended = _mm256_add_epi16(source, Mul255(d, rest));
-      // Sums above 255 saturate, as the two-wide kernel's pack does (they stay below 32768).
-      return Pack(KeepWhereClear(s, d, _mm256_min_epu16(blended, _mm256_set1_epi16(255))));
-    }
-    case BLEND_MODE_ADD: return _mm_adds_epu8(target, Pack(source));
-    case BLEND_MODE_SUBTRACT: {
-      const __m128i colour = _mm_and_si128(Pack(source), _mm_set1_epi32(0x00FFFFFF));
-      const __m256i result = _mm256_cvtepu8_epi16(_mm_subs_epu8(target, colour));
-      return Pack(KeepWhereClear(s, d, result));
-    }
-    default: {  // multiply with alpha
-      const __m256i factor = _mm256_add_epi16(source, _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaLanes(source)));
-      const __m256i result = _mm256_min_epu16(Mul255(d, factor), _mm256_set1_epi16(255));
-      return Pack(KeepWhereClear(s, d, result));
-    }
+  if constexpr (MODE == BLEND_MODE_ALPHA) {
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaLanes(source));
+    const __m256i blended = _mm256_add_epi16(source, Mul255(d, rest));
+    // Sums above 255 saturate, as the two-wide kernel's pack does (they stay below 32768).
+    return Pack(KeepWhereClear(s, d, _mm256_min_epu16(blended, _mm256_set1_epi16(255))));
+  } else if constexpr (MODE == BLEND_MODE_ADD) {
+    return _mm_adds_epu8(target, Pack(source));
+  } else if constexpr (MODE == BLEND_MODE_SUBTRACT) {
+    const __m128i colour = _mm_and_si128(Pack(source), _mm_set1_epi32(0x00FFFFFF));
+    const __m256i result = _mm256_cvtepu8_epi16(_mm_subs_epu8(target, colour));
+    return Pack(KeepWhereClear(s, d, result));
+  } else {
+    static_assert(MODE == BLEND_MODE_MULTIPLY_ALPHA);
+    const __m256i factor = _mm256_add_epi16(source, _mm256_sub_epi16(_mm256_set1_epi16(255), AlphaLanes(source)));
+    const __m256i result = _mm256_min_epu16(Mul255(d, factor), _mm256_set1_epi16(255));
+    return Pack(KeepWhereClear(s, d, result));
   }
 }
 
@@ -94,8 +94,9 @@ WIDE inline __m256i WeighTwo(__m256i top, __m256i bottom, __m256i fy, __m256i fx
   return _mm256_mullo_epi16(column, _mm256_blend_epi16(_mm256_sub_epi16(full, fx), fx, 0xF0));
 }
 
+template <int32_t MODE>
 WIDE int32_t InteriorFour(const TexelSource& source, int64_t u0, int64_t v0, int64_t du, int64_t dv, int32_t first,
-                          int32_t last, uint32_t* row, int32_t mode, uint32_t param) {
+                          int32_t last, uint32_t* row, uint32_t param) {
   const __m128i opaque = _mm_set1_epi32(static_cast<int>(source.hasAlpha ? 0u : 0xFF000000u));
   const std::ptrdiff_t stride = source.stride;
   // The four samples' 16.16 points, one per 64-bit lane; inside the run
@@ -128,11 +129,50 @@ WIDE int32_t InteriorFour(const TexelSource& source, int64_t u0, int64_t v0, int
     const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd));
     const __m256i samples = _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
     auto* target = reinterpret_cast<__m128i*>(row + i);
-    _mm_storeu_si128(target, BlendFour(mode, _mm_loadu_si128(target), samples, param));
+    _mm_storeu_si128(target, BlendFour<MODE>(_mm_loadu_si128(target), samples, param));
     us = _mm256_add_epi64(us, stepU);
     vs = _mm256_add_epi64(vs, stepV);
   }
   return i - first;
+}
+
+// Nearest sampling: the four samples' texels gathered by their offsets.
+template <int32_t MODE>
+WIDE int32_t NearestFour(const TexelSource& source, int64_t u, int64_t v, int64_t du, int64_t dv, int32_t first,
+                         int32_t last, uint32_t* row, uint32_t param) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(source.hasAlpha ? 0u : 0xFF000000u));
+  __m256i us = _mm256_add_epi64(_mm256_set1_epi64x(u + du * first), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
+  __m256i vs = _mm256_add_epi64(_mm256_set1_epi64x(v + dv * first), _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv));
+  const __m256i stepU = _mm256_set1_epi64x(4 * du);
+  const __m256i stepV = _mm256_set1_epi64x(4 * dv);
+  const __m256i strides = _mm256_set1_epi64x(source.stride);
+  const int* base = reinterpret_cast<const int*>(source.pixels);
+  int32_t i = first;
+  for (; i + 3 < last; i += 4) {
+    const __m256i offsets = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 16), strides),
+                                             _mm256_srli_epi64(us, 16));
+    const __m128i texels = _mm_or_si128(_mm256_i64gather_epi32(base, offsets, 4), opaque);
+    auto* target = reinterpret_cast<__m128i*>(row + i);
+    _mm_storeu_si128(target, BlendFour<MODE>(_mm_loadu_si128(target), _mm256_cvtepu8_epi16(texels), param));
+    us = _mm256_add_epi64(us, stepU);
+    vs = _mm256_add_epi64(vs, stepV);
+  }
+  return i - first;
+}
+
+using WideKernel = int32_t (*)(const TexelSource&, int64_t, int64_t, int64_t, int64_t, int32_t, int32_t, uint32_t*,
+                               uint32_t);
+
+// The kernel of a mode, or null for a mode without a wide form.
+WideKernel WideKernelFor(bool bilinear, int32_t mode) {
+  switch (mode) {
+    case BLEND_MODE_ALPHA: return bilinear ? InteriorFour<BLEND_MODE_ALPHA> : NearestFour<BLEND_MODE_ALPHA>;
+    case BLEND_MODE_ADD: return bilinear ? InteriorFour<BLEND_MODE_ADD> : NearestFour<BLEND_MODE_ADD>;
+    case BLEND_MODE_SUBTRACT: return bilinear ? InteriorFour<BLEND_MODE_SUBTRACT> : NearestFour<BLEND_MODE_SUBTRACT>;
+    case BLEND_MODE_MULTIPLY_ALPHA:
+      return bilinear ? InteriorFour<BLEND_MODE_MULTIPLY_ALPHA> : NearestFour<BLEND_MODE_MULTIPLY_ALPHA>;
+    default: return nullptr;
+  }
 }
 #endif
 
@@ -142,17 +182,15 @@ int32_t TurnedKernelLevel() { return gTurnedKernelLevel; }
 
 void SetTurnedKernelLevel(int32_t level) { gTurnedKernelLevel = std::clamp(level, 0, BestLevel()); }
 
-int32_t BlendTurnedInteriorWide(const TexelSource& source, int64_t u0, int64_t v0, int64_t du, int64_t dv,
-                                int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param) {
+int32_t BlendTurnedInteriorWide(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du,
+                                int64_t dv, int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param) {
 #if defined(TURNED_SPAN_WIDE)
   if (gTurnedKernelLevel < TURNED_KERNEL_FOUR) return 0;
-  if (mode != BLEND_MODE_ALPHA && mode != BLEND_MODE_ADD && mode != BLEND_MODE_SUBTRACT &&
-      mode != BLEND_MODE_MULTIPLY_ALPHA) {
-    return 0;
-  }
-  return InteriorFour(source, u0, v0, du, dv, first, last, row, mode, param);
+  const WideKernel kernel = WideKernelFor(bilinear, mode);
+  return kernel == nullptr ? 0 : kernel(source, u, v, du, dv, first, last, row, param);
 #else
-  (void)source, (void)u0, (void)v0, (void)du, (void)dv, (void)first, (void)last, (void)row, (void)mode, (void)param;
+  (void)source, (void)bilinear, (void)u, (void)v, (void)du, (void)dv, (void)first, (void)last, (void)row,
+      (void)mode, (void)param;
   return 0;
 #endif
 }

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformInput.h"
 #include "platform/PlatformWindow.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/window/PlatformHooks.h"
 
 namespace {
@@ -18,6 +19,12 @@ void CountWheel(const SDL_Event& event) {
 void WatchWheel() {
   static const bool watching = (PlatformAddEventObserver(CountWheel), true);
   (void)watching;
+}
+
+// A script that stands in for the mouse, or null.
+const InputScript* MouseScript() {
+  const InputScript* script = GetInputScript();
+  return script != nullptr && script->usesMouse ? script : nullptr;
 }
 
 // The pointer in window coordinates, also when it is outside the window where
@@ -48,6 +55,12 @@ bool GetWindowMousePosition(int32_t& x, int32_t& y) {
 
 void PlatformGetMousePosition(int32_t* x, int32_t* y) {
   WatchWheel();
+  if (MouseScript() != nullptr) {
+    const ScriptedMouse mouse = GetScriptedMouse();
+    *x = mouse.x;
+    *y = mouse.y;
+    return;
+  }
   PlatformPoint window;
   if (!GetWindowMousePosition(window.x, window.y)) {
     *x = 0;
@@ -68,6 +81,7 @@ void PlatformSetMousePosition(int32_t x, int32_t y) {
 
 int32_t PlatformGetMouseButtons() {
   WatchWheel();
+  if (MouseScript() != nullptr) return GetScriptedMouse().buttons;
   const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
   int32_t bits = 0;
   if (buttons & SDL_BUTTON_LMASK) bits |= PLATFORM_MOUSE_LEFT;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/PlatformInput.h"
 #include "platform/PlatformTest.h"
 
 namespace {
@@ -34,6 +35,17 @@ constexpr SDL_GameControllerButton PAD_BUTTONS[] = {
     SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
     SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+};
+
+struct NamedMouseButton {
+  const char* name;
+  int32_t bit;
+};
+
+constexpr NamedMouseButton MOUSE_BUTTONS[] = {
+    {"mouseleft", PLATFORM_MOUSE_LEFT},
+    {"mouseright", PLATFORM_MOUSE_RIGHT},
+    {"mousemiddle", PLATFORM_MOUSE_MIDDLE},
 };
 
 struct NamedPadButton {
@@ -72,13 +84,20 @@ bool ParseFrames(const std::string& word, int64_t& first, int64_t& last) {
 }
 
 // Adds one named input to the line; false for an unknown name.
-bool AddInput(const std::string& word, ScriptLine& line, bool& usesPad) {
+bool AddInput(const std::string& word, ScriptLine& line, InputScript& script) {
   const std::string name = Lower(word);
+  for (const NamedMouseButton& button : MOUSE_BUTTONS) {
+    if (name == button.name) {
+      line.mouse.buttons |= button.bit;
+      script.usesMouse = true;
+      return true;
+    }
+  }
   if (name.rfind("pad", 0) == 0 && name.size() > 3) {
     for (const NamedPadButton& direction : PAD_DIRECTIONS) {
       if (name == direction.name) {
         line.pad.buttons |= 1u << direction.button;
-        usesPad = true;
+        script.usesPad = true;
         return true;
       }
     }
@@ -91,7 +110,7 @@ bool AddInput(const std::string& word, ScriptLine& line, bool& usesPad) {
       } else {
         line.pad.buttons |= 1u << PAD_BUTTONS[number - 1];
       }
-      usesPad = true;
+      script.usesPad = true;
       return true;
     }
   }
@@ -116,6 +135,7 @@ struct FrameInput {
   bool keys[SDL_NUM_SCANCODES] = {};
   ScriptedPad pad;
   std::string text;
+  ScriptedMouse mouse;
 };
 
 int32_t gScriptGeneration = 0;  // counts the scripts read
@@ -127,8 +147,15 @@ const FrameInput& InputAtShownFrame(const InputScript& script) {
   current = FrameInput();
   current.frame = frame;
   current.scriptGeneration = gScriptGeneration;
+  int64_t placedAt = 0;  // first frame of the line that placed the pointer
   for (const ScriptLine& line : script.lines) {
+    if (line.placesMouse && line.firstFrame <= frame && line.firstFrame >= placedAt) {
+      placedAt = line.firstFrame;
+      current.mouse.x = line.mouse.x;
+      current.mouse.y = line.mouse.y;
+    }
     if (frame < line.firstFrame || frame > line.lastFrame) continue;
+    current.mouse.buttons |= line.mouse.buttons;
     for (int32_t scancode : line.scancodes) current.keys[scancode] = true;
     current.pad.buttons |= line.pad.buttons;
     current.pad.leftTrigger |= line.pad.leftTrigger;
@@ -179,7 +206,21 @@ InputScript ParseInputScript(std::istream& in, std::vector<std::string>& errors)
       continue;
     }
     while (words >> word) {
-      if (!AddInput(word, line, script.usesPad)) {
+      if (Lower(word) == "mouse") {
+        std::string x;
+        std::string y;
+        int64_t pointX = 0;
+        int64_t pointY = 0;
+        if (!(words >> x >> y) || !ParseNumber(x, pointX) || !ParseNumber(y, pointY) || pointX < INT32_MIN ||
+            pointX > INT32_MAX || pointY < INT32_MIN || pointY > INT32_MAX) {
+          errors.push_back("line " + std::to_string(lineNumber) + ": \"mouse\" wants X and Y");
+          break;
+        }
+        line.placesMouse = true;
+        line.mouse.x = static_cast<int32_t>(pointX);
+        line.mouse.y = static_cast<int32_t>(pointY);
+        script.usesMouse = true;
+      } else if (!AddInput(word, line, script)) {
         errors.push_back("line " + std::to_string(lineNumber) + ": unknown key \"" + word + "\"");
       }
     }
@@ -228,4 +269,9 @@ ScriptedPad GetScriptedPad() {
 std::string GetScriptedText() {
   const InputScript* script = GetInputScript();
   return script == nullptr ? std::string() : InputAtShownFrame(*script).text;
+}
+
+ScriptedMouse GetScriptedMouse() {
+  const InputScript* script = GetInputScript();
+  return script == nullptr ? ScriptedMouse() : InputAtShownFrame(*script).mouse;
 }

@@ -9,7 +9,11 @@
 // "pad11" and "pad12" (left and right trigger pulled fully), "padup",
 // "paddown", "padleft", "padright". '#' starts a comment. A line
 // "FRAME text TEXT" types TEXT (the rest of the line, UTF-8, '#' included)
-// into the active text-input box in that frame.
+// into the active text-input box in that frame. The mouse: "mouse X Y" puts
+// the pointer at (X, Y) of the drawing area from that line's first frame on
+// (it stays there until a line with a later first frame moves it; before the
+// first such line it is outside the area), "mouseleft", "mouseright" and
+// "mousemiddle" hold its buttons down.
 //
 // The script stands for devices, not for the game's state: it feeds the same
 // scan-code and pad mapping as the real keyboard and game controller.
@@ -26,17 +30,27 @@ struct ScriptedPad {
   bool rightTrigger = false;
 };
 
+// The mouse as a script holds it at one frame.
+struct ScriptedMouse {
+  int32_t x = -1;  // drawing-area pixels
+  int32_t y = -1;
+  int32_t buttons = 0;  // PLATFORM_MOUSE_ bits
+};
+
 struct ScriptLine {
   int64_t firstFrame = 0;
   int64_t lastFrame = 0;
   std::vector<int32_t> scancodes;  // SDL scan codes held
   ScriptedPad pad;
   std::string text;  // typed into the text-input box
+  bool placesMouse = false;
+  ScriptedMouse mouse;  // where it places the pointer, the buttons it holds
 };
 
 struct InputScript {
   std::vector<ScriptLine> lines;
-  bool usesPad = false;  // the script stands in for pad 1
+  bool usesPad = false;    // the script stands in for pad 1
+  bool usesMouse = false;  // the script stands in for the mouse
 };
 
 // Reads a script; problems (unknown keys, bad frame numbers) are appended to
@@ -52,3 +66,5 @@ const bool* GetScriptedKeys();
 ScriptedPad GetScriptedPad();
 // The text the script types at the frame being shown ("" for none).
 std::string GetScriptedText();
+// The scripted mouse at the frame being shown.
+ScriptedMouse GetScriptedMouse();

@@ -1,6 +1,6 @@
 // Archives in every stored form, enciphered or not, with a plain or
 // compressed index and nested folders.
-#include "tests/archive/ArchiveTestSupport.h"
+#include "tests/core/archive/ArchiveTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

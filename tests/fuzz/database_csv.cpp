@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "data/Game_Database.h"
-#include "tests/databases/DatabaseTestSupport.h"
+#include "tests/data/databases/DatabaseTestSupport.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Texts as the database writes them (quotes doubled, line breaks inside
 // texts), and hand-made ones with short, long and unquoted lines.
-#include "tests/databases/DatabaseTestSupport.h"
+#include "tests/data/databases/DatabaseTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Database files in every header form and each version, types in the marker
 // and the count form, with numbers, texts and item settings.
 #include "tests/data/DataTestSupport.h"
-#include "tests/databases/DatabaseTestSupport.h"
+#include "tests/data/databases/DatabaseTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/fixture/DatabaseWriter.h"
 

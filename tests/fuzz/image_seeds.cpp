@@ -1,7 +1,7 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
 // CMYK), TIFF and every BMP form, written by the image tests' encoders.
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/images/ImageFiles.h"
+#include "tests/platform/image/ImageFiles.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   using image_test::BmpForm;

@@ -1,6 +1,6 @@
 // Variable-database sections as the database writes them.
 #include "data/SaveStream.h"
-#include "tests/databases/DatabaseTestSupport.h"
+#include "tests/data/databases/DatabaseTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

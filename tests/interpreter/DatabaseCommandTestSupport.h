@@ -10,7 +10,7 @@
 
 #include "InterpreterTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
-#include "databases/DatabaseTestSupport.h"
+#include "data/databases/DatabaseTestSupport.h"
 
 inline constexpr int32_t STRING_VARIABLE = 3000000;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "behaviour_interpreter/InterpreterGame.h"
+#include "behaviour/interpreter/InterpreterGame.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"

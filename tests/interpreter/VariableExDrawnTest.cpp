@@ -6,7 +6,7 @@
 #include "map/CharacterSprite.h"
 #include "map/Game_Event.h"
 #include "map/TileMapRenderer.h"
-#include "tests/mapdraw/MapDrawTestSupport.h"
+#include "tests/map/drawing/MapDrawTestSupport.h"
 
 namespace {
 

@@ -1,0 +1,163 @@
+// The save-data commands in the real program: a game saves in one run and
+// loads in the next, a load fades from the screen before it, slot variables
+// are read and changed, and names outside the game folder are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "behaviour/interpreter/InterpreterGame.h"
+#include "data/Game_Database.h"
+#include "platform/image/ImageDecode.h"
+#include "tools/fixture/DatabaseWriter.h"
+
+namespace {
+
+using namespace interpreter_game;
+
+constexpr int32_t AUTORUN = 1;
+constexpr int32_t CMD_SAVE = 220;
+constexpr int32_t CMD_READ_SLOT = 221;
+constexpr int32_t CMD_WRITE_SLOT = 222;
+constexpr int32_t OP_SAVE = 0;
+constexpr int32_t OP_LOAD = 1;
+constexpr int32_t IF_EQUAL = 2;
+constexpr int32_t CMD_SCREEN_COLOR = 151;
+constexpr int32_t CMD_SET_TRANSITION = 160;
+constexpr int32_t CMD_TRANSITION_PREPARE = 161;
+
+// An applied load needs a variable database with a type.
+void AddVariableDatabase(const std::string& folder) {
+  Game_Database database;
+  Game_DatabaseType type;
+  type.itemCodes = {1000};
+  type.data.assign(1, Game_DatabaseData{{0}, {}});
+  Game_DatabaseTypeDef def;
+  def.name = "T";
+  def.itemNames = {"n"};
+  def.itemDefaults = {0};
+  def.itemTexts = {""};
+  def.itemStringLists = {{}};
+  def.itemValueLists = {{}};
+  def.dataNames = {"d"};
+  database.types.push_back(type);
+  database.typeDefs.push_back(def);
+  ASSERT_TRUE(fixture::WriteDatabaseFolder(folder, "CDataBase", database));
+}
+
+std::string Game(const std::string& name, Commands lines) {
+  lines.push_back(Quit());
+  const std::string folder = WriteGame(name, {MakeCommonEvent("save", AUTORUN, lines)});
+  AddVariableDatabase(folder);
+  return folder;
+}
+
+// The game's common events become one auto-run event of lines.
+void ReplaceEvents(const std::string& folder, const Commands& lines) {
+  Game_CommonEvents list;
+  list.Resize(1);
+  list[0] = MakeCommonEvent("load", AUTORUN, lines);
+  list[0].id = 0;
+  fixture::WriteFixtureFile(folder, "Data/BasicData/CommonEvent.dat",
+                            fixture::WriteCommonEventFile(list, fixture::DataFileOptions()));
+}
+
+// The red channel at (100, 100) of screenshot "shotN.png", -1 when missing.
+int32_t RedOfShot(const std::string& folder, int frame) {
+  const std::optional<std::string> png = fixture::ReadGameFile(folder, "shot" + std::to_string(frame) + ".png");
+  DecodedImage shot;
+  if (!png || !DecodePng(reinterpret_cast<const uint8_t*>(png->data()), png->size(), &shot)) return -1;
+  return static_cast<int32_t>((shot.pixels[100 * static_cast<size_t>(shot.width) + 100] >> 16) & 0xFF);
+}
+
+TEST(SaveRun, ASaveFromOneRunLoadsInTheNext) {
+  const std::string folder = Game("save_two_runs", {SetLiteral(CSELF + 10, 777), SetLiteral(CSELF + 11, 1),
+                                                    Line(CMD_SAVE, {OP_SAVE, 3})});
+  const GameRun first = RunFrames(folder, 30);
+  ASSERT_EQ(first.result.exitStatus, 0);
+  ASSERT_TRUE(fixture::ReadGameFile(folder, "Save/SaveData03.sav").has_value());
+
+  // The second run prints, loads, and after the load (the restored marker
+  // set) prints again and ends.
+  Commands lines = Print(CSELF + 10);
+  lines.push_back(IfNumber(CSELF + 11, IF_EQUAL, 1));
+  lines.push_back(Case(1));
+  lines.push_back(Quit(1));
+  lines.push_back(BranchEnd());
+  lines.push_back(Line(CMD_SAVE, {OP_LOAD, 3}));
+  ReplaceEvents(folder, lines);
+  const GameRun second = RunFrames(folder, 30);
+  EXPECT_EQ(second.result.exitStatus, 0);
+  EXPECT_EQ(LoggedEvents(second.errorLog), (std::vector<int32_t>{0, 777})) << second.errorLog << second.result.err;
+}
+
+// A save made with a 30-frame fade and no tone is loaded over a red screen
+// (a tone at once), shown or frozen for a transition. The frames after the
+// load fade the red screen out over the loaded game's black one: the fade
+// starts at the first frame drawn after the load, with the count set to 30
+// by the start, and each frame's update steps the timer before the frame is
+// drawn, the remaining count a step ahead of it (28 in the first frame).
+TEST(SaveRun, ALoadFadesFromTheScreenBeforeIt) {
+  constexpr int32_t FADE_FRAMES = 30;
+  for (const bool frozen : {false, true}) {
+    const std::string folder = Game(frozen ? "save_load_fade_frozen" : "save_load_fade",
+                                    {Line(CMD_SET_TRANSITION, {-1, 0, FADE_FRAMES}), SetLiteral(CSELF + 11, 1),
+                                     Line(CMD_SAVE, {OP_SAVE, 1})});
+    ASSERT_EQ(RunFrames(folder, 30).result.exitStatus, 0);
+    // The loaded game (its marker set) waits for ever.
+    Commands lines = {IfNumber(CSELF + 11, IF_EQUAL, 1), Case(1), Loop(1), Wait(1000, 2), LoopEnd(1), BranchEnd(),
+                      Line(CMD_SCREEN_COLOR, {0, 0, 200, 100, 100}), Wait(5)};
+    if (frozen) lines.push_back(Line(CMD_TRANSITION_PREPARE));
+    lines.push_back(Line(CMD_SAVE, {OP_LOAD, 1}));
+    ReplaceEvents(folder, lines);
+    std::string shots;
+    for (int frame = 2; frame <= 50; ++frame) {
+      shots += (shots.empty() ? "" : ",") + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
+    }
+    const GameRun run = RunFrames(folder, 51, shots);
+    ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+    int firstFading = 0;
+    for (int frame = 2; frame <= 50; ++frame) {
+      const int32_t red = RedOfShot(folder, frame);
+      ASSERT_GE(red, 0) << frame;
+      if (firstFading == 0) {
+        if (red == 255) continue;
+        firstFading = frame;
+      }
+      const int32_t remaining = std::max(FADE_FRAMES - 2 - (frame - firstFading), 0);
+      EXPECT_NEAR(red, remaining * 255 / FADE_FRAMES, 1) << "frame " << frame << ", fading from " << firstFading
+                                                         << (frozen ? ", frozen before the load" : "");
+    }
+    EXPECT_GT(firstFading, 2);
+    EXPECT_LT(firstFading, 15);
+  }
+}
+
+TEST(SaveRun, SlotVariablesAreWrittenAndReadWithoutALoad) {
+  // 55 goes into self variable 3 of common event 0 inside slot 2, which has
+  // no file yet; it is read back from the slot into self variable 4.
+  Commands lines = {SetLiteral(CSELF + 1, 55), Line(CMD_WRITE_SLOT, {CSELF + 1, 2, 15000003, 0}),
+                    Line(CMD_READ_SLOT, {CSELF + 4, 2, 15000003, 0})};
+  Append(lines, Print(CSELF + 4));
+  Append(lines, Print(CSELF + 3));
+  const std::string folder = Game("save_slot_variables", lines);
+  const GameRun run = RunFrames(folder, 30);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_TRUE(fixture::ReadGameFile(folder, "Save/SaveData02.sav").has_value());
+  // The live self variable 3 stays 0: only the slot changed.
+  EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{55, 0}));
+}
+
+TEST(SaveRun, ABaseNameOutsideTheGameFolderIsRefused) {
+  // String variable 0 of the common event (self variable 5) holds the name.
+  const std::string folder = Game("save_outside", {Line(122, {CSELF + 5, 0, 0}, 0, {"../Outside"}),
+                                                   Line(CMD_SAVE, {OP_SAVE, CSELF + 5})});
+  const GameRun run = RunFrames(folder, 30);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  const std::vector<LoggedReport> reports = LoggedReports(run.errorLog);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].location, "../Outside");
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "../Outside").has_value());
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The game-system record: defaults that follow the screen, its save section
+// (documented size, offsets, byte-exact round trip, older versions, damage)
+// and copies that own no platform images.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/GameSettings.h"
+#include "data/Game_BasicData.h"
+#include "data/SaveStream.h"
+#include "data/databases/DatabaseTestSupport.h"
+#include "platform/PlatformImage.h"
+#include "platform/PlatformWindow.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+int16_t Int16At(const Bytes& bytes, size_t offset) {
+  int16_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, 2);
+  return value;
+}
+
+class GameSystem : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    saved_ = {gScreenWidth, gScreenScale, gChipSize, gGameSettings.FrameSkip};
+    savedVersion_ = gBasicData.settings[BASIC_SETTING_DATA_VERSION];
+  }
+  void TearDown() override {
+    gScreenWidth = saved_[0];
+    gScreenScale = saved_[1];
+    gChipSize = saved_[2];
+    gGameSettings.FrameSkip = saved_[3];
+    gBasicData.settings[BASIC_SETTING_DATA_VERSION] = savedVersion_;
+    DatabaseTest::TearDown();
+  }
+  bool Load(Game_System& system, const Bytes& bytes, int16_t version = SAVE_FORMAT_VERSION) {
+    stream_.StartReading(bytes, 0, version);
+    return system.LoadState(stream_);
+  }
+
+  std::array<int32_t, 4> saved_{};
+  int16_t savedVersion_ = 0;
+  SaveStream stream_;
+};
+
+TEST_F(GameSystem, ScreenDefaultsFollowTheLogicalWidth) {
+  const struct {
+    int32_t width, scale;
+    int32_t fontSize, rubySize;
+  } cases[] = {{639, 1, 12, 5}, {640, 1, 22, 10}, {800, 1, 28, 10}, {1280, 2, 22, 10}, {1278, 2, 12, 5}};
+  for (const auto& c : cases) {
+    gScreenWidth = c.width;
+    gScreenScale = c.scale;
+    const Game_System system;
+    EXPECT_EQ(system.defaultFontSize, c.fontSize) << c.width << "/" << c.scale;
+    EXPECT_EQ(system.rubyFontSize, c.rubySize) << c.width << "/" << c.scale;
+  }
+}
+
+TEST_F(GameSystem, DefaultsFromChipSizeSettingsAndDataVersion) {
+  gChipSize = 16;
+  gScreenScale = 2;
+  gGameSettings.FrameSkip = 2;
+  gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 230;
+  const Game_System system;
+  EXPECT_EQ(system.messageCursorX, 160);
+  EXPECT_EQ(system.messageCursorY, 68);  // 4.3 x 16 = 68.8
+  EXPECT_EQ(system.textInputX, 75);      // 4.7 x 16 = 75.2
+  EXPECT_EQ(system.textInputY, 200);
+  EXPECT_EQ(system.frameSkipLevel, 2);
+  EXPECT_EQ(system.GetFrameFactor(), 0.25f);
+  EXPECT_EQ(system.choiceSpacingA, 7);
+  EXPECT_EQ(system.choiceSpacingB, 7);
+  EXPECT_EQ(system.followerShadowNumbers, std::vector<int32_t>(5, -1));
+  EXPECT_EQ(system.fontFaceNames, std::vector<std::string>(5));
+  EXPECT_EQ(system.keyConfig.keyboardCodes[0], 144);
+  EXPECT_EQ(system.keyConfig.padMasks[2], 64);
+
+  gGameSettings.FrameSkip = 9;
+  gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 229;
+  const Game_System older;
+  EXPECT_EQ(older.choiceSpacingA, -999);
+  EXPECT_EQ(older.frameSkipLevel, 2);
+}
+
+// A record whose saved fields all differ from their defaults.
+Game_System ChangedRecord() {
+  Game_System system;
+  int32_t next = 1000;
+  auto set32 = [&next](std::initializer_list<int32_t*> fields) {
+    for (int32_t* field : fields) *field = next++;
+  };
+  system.reservedByte1 = 7;
+  system.reservedByte2 = 8;
+  set32({&system.playTimeSeconds, &system.reservedInt, &system.systemValue0, &system.messageWindowX,
+         &system.messageWindowY, &system.choiceWindowX, &system.choiceWindowY, &system.choiceDecideSe,
+         &system.choiceCursorSe, &system.choiceCancelSe, &system.nextChoiceCursor, &system.defaultFontSize,
+         &system.distantViewNumber, &system.distantViewScrollX, &system.distantViewScrollY, &system.fogNumber,
+         &system.fogScrollX, &system.fogScrollY, &system.fogBlendMode, &system.fogOpacity, &system.keyRepeatDelay,
+         &system.keyRepeatInterval, &system.messageTextSpeed, &system.stringPictureTextSpeed,
+         &system.messageTextFlag, &system.scrollLocked, &system.textShadowOffset, &system.windowMouseControl,
+         &system.transitionNumber, &system.transitionFrames, &system.choiceCursorBlend,
+         &system.distantViewParallax, &system.fogParallax, &system.confirmRepeatInKeyWait,
+         &system.cancelRepeatInKeyWait, &system.frameCounter, &system.bgmVolumePercent, &system.bgsVolumePercent,
+         &system.seVolumePercent, &system.bgmVolume, &system.bgmTempo, &system.bgmLoopValue, &system.bgsVolume,
+         &system.bgsTempo, &system.bgsLoopValue, &system.characterDrawValue, &system.textInputFontKind,
+         &system.routeOverlap, &system.rubyFontSize, &system.bigChipMode, &system.pictureDrawModeDefault,
+         &system.fontThickness, &system.mapFloatDrawing, &system.noTileLayersInSave, &system.diagonalPercentX,
+         &system.diagonalPercentY, &system.cameraOffsetX, &system.cameraOffsetY, &system.extendedView,
+         &system.filtersActive, &system.filter1Mode, &system.filter2Mode, &system.blur1Target, &system.blur1Start,
+         &system.filter1Counter, &system.filter1Total, &system.blur1Counter, &system.blur1Total,
+         &system.blur2Target, &system.blur2Start, &system.filter2Counter, &system.filter2Total,
+         &system.blur2Counter, &system.blur2Total, &system.mapUsesMask, &system.choiceSpacingA,
+         &system.choiceSpacingB});
+  for (int32_t* values : {system.filter1Target, system.filter1Start, system.filter2Target, system.filter2Start}) {
+    for (int i = 0; i < 3; ++i) values[i] = next++;
+  }
+  system.currentBgmNumber = 2;
+  system.currentBgsNumber = 3;
+  for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart, system.flashColor}) {
+    for (int i = 0; i < 3; ++i) tone[i] = static_cast<int16_t>(-(next++));
+  }
+  system.toneCounter = 11;
+  system.toneTotal = 12;
+  system.flashCounter = 13;
+  system.flashTotal = 14;
+  system.moveDuringEvents = 1;
+  system.playerShadowNumber = 300;
+  system.messageCursorX = 21;
+  system.messageCursorY = 22;
+  system.textInputX = 23;
+  system.textInputY = 24;
+  system.choiceWindowOption = 0;
+  system.transitionOption = 1;
+  system.savedPartyGraphics = {"Hero.png", "勇者.png", "", "a", "b", "c"};
+  system.followerShadowNumbers = {1, -1, -2, 255, 4};
+  system.keyConfig = {{101, 102, 103}, {128, 256, 512}};
+  system.followerSpacing = 5;
+  system.messagePrefixText = "pre\x01\x03" "x";
+  system.messageSuffixText = "suf";
+  system.bgmFileName = "BGM/theme.ogg";
+  system.bgsFileName = "BGS/rain.ogg";
+  system.systemTextA = "a.png\n1\n2\n3";
+  system.systemTextB = "b.png";
+  system.systemTextC = "C";
+  system.systemTextD = "D";
+  system.systemTextE = "E";
+  system.mouseCursorShown = 0;
+  system.followersFollow = 0;
+  system.inputFlagA = 0;
+  system.inputFlagB = 0;
+  system.messageLanguage = 0;
+  system.systemTextLong = "Caption";
+  system.fontFaceNames = {"MS Gothic", "", "x", "y", "z", "sixth"};
+  return system;
+}
+
+TEST_F(GameSystem, FreshRecordSection) {
+  const Game_System fresh;
+  const Bytes bytes = SaveSection(fresh);
+  // 183 fixed bytes; party graphics 4; follower shadows 4 + 5 x 4; 5 x 4;
+  // key configuration 24; spacing 2; two empty text16 6; 16; bgm text 3 + 12;
+  // bgs text 3 + 12; two texts 6; 2; three texts 9; 13 x 4; 2; 16; 48; 48; 16;
+  // the caption text32 5; five face names 4 + 5 x 5.
+  EXPECT_EQ(bytes.size(), 183u + 4 + 24 + 20 + 24 + 2 + 6 + 16 + 15 + 15 + 6 + 2 + 9 + 52 + 2 + 16 + 48 + 48 + 16 +
+                              5 + 29);
+  EXPECT_EQ(Int32At(bytes, 10), -1);
+  EXPECT_EQ(Int32At(bytes, 18), std::bit_cast<int32_t>(fresh.frameFactor));
+  EXPECT_EQ(Int32At(bytes, 30), -1);  // messageWindowX
+  EXPECT_EQ(Int16At(bytes, 80), -1);  // toneCounter
+  EXPECT_EQ(Int32At(bytes, 126), 255);  // fogOpacity
+  EXPECT_EQ(Int32At(bytes, 133), 16);  // keyRepeatDelay
+  EXPECT_EQ(Int32At(bytes, 153), 1000000);  // stringPictureTextSpeed
+  EXPECT_EQ(bytes[161], 1);  // choiceWindowOption
+  EXPECT_EQ(Int32At(bytes, 178), 20);  // transitionFrames
+  EXPECT_EQ(bytes[182], 0);  // transitionOption
+  EXPECT_EQ(Int32At(bytes, 183), 0);  // no party graphics
+  EXPECT_EQ(Int32At(bytes, 187), 5);  // five follower shadows
+}
+
+TEST_F(GameSystem, RoundTripIsByteExact) {
+  Game_System written = ChangedRecord();
+  written.systemTextLong = std::string(70000, 'L');  // beyond a 16-bit length
+  const Bytes saved = SaveSection(written);
+  Game_System loaded;
+  loaded.SetFrameFactor(0.5f);
+  loaded.frameSkipLevel = 1;
+  ASSERT_TRUE(Load(loaded, saved));
+  EXPECT_EQ(stream_.Position(), stream_.End());
+  // The running game keeps its own frame factor and level.
+  EXPECT_EQ(loaded.GetFrameFactor(), 0.5f);
+  EXPECT_EQ(loaded.frameSkipLevel, 1);
+  loaded.SetFrameFactor(written.frameFactor);
+  loaded.frameSkipLevel = written.frameSkipLevel;
+  EXPECT_EQ(SaveSection(loaded), saved);
+  EXPECT_EQ(loaded.savedPartyGraphics[1], "勇者.png");
+  EXPECT_EQ(loaded.keyConfig.padMasks[1], 256);
+  EXPECT_EQ(loaded.systemTextLong.size(), 70000u);
+  EXPECT_EQ(loaded.fontFaceNames.size(), 6u);
+}
+
+// The places where the save order differs from the declaration order.
+TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
+  const Bytes bytes = SaveSection(ChangedRecord());
+  const auto contains = [&bytes](const Bytes& run) {
+    return std::search(bytes.begin(), bytes.end(), run.begin(), run.end()) != bytes.end();
+  };
+  // Key configuration by slot: keyboard 0, pad 0, keyboard 1, pad 1, ...
+  EXPECT_TRUE(contains({101, 0, 0, 0, 128, 0, 0, 0, 102, 0, 0, 0, 0, 1, 0, 0, 103, 0, 0, 0, 0, 2, 0, 0}));
+  // The three spare texts as C, E, D.
+  EXPECT_TRUE(contains({2, 0, 'C', 0, 2, 0, 'E', 0, 2, 0, 'D', 0}));
+  // Filter values: targets, blur target and counters of both stages, then the starts and totals.
+  Game_System system;
+  system.filter1Target[0] = 0x11;
+  system.blur1Target = 0x12;
+  system.filter1Counter = 0x13;
+  system.blur1Counter = 0x14;
+  system.filter2Target[2] = 0x15;
+  system.filter1Start[0] = 0x21;
+  system.blur2Total = 0x22;
+  const Bytes filters = SaveSection(system);
+  const size_t first = filters.size() - 29 - 5 - 16 - 96;
+  EXPECT_EQ(Int32At(filters, first), 0x11);
+  EXPECT_EQ(Int32At(filters, first + 12), 0x12);
+  EXPECT_EQ(Int32At(filters, first + 16), 0x13);
+  EXPECT_EQ(Int32At(filters, first + 20), 0x14);
+  EXPECT_EQ(Int32At(filters, first + 32), 0x15);
+  EXPECT_EQ(Int32At(filters, first + 48), 0x21);
+  EXPECT_EQ(Int32At(filters, first + 92), 0x22);
+}
+
+TEST_F(GameSystem, MusicPlayedByFileNameIsSavedAsMinusThree) {
+  // BGM type with 4 data of its own and the 10 file slots: data 4 and up.
+  AddType(gSystemDatabase, "Maps", {2000}, 1);
+  AddType(gSystemDatabase, "BGM", {2000}, 14);
+  AddType(gSystemDatabase, "BGS", {2000}, 10);
+  const struct {
+    int32_t bgm, bgs;
+    int32_t savedBgm, savedBgs;
+  } cases[] = {{3, 0, 3, -3}, {4, -1, -3, -1}, {13, -1, -3, -1}, {-1, -1, -1, -1}};
+  for (const auto& c : cases) {
+    Game_System system;
+    system.currentBgmNumber = c.bgm;
+    system.currentBgsNumber = c.bgs;
+    const Bytes bytes = SaveSection(system);
+    EXPECT_EQ(Int32At(bytes, 10), c.savedBgm) << c.bgm;
+    EXPECT_EQ(Int32At(bytes, 14), c.savedBgs) << c.bgs;
+  }
+}
+
+TEST_F(GameSystem, OlderVersionsHoldFewerFields) {
+  // Version 99: no transition fields, lists or key configuration; version 96
+  // and older carry four bytes before scrollLocked.
+  const Bytes saved = SaveSection(ChangedRecord());
+  for (const int16_t version : {96, 99}) {
+    SCOPED_TRACE(version);
+    Bytes old(saved.begin(), saved.begin() + 162);
+    if (version <= 96) old.insert(old.end(), {9, 9, 9, 9});
+    const Bytes scroll = {0x55, 0, 0, 0};
+    old.insert(old.end(), scroll.begin(), scroll.end());
+    if (version >= 98) old.insert(old.end(), {1, 0, 0, 0, 2, 0, 0, 0});
+    Game_System loaded;
+    ASSERT_TRUE(Load(loaded, old, version));
+    EXPECT_EQ(stream_.Position(), stream_.End());
+    EXPECT_EQ(loaded.scrollLocked, 0x55);
+    EXPECT_EQ(loaded.choiceWindowOption, 0);
+    EXPECT_EQ(loaded.transitionFrames, 20);
+    EXPECT_EQ(loaded.followerShadowNumbers, std::vector<int32_t>(5, -1));
+    EXPECT_EQ(loaded.keyConfig.keyboardCodes[0], 144);
+    EXPECT_EQ(loaded.textShadowOffset, version >= 98 ? 1 : 0);
+  }
+}
+
+TEST_F(GameSystem, StoredListsOnlyGrowTheLiveOnes) {
+  Game_System written;
+  written.savedPartyGraphics = {"one"};
+  written.followerShadowNumbers = {7, 8, 9, 10, 11, 12, 13};
+  Game_System loaded;
+  loaded.savedPartyGraphics = {"a", "b", "c"};
+  ASSERT_TRUE(Load(loaded, SaveSection(written)));
+  EXPECT_EQ(loaded.savedPartyGraphics, (std::vector<std::string>{"one", "b", "c"}));
+  EXPECT_EQ(loaded.followerShadowNumbers.size(), 7u);
+}
+
+TEST_F(GameSystem, OnlyTheLiveRecordSetsTheLanguageAndCursor) {
+  Game_System written = ChangedRecord();
+  written.messageLanguage = 5;
+  written.mouseCursorShown = 1;
+  const Bytes saved = SaveSection(written);
+  gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
+  Game_System snapshot;
+  ASSERT_TRUE(Load(snapshot, saved));
+  EXPECT_EQ(snapshot.messageLanguage, 5);
+  EXPECT_EQ(gMessageLanguage, MESSAGE_LANGUAGE_JAPANESE);
+
+  const Game_System before = gSystem;
+  ASSERT_TRUE(Load(gSystem, saved));
+  EXPECT_EQ(gMessageLanguage, MESSAGE_LANGUAGE_ENGLISH);
+  gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
+  gSystem = before;
+}
+
+TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {
+  const Bytes saved = SaveSection(ChangedRecord());
+  for (size_t cut = 0; cut < saved.size(); cut += 7) {
+    Game_System loaded;
+    EXPECT_FALSE(Load(loaded, Bytes(saved.begin(), saved.begin() + static_cast<long>(cut)))) << cut;
+    EXPECT_TRUE(stream_.HasOverrun()) << cut;
+  }
+  // A list count beyond the data sizes nothing.
+  Bytes hostile(saved.begin(), saved.begin() + 183);
+  hostile.insert(hostile.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  Game_System loaded;
+  EXPECT_FALSE(Load(loaded, hostile));
+  EXPECT_TRUE(stream_.HasOverrun());
+  EXPECT_TRUE(loaded.savedPartyGraphics.empty());
+}
+
+TEST_F(GameSystem, CopiesOwnNoCaptureImagesNorInterpreter) {
+  Game_System original;
+  original.mapCaptureSoftImage = PlatformMakeSoftImage(4, 4);
+  ASSERT_NE(static_cast<int32_t>(original.mapCaptureSoftImage), -1);
+  original.mapCaptureImage = 5;
+  const Game_System copy = original;
+  EXPECT_EQ(static_cast<int32_t>(copy.mapCaptureSoftImage), -1);
+  EXPECT_EQ(copy.mapCaptureImage, 5);
+  EXPECT_EQ(copy.mainInterpreter.Get(), nullptr);
+  Game_System assigned;
+  assigned = original;
+  EXPECT_EQ(static_cast<int32_t>(assigned.mapCaptureSoftImage), -1);
+  EXPECT_NE(static_cast<int32_t>(original.mapCaptureSoftImage), -1);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Character sprites: the sheet cell by kind, direction and pattern, the bush,
+// opacity and its limits, tone and flash, and the sprite's loaded sizes.
+#include <gtest/gtest.h>
+
+#include "map/CharacterSprite.h"
+#include "map/TileMapRenderer.h"
+#include "tests/map/drawing/MapDrawTestSupport.h"
+
+namespace map_draw_test {
+namespace {
+
+// A character on cell (2, 2): its 16 x 16 cell covers pixels 16..31 both
+// ways, its feet on row 31.
+class CharacterSpriteDraw : public MapDrawTest {
+ protected:
+  void SetUp() override {
+    MapDrawTest::SetUp();
+    Fill(0, 0);
+    Fill(1, TILE_AUTO_TILE_BASE);
+    Fill(2, TILE_AUTO_TILE_BASE);
+    character_.x = character_.y = 2;
+    character_.drawX = character_.drawY = 2 * CHIP * 2;
+  }
+  // A sheet of columns x 4 cells of 16 x 16, cell i (from 0) in CellColour(i).
+  void WriteSheet(const std::string& name, int32_t columns) {
+    fixture::RgbaImage sheet = fixture::MakeRgbaImage(columns * CHIP, 4 * CHIP);
+    fixture::FillCells(sheet, CHIP, CHIP);
+    WriteImage(name, sheet);
+  }
+  // A new sprite draws once as it is built: the screen is cleared after that.
+  uint32_t DrawAndSample(int32_t x = 24, int32_t y = 24) {
+    CharacterSprite sprite(&character_);
+    PlatformClearDrawScreen();
+    sprite.Draw();
+    lastFrame_ = sprite.frame;
+    return Pixel(x, y);
+  }
+
+  Game_Character character_{CharacterDefaultsOnly{}};
+  int32_t lastFrame_ = 0;
+};
+
+TEST_F(CharacterSpriteDraw, TheCellFollowsTheSheetKindTheDirectionAndThePattern) {
+  WriteSheet("CharaChip/plain.png", 3);
+  WriteSheet("CharaChip/standT.png", 4);
+  WriteSheet("CharaChip/walkTX.png", 6);
+  struct Case {
+    const char* name;
+    int32_t columns;
+  } sheets[] = {{"CharaChip/plain.png", 3}, {"CharaChip/standT.png", 4}, {"CharaChip/walkTX.png", 6}};
+  for (const Case& sheet : sheets) {
+    for (const int16_t direction : {DIR_DOWN, DIR_LEFT, DIR_RIGHT, DIR_UP}) {
+      for (int16_t pattern = 0; pattern < 3; ++pattern) {
+        for (const bool moving : {false, true}) {
+          character_.SetGraphic(sheet.name);
+          character_.direction = direction;
+          character_.pattern = pattern;
+          character_.moving = moving;
+          const int32_t row = (direction - 2) / 2;
+          int32_t column = pattern;  // plain sheet
+          if (sheet.columns == 4) column = moving ? pattern + 1 : 0;  // a standing cell first
+          if (sheet.columns == 6) column = pattern + (moving ? 3 : 0);  // standing, then walking patterns
+          const int32_t cell = row * sheet.columns + column;
+          EXPECT_EQ(DrawAndSample(), Rgb(fixture::CellColour(cell)))
+              << sheet.name << " dir " << direction << " pattern " << pattern << " moving " << moving;
+          EXPECT_EQ(lastFrame_, cell + 1);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CharacterSpriteDraw, AWholeImageSheetAndAFixedFrame) {
+  fixture::RgbaImage whole = fixture::MakeRgbaImage(CHIP, 2 * CHIP);
+  fixture::FillCells(whole, CHIP, CHIP);
+  WriteImage("CharaChip/big$.png", whole);
+  character_.SetGraphic("CharaChip/big$.png");
+  character_.direction = DIR_LEFT;
+  // The 16 x 32 image stands on the feet: its lower cell at 16..31.
+  EXPECT_EQ(DrawAndSample(24, 8), Rgb(fixture::CellColour(0)));
+  EXPECT_EQ(DrawAndSample(24, 24), Rgb(fixture::CellColour(1)));
+  EXPECT_EQ(character_.spriteCellHeight, 2 * CHIP);
+
+  WriteSheet("CharaChip/plain.png", 3);
+  character_.SetGraphic("CharaChip/plain.png");
+  character_.fixedFrame = 8;
+  EXPECT_EQ(DrawAndSample(), Rgb(fixture::CellColour(7)));
+  character_.fixedFrame = 12;  // not below the 12 cells: the direction's cell
+  EXPECT_EQ(DrawAndSample(), Rgb(fixture::CellColour(3 + 1)));
+}
+
+// Over a tile of colour T: opaque above the lowest half chip, a third of the
+// opacity below it (85 of 255).
+TEST_F(CharacterSpriteDraw, OnABushTheLowestHalfChipIsDrawnAtAThirdOfTheOpacity) {
+  WriteSheet("CharaChip/plain.png", 3);
+  character_.SetGraphic("CharaChip/plain.png");
+  SetFlags(0, TILE_FLAG_BUSH);
+  CharacterSprite sprite(&character_);
+  TileMapRenderer tiles;
+  gSceneState.rowDrawState[0] = SCENE_NOT_COMPUTED;
+  tiles.Draw(0, -1);
+  sprite.Draw();
+  const uint32_t s = Rgb(fixture::CellColour(1));
+  const uint32_t t = Tile(0);
+  EXPECT_EQ(Pixel(24, 20), s);
+  EXPECT_EQ(Pixel(24, 23), s);
+  const uint32_t low = Pixel(24, 28);
+  for (const int shift : {16, 8, 0}) {
+    const double expected = ((s >> shift) & 0xFF) * 85.0 / 255.0 + ((t >> shift) & 0xFF) * (1.0 - 85.0 / 255.0);
+    EXPECT_NEAR(static_cast<double>((low >> shift) & 0xFF), expected, 1.5) << "channel " << shift;
+  }
+  // Lifted, it stands out of the bush.
+  character_.heightOffset = 4;
+  tiles.Draw(0, -1);
+  sprite.Draw();
+  EXPECT_EQ(Pixel(24, 26), s);
+}
+
+TEST_F(CharacterSpriteDraw, OpacityIsLimitedToItsRangeAndSoftwareModeKeepsOneStep) {
+  WriteSheet("CharaChip/plain.png", 3);
+  character_.SetGraphic("CharaChip/plain.png");
+  const uint32_t s = Rgb(fixture::CellColour(1));
+  character_.opacityOffsetTarget = character_.opacityOffsetStart = 100;  // 255 + 100: opaque
+  EXPECT_EQ(DrawAndSample(), s);
+  character_.opacityOffsetTarget = character_.opacityOffsetStart = -300;  // below 0: not drawn
+  EXPECT_EQ(DrawAndSample(), 0u);
+  character_.opacityOffsetTarget = character_.opacityOffsetStart = 0;
+  character_.opacity = 128;
+  const uint32_t half = DrawAndSample();
+  EXPECT_NEAR(static_cast<double>(half >> 16), (s >> 16) * 128.0 / 255.0, 1.5);
+}
+
+// A tone of -100 on every channel plus a darkening flash gives -510 per
+// channel: the draw brightness stops at 0 and the character is drawn black.
+TEST_F(CharacterSpriteDraw, ToneAndFlashDarkenOnlyDownToBlack) {
+  WriteSheet("CharaChip/plain.png", 3);
+  character_.SetGraphic("CharaChip/plain.png");
+  // Over a white screen: black pixels show the character was drawn.
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  character_.SetColorTone(0x000000, 10);
+  character_.StartFlash(0x000000, 1, 10);
+  PlatformDrawBox(0, 0, SCREEN_W, SCREEN_H, 0xFFFFFF, 1);
+  CharacterSprite sprite(&character_);
+  PlatformDrawBox(0, 0, SCREEN_W, SCREEN_H, 0xFFFFFF, 1);
+  sprite.Draw();
+  EXPECT_EQ(Pixel(24, 24), 0u);
+  EXPECT_EQ(Pixel(8, 8), 0xFFFFFFu);
+  // A tone of +100 fading over its frames adds the whole character once more
+  // at first, half of it halfway, nothing at the end.
+  character_.SetColorTone(0xC8C8C8, 60);
+  character_.flashCycle = 0;
+  const uint32_t s = Rgb(fixture::CellColour(1));
+  PlatformClearDrawScreen();
+  sprite.Draw();
+  EXPECT_EQ(Pixel(24, 24), 2 * s);
+  character_.toneRemaining = 30;
+  PlatformClearDrawScreen();
+  sprite.Draw();
+  EXPECT_NEAR(static_cast<double>(Pixel(24, 24) >> 16), (s >> 16) * 1.5, 1.5);
+  character_.toneRemaining = 0;
+  PlatformClearDrawScreen();
+  sprite.Draw();
+  EXPECT_EQ(Pixel(24, 24), s);
+}
+
+}  // namespace
+}  // namespace map_draw_test

@@ -1,0 +1,103 @@
+// The kernels of turned drawing give the same pixels: the eight-wide
+// (AVX-512) and four-wide (AVX2, where the processor has them) and the
+// two-wide kernel against the general per-pixel blend, over many turns,
+// scales, sizes, blends and both samplings.
+#include <random>
+
+#include "ImageTestSupport.h"
+#include "platform/PlatformBackBuffer.h"
+#include "platform/image/TurnedSpanWide.h"
+
+namespace image_test {
+namespace {
+
+// A picture of noise with every alpha from clear to opaque.
+Picture NoisePicture(std::mt19937& random, int32_t width, int32_t height, bool opaque) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int32_t i = 0; i < width * height; ++i) {
+    const uint32_t alpha = opaque ? 255u : (i % 7 == 0 ? 0u : random() % 256);
+    picture.pixels.push_back(alpha << 24 | (random() & 0xFFFFFFu));
+  }
+  return picture;
+}
+
+std::vector<uint32_t> DrawScene(int32_t level) {
+  SetTurnedKernelLevel(level);
+  std::mt19937 random(12345);
+  PlatformResizeBackBuffer(200, 160);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  const Picture background = NoisePicture(random, 200, 160, true);
+  const int32_t backgroundImage = LoadPicture(background, false);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformDrawImage(0, 0, backgroundImage, 0);
+  const int32_t sizes[][2] = {{1, 1}, {2, 2}, {3, 7}, {17, 5}, {40, 40}, {64, 64}};
+  const int32_t modes[] = {BLEND_MODE_ALPHA, BLEND_MODE_ADD, BLEND_MODE_SUBTRACT, BLEND_MODE_MULTIPLY_ALPHA};
+  std::vector<int32_t> images;
+  for (const auto& size : sizes) {
+    images.push_back(LoadPicture(NoisePicture(random, size[0], size[1], false), true));
+    images.push_back(LoadPicture(NoisePicture(random, size[0], size[1], true), false));
+  }
+  for (int32_t n = 0; n < 400; ++n) {
+    PlatformSetDrawMode(n % 3 == 0 ? DRAW_MODE_NEAREST : DRAW_MODE_BILINEAR);
+    PlatformSetBlendMode(modes[n % 4], n % 5 == 0 ? 255 : static_cast<int32_t>(random() % 256));
+    const int32_t image = images[static_cast<size_t>(random() % images.size())];
+    const float scale = 0.3f + static_cast<float>(random() % 1000) / 300.0f;
+    const float angle = static_cast<float>(random() % 6283) / 1000.0f;
+    const int32_t x = static_cast<int32_t>(random() % 240) - 20;
+    const int32_t y = static_cast<int32_t>(random() % 200) - 20;
+    PlatformDrawImageRotated(x, y, 8, 4, scale, scale * 0.8f, angle, image, 1);
+  }
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  std::vector<uint32_t> pixels;
+  for (int32_t row = 0; row < view.height; ++row) {
+    pixels.insert(pixels.end(), view.pixels + row * view.stride, view.pixels + row * view.stride + view.width);
+  }
+  return pixels;
+}
+
+class TurnedKernelTest : public ImageTest {
+ protected:
+  void TearDown() override {
+    SetTurnedKernelLevel(TURNED_KERNEL_FOUR);
+    ImageTest::TearDown();
+  }
+};
+
+TEST_F(TurnedKernelTest, EveryKernelGivesTheGeneralKernelsPixels) {
+  const std::vector<uint32_t> general = DrawScene(TURNED_KERNEL_GENERAL);
+  for (const int32_t level : {TURNED_KERNEL_TWO, TURNED_KERNEL_FOUR}) {
+    const std::vector<uint32_t> fast = DrawScene(level);
+    ASSERT_EQ(fast.size(), general.size());
+    size_t differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < fast.size(); ++i) {
+      if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
+    }
+    EXPECT_EQ(differing, 0u) << "level " << level << ", first at " << first % 200 << ", " << first / 200 << ": "
+                             << std::hex << fast[first] << " against " << general[first];
+  }
+  // The scene reaches the wide kernel at all only where the processor has it.
+  SetTurnedKernelLevel(TURNED_KERNEL_FOUR);
+  EXPECT_GE(TurnedKernelLevel(), TURNED_KERNEL_TWO);
+}
+
+TEST_F(TurnedKernelTest, TheEightWideKernelGivesTheGeneralKernelsPixels) {
+  if (!TurnedKernelEightAvailable()) GTEST_SKIP() << "the processor has no AVX-512";
+  const std::vector<uint32_t> general = DrawScene(TURNED_KERNEL_GENERAL);
+  const std::vector<uint32_t> fast = DrawScene(TURNED_KERNEL_EIGHT);
+  ASSERT_EQ(TurnedKernelLevel(), TURNED_KERNEL_EIGHT);
+  ASSERT_EQ(fast.size(), general.size());
+  size_t differing = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << "first at " << first % 200 << ", " << first / 200 << ": " << std::hex << fast[first]
+                           << " against " << general[first];
+  SetTurnedKernelLevel(TURNED_KERNEL_EIGHT);
+}
+
+}  // namespace
+}  // namespace image_test

@@ -1,0 +1,104 @@
+// String pictures: shown from compiled text, measured by the text object,
+// drawn where their box stands, saved as their text.
+#include "platform/PlatformBackBuffer.h"
+#include "presentation/Game_Pictures.h"
+#include "presentation/PictureImageCache.h"
+#include "data/SaveStream.h"
+#include "presentation/text_screen/TextTestSupport.h"
+
+namespace {
+
+class StringPictureTest : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    gPictures.Reset(true);
+  }
+  void TearDown() override {
+    gPictures.Reset(true);
+    TextTest::TearDown();
+  }
+
+  static void ShowText(int32_t number, const std::string& escaped, int32_t x, int32_t y, int32_t frames = 0,
+                       int32_t delay = 0) {
+    PictureShowParams show;
+    show.x = x;
+    show.y = y;
+    show.frames = frames;
+    show.delay = delay;
+    gPictures.ShowTextRange(number, number, CompileShown(escaped), show);
+  }
+};
+
+TEST_F(StringPictureTest, TheTextIsMeasuredAndEveryShowFadesIn) {
+  ShowText(1, "\\f[20]abc", 10, 10, 10);
+  Game_Picture* p = gPictures.Find(1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->isStringPicture);
+  EXPECT_FALSE(p->notReady);
+  EXPECT_EQ(p->cellWidth, 30);
+  EXPECT_EQ(p->cellHeight, 20);
+  EXPECT_EQ(GetPictureSourceName(1), CompileShown("\\f[20]abc"));
+  for (int i = 0; i < 10; ++i) gPictures.UpdateAll();
+  ShowText(1, "\\f[20]ab\nc", 10, 10, 10);
+  p = gPictures.Find(1);
+  EXPECT_EQ(p->opacityStart, 0);
+  EXPECT_EQ(p->cellWidth, 20);
+  EXPECT_EQ(p->cellHeight, 20 + LINE_SPACING + 20);
+}
+
+TEST_F(StringPictureTest, ADelayedStringShowRunsLater) {
+  ShowText(2, "\\f[20]x", 0, 0, 0, 2);
+  EXPECT_FALSE(gPictures.Find(2)->isStringPicture);
+  for (int i = 0; i < 3; ++i) gPictures.UpdateAll();
+  EXPECT_TRUE(gPictures.Find(2)->isStringPicture);
+  EXPECT_EQ(gPictures.Find(2)->cellWidth, 10);
+}
+
+TEST_F(StringPictureTest, TheTextIsDrawnInItsBox) {
+  ShowText(1, "\\f[20]■■", 100, 50);
+  gPictures.UpdateAll();
+  PlatformClearDrawScreen();
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  auto lit = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t count = 0;
+    for (int32_t y = y0; y < y1; ++y) {
+      for (int32_t x = x0; x < x1; ++x) count += (view.pixels[y * view.stride + x] & 0xFFFFFF) != 0;
+    }
+    return count;
+  };
+  EXPECT_GT(lit(100, 50, 140, 70), 200);
+  EXPECT_EQ(lit(0, 0, 640, 50), 0);
+  EXPECT_EQ(lit(0, 70, 640, 480), 0);
+  EXPECT_EQ(lit(140, 0, 640, 480), 0);
+}
+
+TEST_F(StringPictureTest, ASavedTextIsMeasuredAgainAndCutToTheSaveField) {
+  std::string longText;
+  while (longText.size() < 40000) longText += "あ";
+  ShowText(1, "\\f[20]abc", 0, 0);
+  ShowText(2, longText, 0, 0);
+  SaveStream stream;
+  stream.StartMeasuring();
+  gPictures.SaveState(stream);
+  stream.StartWriting(stream.Position());
+  ASSERT_TRUE(gPictures.SaveState(stream));
+  std::vector<uint8_t> bytes = stream.TakeBuffer();
+  gPictures.Reset(false);
+  SaveStream reader;
+  reader.StartReading(std::move(bytes), 0, SAVE_FORMAT_VERSION);
+  ASSERT_TRUE(gPictures.LoadState(reader, true));
+  ASSERT_EQ(gPictures.pictures.size(), 2u);
+  const Game_Picture& first = gPictures.pictures[0];
+  EXPECT_EQ(first.text.sourceText, CompileShown("\\f[20]abc"));
+  EXPECT_EQ(first.cellWidth, 30);
+  EXPECT_FALSE(first.notReady);
+  const std::string& cut = gPictures.pictures[1].text.sourceText;
+  EXPECT_LE(cut.size(), 32766u);
+  EXPECT_GT(cut.size(), 32000u);
+  EXPECT_EQ(cut.size() % 3, 0u);  // whole characters only
+  EXPECT_EQ(cut, longText.substr(0, cut.size()));
+}
+
+}  // namespace

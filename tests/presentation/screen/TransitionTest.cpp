@@ -1,0 +1,106 @@
+// Screen transitions: preparing freezes and captures the screen, executing
+// starts the fade (preparing first when needed), both wait when they must,
+// a fade half done shows the captured screen at half opacity, and the place
+// move starts the set transition over the screen on show.
+#include "core/Game_SceneState.h"
+#include "interpreter/InterpreterTestSupport.h"
+#include "presentation/screen/ScreenTestSupport.h"
+
+namespace {
+
+using namespace screen_test;
+
+class TransitionTest : public ScreenTest {
+ protected:
+  TransitionTest() { gSceneState.RemakeScreenGraphics(); }
+  ~TransitionTest() override { gSceneState.ReleaseScreenGraphics(); }
+};
+
+TEST_F(TransitionTest, PrepareAndExecuteWaitWhenTheyMust) {
+  InterpreterWorld world({{Line(160, {-1, 30, 20}), Line(162, {})}, {Line(161, {})}});
+  gSceneState.RemakeScreenGraphics();
+  // Executing without a preparation captures first, then runs.
+  ASSERT_EQ(world.Run(0), 1);
+  EXPECT_EQ(gSystem.transitionNumber, -1);
+  EXPECT_EQ(gSystem.transitionFrames, 20);
+  EXPECT_TRUE(gSceneState.transitionFadeOnly);
+  EXPECT_TRUE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_EQ(gSceneState.transitionRemaining, 20);
+  EXPECT_EQ(gSceneState.transitionTotal, 20);
+
+  // A second execute waits on its line while the first runs; so does a
+  // preparation.
+  world.interpreter.Setup(false);
+  world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+  EXPECT_EQ(world.RunStarted(3), -1);
+  EXPECT_EQ(world.Run(1, 3), -1);
+
+  // A preparation also waits while a window shows.
+  gSceneState.transitionActive = false;
+  gSceneState.windowShowing = true;
+  EXPECT_EQ(world.Run(1, 3), -1);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  gSceneState.windowShowing = false;
+  EXPECT_EQ(world.Run(1, 3), 1);
+  EXPECT_TRUE(gSceneState.screenFrozen);
+}
+
+TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
+  // The frame on screen (red) is captured; then the new scene is black.
+  Fill(240, 0, 0);
+  gSceneState.SetTransitionImage(-1, 20, false);
+  ASSERT_TRUE(gSceneState.PrepareTransition());
+  ASSERT_TRUE(gSceneState.StartTransition());
+  // The remaining count runs one step ahead of the timer: after 10 frames
+  // the timer is 10 and the drawing sees 9.
+  for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
+  EXPECT_EQ(gSceneState.transitionRemaining, 9);
+  Fill(0, 0, 0);
+  gSceneState.DrawTransition();
+  const int32_t opacity = 9 * 255 / 20;
+  EXPECT_TRUE(Near(BackRgb(30, 20), {240 * opacity / 255, 0, 0}));
+
+  // Past its end the transition stops and draws nothing more.
+  for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
+  ResetDrawState();
+  Fill(0, 0, 0);
+  gSceneState.DrawTransition();
+  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
+}
+
+TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
+  // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
+  InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
+  gSceneState.RemakeScreenGraphics();
+  gSceneState.SetTransitionImage(-1, 20, false);
+  // An earlier preparation holds an older screen; the move captures the one on show.
+  Fill(0, 0, 240);
+  ASSERT_TRUE(gSceneState.PrepareTransition());
+  Fill(240, 0, 0);
+  ASSERT_GE(world.Run(0), 1);
+  EXPECT_TRUE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_FALSE(gSceneState.transitionWaits);
+  EXPECT_EQ(gSceneState.transitionRunFadeOnly, 1);
+  EXPECT_EQ(gSceneState.transitionRemaining, 20);
+  EXPECT_EQ(gSceneState.transitionTotal, 20);
+  for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
+  Fill(0, 0, 0);
+  gSceneState.DrawTransition();
+  const int32_t opacity = 9 * 255 / 20;
+  EXPECT_TRUE(Near(BackRgb(30, 20), {240 * opacity / 255, 0, 0}));
+
+  // While a window shows nothing is captured and nothing starts; the wait is still asked for.
+  ResetDrawState();
+  gSceneState.transitionActive = false;
+  gSceneState.transferPending = false;
+  gSceneState.windowShowing = true;
+  ASSERT_GE(world.Run(1), 1);
+  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_TRUE(gSceneState.transitionWaits);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// MIDI: the file reader's tempo map and lengths, and the synthesizer heard
+// through the mixer's offline render (the setup installs a General MIDI
+// SoundFont).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/PlatformMidi.h"
+#include "platform/PlatformSound.h"
+#include "platform/PlatformTest.h"
+#include "presentation/MidiPlayer.h"
+#include "tests/presentation/sound/SoundTestSupport.h"
+#include "tools/fixture/SoundWriter.h"
+
+namespace {
+
+using namespace sound_test;
+
+constexpr int32_t RATE = 48000;
+
+// One note of a clean tone (flute) from tick 0, two quarter notes long.
+fixture::MidiSong OneNote(int32_t key = 69) {
+  fixture::MidiSong song;
+  song.program = 73;
+  song.notes.push_back({0, 960, key, 110, 0});
+  return song;
+}
+
+TEST(MidiFileTest, TempoMapGivesLengthAndPositions) {
+  fixture::MidiSong song = OneNote();
+  song.notes[0].lengthTicks = 1920;
+  song.tempos = {{0, 500000}, {960, 250000}};  // 120 then 240 beats a minute
+  const auto bytes = fixture::MakeMidi(song);
+  MidiFileInfo info;
+  ASSERT_TRUE(PlatformReadMidiFile(bytes.data(), bytes.size(), &info));
+  EXPECT_EQ(info.format, 0);
+  EXPECT_EQ(info.division, 480);
+  EXPECT_EQ(info.totalTicks, 1920);
+  struct Case {
+    int64_t tick;
+    int64_t ms;
+  } cases[] = {{0, 0}, {480, 500}, {960, 1000}, {1440, 1250}, {1920, 1500}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlatformMidiTickToMs(info, c.tick), c.ms) << "tick " << c.tick;
+    EXPECT_EQ(PlatformMidiMsToTick(info, c.ms), c.tick) << "ms " << c.ms;
+  }
+}
+
+TEST(MidiFileTest, DamagedFilesReadSafely) {
+  const auto good = fixture::MakeMidi(OneNote());
+  std::vector<uint8_t> cut(good.begin(), good.end() - 6);
+  std::vector<uint8_t> zeroDivision = good;
+  zeroDivision[12] = zeroDivision[13] = 0;
+  std::vector<uint8_t> hugeTrack = good;
+  hugeTrack[18] = 0x7F;  // the track claims far more than the file holds
+  MidiFileInfo info;
+  EXPECT_FALSE(PlatformReadMidiFile(good.data(), 10, &info));
+  EXPECT_FALSE(PlatformReadMidiFile(zeroDivision.data(), zeroDivision.size(), &info));
+  ASSERT_TRUE(PlatformReadMidiFile(cut.data(), cut.size(), &info));
+  EXPECT_LE(info.totalTicks, 960);
+  ASSERT_TRUE(PlatformReadMidiFile(hugeTrack.data(), hugeTrack.size(), &info));
+  EXPECT_EQ(info.totalTicks, 960);
+}
+
+class MidiRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatformDeleteAllSounds(0);
+    if (PlatformMidiLoad("") != 0) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  }
+  void TearDown() override { PlatformMidiUnload(); }
+
+  // The left channel while the song plays from its start.
+  std::vector<float> Play(const fixture::MidiSong& song, int32_t keyShift, int32_t frames) {
+    const auto bytes = fixture::MakeMidi(song);
+    EXPECT_EQ(PlatformMidiAddSong(1, bytes.data(), bytes.size()), 0);
+    PlatformMidiSetMasterVolume(0);
+    EXPECT_EQ(PlatformMidiPlay(1, 0, keyShift), 0);
+    return Left(Render(frames));
+  }
+};
+
+TEST_F(MidiRenderTest, OneNoteSoundsForItsLength) {
+  const std::vector<float> out = Play(OneNote(), 0, RATE * 3 / 2);
+  // The note sounds through its second (two quarter notes at 120) ...
+  const std::vector<float> during(out.begin() + RATE / 10, out.begin() + RATE * 9 / 10);
+  EXPECT_GT(Peak(during), 0.01f);
+  PlatformMidiStatus status = PlatformMidiGetStatus();
+  EXPECT_EQ(status.state, 1);
+  PlatformMidiSongInfo info;
+  ASSERT_TRUE(PlatformMidiGetSongInfo(1, &info));
+  EXPECT_EQ(info.lengthMs, 1000);
+  // ... and the song loops: after 1.5 s it is half a second into its second round.
+  EXPECT_NEAR(status.positionMs, 500, 30);
+  EXPECT_EQ(status.loopCount, 1);
+}
+
+// Four one-pole low passes at 300 Hz: the fundamental of a low note
+// outweighs its overtones, so zero crossings count its periods.
+std::vector<float> LowPass(std::vector<float> samples) {
+  const float a = 1.0f - std::exp(-2.0f * static_cast<float>(M_PI) * 300.0f / RATE);
+  for (int pass = 0; pass < 4; ++pass) {
+    float state = 0.0f;
+    for (float& sample : samples) sample = state += a * (sample - state);
+  }
+  return samples;
+}
+
+TEST_F(MidiRenderTest, KeyShiftOfAnOctaveDoublesThePitch) {
+  // Measured over the steady middle of the note.
+  auto crossings = [&](int32_t shift) {
+    const std::vector<float> out = Play(OneNote(57), shift, RATE * 3 / 4);
+    return RisingCrossings(LowPass(std::vector<float>(out.begin() + RATE / 4, out.end())));
+  };
+  const int32_t plain = crossings(0);
+  const int32_t shifted = crossings(12);
+  EXPECT_GT(plain, 50);
+  EXPECT_NEAR(static_cast<double>(shifted) / plain, 2.0, 0.1) << plain << " and " << shifted << " periods";
+}
+
+TEST_F(MidiRenderTest, PositionStartsWhereAsked) {
+  fixture::MidiSong song = OneNote();
+  song.notes[0].lengthTicks = 4800;  // five seconds
+  const auto bytes = fixture::MakeMidi(song);
+  ASSERT_EQ(PlatformMidiAddSong(2, bytes.data(), bytes.size()), 0);
+  ASSERT_EQ(PlatformMidiPlay(2, 2000, 0), 0);
+  Render(RATE / 2);
+  EXPECT_NEAR(PlatformMidiGetStatus().positionMs, 2500, 30);
+  PlatformMidiPause();
+  Render(RATE / 2);
+  EXPECT_EQ(PlatformMidiGetStatus().state, 2);
+  EXPECT_NEAR(PlatformMidiGetStatus().positionMs, 2500, 30);
+  PlatformMidiSetTempo(2.0);
+  PlatformMidiRestart();
+  Render(RATE / 2);
+  EXPECT_NEAR(PlatformMidiGetStatus().positionMs, 3500, 40);
+}
+
+TEST(MidiMissingTest, WithoutASoundFontEveryCallIsSilent) {
+  PlatformMidiUnload();
+  PlatformTestSettings settings = PlatformGetTestSettings();
+  const PlatformTestSettings saved = settings;
+  settings.soundFontPath = "none";
+  PlatformSetTestSettings(settings);
+  MidiPlayer& player = GetMidiPlayer();
+  EXPECT_EQ(player.Load(), 1);
+  EXPECT_EQ(player.OpenDevice(-1), MIDI_PLAYER_MISSING);
+  const auto bytes = fixture::MakeMidi(OneNote());
+  EXPECT_EQ(player.AddListFromMemory(bytes.data(), bytes.size(), 1), MIDI_PLAYER_MISSING);
+  EXPECT_EQ(player.Play(1, 0, 0), MIDI_PLAYER_MISSING);
+  uint8_t info[MIDI_SONG_INFO_BYTES] = {};
+  EXPECT_EQ(player.GetSmfInformation(info, 1), MIDI_PLAYER_MISSING);
+  player.SetMasterVolume(0);
+  player.Stop();
+  EXPECT_EQ(Peak(Render(RATE / 10)), 0.0f);
+  PlatformSetTestSettings(saved);
+}
+
+}  // namespace
