@@ -11,7 +11,9 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterFrame.h"
+#include "interpreter/PrepareCommonEvents.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
@@ -141,8 +143,12 @@ void Game_Scene::RunReloadPath() {
   gTextInputOpen = 0;
   gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
+  choiceWindow.Close();
   ClearGraphicCache();
   RebuildSprites();
+  choiceWindow.LoadCursor();
+  messageWindow.Close();
+  messageWindow.LoadSkin();
   const int32_t bgmNumber = gSystem.currentBgmNumber;
   const int32_t bgsNumber = gSystem.currentBgsNumber;
   gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
@@ -157,7 +163,9 @@ void Game_Scene::RunReloadPath() {
   gVariableDatabase.linkVariable = &gVariableDatabase;
   gCommonEvents.EnsureNotEmpty();
   LoadCommonEvents("BasicData/CommonEvent.dat");
+  PrepareCommonEvents();
   if (gSceneState.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
+  GetMainInterpreter().Setup(true);
   gReloadInProgress = true;
   gMap.Update();
   gReloadInProgress = false;

@@ -12,6 +12,7 @@
 #include "app/ResetPoint.h"
 #include "app/ScreenGeometry.h"
 #include "app/SystemValueHooks.h"
+#include "app/testplay/GraphicsReload.h"
 #include "app/testplay/TestPlayKeys.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
@@ -233,8 +234,11 @@ int32_t RunMain(int argc, const char* const* argv) {
   InstallMapPictureLink();
   InstallSystemValueHooks();
   Game_Scene scene;
+  SetGraphicsReloadScene(&scene);
+  PlatformRegisterGraphicsRestore(RestoreGraphics);
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
+  SetGraphicsReloadScene(nullptr);
   return 0;
 }
 

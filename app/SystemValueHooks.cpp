@@ -1,6 +1,7 @@
 #include "app/SystemValueHooks.h"
 
 #include "app/DrawingRate.h"
+#include "app/testplay/GraphicsReload.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -72,8 +73,6 @@ void InstallSystemValueHooks() {
   links.clearFontCache = ClearFontCache;
   links.setFontFace = SetFontFaceOfSlot;
   links.setSpecMode = SetSpecMode;
-  // The reload of every graphic comes with the test-play keys; until then a
-  // switch of the screen mode keeps the graphics it has (the platform keeps
-  // them across the switch).
+  links.reloadAllGraphics = ReloadAllGraphics;
   InstallSystemValueLinks(links);
 }

@@ -42,6 +42,7 @@ void ResetScreen() {
   gChipSize = 32;
 }
 
+// The map scene's stand-in: three layers of 32-pixel tiles of flat colours.
 std::vector<int32_t> MakeTiles() {
   std::vector<int32_t> tiles;
   const int32_t sheet = PlatformMakeScreenImage(256, 128, 1);
@@ -55,18 +56,19 @@ std::vector<int32_t> MakeTiles() {
   return tiles;
 }
 
-void DrawMap(const std::vector<int32_t>& tiles, int32_t tick) {
+void DrawMap(const std::vector<int32_t>& tiles, int32_t width, int32_t height, int32_t tick) {
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   for (int32_t layer = 0; layer < 3; ++layer) {
-    for (int32_t y = 0; y <= HEIGHT / 32; ++y) {
-      for (int32_t x = 0; x <= WIDTH / 32; ++x) {
+    for (int32_t y = 0; y <= height / 32; ++y) {
+      for (int32_t x = 0; x <= width / 32; ++x) {
         PlatformDrawImage(x * 32 - tick % 32, y * 32, tiles[static_cast<size_t>((x * 7 + y * 13 + layer * 5) % 32)],
                           layer == 0 ? 0 : 1);
       }
     }
   }
 }
+
 
 // What the overlay lists: pictures, cached names and a running chain.
 void FillGameState(Game_CommandList& list) {
@@ -109,7 +111,7 @@ void BM_Frame(benchmark::State& state, bool withOverlay) {
   const std::vector<int32_t> tiles = MakeTiles();
   int32_t tick = 0;
   for (auto _ : state) {
-    DrawMap(tiles, tick++);
+    DrawMap(tiles, WIDTH, HEIGHT, tick++);
     if (withOverlay) DrawDebugDataOverlay();
   }
   ClearGameState();

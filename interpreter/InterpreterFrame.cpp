@@ -43,6 +43,7 @@ void InstallInterpreterMapLinks() {
   links.makeEventRunner = MakeEventInterpreter;
   links.makeCommonEventRunner = MakeParallelCommonEvent;
   links.mainInterpreterIdle = MainInterpreterIdle;
+  links.restartInterpreters = StartInterpreters;
   InstallMapEventLinks(links);
 }
 

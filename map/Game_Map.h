@@ -60,6 +60,11 @@ class Game_Map {
   void PlayMapSound();
   void RefreshEvents();
   void Update();
+  // Test play: the common events, the User and System DB, the tile sets and
+  // this map read again from the files the editor changed (the variable DB
+  // keeps its values); sounds, parallel runners and the main interpreter start
+  // afresh; the map is set up again at its scroll.
+  void ReloadEditedGameData();
 
   int32_t GetWidth() const { return mapData.header.width; }
   int32_t GetHeight() const { return mapData.header.height; }

@@ -17,3 +17,7 @@ std::unique_ptr<MapCommonEventRunner> MakeMapCommonEventRunner(int32_t commonEve
 }
 
 bool IsMainInterpreterIdle() { return gLinks.mainInterpreterIdle == nullptr || gLinks.mainInterpreterIdle(); }
+
+void RestartInterpreters() {
+  if (gLinks.restartInterpreters != nullptr) gLinks.restartInterpreters();
+}

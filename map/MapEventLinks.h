@@ -61,6 +61,9 @@ struct MapEventLinks {
   std::unique_ptr<MapCommonEventRunner> (*makeCommonEventRunner)(int32_t commonEventIndex) = nullptr;
   // Whether the main interpreter runs no event.
   bool (*mainInterpreterIdle)() = nullptr;
+  // Prepares the common events anew and sets the main interpreter up again
+  // with auto-start (after the edited data was read again).
+  void (*restartInterpreters)() = nullptr;
 };
 
 void InstallMapEventLinks(const MapEventLinks& links);
@@ -71,3 +74,4 @@ void InstallMapEventLinks(const MapEventLinks& links);
 std::unique_ptr<MapEventRunner> MakeMapEventRunner();
 std::unique_ptr<MapCommonEventRunner> MakeMapCommonEventRunner(int32_t commonEventIndex);
 bool IsMainInterpreterIdle();
+void RestartInterpreters();

@@ -105,6 +105,8 @@ void PlatformSetWindowScale(double x, double y);
 // Current client width / drawing width; 1.0 in full screen.
 double PlatformGetWindowScale();
 // 7 normal window with border, 2 borderless (the maximised look).
+inline constexpr int32_t PLATFORM_WINDOW_STYLE_NORMAL = 7;
+inline constexpr int32_t PLATFORM_WINDOW_STYLE_BORDERLESS = 2;
 void PlatformSetWindowStyle(int32_t style);
 void PlatformSetWindowResizable(int32_t resizable, int32_t fitDrawing);
 // Outer position of the window (its frame, not its client area).

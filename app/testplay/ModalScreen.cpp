@@ -1,6 +1,7 @@
 #include "app/testplay/ModalScreen.h"
 
 #include "core/Game_SceneState.h"
+#include "core/Globals.h"
 #include "core/OverlayFont.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformImage.h"
@@ -31,3 +32,7 @@ void BeginTestPlayView() {
   PlatformSetDrawBright(255, 255, 255);
   SetOverlayFont();
 }
+
+int32_t WholeScreenWidth() { return gScreenWidth / gScreenScale * gScreenScale; }
+
+int32_t WholeScreenHeight() { return gScreenHeight / gScreenScale * gScreenScale; }

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "app/DrawingRate.h"
+#include "app/testplay/DataReload.h"
+#include "app/testplay/ModalScreen.h"
 #include "app/testplay/PictureDetails.h"
 #include "app/testplay/ScreenshotName.h"
 #include "app/testplay/VariableViewer.h"
+#include "app/testplay/WindowKeys.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
@@ -32,10 +35,6 @@ constexpr int32_t TITLE_MODE_REBUILD = -10;
 constexpr int32_t DIK_PRINT_SCREEN = 183;
 
 bool BasicDataAllows(int option) { return gBasicData.Option(option) != 0; }
-
-// The drawing size rounded down to whole game pixels.
-int32_t WholeScreenWidth() { return gScreenWidth / gScreenScale * gScreenScale; }
-int32_t WholeScreenHeight() { return gScreenHeight / gScreenScale * gScreenScale; }
 
 // Back to the title: a black screen while the caches let go, then the
 // run-state loop returns to the reset point.
@@ -121,10 +120,23 @@ void ToggleCursorLockAndShowViewer() {
   ShowVariableViewer(true);
 }
 
+// F11: full screen outside test play (where the game allows it); in test
+// play Shift+F11 is full screen and F11 alone reloads the edited data.
+void HandleFullScreenKey(bool shift) {
+  if (!gTestPlay) {
+    if (BasicDataAllows(BASIC_OPTION_ALLOW_FULL_SCREEN_KEY)) ToggleFullScreen();
+  } else if (shift) {
+    ToggleFullScreen();
+  } else {
+    ReloadEditedDataWithNotice();
+  }
+}
+
 }  // namespace
 
 void HandleTestPlayKeys() {
   InputState& input = gInputState;
+  if (input.f4.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY)) CycleWindowSize();
   if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
     SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
   }
@@ -135,8 +147,10 @@ void HandleTestPlayKeys() {
   }
   if (input.f7.pressed) ShowPictureDetails();
   if (input.f9.pressed) ToggleCursorLockAndShowViewer();
+  if (input.f11.pressed) HandleFullScreenKey(input.shiftHeld != 0);
   if (input.f12.pressed && gGameSettings.F12_Reset != 0 && BasicDataAllows(BASIC_OPTION_ALLOW_RESET_KEY)) {
     ResetToTitle();
   }
+  RestoreGraphicsWhenPending();
   if (CaptureKeyWanted()) TakeScreenshot();
 }

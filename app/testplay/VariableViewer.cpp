@@ -85,8 +85,7 @@ bool EndPage(const ViewerPass& pass, int32_t& heldPolls) {
 }
 
 int32_t ViewerPageWidth() {
-  const int32_t wholeWidth = gScreenWidth / gScreenScale * gScreenScale;
-  return std::max(VIEWER_COLUMN_WIDTH, VIEWER_COLUMN_WIDTH * ((wholeWidth + 20) / VIEWER_COLUMN_WIDTH));
+  return std::max(VIEWER_COLUMN_WIDTH, VIEWER_COLUMN_WIDTH * ((WholeScreenWidth() + 20) / VIEWER_COLUMN_WIDTH));
 }
 
 // One listing from the first column; false when the program must quit.

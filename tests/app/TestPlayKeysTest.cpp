@@ -4,12 +4,17 @@
 #include <ctime>
 
 #include "app/testplay/ScreenshotName.h"
+#include "app/SystemValueHooks.h"
 #include "app/testplay/TestPlayKeys.h"
+#include "app/testplay/WindowKeys.h"
+#include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
+#include "platform/PlatformSystem.h"
+#include "platform/PlatformWindow.h"
 #include "support/RuntimeReset.h"
 
 namespace {
@@ -94,6 +99,121 @@ TEST_F(TestPlayKeys, CursorLockKeyTogglesOnlyWhereTheGameAllowsIt) {
     EXPECT_EQ(gSceneState.cursorLockOn, expected);
     EXPECT_EQ(gSceneState.titleMode, -10);
   }
+}
+
+TEST(WindowSizeStep, GrowsByWholeScalesWhileTheNextFitsThenMaximises) {
+  ResetRuntimeState();
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  struct Case {
+    double scale;
+    bool maximised;
+    int32_t screenWidth, screenHeight;
+    bool maximise;
+    int32_t next;
+  } cases[] = {
+      {1.0, false, 1920, 1080, false, 2},   // 2.01 x 640 and 2.01 x 480 fit
+      {2.0, false, 1920, 1080, true, 1},    // 3.01 x 640 = 1926.4 does not
+      {1.999, false, 1920, 1080, true, 1},  // a scale a hair below 2 counts as 2
+      {2.0, true, 1920, 1080, false, 1},    // a maximised window goes back to 1
+      {1.0, false, 1287, 965, false, 2},    // 1286.4 x 964.8 fits
+      {1.0, false, 1287, 964, true, 1},
+  };
+  for (const Case& c : cases) {
+    const WindowSizeStep step = ChooseWindowSizeStep(c.scale, c.maximised, c.screenWidth, c.screenHeight);
+    EXPECT_EQ(step.maximise, c.maximise) << c.scale << " " << c.screenHeight;
+    if (!c.maximise) {
+      EXPECT_EQ(step.scale, c.next) << c.scale;
+    }
+  }
+}
+
+class WindowKeys : public TestPlayKeys {
+ protected:
+  void SetUp() override {
+    TestPlayKeys::SetUp();
+    PlatformSetWindowMessageHook(WindowMessageHook);
+  }
+  void TearDown() override {
+    PlatformSetWindowMessageHook(nullptr);
+    ChangeWindowMode(1);
+    PlatformSetWindowScale(1.0, -1.0);
+    TestPlayKeys::TearDown();
+  }
+};
+
+TEST_F(WindowKeys, WindowSizeKeyStepsScalesThenMaximisesAndStartsOver) {
+  gBasicData.options[BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY] = 1;
+  gScreenWidth = 160;
+  gScreenHeight = 120;
+  gGameSettings.WindowModeFlag = 1;
+  PlatformSetWindowScale(1.0, -1.0);
+  // Expected from the primary screen the platform reports.
+  const PlatformRect screen = PlatformGetPrimaryScreenSize();
+  ASSERT_GE(screen.width, 2.01 * gScreenWidth);
+  int32_t scale = 1;
+  while (screen.width >= (scale + 1.01) * gScreenWidth && screen.height >= (scale + 1.01) * gScreenHeight) {
+    Press(gInputState.f4);
+    ++scale;
+    EXPECT_EQ(PlatformGetWindowScale(), scale);
+    EXPECT_EQ(gWindowMaximized, 0);
+  }
+  Press(gInputState.f4);
+  EXPECT_EQ(gWindowMaximized, 1);
+  Press(gInputState.f4);
+  EXPECT_EQ(gWindowMaximized, 0);
+  EXPECT_EQ(PlatformGetWindowScale(), 1.0);
+  // The game may forbid the key.
+  gBasicData.options[BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY] = 0;
+  Press(gInputState.f4);
+  EXPECT_EQ(PlatformGetWindowScale(), 1.0);
+}
+
+TEST_F(WindowKeys, FullScreenKeyLeavesFullScreenThenAlternatesMaximisedAndNormal) {
+  gBasicData.options[BASIC_OPTION_ALLOW_FULL_SCREEN_KEY] = 1;
+  gGameSettings.WindowModeFlag = 0;
+  ChangeWindowMode(0);
+  gTestPlay = 0;
+  Press(gInputState.f11);
+  EXPECT_EQ(gGameSettings.WindowModeFlag, 1);
+  EXPECT_FALSE(PlatformIsFullScreen());
+  EXPECT_EQ(PlatformGetWindowScale(), 1.0);
+  EXPECT_EQ(gWindowMaximized, 0);
+  Press(gInputState.f11);
+  EXPECT_EQ(gWindowMaximized, 1);
+  Press(gInputState.f11);
+  EXPECT_EQ(gWindowMaximized, 0);
+  EXPECT_EQ(gGameSettings.WindowModeFlag, 1);
+  // Outside test play the game may forbid it; in test play Shift+F11 works
+  // whatever the game says.
+  gBasicData.options[BASIC_OPTION_ALLOW_FULL_SCREEN_KEY] = 0;
+  Press(gInputState.f11);
+  EXPECT_EQ(gWindowMaximized, 0);
+  gTestPlay = 1;
+  gInputState.shiftHeld = 1;
+  Press(gInputState.f11);
+  EXPECT_EQ(gWindowMaximized, 1);
+}
+
+TEST_F(WindowKeys, AWindowsKeyPressDefersAGraphicsReloadToFullScreen) {
+  gGraphicsRestorePending = 0;
+  gGameSettings.WindowModeFlag = 1;
+  gInputState.windowsKeyPressed = 1;
+  HandleTestPlayKeys();
+  gInputState.windowsKeyPressed = 0;
+  EXPECT_EQ(gGraphicsRestorePending, 1);
+  // In a window the request waits; in full screen the graphics are reloaded
+  // and the window is at scale 1.
+  PlatformSetWindowScale(2.0, -1.0);
+  HandleTestPlayKeys();
+  EXPECT_EQ(gGraphicsRestorePending, 1);
+  gGameSettings.WindowModeFlag = 0;
+  gSceneState.tileGraphicsChanged = false;
+  HandleTestPlayKeys();
+  EXPECT_EQ(gGraphicsRestorePending, 0);
+  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
+  ChangeWindowMode(1);
+  EXPECT_EQ(PlatformGetWindowScale(), 1.0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
+#include "data/VariableIds.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
@@ -25,6 +26,34 @@ constexpr int32_t MAP_ID = 1;
 constexpr int32_t FLAG_TABLE_SIZE = 64;
 
 inline int32_t FlagIndex(int32_t tile) { return tile + 32; }
+
+constexpr int32_t VARIABLE_0 = VAR_ID_VARIABLE_BASE;
+
+// A page shown while variable 0 equals value (always when value is -1).
+inline Game_EventPage Page(int32_t value, const std::string& graphic, int32_t trigger = EVENT_TRIGGER_CONFIRM_KEY) {
+  Game_EventPage page;
+  page.graphic.fileName = graphic;
+  page.conditions.leadingByte = static_cast<uint8_t>(trigger);
+  page.route.flags = 0;
+  if (value >= 0) {
+    page.conditions.operators[0] = 0x21;  // in use, "=="
+    page.conditions.left[0] = VARIABLE_0;
+    page.conditions.right[0] = value;
+  }
+  // A command before the end of the list, so that starts can be requested.
+  page.commands.insert(page.commands.begin(), Game_EventCommand());
+  page.commands.front().SetCode(101);
+  return page;
+}
+
+inline Game_MapEventData Record(int32_t id, int32_t tileX, int32_t tileY, std::vector<Game_EventPage> pages) {
+  Game_MapEventData record;
+  record.id = id;
+  record.x = tileX;
+  record.y = tileY;
+  record.pages = std::move(pages);
+  return record;
+}
 
 class MapTest : public testing::Test {
  protected:

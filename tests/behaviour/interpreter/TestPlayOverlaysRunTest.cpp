@@ -1,7 +1,9 @@
-// The test-play overlays in the real program, opened by scripted keys: the
-// variable viewer (F9) lists a variable's line, the picture-detail screen
-// (F7) its heading and footer, and the debug-data overlay covers the frame
-// while F8 is held. Each is read from a screenshot of the frame it shows.
+// The test-play overlays and the data-reload key in the real program,
+// pressed by scripted keys: the variable viewer (F9) lists a variable's line,
+// the picture-detail screen (F7) its heading and footer, and the debug-data
+// overlay covers the frame while F8 is held, each read from a screenshot of
+// the frame it shows; F11 shows its notice and restarts the auto-run event
+// from the data read again, Shift+F11 leaves full screen instead.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,18 +21,28 @@ namespace {
 
 constexpr int32_t AUTORUN = 1;
 constexpr int32_t START_POSITION_TYPE = 7;
+constexpr int32_t WINDOW_GRAPHICS_TYPE = 10;
 constexpr int32_t FIRST_SET_NAMES_TYPE = 14;
 
 // The interpreter test game whose System DB sizes each of the ten variable
 // sets to one variable (the first one named), so that the store holds them
 // and the viewer lists them; an auto-run event sets variable id and waits.
+std::string WriteOverlayGame(const std::string& name, const Commands& lines);
+
 std::string WriteOverlayGame(const std::string& name, int32_t id = 2000000) {
-  const std::string folder = WriteGame(name, {MakeCommonEvent("set", AUTORUN, {SetLiteral(id, 4321), Wait(600)})});
+  return WriteOverlayGame(name, {SetLiteral(id, 4321), Wait(600)});
+}
+
+std::string WriteOverlayGame(const std::string& name, const Commands& lines) {
+  const std::string folder = WriteGame(name, {MakeCommonEvent("set", AUTORUN, lines)});
   Game_Database system;
   system.kind = DB_KIND_SYSTEM;
   system.SetTypeCount(FIRST_SET_NAMES_TYPE + 10);
   system.ApplyItemLayout(START_POSITION_TYPE, std::vector<int32_t>(3, DB_ITEM_KIND_NUMBER), 3, {0, 0, 0});
   fixture::AddMapSettings(system, 0, "MapData/Map000.mps");
+  // The window graphics type: no file, one cursor frame.
+  fixture::MakeDatabaseCell(system, WINDOW_GRAPHICS_TYPE, 0, 0, DB_ITEM_KIND_STRING);
+  fixture::MakeDatabaseCell(system, WINDOW_GRAPHICS_TYPE, 0, 1, DB_ITEM_KIND_NUMBER);
   fixture::MakeDatabaseCell(system, FIRST_SET_NAMES_TYPE, 0, 0, DB_ITEM_KIND_STRING);
   system.typeDefs[FIRST_SET_NAMES_TYPE].dataNames = {"Gold"};
   EXPECT_TRUE(fixture::WriteDatabaseFolder(folder, "SysDataBase", system));
@@ -162,6 +174,47 @@ TEST(TestPlayOverlaysRun, DebugDataOverlayCoversTheFrameWhileF8IsHeld) {
   const DecodedImage released = ReadScreenshot(folder, "released.png");
   EXPECT_FALSE(InkInRows(released, Ink::Red, 0, 480));
   EXPECT_FALSE(InkInRows(released, Ink::White, 0, 480));
+}
+
+TEST(TestPlayOverlaysRun, ReloadKeyShowsItsNoticeAndRestartsTheAutoRunEvent) {
+  // The auto-run event counts its starts; the reload sets the main
+  // interpreter up again, so the event starts a second time.
+  Commands lines{AddTo(2000000, 1)};
+  Append(lines, Print(2000000));
+  lines.push_back(Wait(600));
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<int32_t> starts;
+    const char* windowMode;  // in Game.ini after the run
+  } cases[] = {
+      {"reload_f11", "10 F11\n", {1, 2}, "WindowModeFlag=0"},
+      // Shift+F11 leaves full screen and reloads nothing.
+      {"reload_shift", "10 Left_Shift F11\n", {1}, "WindowModeFlag=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = WriteOverlayGame(c.name, lines);
+    // The game starts in full screen.
+    ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", "WindowModeFlag=0\r\n"));
+    const fixture::GameRunResult run = RunTestPlay(folder, c.script, "11:notice.png");
+    EXPECT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+    EXPECT_EQ(LoggedEvents(errorLog), c.starts) << errorLog;
+    EXPECT_NE(fixture::ReadGameFile(folder, "Game.ini").value_or("").find(c.windowMode), std::string::npos);
+    // The notice in (200, 200, 255) from x 50, its first line at 150.
+    const DecodedImage notice = ReadScreenshot(folder, "notice.png");
+    ASSERT_EQ(notice.width, 640);
+    bool noticeInk = false;
+    for (int32_t y = 150; y < 160; ++y) {
+      for (int32_t x = 50; x < 640; ++x) {
+        const uint32_t pixel = notice.pixels[static_cast<size_t>(y) * notice.width + x] & 0xFFFFFF;
+        noticeInk = noticeInk || pixel == 0xC8C8FF;
+      }
+    }
+    EXPECT_EQ(noticeInk, c.starts.size() == 2);
+  }
 }
 
 }  // namespace
