@@ -2,7 +2,9 @@
 // a small image drawn onto a known background gives the pixel that the mode's
 // formula gives (each product rounded to nearest, as documented).
 #include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "ImageTestSupport.h"
 
@@ -94,6 +96,38 @@ TEST_F(BlendModeTest, EveryModeParameterBrightnessAlphaAndTransparency) {
         }
       }
     }
+  }
+}
+
+TEST_F(BlendModeTest, SmallAndLargeImagesOfMixedAlphaGiveEachPixelItsFormula) {
+  // Runs of opaque, clear and partly clear pixels in every alignment, in an
+  // image of a few pixels and in one of thousands.
+  const uint32_t row[] = {0xFFC86432, 0x00000000, 0x80C86432, 0x25FFFFFF, 0xFF102030, 0xFF405060,
+                          0xFF708090, 0xFFA0B0C0, 0xC8FF0000, 0x0100FF00, 0xFE0000FF};
+  const int32_t period = static_cast<int32_t>(std::size(row));
+  for (const auto& [width, height] : {std::pair{11, 3}, std::pair{5, 2}, std::pair{45, 40}}) {
+    Picture picture{width, height, {}};
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) picture.pixels.push_back(row[(x + 3 * y) % period]);
+    }
+    const int32_t image = LoadPicture(picture, true);
+    ASSERT_NE(image, -1);
+    for (const int32_t mode : {BLEND_MODE_NONE, BLEND_MODE_ALPHA}) {
+      for (const bool transparent : {false, true}) {
+        FillBack(BACKGROUND);
+        PlatformSetBlendMode(mode, 255);
+        PlatformDrawImage(2, 3, image, transparent ? 1 : 0);
+        for (int32_t y = 0; y < height; ++y) {
+          for (int32_t x = 0; x < width; ++x) {
+            const uint32_t source = row[(x + 3 * y) % period];
+            ASSERT_EQ(BackPixel(2 + x, 3 + y), Expected(mode, 255, {255, 255, 255}, source, true, transparent))
+                << width << " x " << height << " mode " << mode << (transparent ? " transparent" : "") << " at "
+                << x << "," << y;
+          }
+        }
+      }
+    }
+    PlatformDeleteImage(image);
   }
 }
 
