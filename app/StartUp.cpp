@@ -191,7 +191,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();
-  SetErrorBoxKeyHandler(HandleTestPlayKeys);
+  SetErrorBoxKeyHandler(HandleTestPlayKeysAtErrorBox);
   InstallDownloadAbort();
   SetDebugTextDecoder(DecodeBackslashCodes);
   // A damaged data file ends the run through the same shutdown as a quit.

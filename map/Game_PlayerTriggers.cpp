@@ -45,7 +45,7 @@ int32_t KeypadDirection(int32_t dx, int32_t dy) {
 // The diagonal of two held keys becomes a straight step when only one of
 // them may move the player.
 int32_t AllowedDirection(int32_t dir) {
-  const uint8_t* enabled = gInputState.heroKeyEnabled;
+  const uint8_t* enabled = gInputState.heroKeyEnabled.data();
   const int32_t dx = DirectionStepX(dir, 1);
   const int32_t dy = DirectionStepY(dir, 1);
   const bool horizontalOk = dx == 0 || enabled[dx > 0 ? INPUT_ENABLE_RIGHT : INPUT_ENABLE_LEFT];

@@ -97,44 +97,7 @@ void UpdateLatch(uint8_t latch[2], bool firstHeld, bool firstNew, bool secondHel
 
 InputState gInputState;
 
-InputState::InputState() { Reset(); }
-
-void InputState::Reset() {
-  mouseMoveX = 0;
-  mouseMoveY = 0;
-  mouseWheel = 0;
-  previousMouseX = 0;
-  previousMouseY = 0;
-  confirmRepeat = 0;
-  cancelRepeat = 0;
-  confirmHeldFrames = 0;
-  cancelHeldFrames = 0;
-  std::fill(std::begin(verticalLatch), std::end(verticalLatch), 0);
-  std::fill(std::begin(horizontalLatch), std::end(horizontalLatch), 0);
-  std::fill(std::begin(keys), std::end(keys), 0);
-  std::fill(std::begin(previousKeys), std::end(previousKeys), 0);
-  captureKeyHeld = 0;
-  captureKeyPressed = 0;
-  padButtons = 0;
-  escapeHeld = 0;
-  escapePressed = 0;
-  std::fill(std::begin(keyEnabled), std::end(keyEnabled), 1);
-  std::fill(std::begin(basicKeyEnabled), std::end(basicKeyEnabled), 1);
-  std::fill(std::begin(heroKeyEnabled), std::end(heroKeyEnabled), 1);
-  mouseEnabled = 1;
-  padEnabled = 1;
-  povTrusted = 1;
-  padPov = POV_CENTRED;
-  padPovLastStraight = POV_CENTRED;
-  padPovFourWay = POV_CENTRED;
-  padStickX = 0;
-  padStickY = 0;
-  padStick2X = 0;
-  padStick2Y = 0;
-  padZ = 0;
-  padTriggerLeft = 0;
-  ClearSimulated();
-}
+void InputState::Reset() { static_cast<InputResetState&>(*this) = InputResetState(); }
 
 void InputState::ClearSimulated() { forcedInput = ForcedInput(); }
 

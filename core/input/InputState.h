@@ -7,6 +7,8 @@
 // input repeats. Directions use the numeric keypad's layout: 8 up, 2 down,
 // 4 left, 6 right, 7/9/1/3 the diagonals, 0 none. Keys are DirectInput scan
 // codes (0..255). Bytes are 0 or 1.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/input/KeyConfig.h"
@@ -43,6 +45,8 @@ struct ForcedInput {
   int32_t mouseX = FORCED_INPUT_NONE;
   int32_t mouseY = FORCED_INPUT_NONE;
   int32_t wheel = FORCED_INPUT_NONE;
+
+  bool operator==(const ForcedInput&) const = default;
 };
 
 struct KeyFlags {
@@ -88,7 +92,68 @@ class InputDevices {
 // Pad 1 and the window through the platform.
 InputDevices& PlatformInputDevices();
 
-class InputState {
+// An enable table with every entry on.
+template <size_t N>
+constexpr std::array<uint8_t, N> AllEnabled() {
+  std::array<uint8_t, N> table{};
+  table.fill(1);
+  return table;
+}
+
+// The fields a reset puts back, each at its default here: a field added to
+// this record is reset with the others, one added to InputState survives.
+struct InputResetState {
+  // The direction of each axis that was pressed last and is still held.
+  uint8_t verticalLatch[2] = {};    // up, down
+  uint8_t horizontalLatch[2] = {};  // left, right
+
+  int32_t mouseWheel = 0;
+  int32_t mouseMoveX = 0;  // game pixels since the previous poll
+  int32_t mouseMoveY = 0;
+  int32_t previousMouseX = 0;  // game pixels of the previous poll
+  int32_t previousMouseY = 0;
+
+  uint8_t captureKeyHeld = 0;  // Print Screen, Scroll Lock or Pause
+  uint8_t captureKeyPressed = 0;
+  uint8_t escapeHeld = 0;
+  uint8_t escapePressed = 0;
+
+  uint8_t keys[256] = {};          // down and enabled, or simulated
+  uint8_t previousKeys[256] = {};  // keys of the previous poll
+
+  int32_t confirmRepeat = 0;
+  int32_t cancelRepeat = 0;
+  int32_t confirmHeldFrames = 0;  // polls in a row held, 1 on the first
+  int32_t cancelHeldFrames = 0;
+
+  uint32_t padButtons = 0;  // button n is bit n + 3; triggers add buttons 11, 12
+
+  ForcedInput forcedInput;
+
+  std::array<uint8_t, 256> keyEnabled = AllEnabled<256>();
+  // Per game button and direction: the device input counts; the player
+  // character reacts.
+  std::array<uint8_t, INPUT_ENABLE_COUNT> basicKeyEnabled = AllEnabled<INPUT_ENABLE_COUNT>();
+  std::array<uint8_t, INPUT_ENABLE_COUNT> heroKeyEnabled = AllEnabled<INPUT_ENABLE_COUNT>();
+  uint8_t mouseEnabled = 1;
+  uint8_t padEnabled = 1;
+
+  uint8_t povTrusted = 1;           // the hat has been seen centred
+  int32_t padPov = -1;              // hat 0, -1 centred or no pad
+  int32_t padPovLastStraight = -1;  // 0, 9000, 18000 or 27000
+  int32_t padPovFourWay = -1;       // the hat as one straight direction
+  int32_t padStickX = 0;            // -1000..1000, negative left and up
+  int32_t padStickY = 0;
+  int32_t padStick2X = 0;
+  int32_t padStick2Y = 0;
+  int32_t padTriggerLeft = 0;  // 0..255, -1 without a game controller
+  int32_t padZ = 0;
+
+  bool operator==(const InputResetState&) const = default;
+};
+
+// The reset fields are InputResetState's; the ones here survive a reset.
+class InputState : public InputResetState {
  public:
   // Mouse buttons at the end of the last poll.
   uint8_t mouseLeftHeld = 0;
@@ -109,10 +174,8 @@ class InputState {
   uint8_t leftPressed = 0;
   uint8_t rightPressed = 0;
 
-  // The direction of each axis that was pressed last and is still held.
-  uint8_t verticalLatch[2] = {};    // up, down
-  uint8_t horizontalLatch[2] = {};  // left, right
-  uint8_t fourWayLatch[4] = {};     // up, down, left, right: at most one set
+  // The one direction of the four that was pressed last and is still held.
+  uint8_t fourWayLatch[4] = {};  // up, down, left, right: at most one set
 
   // Mouse buttons during this poll.
   uint8_t mouseLeftDown = 0;
@@ -125,14 +188,11 @@ class InputState {
   int32_t mouseY = 0;
 
   int32_t dir8Held = 0;
-  int32_t dir4Held = 0;      // from the 4-way latch
+  int32_t dir4Held = 0;  // from the 4-way latch
   int32_t dir4Pressed = 0;
   int32_t dir4Repeat = 0;
-  int32_t dir8Changed = 0;   // dir8Held when it differs from the previous poll's
+  int32_t dir8Changed = 0;  // dir8Held when it differs from the previous poll's
   int32_t dir8Repeat = 0;
-  int32_t mouseWheel = 0;
-  int32_t mouseMoveX = 0;    // game pixels since the previous poll
-  int32_t mouseMoveY = 0;
   int32_t verticalHeld = 0;  // 8 or 2 from the vertical latch
   int32_t verticalPressed = 0;
   int32_t verticalRepeat = 0;
@@ -156,38 +216,14 @@ class InputState {
   uint8_t fourthPressed = 0;
 
   KeyFlags f2, f3, f4, f5, f6, f7, f9, f8, f10, f11, f12;
-  uint8_t captureKeyHeld = 0;  // Print Screen, Scroll Lock or Pause
-  uint8_t captureKeyPressed = 0;
 
-  int32_t previousMouseX = 0;  // game pixels of the previous poll
-  int32_t previousMouseY = 0;
-  int32_t deviceMouseX = 0;    // drawing pixels as read or simulated this poll
+  int32_t deviceMouseX = 0;  // drawing pixels as read or simulated this poll
   int32_t deviceMouseY = 0;
 
-  uint8_t keys[256] = {};          // down and enabled, or simulated
-  uint8_t deviceKeys[256] = {};    // down, whatever focus and enable flags say
-  uint8_t previousKeys[256] = {};  // keys of the previous poll
+  uint8_t deviceKeys[256] = {};  // down, whatever focus and enable flags say
 
-  int32_t confirmRepeat = 0;
-  int32_t cancelRepeat = 0;
-  int32_t confirmHeldFrames = 0;  // polls in a row held, 1 on the first
-  int32_t cancelHeldFrames = 0;
   uint8_t enterHeld = 0;
   uint8_t enterPressed = 0;
-
-  uint32_t padButtons = 0;  // button n is bit n + 3; triggers add buttons 11, 12
-
-  ForcedInput forcedInput;
-
-  uint8_t keyEnabled[256] = {};
-  uint8_t basicKeyEnabled[INPUT_ENABLE_COUNT] = {};  // the device input counts
-  uint8_t heroKeyEnabled[INPUT_ENABLE_COUNT] = {};   // the player character reacts
-  uint8_t mouseEnabled = 0;
-  uint8_t padEnabled = 0;
-
-  uint8_t escapeHeld = 0;
-  uint8_t escapePressed = 0;
-  uint8_t povTrusted = 0;  // the hat has been seen centred
   uint8_t windowsKeyHeld = 0;
   uint8_t windowsKeyPressed = 0;
 
@@ -196,20 +232,10 @@ class InputState {
 
   uint8_t textInputEnd = 0;  // the simulated Enter of this poll
 
-  int32_t padPov = -1;              // hat 0, -1 centred or no pad
-  int32_t padPovLastStraight = -1;  // 0, 9000, 18000 or 27000
-  int32_t padPovFourWay = -1;       // the hat as one straight direction
-  int32_t padStickX = 0;            // -1000..1000, negative left and up
-  int32_t padStickY = 0;
-  int32_t padStick2X = 0;
-  int32_t padStick2Y = 0;
-  int32_t padTriggerLeft = 0;       // 0..255, -1 without a game controller
   int32_t padTriggerRight = 0;
-  int32_t padZ = 0;
 
-  // Constructed reset.
-  InputState();
-  // Back to the defaults; the poll's memory of the previous poll survives.
+  // Puts every field of InputResetState back to its default; the fields above
+  // and the poll's memory of the previous poll survive.
   void Reset();
   void ClearSimulated();
   // Trusts the hat only when it reads centred now.

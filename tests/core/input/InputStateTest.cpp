@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "InputTestSupport.h"
@@ -121,6 +123,53 @@ TEST_F(InputTest, APressHeldThroughAResetIsNotPressedAgain) {
   EXPECT_FALSE(gInputState.confirmPressed);
   EXPECT_EQ(gInputState.dir4Pressed, 0);
   EXPECT_EQ(gInputState.dir8Changed, 0);
+}
+
+TEST_F(InputTest, AResetPutsBackItsFieldsAndKeepsHeldKeysMouseAndDevices) {
+  static_assert(std::is_trivially_copyable_v<InputResetState>);
+  devices.HoldKeys({key::ENTER, key::UP});
+  Poll();
+  InputState& in = gInputState;
+  // Every reset field off its default, whatever fields the record holds.
+  InputResetState scrambled;
+  std::memset(static_cast<void*>(&scrambled), 0x5A, sizeof scrambled);
+  static_cast<InputResetState&>(in) = scrambled;
+  in.mouseX = 7;
+  in.mouseY = 9;
+  in.deviceMouseX = 14;
+  in.mouseLeftHeld = 1;
+  in.fourWayLatch[0] = 1;
+  in.padTriggerRight = 200;
+  in.padState.pov[0] = 9000;
+  in.Reset();
+  EXPECT_TRUE(static_cast<const InputResetState&>(in) == InputResetState());
+  EXPECT_EQ(in.mouseX, 7);
+  EXPECT_EQ(in.mouseY, 9);
+  EXPECT_EQ(in.deviceMouseX, 14);
+  EXPECT_TRUE(in.mouseLeftHeld);
+  EXPECT_TRUE(in.upHeld);
+  EXPECT_TRUE(in.confirmHeld);
+  EXPECT_TRUE(in.deviceKeys[key::ENTER]);
+  EXPECT_TRUE(in.fourWayLatch[0]);
+  EXPECT_EQ(in.padTriggerRight, 200);
+  EXPECT_EQ(in.padState.pov[0], 9000);
+}
+
+TEST(InputReset, DefaultsEnableEveryInputAndSimulateNothing) {
+  const InputResetState reset;
+  for (uint8_t enabled : reset.keyEnabled) EXPECT_EQ(enabled, 1);
+  for (uint8_t enabled : reset.basicKeyEnabled) EXPECT_EQ(enabled, 1);
+  for (uint8_t enabled : reset.heroKeyEnabled) EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(reset.mouseEnabled, 1);
+  EXPECT_EQ(reset.padEnabled, 1);
+  EXPECT_EQ(reset.povTrusted, 1);
+  EXPECT_EQ(reset.padPov, -1);
+  EXPECT_EQ(reset.padPovLastStraight, -1);
+  EXPECT_EQ(reset.padPovFourWay, -1);
+  for (uint8_t down : reset.keys) EXPECT_EQ(down, 0);
+  EXPECT_TRUE(reset.forcedInput == ForcedInput());
+  EXPECT_EQ(reset.forcedInput.mouseX, FORCED_INPUT_NONE);
+  EXPECT_EQ(reset.forcedInput.wheel, FORCED_INPUT_NONE);
 }
 
 TEST_F(InputTest, SimulatedInputsLastOnePollAlsoWhileInactive) {
