@@ -2,12 +2,12 @@
 // for, then the drawing when the frame loop decided that this frame is drawn.
 #include "app/Game_Scene.h"
 #include "app/SaveLoadApply.h"
-#include "app/testplay/DebugDataOverlay.h"
+#include "app/testplay/WindowTitle.h"
+#include "core/DebugWindow.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
-#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
@@ -190,8 +190,10 @@ void Game_Scene::DrawFrame() {
   } else {
     DrawSceneLayers();
   }
+  UpdateWindowTitle();
   // The finished frame filtered and drawn to the back buffer.
   gSystem.ApplyScreenFilters(2);
+  if (gDebugTextChanged != 0) RefreshDebugWindow();
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
@@ -226,7 +228,4 @@ void Game_Scene::DrawSceneLayers() {
   gSystem.DrawFlash();
   gSceneState.DrawTransition();
   DrawInputBoxes();
-  // The window title's place in the frame: in test play the debug-data
-  // overlay covers the frame while F8 is held.
-  if (gTestPlay && gInputState.f8.held) DrawDebugDataOverlay();
 }

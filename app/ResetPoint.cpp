@@ -3,9 +3,14 @@
 // loop then runs the game until it returns to the title or ends.
 #include "app/ResetPoint.h"
 
+#include <initializer_list>
+
 #include "app/DrawingRate.h"
 #include "app/Game_Scene.h"
+#include "app/LoadingScreen.h"
 #include "app/StartUp.h"
+#include "app/WindowCaption.h"
+#include "app/testplay/WindowTitle.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -37,12 +42,23 @@ constexpr int32_t START_POSITION_TYPE = 7;  // System DB type holding the start 
 
 // What makes the first pass differ from the later ones.
 struct ResetPass {
+  bool firstReset = true;      // start-up has just faded the loading screen in
   bool databasesFresh = true;  // start-up has just read the databases
 };
+
+constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
+
+void ShowLoadingFrames(std::initializer_list<int32_t> progress) {
+  for (const int32_t n : progress) {
+    DrawLoadingScreen(n);
+    PlatformWait(LOADING_FRAME_WAIT_MS);
+  }
+}
 
 void ReleaseGraphics() {
   gPictures.Reset(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  DrawLoadingScreen(LOADING_SCREEN_FREE);
   ClearGraphicCache();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSoftImages();
@@ -55,6 +71,7 @@ void ReloadBasicData() {
     LoadBasicData(gGameFolder + "Game.dat", true);
   }
   gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);
+  DrawLoadingScreen(30);
   gRunInBackground = gBasicData.RunInBackground();
   PlatformSetRunInBackground(gRunInBackground);
   // The setting of the game system that is about to be replaced.
@@ -65,8 +82,12 @@ void ReloadCommonEvents() {
   gInsertedCommonFiles.clear();
   gCommonEventNameIndex.clear();
   gCommonEvents = Game_CommonEvents();
+  DrawLoadingScreen(33);
   // The loader has shown its message; the game cannot run without them.
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
+  DrawLoadingScreen(37);
+  DrawLoadingScreen(40);
+  SetWindowCaption(2);
 }
 
 // Music, background sound and effects are stopped and their stops carried
@@ -75,10 +96,12 @@ void ReloadCommonEvents() {
 void StopAndReplaceSounds() {
   for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
   for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
+  DrawLoadingScreen(45);
   PlatformDeleteAllSounds(0);
   gSoundManager = SoundManager();
   gSoundManager.ResizeTables();
   gSoundManager.UpdateFrame();
+  DrawLoadingScreen(50);
 }
 
 // A new recording starts, unless a replay plays: it then gets the seed it
@@ -94,6 +117,7 @@ void PrepareReplay() {
 void ReloadDatabases(ResetPass& pass) {
   // Outside test play the first pass keeps what start-up has just read.
   if (!pass.databasesFresh || gTestPlay) LoadDatabases(false);
+  DrawLoadingScreen(55);
   pass.databasesFresh = false;
 }
 
@@ -104,7 +128,9 @@ void ReplaceSceneState() {
   gSceneState.SetupFileSoundSlots();
   gLastErrorText.clear();
   SelectDefaultFonts();
+  DrawLoadingScreen(63);
   LoadIconImages();
+  DrawLoadingScreen(67);
 }
 
 void ReplaceGameObjects() {
@@ -121,10 +147,12 @@ void ReplaceGameObjects() {
   gSaveManager = SaveManager();
   gInputState.Reset();
   gVariables.system = &gSystem;
+  DrawLoadingScreen(77);
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
   gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
   SetSpecMode(gSystem.frameSkipLevel);
+  DrawLoadingScreen(80);
 }
 
 void StartRunning() {
@@ -137,6 +165,7 @@ void StartRunning() {
   gSceneState.RemakeScreenGraphics();
   // A damaged file is set aside and ends the program inside the loader.
   LoadTileSets(gMap.tileSets);
+  DrawLoadingScreen(85);
 }
 
 void LinkAllDatabases() {
@@ -149,6 +178,11 @@ void LinkAllDatabases() {
 
 void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReleaseGraphics();
+  // The basic data may have changed its loading images.
+  DrawLoadingScreen(LOADING_SCREEN_LOAD);
+  if (!pass.firstReset) ShowLoadingFrames({-100, -67, -34, -1});
+  DrawLoadingScreen(20);
+  pass.firstReset = false;
   gSceneState.RemakeScreenGraphics();
   ReloadBasicData();
   ReloadCommonEvents();
@@ -158,16 +192,23 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReloadDatabases(pass);
   gSceneState.RemakeScreenGraphics();
   ReplaceSceneState();
+  DrawLoadingScreen(71);
   ReplaceGameObjects();
   // Before the game runs again, so that a game without window graphics is
   // not reported at every reset.
   scene.ResetWindows();
   StartRunning();
   if (gTestPlay) LinkDatabases();
-  gSceneState.titleMode = gTestPlay ? 1 : -10;
+  gSceneState.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
   LinkAllDatabases();
+  SetWindowCaption(3);
+  DrawLoadingScreen(90);
   // The prepared common events and the main interpreter with auto-start.
   StartInterpreters();
+  DrawLoadingScreen(100);
+  SetWindowCaption(CAPTION_PHASE_COUNT);
+  ShowLoadingFrames({100, 130, 160, 190});
+  DrawLoadingScreen(LOADING_SCREEN_FREE);
 }
 
 }  // namespace

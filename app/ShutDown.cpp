@@ -5,6 +5,7 @@
 
 #include "app/StartUp.h"
 #include "core/ArchivePreload.h"
+#include "core/DebugWindow.h"
 #include "core/GameSettings.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -31,6 +32,7 @@ void WriteDebugTextForTests() {
 }  // namespace
 
 void ShutDown(int32_t exitStatus) {
+  if (gDebugWindowOpen != 0) CloseDebugWindow();
   gDownloader.Abort();
   ReleasePreloadedArchives();
   PlatformDeleteMaskScreen();

@@ -9,14 +9,17 @@
 
 #include "app/CommandLine.h"
 #include "app/Game_Scene.h"
+#include "app/LoadingScreen.h"
 #include "app/ResetPoint.h"
 #include "app/ScreenGeometry.h"
 #include "app/SystemValueHooks.h"
+#include "app/WindowCaption.h"
 #include "app/testplay/GraphicsReload.h"
 #include "app/testplay/TestPlayKeys.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
+#include "core/DebugWindow.h"
 #include "core/EndRun.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
@@ -37,6 +40,7 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/CompiledText.h"
 #include "presentation/MidiPlayer.h"
 #include "save/Downloader.h"
 
@@ -49,6 +53,10 @@ constexpr int32_t LOWEST_OPTION_15_16 = 4;
 constexpr int32_t OLDER_VOLUME_CURVE_LAST_VERSION = 210;
 constexpr int32_t MIDI_DEVICE_DEFAULT = -1;
 constexpr int32_t MIDI_DEVICE_SECOND = -1100;
+constexpr int32_t LOADING_FADE_IN_STEP = 10;
+constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
+
+bool gDebugWindowAsked = false;  // "Use_Debug_Window" on the command line
 
 void WriteTestPlayLog(std::u16string_view key) {
   if (gTestPlay) PlatformWriteLog(MessageCatalogue::Translate(key));
@@ -67,6 +75,7 @@ void ReadCommandLineWords(int argc, const char* const* argv) {
   gCommandLine = JoinCommandLine(words);
   const CommandLineOptions options = ReadCommandLine(words);
   gTestPlay = options.testPlay ? 1 : 0;
+  gDebugWindowAsked = options.useDebugWindow;
   gDataFolderName = options.dataFolderName;
 }
 
@@ -167,14 +176,24 @@ void LoadMidiPlayer() {
   player.OpenDevice(gBasicData.MidiDevice() == 0 ? MIDI_DEVICE_DEFAULT : MIDI_DEVICE_SECOND);
 }
 
+// The loading screen's images, then its fade-in from black in eleven frames.
+void FadeInLoadingScreen() {
+  DrawLoadingScreen(LOADING_SCREEN_LOAD);
+  for (int32_t n = LOADING_PROGRESS_FIRST; n <= 0; n += LOADING_FADE_IN_STEP) {
+    DrawLoadingScreen(n);
+    PlatformWait(LOADING_FRAME_WAIT_MS);
+  }
+}
+
 }  // namespace
 
 int32_t RunMain(int argc, const char* const* argv) {
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();
-  SetErrorBoxKeyHandler(HandleTestPlayKeys);
+  SetErrorBoxKeyHandler(HandleTestPlayKeysAtErrorBox);
   InstallDownloadAbort();
+  SetDebugTextDecoder(DecodeBackslashCodes);
   // A damaged data file ends the run through the same shutdown as a quit.
   InstallEndRunHook(ShutDown);
   gTestPlay = 0;
@@ -207,6 +226,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   WriteStartMarkerAndChooseRendering(previousStart);
 
   PlatformSetWindowStyle(WINDOW_STYLE_NORMAL);
+  SetWindowCaption(CAPTION_PHASE_BEFORE_INIT);
   PlatformSetWindowScale(1.0, -1.0);
   if (PlatformInit() == -1) {
     ShowStartUpMessage(u"エラー",
@@ -215,18 +235,25 @@ int32_t RunMain(int argc, const char* const* argv) {
     return -1;
   }
 
+  SetWindowCaption(0);
+  FadeInLoadingScreen();
   AddPrivateFonts();
   PreloadArchives();
+  DrawLoadingScreen(7);
   gMainWindow = PlatformGetMainWindow();
   PlatformSetWindowMessageHook(WindowMessageHook);
   PlatformSetGraphicsOption(2, 0);
   DeleteErrorLog();
+  SetWindowCaption(1);
+  // In test play or not, but only in a window.
+  if (gDebugWindowAsked && settings.WindowModeFlag != 0) OpenDebugWindow();
   LoadMidiPlayer();
   WriteGameIni(0, 0);
   // The snapshot is readable by events; a player who turned clipboard use off
   // keeps the clipboard to themselves.
   if (settings.ClipBoard_Use >= 1) gClipboardAtStart = WideToUtf8(GetClipboardText().c_str());
 
+  DrawLoadingScreen(12);
   LoadDatabases(false);
   LinkDatabases();
   InstallInterpreterMapLinks();
@@ -236,6 +263,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   Game_Scene scene;
   SetGraphicsReloadScene(&scene);
   PlatformRegisterGraphicsRestore(RestoreGraphics);
+  DrawLoadingScreen(17);
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
   SetGraphicsReloadScene(nullptr);

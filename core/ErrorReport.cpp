@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DebugWindow.h"
 #include "core/ErrorBoxText.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -180,6 +181,7 @@ void ReportErrorAt(std::string message, std::string location, std::string detail
   DrawErrorBox(message, location, detail);
   PlatformFlipScreen();
   AppendReportToDebugText(message, location, detail);
+  RefreshDebugWindow();
   gLastErrorText = message + "\n" + location + "\n" + detail;
   if (!WaitForAnswer()) {
     StopTheProgram();

@@ -199,7 +199,8 @@ bool Game_Interpreter::ExecuteDebugText() {
   if (gDebugWindowOpen != 1) return true;
   std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, text);
   std::string lines;
-  for (const char c : StripTextCodes(compiled)) {
+  // An escaped backslash is kept as a backslash; the other codes go.
+  for (const char c : StripTextCodes(DecodeBackslashCodes(compiled))) {
     if (c == '\n') lines += '\r';
     lines += c;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DebugWindow.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
 #include "core/GameSettings.h"
@@ -144,6 +145,7 @@ void AddFrameDelay(int32_t milliseconds) {
 // from the game folder. A running download is stopped first, so that no
 // half-written file stays behind.
 [[noreturn]] void RestartProgram() {
+  if (gDebugWindowOpen != 0) CloseDebugWindow();
   gDownloader.Abort();
   PlatformDeleteAllImages(0);
   PlatformDeleteAllSounds(0);

@@ -81,6 +81,8 @@ bool Game_Interpreter::ExecuteSetChipSetting() {
       gMap.tileFlags[static_cast<size_t>(chip)] = line.ints.Get(2);
     }
   }
+  // Tile priorities come from these settings: the renderer must recompute them.
+  gSceneState.tileGraphicsChanged = true;
   gSceneState.spriteGraphicsChanged = true;
   return true;
 }

@@ -12,6 +12,7 @@
 //   GAME_TEST_AUDIO=FILE          no audio device: each flipped frame mixes 1/60 s, written as a WAV at the end
 //   GAME_TEST_SOUNDFONT=PATH      the SoundFont MIDI uses instead of searching ("none": none)
 //   GAME_TEST_CA_FILE=PATH        downloads trust the certificates of this PEM file in place of the system's
+//   GAME_TEST_TITLE_LOG=FILE      every window title set is appended to FILE as a line
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct PlatformTestSettings {
   std::string audioPath;        // empty: the audio device plays
   std::string soundFontPath;    // empty: searched
   std::string caFilePath;       // empty: the system's certificate store
+  std::string titleLogPath;     // empty: none
 };
 
 // Value of the virtual clock when it starts, in microseconds.

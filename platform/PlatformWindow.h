@@ -6,6 +6,7 @@
 // once the window was asked to close (or the process got SIGTERM or SIGINT),
 // every later PlatformProcessMessages, wait and spin reports it.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct SDL_Window;
@@ -72,6 +73,10 @@ void PlatformSetScreenMode(int32_t width, int32_t height, int32_t depth, int32_t
 // Shows the back buffer in the window (stretched, letterboxed in full screen).
 // No vertical sync: the caller paces. The back buffer keeps its contents.
 void PlatformFlipScreen();
+// Shows the back buffer as PlatformFlipScreen does, for screens between the
+// game's frames (the loading screen): the test interface does not count it
+// as a frame, no sound is mixed for it and movies do not advance.
+void PlatformShowBackBuffer();
 // 0 bilinear, 1 nearest-neighbour, for stretching the back buffer.
 void PlatformSetScreenScalingFilter(int32_t filter, int32_t fitScaling);
 
@@ -100,6 +105,8 @@ PlatformPoint PlatformDrawingToWindow(PlatformPoint drawing);
 int32_t ChangeWindowMode(int32_t windowed);
 bool PlatformIsFullScreen();
 void PlatformSetWindowTitle(std::string_view utf8Title);
+// The title last set ("Game" before any).
+const std::string& PlatformGetWindowTitle();
 // Client size = drawing size x scale; y below 0 takes the x factor.
 void PlatformSetWindowScale(double x, double y);
 // Current client width / drawing width; 1.0 in full screen.

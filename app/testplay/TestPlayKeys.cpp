@@ -11,6 +11,7 @@
 #include "app/testplay/VariableViewer.h"
 #include "app/testplay/WindowKeys.h"
 #include "catalogue/MessageCatalogue.h"
+#include "core/DebugWindow.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -24,6 +25,8 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "save/Downloader.h"
+
+bool gDataReloadDeferred = false;
 
 namespace {
 
@@ -120,6 +123,9 @@ void ToggleCursorLockAndShowViewer() {
   ShowVariableViewer(true);
 }
 
+// Set while a waiting error box hands the keys over: the box waits inside a
+// running event, whose command lists must outlive it.
+bool gInErrorBox = false;
 // F11: full screen outside test play (where the game allows it); in test
 // play Shift+F11 is full screen and F11 alone reloads the edited data.
 void HandleFullScreenKey(bool shift) {
@@ -127,6 +133,8 @@ void HandleFullScreenKey(bool shift) {
     if (BasicDataAllows(BASIC_OPTION_ALLOW_FULL_SCREEN_KEY)) ToggleFullScreen();
   } else if (shift) {
     ToggleFullScreen();
+  } else if (gInErrorBox) {
+    gDataReloadDeferred = true;
   } else {
     ReloadEditedDataWithNotice();
   }
@@ -136,6 +144,13 @@ void HandleFullScreenKey(bool shift) {
 
 void HandleTestPlayKeys() {
   InputState& input = gInputState;
+  if (input.f3.pressed && gTestPlay) {
+    if (gDebugWindowOpen != 0) {
+      CloseDebugWindow();
+    } else {
+      OpenDebugWindow();
+    }
+  }
   if (input.f4.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY)) CycleWindowSize();
   if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
     SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
@@ -147,10 +162,21 @@ void HandleTestPlayKeys() {
   }
   if (input.f7.pressed) ShowPictureDetails();
   if (input.f9.pressed) ToggleCursorLockAndShowViewer();
-  if (input.f11.pressed) HandleFullScreenKey(input.shiftHeld != 0);
+  if (input.f11.pressed) {
+    HandleFullScreenKey(input.shiftHeld != 0);
+  } else if (gDataReloadDeferred && !gInErrorBox) {
+    gDataReloadDeferred = false;
+    ReloadEditedDataWithNotice();
+  }
   if (input.f12.pressed && gGameSettings.F12_Reset != 0 && BasicDataAllows(BASIC_OPTION_ALLOW_RESET_KEY)) {
     ResetToTitle();
   }
   RestoreGraphicsWhenPending();
   if (CaptureKeyWanted()) TakeScreenshot();
+}
+
+void HandleTestPlayKeysAtErrorBox() {
+  gInErrorBox = true;
+  HandleTestPlayKeys();
+  gInErrorBox = false;
 }

@@ -11,6 +11,9 @@ int32_t gWheelNotches = 0;
 
 void CountWheel(const SDL_Event& event) {
   if (event.type != SDL_MOUSEWHEEL) return;
+  // The debug window's wheel scrolls its own text.
+  SDL_Window* window = PlatformGetMainWindow();
+  if (window != nullptr && event.wheel.windowID != 0 && event.wheel.windowID != SDL_GetWindowID(window)) return;
   const int32_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
   gWheelNotches += notches;
 }

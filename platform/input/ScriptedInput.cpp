@@ -86,6 +86,10 @@ bool ParseFrames(const std::string& word, int64_t& first, int64_t& last) {
 // Adds one named input to the line; false for an unknown name.
 bool AddInput(const std::string& word, ScriptLine& line, InputScript& script) {
   const std::string name = Lower(word);
+  if (name == "debugsave") {
+    line.debugSave = true;
+    return true;
+  }
   for (const NamedMouseButton& button : MOUSE_BUTTONS) {
     if (name == button.name) {
       line.mouse.buttons |= button.bit;
@@ -135,6 +139,7 @@ struct FrameInput {
   bool keys[SDL_NUM_SCANCODES] = {};
   ScriptedPad pad;
   std::string text;
+  bool debugSave = false;
   ScriptedMouse mouse;
 };
 
@@ -161,6 +166,7 @@ const FrameInput& InputAtShownFrame(const InputScript& script) {
     current.pad.leftTrigger |= line.pad.leftTrigger;
     current.pad.rightTrigger |= line.pad.rightTrigger;
     current.text += line.text;
+    current.debugSave |= line.debugSave;
   }
   return current;
 }
@@ -264,6 +270,16 @@ ScriptedPad GetScriptedPad() {
   const InputScript* script = GetInputScript();
   if (script == nullptr) return ScriptedPad();
   return InputAtShownFrame(*script).pad;
+}
+
+bool TakeScriptedDebugSave() {
+  static int64_t pressedAtFrame = -1;
+  const InputScript* script = GetInputScript();
+  if (script == nullptr || !InputAtShownFrame(*script).debugSave) return false;
+  const int64_t frame = PlatformGetFlipCount();
+  if (frame == pressedAtFrame) return false;
+  pressedAtFrame = frame;
+  return true;
 }
 
 std::string GetScriptedText() {

@@ -13,7 +13,8 @@
 // the pointer at (X, Y) of the drawing area from that line's first frame on
 // (it stays there until a line with a later first frame moves it; before the
 // first such line it is outside the area), "mouseleft", "mouseright" and
-// "mousemiddle" hold its buttons down.
+// "mousemiddle" hold its buttons down. The word "DebugSave" clicks the debug
+// window's save button once in that frame.
 //
 // The script stands for devices, not for the game's state: it feeds the same
 // scan-code and pad mapping as the real keyboard and game controller.
@@ -43,6 +44,7 @@ struct ScriptLine {
   std::vector<int32_t> scancodes;  // SDL scan codes held
   ScriptedPad pad;
   std::string text;  // typed into the text-input box
+  bool debugSave = false;  // the debug window's save button is clicked
   bool placesMouse = false;
   ScriptedMouse mouse;  // where it places the pointer, the buttons it holds
 };
@@ -64,6 +66,8 @@ const InputScript* GetInputScript();
 const bool* GetScriptedKeys();
 // The scripted pad at the frame being shown.
 ScriptedPad GetScriptedPad();
+// True once in a frame whose line clicks the debug window's save button.
+bool TakeScriptedDebugSave();
 // The text the script types at the frame being shown ("" for none).
 std::string GetScriptedText();
 // The scripted mouse at the frame being shown.

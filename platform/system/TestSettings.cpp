@@ -70,6 +70,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.audioPath = value("GAME_TEST_AUDIO");
   settings.soundFontPath = value("GAME_TEST_SOUNDFONT");
   settings.caFilePath = value("GAME_TEST_CA_FILE");
+  settings.titleLogPath = value("GAME_TEST_TITLE_LOG");
   return settings;
 }
 

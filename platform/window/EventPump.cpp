@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformDebugWindow.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/window/PlatformHooks.h"
 #include "platform/window/WindowState.h"
 
@@ -143,6 +145,8 @@ int32_t PlatformProcessMessages() {
   if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) platform_window::HandleEvent(event);
+    if (TakeScriptedDebugSave()) PlatformPressDebugWindowSave();
+    platform_window::RunDebugWindowActions();
     platform_window::WaitWhileInactive();
   }
   return platform_window::IsClosing() ? -1 : 0;

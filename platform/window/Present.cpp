@@ -120,6 +120,8 @@ void PlatformFlipScreen() {
   EndAtTestFrameLimit(frame);
 }
 
+void PlatformShowBackBuffer() { Present(); }
+
 void PlatformCountModalFrame() { EndAtTestFrameLimit(CountTestFrame()); }
 
 int32_t PlatformGetFlipCount() { return gFlipCount; }

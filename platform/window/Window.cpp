@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformDebugWindow.h"
 #include "platform/PlatformSound.h"
+#include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/PlatformHooks.h"
 #include "platform/window/WindowState.h"
@@ -26,6 +28,20 @@ int32_t ScaledSize(int32_t size, double scale) {
   const double scaled = std::round(size * scale);
   return scaled < 1.0 ? 1 : scaled > 16384.0 ? 16384 : static_cast<int32_t>(scaled);
 }
+
+}  // namespace
+
+// Tests follow the captions through GAME_TEST_TITLE_LOG.
+void LogTitleForTests(const std::string& title) {
+  const std::string& path = PlatformGetTestSettings().titleLogPath;
+  if (path.empty()) return;
+  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+    std::fprintf(file, "%s\n", title.c_str());
+    std::fclose(file);
+  }
+}
+
+namespace {
 
 void ApplyWindowSize() {
   if (gWindow.window == nullptr || !gWindow.windowed) return;
@@ -110,6 +126,7 @@ void PlatformEnd() {
   auto& handlers = platform_window::gShutdownHandlers;
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
   handlers.clear();
+  PlatformCloseDebugWindow();
   platform_window::DestroyTexture();
   if (gWindow.renderer != nullptr) SDL_DestroyRenderer(gWindow.renderer);
   if (gWindow.window != nullptr) SDL_DestroyWindow(gWindow.window);
@@ -139,7 +156,10 @@ bool PlatformIsFullScreen() { return !gWindow.windowed; }
 void PlatformSetWindowTitle(std::string_view utf8Title) {
   gWindow.title.assign(utf8Title);
   if (gWindow.window != nullptr) SDL_SetWindowTitle(gWindow.window, gWindow.title.c_str());
+  platform_window::LogTitleForTests(gWindow.title);
 }
+
+const std::string& PlatformGetWindowTitle() { return gWindow.title; }
 
 void PlatformSetWindowScale(double x, double y) {
   if (!(x > 0.0)) return;

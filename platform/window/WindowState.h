@@ -46,6 +46,11 @@ int32_t DrawingWidth();
 int32_t DrawingHeight();
 // The display the window belongs on, within the displays that exist.
 int32_t ChosenDisplay();
+// Appends the title to the test interface's title log, when one is named.
+void LogTitleForTests(const std::string& title);
+// Runs the debug window's actions that its events asked for (the save
+// button, the close box), once the pending events are handled.
+void RunDebugWindowActions();
 // Passes a maximise or restore system command to the message hook.
 void CallMessageHook(uintptr_t command);
 // Applies the stored icon to the window.

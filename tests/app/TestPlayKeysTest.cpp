@@ -216,4 +216,18 @@ TEST_F(WindowKeys, AWindowsKeyPressDefersAGraphicsReloadToFullScreen) {
   EXPECT_EQ(PlatformGetWindowScale(), 1.0);
 }
 
+TEST_F(TestPlayKeys, ReloadKeyAtAnErrorBoxWaitsForTheNextFrame) {
+  // The box waits inside a running event: reloading there would free the
+  // command lists that event runs.
+  gTestPlay = 1;
+  gInputState.f11.held = 1;
+  gInputState.f11.pressed = 1;
+  HandleTestPlayKeysAtErrorBox();
+  gInputState.f11 = KeyFlags{};
+  EXPECT_FALSE(gSceneState.reloadPending);
+  EXPECT_EQ(gSceneState.clearScreenOnReload, 0);
+  EXPECT_TRUE(gDataReloadDeferred);
+  gDataReloadDeferred = false;
+}
+
 }  // namespace

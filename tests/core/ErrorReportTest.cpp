@@ -70,7 +70,8 @@ TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
             "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n"
             "second\r\n\r\n -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n");
   EXPECT_EQ(gLastErrorText, "second\n\n");
-  EXPECT_EQ(gDebugTextChanged, 1);
+  // The report refreshed the debug window at once.
+  EXPECT_EQ(gDebugTextChanged, 0);
 }
 
 TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLineInTheMessageLanguage) {

@@ -170,7 +170,10 @@ TEST_F(MapCommands, ChipSettingsChangeAndComeBack) {
   InterpreterWorld world({{Line(240, {8, 15})}, {Line(240, {-1000000, 0})}});
   world.Run(0);
   EXPECT_EQ(gMap.tileFlags[32], 15);
+  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
+  gSceneState.tileGraphicsChanged = false;
   world.Run(1);
+  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
   EXPECT_EQ(gMap.tileFlags[32], 0);
 }
 

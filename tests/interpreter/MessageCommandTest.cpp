@@ -126,7 +126,8 @@ TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
     const std::vector<ReportedError> reports = TakeRecordedErrors();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].message.find("1100005"), std::string::npos);
-    EXPECT_EQ(gDebugTextChanged, 1);
+    // The last command's report refreshed the debug window.
+    EXPECT_EQ(gDebugTextChanged, 0);
   }
   // In a map event its own self variables are meant.
   gValueWatchSet.clear();

@@ -1,6 +1,7 @@
 // The real program on fixture maps with scripted input: the player walks,
 // turns and presses Enter; map events start on their triggers and write what
-// they saw into a log file, which the tests read back.
+// they saw into a log file, which the tests read back; screenshots show a map
+// event's text-input box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/image/ImageDecode.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/GameRunner.h"
 
@@ -23,7 +25,8 @@ std::string MakeGame(const std::string& name, const std::string& description, co
   return folder;
 }
 
-std::string RunForLog(const std::string& folder, int frames) {
+// Screenshots as GAME_TEST_SCREENSHOT takes them.
+std::string RunForLog(const std::string& folder, int frames, const std::string& screenshots = "") {
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
@@ -31,6 +34,7 @@ std::string RunForLog(const std::string& folder, int frames) {
                          {"GAME_TEST_CLOCK", "virtual"},
                          {"GAME_TEST_DISMISS_ERRORS", "1"},
                          {"GAME_TEST_INPUT", "input.txt"}};
+  if (!screenshots.empty()) options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   const fixture::GameRunResult run = fixture::RunGame(options);
   // The fixtures carry no images: the map drawing's reports of them are
   // expected, and the events' log is what counts.
@@ -142,6 +146,31 @@ TEST(PlayerRun, EventTouchByARouteAutoRunAndParallelPagesThenATransfer) {
   const std::string folder = MakeGame("player_events", GameData() + map + Databases() + "commonevents\nend\n", "");
   // The walker stops one tile right of the player (cell 6).
   EXPECT_EQ(RunForLog(folder, 240), "eventtouch 6 autorun parallel 5 arrived 6 12 ");
+}
+
+// Pixels of a screenshot that are not black; -1 when it cannot be read.
+int32_t LitPixels(const std::string& folder, const std::string& name) {
+  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
+  DecodedImage shot;
+  if (!DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &shot)) return -1;
+  return static_cast<int32_t>(
+      std::count_if(shot.pixels.begin(), shot.pixels.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }));
+}
+
+// A map event's parallel page asks for a text: the box of the event's own
+// interpreter is drawn over the (black, imageless) map while it is open.
+TEST(PlayerRun, AParallelPageDrawsItsTextInputBox) {
+  const std::string map =
+      "map Data/MapData/Map000.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n"
+      "  event 1 \"Asker\" 8 8\n    page\n      trigger 2\n      cmd 122 3000001 0x1003 20\n"
+      "      cmd 122 3000001 0x600 0 \"Out/log.txt\" 0\n" +
+      SetLiteral("1100000", 1) + "    end\n    page\n      condition 1 1100000 == 1\n    end\n  end\nend\n"
+      "map Data/MapData/Map001.mps\n  size 20 15\nend\n";
+  const std::string folder = MakeGame("player_text_input", GameData() + map + Databases() + "commonevents\nend\n",
+                                      "10 text Map\n14 Return\n");
+  EXPECT_EQ(RunForLog(folder, 40, "12:open.png,30:closed.png"), "Map");
+  EXPECT_GT(LitPixels(folder, "open.png"), 20);
+  EXPECT_EQ(LitPixels(folder, "closed.png"), 0);
 }
 
 }  // namespace

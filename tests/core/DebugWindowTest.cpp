@@ -1,0 +1,122 @@
+// The debug window's text: the tail it shows, the log it saves, and the
+// window's life as the runtime drives it (under the dummy video driver the
+// window exists and holds its text).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/DebugWindow.h"
+#include "core/Globals.h"
+#include "core/text/CharsetTable.h"
+#include "platform/PlatformDebugWindow.h"
+#include "presentation/CompiledText.h"
+#include "support/RuntimeReset.h"
+#include "tests/core/CoreTestFolder.h"
+
+namespace {
+
+const std::string BACKSLASH_CODE = "\x01\x02\x01";
+
+class DebugWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRuntimeState();
+    SetDebugTextDecoder(DecodeBackslashCodes);
+    gDataCharset = 1;
+    gDebugText.clear();
+    gDebugTextChanged = 0;
+    gDebugWindowOpen = 0;
+  }
+  void TearDown() override {
+    if (gDebugWindowOpen != 0) CloseDebugWindow();
+    SetDebugTextDecoder(nullptr);
+    gDebugText.clear();
+    gDebugTextChanged = 0;
+    ResetRuntimeState();
+  }
+};
+
+TEST_F(DebugWindowTest, TailIsTheLastTwoThousandBytesDecoded) {
+  EXPECT_EQ(DebugWindowTail("short\r\nlines\r\n"), "short\r\nlines\r\n");
+  std::string text(1500, 'a');
+  text += std::string(1000, 'b');
+  const std::string tail = DebugWindowTail(text);
+  EXPECT_EQ(tail, std::string(1000, 'a') + std::string(1000, 'b'));
+  // The backslash code shows as a backslash; a plain one stays.
+  EXPECT_EQ(DebugWindowTail("C:" + BACKSLASH_CODE + "dir\\file\r\n"), "C:\\dir\\file\r\n");
+  // Shift-JIS text converted for the view; a double-byte character cut by the
+  // 2000-byte window still converts.
+  const std::string kana = "\x83\x65\x83\x58\x83\x67";  // テスト in code page 932
+  EXPECT_EQ(DebugWindowTail(kana), "テスト");
+  std::string cut = "\x83\x65";
+  cut += std::string(1999, 'x');
+  const std::string cutTail = DebugWindowTail(cut);
+  EXPECT_TRUE(cutTail.ends_with(std::string(1999, 'x'))) << cutTail.size();
+}
+
+TEST_F(DebugWindowTest, LogTextHasSingleLineFeedsForTheWriter) {
+  EXPECT_EQ(DebugLogText("one\r\ntwo\nthree\r\n"), "one\ntwo\nthree\n");
+  EXPECT_EQ(DebugLogText("a" + BACKSLASH_CODE + "b\r\n"), "a\\b\n");
+  EXPECT_EQ(DebugLogText(""), "");
+}
+
+TEST_F(DebugWindowTest, SavedLogHasCrLfLineEndsInTheGameFolder) {
+  CoreTestFolder folder("debug_log");
+  const struct {
+    std::string text;
+    std::string file;
+  } cases[] = {
+      {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"lone\nfeeds\n", "lone\r\nfeeds\r\n"},
+      {"path " + BACKSLASH_CODE + "x\r\n", "path \\x\r\n"},
+      {"", ""},
+  };
+  // Written beside the game whatever the current folder is.
+  std::filesystem::create_directories(folder.Path() / "elsewhere");
+  std::filesystem::current_path(folder.Path() / "elsewhere");
+  for (const auto& c : cases) {
+    gDebugText = c.text;
+    SaveDebugLog();
+    EXPECT_EQ(folder.Read(DEBUG_LOG_NAME), c.file);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "elsewhere" / DEBUG_LOG_NAME));
+}
+
+TEST_F(DebugWindowTest, OpeningEmptiesTheTextAndTheFrameRefreshShowsItsTail) {
+  gDebugText = "from before\r\n";
+  OpenDebugWindow();
+  ASSERT_NE(gDebugWindow, nullptr) << "the dummy video driver makes windows";
+  EXPECT_EQ(gDebugWindowOpen, 1);
+  EXPECT_TRUE(PlatformIsDebugWindowOpen());
+  EXPECT_TRUE(gDebugText.empty());
+  EXPECT_EQ(gDebugTextChanged, 1);
+
+  gDebugText = "first\r\nsecond\r\n";
+  RefreshDebugWindow();
+  EXPECT_EQ(gDebugTextChanged, 0);
+  EXPECT_EQ(PlatformGetDebugWindowText(), "first\r\nsecond\r\n");
+
+  // Many lines: the view stands at its last line.
+  for (int i = 0; i < 300; ++i) gDebugText += "line " + std::to_string(i) + "\r\n";
+  RefreshDebugWindow();
+  EXPECT_EQ(PlatformGetDebugWindowText().size(), DEBUG_WINDOW_TAIL_BYTES);
+  const int32_t bottom = PlatformGetDebugWindowScroll().y;
+  EXPECT_GT(bottom, 0);
+  gDebugText += "one more\r\n";
+  RefreshDebugWindow();
+  EXPECT_GE(PlatformGetDebugWindowScroll().y, bottom);
+
+  CloseDebugWindow();
+  EXPECT_EQ(gDebugWindowOpen, 0);
+  EXPECT_FALSE(PlatformIsDebugWindowOpen());
+  // Closed: the text keeps growing, refreshes only clear the flag.
+  gDebugText += "after\r\n";
+  gDebugTextChanged = 1;
+  RefreshDebugWindow();
+  EXPECT_EQ(gDebugTextChanged, 0);
+  EXPECT_EQ(PlatformGetDebugWindowText(), "");
+  EXPECT_NE(gDebugWindow, nullptr);
+}
+
+}  // namespace
