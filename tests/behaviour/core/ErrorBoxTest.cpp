@@ -13,6 +13,7 @@
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MinimalGame.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ std::string MakeFaultyGame(const std::string& name, int32_t width = 0, int32_t h
   game.screenHeight = height;
   EXPECT_TRUE(fixture::WriteMinimalGame(folder, game));
   return folder;
-}
-
-DecodedImage ReadScreenshot(const std::string& folder, const std::string& name) {
-  DecodedImage image;
-  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-  DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image);
-  return image;
-}
-
-uint32_t PixelAt(const DecodedImage& image, int32_t x, int32_t y) {
-  return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] & 0xFFFFFF;
 }
 
 // Rows holding a pixel of the white text: the band and the screen around it

@@ -14,6 +14,7 @@
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureFolder.h"
+#include "tests/support/Screenshots.h"
 
 using namespace interpreter_game;
 
@@ -62,13 +63,6 @@ fixture::GameRunResult RunTestPlay(const std::string& folder, const std::string&
                          {"GAME_TEST_INPUT", "input.txt"},
                          {"GAME_TEST_SCREENSHOT", screenshots}};
   return fixture::RunGame(options);
-}
-
-DecodedImage ReadScreenshot(const std::string& folder, const std::string& name) {
-  DecodedImage image;
-  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-  DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image);
-  return image;
 }
 
 enum class Ink { White, Yellow, Red };

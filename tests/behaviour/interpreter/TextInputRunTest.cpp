@@ -7,6 +7,7 @@
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/FixtureFolder.h"
+#include "tests/support/Screenshots.h"
 
 using namespace interpreter_game;
 
@@ -82,9 +83,8 @@ TEST(TextInputRun, ScriptedTextIsStoredEscapeCancelsAndAnUncancellableBoxWaits) 
 
   // The box shows its text at its place while it is open, and nothing after.
   for (const auto& [name, open] : {std::pair{"typing.png", true}, std::pair{"closed.png", false}}) {
-    DecodedImage shot;
-    const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-    ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &shot)) << name;
+    const DecodedImage shot = ReadScreenshot(folder, name);
+    ASSERT_FALSE(shot.pixels.empty()) << name;
     const int32_t lit = LitPixels(shot, BOX_X, BOX_Y, BOX_X + 200, BOX_Y + 30);
     if (open) {
       EXPECT_GT(lit, 20) << name;

@@ -12,6 +12,7 @@
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/GameRunner.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -150,9 +151,8 @@ TEST(PlayerRun, EventTouchByARouteAutoRunAndParallelPagesThenATransfer) {
 
 // Pixels of a screenshot that are not black; -1 when it cannot be read.
 int32_t LitPixels(const std::string& folder, const std::string& name) {
-  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-  DecodedImage shot;
-  if (!DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &shot)) return -1;
+  const DecodedImage shot = ReadScreenshot(folder, name);
+  if (shot.pixels.empty()) return -1;
   return static_cast<int32_t>(
       std::count_if(shot.pixels.begin(), shot.pixels.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }));
 }

@@ -11,6 +11,7 @@
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/PngWriter.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ fixture::GameRunResult RunGame(const std::string& folder, const std::string& sho
                          {"GAME_TEST_SOUNDFONT", "none"},
                          {"GAME_TEST_SCREENSHOT", shots}};
   return fixture::RunGame(options);
-}
-
-DecodedImage ReadShot(const std::string& folder, const std::string& name) {
-  DecodedImage image;
-  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-  DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image);
-  return image;
-}
-
-uint32_t PixelAt(const DecodedImage& image, int32_t x, int32_t y) {
-  return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] & 0xFFFFFF;
 }
 
 uint32_t CellRgb(int32_t index) { return fixture::CellColour(index) & 0xFFFFFF; }
@@ -117,7 +107,7 @@ TEST(MapSceneScreenshot, TilesLandOnTheirCellsOfAScrolledMap) {
       MakeGame("mapdraw_scroll", Game(40, 30, DiagonalTiles(40, 30), 20, 15, "", "  cell 0 0 3 0\n"));
   const fixture::GameRunResult run = RunGame(folder, "5:scroll.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const DecodedImage shot = ReadShot(folder, "scroll.png");
+  const DecodedImage shot = ReadScreenshot(folder, "scroll.png");
   ASSERT_EQ(shot.width, SCREEN_W);
   const int32_t scrollX = 336;
   const int32_t scrollY = 256;
@@ -138,7 +128,7 @@ TEST(MapSceneScreenshot, ALoopingMapRepeatsAcrossTheScreen) {
       MakeGame("mapdraw_loop", Game(7, 6, DiagonalTiles(7, 6), 3, 3, "", "  cell 0 0 3 3\n"));
   const fixture::GameRunResult run = RunGame(folder, "5:loop.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const DecodedImage shot = ReadShot(folder, "loop.png");
+  const DecodedImage shot = ReadScreenshot(folder, "loop.png");
   ASSERT_EQ(shot.width, SCREEN_W);
   const int32_t periodX = 7 * CHIP;
   const int32_t periodY = 6 * CHIP;
@@ -188,7 +178,7 @@ TEST(MapSceneScreenshot, AnAutoTileChangesFrameEveryTwentyFrames) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;
   for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
-    const DecodedImage shot = ReadShot(folder, name);
+    const DecodedImage shot = ReadScreenshot(folder, name);
     ASSERT_EQ(shot.width, SCREEN_W) << name;
     int32_t frame = -1;
     for (int32_t s = 0; s < 3; ++s) {
@@ -240,7 +230,7 @@ TEST(MapSceneScreenshot, ACharacterShowsTheCellOfItsDirectionAndPattern) {
                                          "  cell 0 0 3 0\n", WithWalkers()));
   const fixture::GameRunResult run = RunGame(folder, "5:walkers.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const DecodedImage shot = ReadShot(folder, "walkers.png");
+  const DecodedImage shot = ReadScreenshot(folder, "walkers.png");
   ASSERT_EQ(shot.width, SCREEN_W);
   for (const Case& c : cases) {
     const uint32_t cell = CellRgb(3 * ((c.direction - 2) / 2) + c.pattern);
@@ -283,7 +273,7 @@ TEST(MapSceneScreenshot, ACharacterOnABushShowsItsLowestHalfTileAtAThird) {
            WithWalkers(flags + "\n")));
   const fixture::GameRunResult run = RunGame(folder, "5:bush.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const DecodedImage shot = ReadShot(folder, "bush.png");
+  const DecodedImage shot = ReadScreenshot(folder, "bush.png");
   ASSERT_EQ(shot.width, SCREEN_W);
   const uint32_t cell = CellRgb(0);
   const uint32_t bush = CellRgb(41);
@@ -321,7 +311,7 @@ TEST(MapSceneScreenshot, AFogAddsOrMultipliesOverTheMap) {
              WithImages("image Data/Fog/fog.png 640 480\n  rect 0 0 640 480 0x3080C0\nend\n", RunOnce(commands))));
     const fixture::GameRunResult run = RunGame(folder, "6:fog.png", 8);
     ASSERT_EQ(run.exitStatus, 0) << c.name << run.err;
-    const DecodedImage shot = ReadShot(folder, "fog.png");
+    const DecodedImage shot = ReadScreenshot(folder, "fog.png");
     ASSERT_EQ(shot.width, SCREEN_W) << c.name;
     for (int32_t y = 7; y < SCREEN_H; y += 41) {
       for (int32_t x = 3; x < SCREEN_W; x += 43) {
@@ -360,7 +350,7 @@ TEST(MapSceneScreenshot, ABigChipIsDrawnFromItsOwnImageAndAnimates) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;
   for (const char* name : {"a.png", "b.png"}) {
-    const DecodedImage shot = ReadShot(folder, name);
+    const DecodedImage shot = ReadScreenshot(folder, name);
     ASSERT_EQ(shot.width, SCREEN_W) << name;
     const int32_t frame = PixelAt(shot, 6 * CHIP + 4, 5 * CHIP + 4) == top[1] ? 1 : 0;
     if (previous >= 0) {

@@ -10,6 +10,7 @@
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/image/ImageDecode.h"
+#include "tests/support/Screenshots.h"
 
 using namespace interpreter_game;
 
@@ -40,17 +41,6 @@ Game_EventCommand ShowTurnedPicture(int32_t number, int32_t x, int32_t y, int32_
 }
 Game_EventCommand MovePicture(int32_t number, int32_t x, int32_t y, int32_t frames) {
   return Line(CMD_PICTURE, {1, number, frames, 0, 0, 1, 255, x, y, 100, 0});
-}
-
-DecodedImage Screenshot(const std::string& folder, const std::string& name) {
-  DecodedImage image;
-  const std::string png = fixture::ReadGameFile(folder, name).value_or("");
-  DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &image);
-  return image;
-}
-
-uint32_t PixelAt(const DecodedImage& image, int32_t x, int32_t y) {
-  return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] & 0xFFFFFF;
 }
 
 // The left edge of the red run on row y, -1 without one.
@@ -88,10 +78,10 @@ TEST(PictureRun, AMoveOfSixtyFramesIsHalfwayAfterThirty) {
   // The commands run in the first frame's update, which also counts the
   // move's first frame; the frame drawn after update n shows n of 60.
   RunWithScreenshots(folder, 70, "1:f1.png,30:f30.png,60:f60.png,65:f65.png");
-  EXPECT_EQ(RedLeft(Screenshot(folder, "f1.png"), 104), 2);
-  EXPECT_EQ(RedLeft(Screenshot(folder, "f30.png"), 104), 60);
-  EXPECT_EQ(RedLeft(Screenshot(folder, "f60.png"), 104), 120);
-  EXPECT_EQ(RedLeft(Screenshot(folder, "f65.png"), 104), 120);
+  EXPECT_EQ(RedLeft(ReadScreenshot(folder, "f1.png"), 104), 2);
+  EXPECT_EQ(RedLeft(ReadScreenshot(folder, "f30.png"), 104), 60);
+  EXPECT_EQ(RedLeft(ReadScreenshot(folder, "f60.png"), 104), 120);
+  EXPECT_EQ(RedLeft(ReadScreenshot(folder, "f65.png"), 104), 120);
 }
 
 TEST(PictureRun, AScreenCaptureIsShownAsAPicture) {
@@ -101,7 +91,7 @@ TEST(PictureRun, AScreenCaptureIsShownAsAPicture) {
                                            ShowPicture(2, 100, 50, "<SCREENSHOT>"), Wait(1000)})});
   WritePicture(folder, "r.png", 16, RED);
   RunWithScreenshots(folder, 10, "8:shot.png");
-  const DecodedImage shot = Screenshot(folder, "shot.png");
+  const DecodedImage shot = ReadScreenshot(folder, "shot.png");
   ASSERT_EQ(shot.width, 640);
   EXPECT_EQ(PixelAt(shot, 5, 5), RED);        // the picture itself
   EXPECT_EQ(PixelAt(shot, 105, 55), RED);     // the captured picture inside the capture

@@ -10,6 +10,7 @@
 #include "data/Game_Database.h"
 #include "platform/image/ImageDecode.h"
 #include "tools/fixture/DatabaseWriter.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ void ReplaceEvents(const std::string& folder, const Commands& lines) {
 
 // The red channel at (100, 100) of screenshot "shotN.png", -1 when missing.
 int32_t RedOfShot(const std::string& folder, int frame) {
-  const std::optional<std::string> png = fixture::ReadGameFile(folder, "shot" + std::to_string(frame) + ".png");
-  DecodedImage shot;
-  if (!png || !DecodePng(reinterpret_cast<const uint8_t*>(png->data()), png->size(), &shot)) return -1;
+  const DecodedImage shot = ReadScreenshot(folder, "shot" + std::to_string(frame) + ".png");
+  if (shot.pixels.empty()) return -1;
   return static_cast<int32_t>((shot.pixels[100 * static_cast<size_t>(shot.width) + 100] >> 16) & 0xFF);
 }
 
