@@ -70,11 +70,13 @@ void CharacterDrawOrder::Build() {
   std::vector<Game_Event>& events = gMap.events;
   for (size_t i = 0; i < events.size(); ++i) {
     const Game_Event& e = events[i];
-    if (e.through && !e.aboveAll) Place(static_cast<int32_t>(i), BAND_THROUGH, e.GetScreenBaseY(), e.spriteCellHeight, true);
+    if (e.through && !e.aboveAll)
+      Place(static_cast<int32_t>(i), BAND_THROUGH, e.GetScreenBaseY(), e.spriteCellHeight, true);
   }
   for (size_t i = 0; i < events.size(); ++i) {
     const Game_Event& e = events[i];
-    if (!e.through && !e.aboveAll) Place(static_cast<int32_t>(i), BAND_NORMAL, e.GetScreenBaseY(), e.spriteCellHeight, true);
+    if (!e.through && !e.aboveAll)
+      Place(static_cast<int32_t>(i), BAND_NORMAL, e.GetScreenBaseY(), e.spriteCellHeight, true);
   }
   const int32_t partyBand = BandOf(gPlayer);
   for (int32_t k = CHARACTER_FOLLOWER_COUNT - 1; k >= 0; --k) {

@@ -13,7 +13,7 @@ inline constexpr int32_t DRAW_ENTRY_END = -1;
 inline constexpr int32_t DRAW_ENTRY_PLAYER = -10;
 inline constexpr int32_t DRAW_ENTRY_FIRST_FOLLOWER = -11;  // follower k is -11 - k
 inline constexpr int32_t DRAW_ENTRY_LAST_FOLLOWER = -19;
-inline constexpr int32_t DRAW_ENTRY_TILE_ROW = -1000;      // -1000 - t: row-priority tiles of map row t
+inline constexpr int32_t DRAW_ENTRY_TILE_ROW = -1000;  // -1000 - t: row-priority tiles of map row t
 inline constexpr int32_t DRAW_ORDER_BANDS = 3;
 
 class CharacterDrawOrder {

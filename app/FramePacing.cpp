@@ -20,8 +20,7 @@ void FramePacing::StartLoop(PacingClock& clock, int32_t frameTicks) {
   lateRun = 0;
 }
 
-void FramePacing::PaceFrame(PacingClock& clock, int32_t measuredFrameRate, float frameFactor,
-                            int32_t& pendingDelayMs) {
+void FramePacing::PaceFrame(PacingClock& clock, int32_t measuredFrameRate, float frameFactor, int32_t& pendingDelayMs) {
   if (measuredFrameRate >= PACING_PRECISE_MIN_RATE) {
     PacePrecisely(clock, pendingDelayMs);
   } else {
@@ -82,8 +81,7 @@ void FramePacing::PaceByMilliseconds(PacingClock& clock, int32_t& pendingDelayMs
   }
 
   if (drawThisFrame) {
-    const int32_t smoothingMs =
-        std::max(0, threeFramePeriodMs - frameTimeMs[0] - frameTimeMs[1] - frameTimeMs[2]);
+    const int32_t smoothingMs = std::max(0, threeFramePeriodMs - frameTimeMs[0] - frameTimeMs[1] - frameTimeMs[2]);
     clock.WaitMs(smoothingMs);
     frameTimeMs[0] += smoothingMs;
     pendingDelayMs = std::max(0, pendingDelayMs - smoothingMs);

@@ -43,15 +43,15 @@ struct FramePacing {
   // cleared locks the smoothing into a 0/33/17 ms cadence at 60 frames a second.
   bool drawThisFrame = true;
   float drawAccumulator = 0.0f;  // frame factors summed since the last drawn frame
-  int32_t frameStartMs = 0;       // end of the previous frame's pacing
-  int32_t framePeriodMs = 16;     // millisecond-mode period (shortened by replay fast-forward)
+  int32_t frameStartMs = 0;      // end of the previous frame's pacing
+  int32_t framePeriodMs = 16;    // millisecond-mode period (shortened by replay fast-forward)
   int32_t basePeriodMs = 16;
   int32_t threeFramePeriodMs = 49;
   int32_t frameTimeMs[3] = {16, 16, 16};  // durations of the last three frames, newest first
   int64_t frameStartUs = 0;
   bool presentPending = false;  // a frame was drawn and waits to be shown
-  int32_t lateMs = 0;            // accumulated lateness; negative is credit
-  int32_t lateRun = 0;           // late frames in a row
+  int32_t lateMs = 0;           // accumulated lateness; negative is credit
+  int32_t lateRun = 0;          // late frames in a row
 
   // Each entry of the frame loop: accumulator, periods and lateness start afresh.
   void StartLoop(PacingClock& clock, int32_t frameTicks);

@@ -94,7 +94,8 @@ void ReloadCommonEvents() {
 // out, then every sound goes and a fresh manager sized to the System DB
 // takes over.
 void StopAndReplaceSounds() {
-  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE}) gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
+  for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE})
+    gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
   for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
   DrawLoadingScreen(45);
   PlatformDeleteAllSounds(0);

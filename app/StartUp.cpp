@@ -150,8 +150,9 @@ void WriteStartMarkerAndChooseRendering(int32_t previousStart) {
   if (previousStart == 1) {
     gGameSettings.WindowModeFlag = 1;
     ChangeWindowMode(1);
-    ShowStartUpMessage(u"起動中です、初期化処理を行っています",
-                       u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
+    ShowStartUpMessage(
+        u"起動中です、初期化処理を行っています",
+        u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
     safeStart = true;
   }
   WriteGameIni(1, 0);
@@ -167,9 +168,10 @@ void LoadMidiPlayer() {
   if (gBasicData.UseMidi() != 1) return;
   MidiPlayer& player = GetMidiPlayer();
   if (player.Load() != 0) {
-    ShowStartUpMessage(u"初期化失敗",
-                       u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
-                       PLATFORM_MESSAGE_BOX_OK_CANCEL);
+    ShowStartUpMessage(
+        u"初期化失敗",
+        u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
+        PLATFORM_MESSAGE_BOX_OK_CANCEL);
     gMidiAvailable = 0;
     return;
   }
@@ -229,8 +231,9 @@ int32_t RunMain(int argc, const char* const* argv) {
   SetWindowCaption(CAPTION_PHASE_BEFORE_INIT);
   PlatformSetWindowScale(1.0, -1.0);
   if (PlatformInit() == -1) {
-    ShowStartUpMessage(u"エラー",
-                       u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。");
+    ShowStartUpMessage(
+        u"エラー",
+        u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。");
     WriteGameIni(0, 0);
     return -1;
   }

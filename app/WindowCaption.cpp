@@ -34,7 +34,8 @@ std::string FillTitleTemplate(std::string captionTemplate) {
 
 std::string TestPlayCaption() {
   const std::string& custom = gBasicData.Text(BASIC_TEXT_TEST_CAPTION_TEMPLATE);
-  return FillTitleTemplate(custom.empty() ? std::string(MessageCatalogue::Translate(DEFAULT_CAPTION_TEMPLATE)) : custom);
+  return FillTitleTemplate(custom.empty() ? std::string(MessageCatalogue::Translate(DEFAULT_CAPTION_TEMPLATE))
+                                          : custom);
 }
 
 std::string BuildWindowCaption(int32_t phase) {

@@ -53,9 +53,10 @@ const BenchArchive& ArchiveOf(fixture::ArchiveCoding coding, bool encipher) {
   auto [it, made] = archives.byForm.try_emplace({static_cast<int>(coding), encipher});
   if (!made) return it->second;
   BenchArchive& archive = it->second;
-  archive.folder = (std::filesystem::temp_directory_path() /
-                    ("bench_archive_" + std::to_string(getpid()) + "_" + std::to_string(static_cast<int>(coding)) + (encipher ? "e" : "p")))
-                       .string();
+  archive.folder =
+      (std::filesystem::temp_directory_path() / ("bench_archive_" + std::to_string(getpid()) + "_" +
+                                                 std::to_string(static_cast<int>(coding)) + (encipher ? "e" : "p")))
+          .string();
   std::vector<fixture::ArchiveInputFile> files;
   for (size_t n = 0; n < BENCH_FILE_COUNT; ++n) {
     const std::string name = "Folder" + std::to_string(n % 10) + "/File" + std::to_string(n) + ".dat";
@@ -93,4 +94,5 @@ BENCHMARK_CAPTURE(ReadEveryFile, lz, fixture::ArchiveCoding::Lz, false)->Unit(be
 BENCHMARK_CAPTURE(ReadEveryFile, huffman, fixture::ArchiveCoding::Huffman, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadEveryFile, lz_huffman, fixture::ArchiveCoding::LzHuffman, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadEveryFile, enciphered, fixture::ArchiveCoding::Plain, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReadEveryFile, enciphered_lz_huffman, fixture::ArchiveCoding::LzHuffman, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadEveryFile, enciphered_lz_huffman, fixture::ArchiveCoding::LzHuffman, true)
+    ->Unit(benchmark::kMillisecond);

@@ -45,7 +45,8 @@ void WriteGame() {
       for (Game_EventCommand& command : TenCommands()) commands.push_back(command);
     }
   }
-  fixture::WriteFixtureFile(FOLDER.string(), "Data/BasicData/CommonEvent.dat", fixture::WriteCommonEventFile(commons, options));
+  fixture::WriteFixtureFile(FOLDER.string(), "Data/BasicData/CommonEvent.dat",
+                            fixture::WriteCommonEventFile(commons, options));
 
   Game_MapData map;
   map.header.width = 500;

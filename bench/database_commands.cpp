@@ -4,8 +4,8 @@
 // type of 10,000 data with 20 items (10 numbers, 10 texts) as text.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -34,7 +34,8 @@ void MakeUserType(int32_t data, int32_t items) {
   gUserDatabase.kind = DB_KIND_USER;
   gUserDatabase.SetTypeCount(1);
   std::vector<int32_t> kinds;
-  for (int32_t item = 0; item < items; ++item) kinds.push_back(item % 2 == 0 ? DB_ITEM_KIND_NUMBER : DB_ITEM_KIND_STRING);
+  for (int32_t item = 0; item < items; ++item)
+    kinds.push_back(item % 2 == 0 ? DB_ITEM_KIND_NUMBER : DB_ITEM_KIND_STRING);
   gUserDatabase.ApplyItemLayout(0, kinds, items, {});
   gUserDatabase.SetDataCount(0, data);
   for (int32_t row = 0; row < data; ++row) {
@@ -51,8 +52,8 @@ void MakeUserType(int32_t data, int32_t items) {
 void BM_PreparedDbCell(benchmark::State& state) {
   MakeUserType(1, 2);
   // LoopCount N { cell += 1 }: as the database operation or as the variable operation.
-  const Game_EventCommand add = state.range(0) == 0 ? Line(250, {0, 0, 0, (2 << 8) | (1 << 4), 1}, 1)
-                                                     : Line(121, {USER_CELL, 1, 0, 1 << 8}, 1);
+  const Game_EventCommand add =
+      state.range(0) == 0 ? Line(250, {0, 0, 0, (2 << 8) | (1 << 4), 1}, 1) : Line(121, {USER_CELL, 1, 0, 1 << 8}, 1);
   gCommonEvents.Resize(1);
   gCommonEvents[0].commands = {Line(179, {LOOP_PASSES}), add, Line(498), Line(CMD_END_OF_LIST)};
   gVariables = Game_Variables();  // sized by the common events
@@ -75,7 +76,8 @@ void BM_PreparedDbCell(benchmark::State& state) {
 BENCHMARK(BM_PreparedDbCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::string BenchFolder() {
-  const std::string folder = (std::filesystem::temp_directory_path() / ("bench_csv_" + std::to_string(::getpid()))).string();
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("bench_csv_" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(folder);
   return folder + "/";
 }

@@ -52,9 +52,8 @@ void Reset(int32_t width, int32_t height) {
 }
 
 void SetMegapixels(benchmark::State& state, double pixelsPerIteration) {
-  state.counters["Mpix/s"] =
-      benchmark::Counter(pixelsPerIteration * static_cast<double>(state.iterations()) / 1e6,
-                         benchmark::Counter::kIsRate);
+  state.counters["Mpix/s"] = benchmark::Counter(pixelsPerIteration * static_cast<double>(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
 }
 
 void BM_UnscaledAlphaBlit(benchmark::State& state) {

@@ -25,7 +25,9 @@ Game_EventCommand Line(int32_t code, std::vector<int32_t> arguments = {}, uint8_
   return fixture::MakeCommand(code, std::move(arguments), {}, indent);
 }
 // dest += value (operands read as values, so the line qualifies for preparation).
-Game_EventCommand AddTo(int32_t dest, int32_t value, uint8_t indent) { return Line(121, {dest, value, 0, 1 << 8}, indent); }
+Game_EventCommand AddTo(int32_t dest, int32_t value, uint8_t indent) {
+  return Line(121, {dest, value, 0, 1 << 8}, indent);
+}
 
 Game_CommandList Finished(Game_CommandList lines) {
   lines.push_back(Line(CMD_END_OF_LIST));
@@ -59,8 +61,7 @@ void ReportSteps(benchmark::State& state, int64_t steps) {
 
 // LoopCount N { v += 1 }: the unprepared list runs from a copy, as a map page.
 void BM_UnpreparedNumericLoop(benchmark::State& state) {
-  const Game_CommandList lines =
-      Finished({Line(179, {LOOP_PASSES}), AddTo(VARIABLE, 1, 1), Line(498)});
+  const Game_CommandList lines = Finished({Line(179, {LOOP_PASSES}), AddTo(VARIABLE, 1, 1), Line(498)});
   SetUpWorld({lines});
   Game_Interpreter interpreter;
   int64_t steps = 0;
@@ -138,8 +139,8 @@ BENCHMARK(BM_CallAndReturn)->Unit(benchmark::kMillisecond);
 
 // A common event that calls itself until its self variable reaches 500.
 void BM_RecursionToDepth500(benchmark::State& state) {
-  SetUpWorld({Finished({Line(111, {1, CSELF, 500, 0x14}), Line(401, {1}), AddTo(CSELF, 1, 1),
-                        Line(210, {600100, 0}, 1), Line(499)})});
+  SetUpWorld({Finished(
+      {Line(111, {1, CSELF, 500, 0x14}), Line(401, {1}), AddTo(CSELF, 1, 1), Line(210, {600100, 0}, 1), Line(499)})});
   PrepareCommonEvents();
   Game_Interpreter interpreter;
   for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
@@ -13,7 +14,6 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_MessageWindow.h"
 #include "tests/support/RuntimeReset.h"
-#include "core/Game_System.h"
 
 namespace {
 

@@ -202,10 +202,8 @@ void BM_TurnedPicturesPixman(benchmark::State& state) {
 }
 
 const bool registered = [] {
-  benchmark::RegisterBenchmark("BM_PictureFrame/640x480", BM_PictureFrame, 640, 480)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_PictureFrame/1280x720", BM_PictureFrame, 1280, 720)
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PictureFrame/640x480", BM_PictureFrame, 640, 480)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PictureFrame/1280x720", BM_PictureFrame, 1280, 720)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_TurnedPictures/nearest", BM_TurnedPictures, DRAW_MODE_NEAREST)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_TurnedPictures/bilinear", BM_TurnedPictures, DRAW_MODE_BILINEAR)

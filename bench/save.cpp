@@ -13,9 +13,9 @@
 #include "map/Game_Player.h"
 #include "presentation/Game_Pictures.h"
 #include "save/SaveManager.h"
+#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/MinimalGame.h"
-#include "tests/support/RuntimeReset.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {

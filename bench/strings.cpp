@@ -24,7 +24,8 @@ constexpr int32_t REPLACE = 0x900;
 // Lines of about 40 bytes up to size; with escapes every line starts with a
 // colour and holds a backslash, compiled as the store keeps them.
 std::string MakeText(size_t size, bool escapes) {
-  const std::string line = escapes ? "\\c[2]Potion x3\\\\ restores \\i[5] 50 HP.\n" : "Potion x3 restores 50 HP to one ally.\n";
+  const std::string line =
+      escapes ? "\\c[2]Potion x3\\\\ restores \\i[5] 50 HP.\n" : "Potion x3 restores 50 HP to one ally.\n";
   std::string text;
   while (text.size() < size) text += line;
   text.resize(size);
@@ -96,7 +97,8 @@ void BM_CutLine(benchmark::State& state) {
 void BM_Compile(benchmark::State& state) {
   const bool escapes = state.range(1) != 0;
   std::string source;
-  const std::string line = escapes ? "\\c[2]Potion \\v[3] restores \\i[5] 50 HP.\r\n" : "Potion x3 restores 50 HP to one ally.\n";
+  const std::string line =
+      escapes ? "\\c[2]Potion \\v[3] restores \\i[5] 50 HP.\r\n" : "Potion x3 restores 50 HP to one ally.\n";
   while (source.size() < static_cast<size_t>(state.range(0))) source += line;
   for (auto _ : state) {
     benchmark::DoNotOptimize(CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, source));

@@ -69,7 +69,6 @@ void DrawMap(const std::vector<int32_t>& tiles, int32_t width, int32_t height, i
   }
 }
 
-
 // What the overlay lists: pictures, cached names and a running chain.
 void FillGameState(Game_CommandList& list) {
   gPictures.Reset(false);
@@ -137,7 +136,9 @@ void BM_VariableViewerLines(benchmark::State& state) {
   gVariables.Reset();
 }
 
-BENCHMARK_CAPTURE(BM_Frame, frame_without, false)->Name("BM_TestPlayOverlays/frame_without")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, frame_without, false)
+    ->Name("BM_TestPlayOverlays/frame_without")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Frame, frame_with_debug_data, true)
     ->Name("BM_TestPlayOverlays/frame_with_debug_data")
     ->Unit(benchmark::kMicrosecond);

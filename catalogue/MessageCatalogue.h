@@ -19,10 +19,10 @@ extern int32_t gMessageLanguage;
 // One row of the message table. The texts are constant literals, so their
 // data() is NUL-terminated.
 struct MessageRow {
-    std::u16string_view key;
-    std::u16string_view english;
-    std::string_view keyUtf8;
-    std::string_view englishUtf8;
+  std::u16string_view key;
+  std::u16string_view english;
+  std::string_view keyUtf8;
+  std::string_view englishUtf8;
 };
 
 namespace MessageCatalogue {
@@ -36,4 +36,4 @@ const char16_t* TranslateWide(std::u16string_view key);
 
 std::span<const MessageRow> Rows();
 
-} // namespace MessageCatalogue
+}  // namespace MessageCatalogue

@@ -21,9 +21,7 @@ int64_t DiskFileSize(const std::string& path) {
   return std::max<int64_t>(size, 0);
 }
 
-bool FitsOneFile(int64_t size, int64_t budget) {
-  return size > 0 && size < ARCHIVE_PRELOAD_MAX_FILE && size < budget;
-}
+bool FitsOneFile(int64_t size, int64_t budget) { return size > 0 && size < ARCHIVE_PRELOAD_MAX_FILE && size < budget; }
 
 void Preload(const std::string& path) {
   if (PreloadArchive(path) >= 0) gPreloadedArchives.push_back(path);

@@ -20,8 +20,8 @@ void AbandonDamagedFile(const std::string& fileName) {
   for (int attempt = 0; attempt < SCRAMBLE_RENAME_TRIES && !PlatformRenameFile(fileName, newName); ++attempt) {
     newName += 'x';
   }
-  const char* format =
-      MessageCatalogue::Translate(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
+  const char* format = MessageCatalogue::Translate(
+      u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
   ReportErrorAt(FormatText(format, fileName.c_str()), "", "");
   EndRun(1);
 }

@@ -21,10 +21,7 @@ namespace {
 constexpr const char* DATA_ERROR_CAPTION = "Error!";
 constexpr const char* DOWNLOAD_FOLDER_NAME = "_NetDownloadData";
 
-bool IsArchiveKind(int32_t kind) {
-  return kind >= DATA_SOURCE_ARCHIVE_STANDARD && kind <= 1999;
-}
-
+bool IsArchiveKind(int32_t kind) { return kind >= DATA_SOURCE_ARCHIVE_STANDARD && kind <= 1999; }
 
 void ShowDataError(std::u16string_view key, const std::string& first, const std::string& second = "") {
   const std::string text = FormatText(MessageCatalogue::Translate(key), first.c_str(), second.c_str());
@@ -48,7 +45,8 @@ std::string ReadKeyFile(const std::string& path, std::string& extension) {
   SeedMsvcRandom(bytes[KEY_FILE_SEED_BYTE]);
   for (size_t i = KEY_FILE_SCRAMBLE_START; i < KEY_FILE_LENGTH - 1; ++i) bytes[i] ^= NextScrambleByte();
   std::string key;
-  for (size_t k = 0; k < keyLength; ++k) key += static_cast<char>(bytes[KEY_FILE_KEY_START + k * (KEY_FILE_KEY_SPAN / keyLength)]);
+  for (size_t k = 0; k < keyLength; ++k)
+    key += static_cast<char>(bytes[KEY_FILE_KEY_START + k * (KEY_FILE_KEY_SPAN / keyLength)]);
   extension = ARCHIVE_EXTENSIONS[extensionIndex];
   return key;
 }
@@ -64,17 +62,22 @@ int32_t CheckSplitArchives(std::string& name) {
     const int32_t kind = DetectDataSource(path);
     if (IsArchiveKind(kind)) {
       if (IsArchiveKind(common) && kind != common) {
-        ShowDataError(u"以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデータを読み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s",
-                      name, file);
+        ShowDataError(
+            u"以下の2つの暗号化データの種類が異なります。\r\n暗号化のバージョンが統一されていなければデータを読み込むことはできません。\r\n起動を中断します。\r\n\r\n %s\r\n\r\n %s",
+            name, file);
         return DATA_SOURCE_MISSING;
       }
       common = kind;
       name = file;
     } else if (kind == DATA_SOURCE_UNKNOWN_KEY) {
-      ShowDataError(u"以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバージョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s", file);
+      ShowDataError(
+          u"以下の暗号化データは、現在の Game.exe では\r\n動作させられない未知のバージョンのため読み込めません。\r\n起動を中断します。\r\n\r\n %s",
+          file);
       return DATA_SOURCE_MISSING;
     } else if (kind == DATA_SOURCE_OLD_ARCHIVE) {
-      ShowDataError(u"以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことができませんでした。\r\n起動を中断します。\r\n\r\n %s", file);
+      ShowDataError(
+          u"以下の暗号化データは、古すぎるフォーマットのため\r\n読み込むことができませんでした。\r\n起動を中断します。\r\n\r\n %s",
+          file);
       return DATA_SOURCE_MISSING;
     }
   }
@@ -126,7 +129,8 @@ int32_t DetectDataSource(const std::string& path) {
     }
   }
   const size_t dot = path.rfind('.');
-  return PlatformFileExists(dot == std::string::npos ? path : path.substr(0, dot)) ? DATA_SOURCE_FOLDER : DATA_SOURCE_MISSING;
+  return PlatformFileExists(dot == std::string::npos ? path : path.substr(0, dot)) ? DATA_SOURCE_FOLDER
+                                                                                   : DATA_SOURCE_MISSING;
 }
 
 bool CheckDataSource() {
@@ -163,7 +167,9 @@ bool CheckDataSource() {
     }
   }
   if (kind == DATA_SOURCE_NOT_ARCHIVE || kind == DATA_SOURCE_OLD_ARCHIVE) {
-    ShowDataError(u"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。\r\n\r\n %s", kindPath);
+    ShowDataError(
+        u"以下のゲームデータが古すぎるバージョンで読み込めないか、\r\nゲームデータと認識できませんでした。起動を中止します。\r\n\r\n %s",
+        kindPath);
     return false;
   }
   gDataFromArchive = IsArchiveKind(kind) ? 1 : 0;

@@ -33,7 +33,8 @@ inline constexpr size_t KEY_FILE_KEY_START = 32;
 inline constexpr size_t KEY_FILE_KEY_SPAN = 200;
 inline constexpr size_t KEY_FILE_KEY_LIMIT = 127;
 inline constexpr uint8_t KEY_FILE_CHECK_VALUE = 0x5A;
-inline constexpr const char* ARCHIVE_EXTENSIONS[] = {".kivo", ".data", ".pak", ".bin", ".assets", ".content", ".res", ".resource"};
+inline constexpr const char* ARCHIVE_EXTENSIONS[] = {".kivo",   ".data",    ".pak", ".bin",
+                                                     ".assets", ".content", ".res", ".resource"};
 inline constexpr const char* KEY_FILE_NAMES[] = {"Game", "List", "Data2", "GameFile", "BasicData2"};
 
 // The single archive that stands for the data folder: the data path without

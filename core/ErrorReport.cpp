@@ -40,8 +40,8 @@ ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fwrite("\r\n", 1, 2, file) == 2;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fwrite("\r\n", 1, 2, file) == 2;
   return std::fclose(file) == 0 && written;
 }
 
@@ -80,8 +80,7 @@ void AppendInDataCodePage(const std::string& text) {
   gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], text.c_str());
 }
 
-void AppendReportToDebugText(const std::string& message, const std::string& location,
-                             const std::string& detail) {
+void AppendReportToDebugText(const std::string& message, const std::string& location, const std::string& detail) {
   AppendInDataCodePage(message);
   gDebugText += "\r\n";
   AppendInDataCodePage(location);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <vector>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
@@ -181,10 +181,9 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
   const std::string text = WithCrLf(FillPlaceholders(
       SettingsFormat(),
       {std::to_string(startValue), std::to_string(s.SoftModeFlag), std::to_string(s.WindowModeFlag),
-       std::to_string(s.SEandBGM), std::to_string(frameSkipValue), CleanProxyText(s.Proxy),
-       CleanProxyText(s.ProxyPort), std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset),
-       std::to_string(s.Display_Number), std::to_string(s.Old_DirectX_Use), std::to_string(s.ClipBoard_Use),
-       std::to_string(s.MainText_to_ClipBoard)}));
+       std::to_string(s.SEandBGM), std::to_string(frameSkipValue), CleanProxyText(s.Proxy), CleanProxyText(s.ProxyPort),
+       std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset), std::to_string(s.Display_Number),
+       std::to_string(s.Old_DirectX_Use), std::to_string(s.ClipBoard_Use), std::to_string(s.MainText_to_ClipBoard)}));
 
   // Written beside the file and renamed over it, so that a run that dies
   // mid-write never leaves the player's settings half written.

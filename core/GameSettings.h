@@ -26,8 +26,7 @@ extern GameSettings gGameSettings;
 // start never completed) and of the four keys start-up acts on go to the given
 // places; the other keys go straight into gGameSettings. A missing or empty file
 // gives every key its default. Always true.
-bool ReadGameIni(int32_t& start, int32_t& softModeFlag, int32_t& windowModeFlag, int32_t& seAndBgm,
-                 int32_t& frameSkip);
+bool ReadGameIni(int32_t& start, int32_t& softModeFlag, int32_t& windowModeFlag, int32_t& seAndBgm, int32_t& frameSkip);
 
 // True once ReadGameIni has run in this process.
 bool HasReadGameIni();

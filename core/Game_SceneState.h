@@ -124,11 +124,11 @@ class Game_SceneState {
   std::string messageText;             // message state
   std::string transitionImageName;
   std::string choiceText;
-  int32_t messageWaitKind = -1;  // message state
-  int32_t choiceCount = 0;       // message state
-  int32_t choiceCancelIndex = 0;  // message state
-  int32_t choiceOptions = 0;      // message state
-  int32_t choiceWaitSlot = -1;    // message state
+  int32_t messageWaitKind = -1;      // message state
+  int32_t choiceCount = 0;           // message state
+  int32_t choiceCancelIndex = 0;     // message state
+  int32_t choiceOptions = 0;         // message state
+  int32_t choiceWaitSlot = -1;       // message state
   int32_t reservedCommonEvent = -1;  // message state
   bool windowShowing = false;        // message state
   bool transferPending = false;
@@ -155,8 +155,8 @@ class Game_SceneState {
   bool messageFullyTyped = false;
   bool messageForceClose = false;  // message state
   int32_t titleMode = 0;
-  int32_t choiceCursor = -1;       // message state
-  bool choiceForceClose = false;   // message state
+  int32_t choiceCursor = -1;      // message state
+  bool choiceForceClose = false;  // message state
   bool tileGraphicsChanged = false;
   int64_t updateTimeUs[SCENE_UPDATE_TIME_COUNT] = {};
   int64_t drawTimeUs = 0;
@@ -175,7 +175,7 @@ class Game_SceneState {
   int32_t bgmVolumePercent = 0;  // message state
   int32_t bgsVolumePercent = 0;  // message state
   int32_t currentMidiNumber = 0;
-  int32_t oldTextLayout = 0;     // message state
+  int32_t oldTextLayout = 0;  // message state
   int32_t fileSoundVolume = 0;
   int32_t cursorLockOn = 1;
   int32_t cursorLockEnabled = 0;

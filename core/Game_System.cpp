@@ -82,8 +82,8 @@ void Game_System::ResetScreenDefaults() {
   filter2Mode = 0;
   filter1Mode = 0;
 
-  choiceSpacingA = GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1)
-                                                                            : SYSTEM_CHOICE_SPACING_OLD;
+  choiceSpacingA =
+      GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1) : SYSTEM_CHOICE_SPACING_OLD;
   choiceSpacingB = choiceSpacingA;
 
   messageLanguage = -1;

@@ -22,7 +22,8 @@ int32_t Capture(OwnedSoftImage& soft, int32_t& image, int32_t& wanted, int32_t& 
 
 int32_t Game_System::CaptureScreen(int32_t kind) {
   switch (kind) {
-    case SCREEN_CAPTURE_MAP: return Capture(mapCaptureSoftImage, mapCaptureImage, mapCaptureWanted, mapCapturedThisFrame);
+    case SCREEN_CAPTURE_MAP:
+      return Capture(mapCaptureSoftImage, mapCaptureImage, mapCaptureWanted, mapCapturedThisFrame);
     case SCREEN_CAPTURE_FULL:
       return Capture(screenCaptureSoftImage, screenCaptureImage, screenCaptureWanted, screenCapturedThisFrame);
     case SCREEN_CAPTURE_REBUILD:

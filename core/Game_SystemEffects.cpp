@@ -69,9 +69,9 @@ void Game_System::ApplyColorTone(bool additivePass, bool resetOnly, int32_t* out
     PlatformSetBlendMode(BLEND_MODE_ADD, 255);
     PlatformSetDrawBright(255, 255, 255);
     if (std::all_of(toneCurrent, toneCurrent + 3, [](int16_t channel) { return channel < 1; })) return;
-    const uint32_t colour = PlatformGetColor(std::clamp<int32_t>(toneCurrent[0], 0, 255),
-                                             std::clamp<int32_t>(toneCurrent[1], 0, 255),
-                                             std::clamp<int32_t>(toneCurrent[2], 0, 255));
+    const uint32_t colour =
+        PlatformGetColor(std::clamp<int32_t>(toneCurrent[0], 0, 255), std::clamp<int32_t>(toneCurrent[1], 0, 255),
+                         std::clamp<int32_t>(toneCurrent[2], 0, 255));
     PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, colour, 1);
     return;
   }
@@ -88,8 +88,8 @@ void Game_System::DrawFlash() {
   if (flashCounter < 1) return;
   PlatformSetBlendMode(BLEND_MODE_ALPHA, flashCounter * 255 / std::max<int32_t>(flashTotal, 1));
   PlatformSetDrawBright(255, 255, 255);
-  const uint32_t colour = PlatformGetColor(std::clamp<int32_t>(flashColor[0], 0, 255),
-                                           std::clamp<int32_t>(flashColor[1], 0, 255),
-                                           std::clamp<int32_t>(flashColor[2], 0, 255));
+  const uint32_t colour =
+      PlatformGetColor(std::clamp<int32_t>(flashColor[0], 0, 255), std::clamp<int32_t>(flashColor[1], 0, 255),
+                       std::clamp<int32_t>(flashColor[2], 0, 255));
   PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, colour, 1);
 }

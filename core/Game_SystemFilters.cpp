@@ -47,7 +47,8 @@ struct BlurStage {
 };
 
 void StartColor(ColorStage stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
-  for (int i = 0; i < 3; ++i) stage.start[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
+  for (int i = 0; i < 3; ++i)
+    stage.start[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
   stage.mode = mode;
   stage.target[0] = value1;
   stage.target[1] = value2;

@@ -24,9 +24,9 @@ extern std::string gClipboardAtStart;              // UTF-8 clipboard text at st
 extern std::vector<std::string> gPreloadedArchives;
 extern std::map<std::string, int32_t> gCommonEventNameIndex;  // common-event name -> index
 extern std::map<std::string, int32_t> gInsertedCommonFiles;   // inserted common-event file -> its first slot
-extern std::string gDebugText;                                 // in the data's code page, no length limit
-extern std::string gDataFolderName;                            // "Data/" until the command line names another
-extern std::string gLastErrorText;                             // message, location and detail of the last shown report
+extern std::string gDebugText;                                // in the data's code page, no length limit
+extern std::string gDataFolderName;                           // "Data/" until the command line names another
+extern std::string gLastErrorText;                            // message, location and detail of the last shown report
 
 // Flags and numbers set by start-up and the reset point.
 extern int32_t gTestPlay;                 // 1 in test play ("Test_Of_Main")
@@ -36,17 +36,17 @@ extern int32_t gScreenScale;              // drawing factor: 1, or 2 for 320 x 2
 extern int32_t gChipSize;                 // map chip size in pixels: 16, 32, 40 or 48
 extern int32_t gScreenWidth;              // drawing size in pixels (game size times gScreenScale)
 extern int32_t gScreenHeight;
-extern int32_t gFrameTicks;               // ticks per game frame: 60 / frame rate, 1 to 60
-extern int32_t gMidiAvailable;            // 0 when the MIDI player could not be loaded
-extern int32_t gDrawMode;                 // texture sampling of map and picture drawing
-extern int32_t gRunInBackground;          // the game keeps running while its window is inactive
-extern bool gLoadedThisFrame;             // a save was loaded in this frame: the frame ends after the interpreters
-extern bool gReloadInProgress;            // the reload path updates the map once
-extern int64_t gFrameStartUs;             // microsecond time at which the current frame began
-extern int32_t gDebugTextChanged;         // gDebugText changed since the debug window last showed it
-extern int32_t gDebugWindowOpen;          // 1 while the test-play debug window is open: debug texts collect
-extern int32_t gRestartKind;              // how the game last restarted: a RESTART_KIND_ value
-extern int32_t gWindowMaximized;          // 1 after the window was maximised, 0 after it was restored
+extern int32_t gFrameTicks;        // ticks per game frame: 60 / frame rate, 1 to 60
+extern int32_t gMidiAvailable;     // 0 when the MIDI player could not be loaded
+extern int32_t gDrawMode;          // texture sampling of map and picture drawing
+extern int32_t gRunInBackground;   // the game keeps running while its window is inactive
+extern bool gLoadedThisFrame;      // a save was loaded in this frame: the frame ends after the interpreters
+extern bool gReloadInProgress;     // the reload path updates the map once
+extern int64_t gFrameStartUs;      // microsecond time at which the current frame began
+extern int32_t gDebugTextChanged;  // gDebugText changed since the debug window last showed it
+extern int32_t gDebugWindowOpen;   // 1 while the test-play debug window is open: debug texts collect
+extern int32_t gRestartKind;       // how the game last restarted: a RESTART_KIND_ value
+extern int32_t gWindowMaximized;   // 1 after the window was maximised, 0 after it was restored
 
 constexpr int32_t RESTART_KIND_NONE = 0;
 constexpr int32_t RESTART_KIND_RESET_KEY = 1;  // the test-play reset key

@@ -13,18 +13,14 @@ uint8_t SumOf(const uint8_t* buffer, int32_t start, int32_t end) {
 
 }  // namespace
 
-void SeedMsvcRandom(uint32_t seed) {
-  tRandomState = seed;
-}
+void SeedMsvcRandom(uint32_t seed) { tRandomState = seed; }
 
 int NextMsvcRandom() {
   tRandomState = tRandomState * 214013u + 2531011u;
   return static_cast<int>((tRandomState >> 16) & 0x7FFF);
 }
 
-uint8_t NextScrambleByte() {
-  return static_cast<uint8_t>((NextMsvcRandom() >> SCRAMBLE_BYTE_SHIFT) & 0xFF);
-}
+uint8_t NextScrambleByte() { return static_cast<uint8_t>((NextMsvcRandom() >> SCRAMBLE_BYTE_SHIFT) & 0xFF); }
 
 bool ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
                     int32_t checkMode, uint8_t* checkByte) {

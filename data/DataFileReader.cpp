@@ -59,9 +59,7 @@ DataHeaderForm DataFileReader::ClassifyHeader(char kindLetter) const {
   return DataHeaderForm::DATA_HEADER_SCRAMBLED;
 }
 
-void DataFileReader::Unscramble(int32_t start) {
-  ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr);
-}
+void DataFileReader::Unscramble(int32_t start) { ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr); }
 
 bool DataFileReader::OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte) {
   position_ = 0;

@@ -29,9 +29,9 @@ void ShowDataLoadMessage(const std::string& caption, const char16_t* textKey,
                          std::initializer_list<std::string> arguments, DataMessageButtons buttons) {
   const std::string text = FormatDataMessage(textKey, arguments);
   if (gRecordingDataMessages) gShownDataMessages.push_back(caption + "|" + text);
-  PlatformMessageBox(caption, text,
-                     buttons == DataMessageButtons::DATA_MESSAGE_OK ? PLATFORM_MESSAGE_BOX_OK
-                                                                    : PLATFORM_MESSAGE_BOX_OK_CANCEL);
+  PlatformMessageBox(
+      caption, text,
+      buttons == DataMessageButtons::DATA_MESSAGE_OK ? PLATFORM_MESSAGE_BOX_OK : PLATFORM_MESSAGE_BOX_OK_CANCEL);
 }
 
 void ShowDataLoadMessage(const char16_t* captionKey, const char16_t* textKey,

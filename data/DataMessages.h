@@ -3,8 +3,8 @@
 // here, and each "%s" in it is replaced by the next argument; the caption is
 // given as shown (most callers translate theirs).
 #include <initializer_list>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class DataMessageButtons { DATA_MESSAGE_OK, DATA_MESSAGE_OK_CANCEL };

@@ -25,8 +25,8 @@ constexpr int BASIC_OLD_DATA_VERSION = 229;
 const uint8_t DEFAULT_OPTIONS[BASIC_OPTION_COUNT] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
                                                      0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
 // Entries 1 to 14: 2 to the power of the speed level, each value twice.
-const int16_t DEFAULT_SETTINGS[BASIC_SETTING_COUNT] = {
-    0, 1, 1, 2, 2, 4, 4, 8, 8, 16, 16, 32, 32, 64, 64, 10000, 640, 480, 310, 0, 0, 0};
+const int16_t DEFAULT_SETTINGS[BASIC_SETTING_COUNT] = {0,  1,  1,  2,  2,     4,   4,   8,   8, 16, 16,
+                                                       32, 32, 64, 64, 10000, 640, 480, 310, 0, 0,  0};
 
 std::string VersionText(int hundredths) {
   char text[32];
@@ -112,10 +112,11 @@ bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   if (reader.IsDamaged()) return false;
 
   if (report && Setting(BASIC_SETTING_EDITOR_VERSION) > BASIC_RUNTIME_EDITOR_VERSION) {
-    ShowDataLoadMessage(u"エラー",
-                        u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
-                        {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(BASIC_RUNTIME_EDITOR_VERSION)},
-                        DataMessageButtons::DATA_MESSAGE_OK);
+    ShowDataLoadMessage(
+        u"エラー",
+        u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
+        {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(BASIC_RUNTIME_EDITOR_VERSION)},
+        DataMessageButtons::DATA_MESSAGE_OK);
   }
 
   const int32_t table1 = reader.ReadInt32();
@@ -163,8 +164,7 @@ void Game_BasicData::ApplyCorrections() {
   // damaged chip byte cannot make an empty or negative screen; sizes from the
   // four chip sizes lie within them.
   settings[BASIC_SETTING_SCREEN_WIDTH] = static_cast<int16_t>(std::clamp(width, BASIC_MIN_WIDTH, BASIC_MAX_WIDTH));
-  settings[BASIC_SETTING_SCREEN_HEIGHT] =
-      static_cast<int16_t>(std::clamp(height, BASIC_MIN_HEIGHT, BASIC_MAX_HEIGHT));
+  settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(std::clamp(height, BASIC_MIN_HEIGHT, BASIC_MAX_HEIGHT));
   if (textIsUtf8 == 0 && DataVersion() >= BASIC_PLACEHOLDER_VERSION) {
     settings[BASIC_SETTING_DATA_VERSION] = BASIC_OLD_DATA_VERSION;
   }
@@ -174,9 +174,10 @@ bool LoadBasicData(const std::string& path, bool report) {
   DataFileReader reader;
   if (!reader.LoadFile(path)) {
     if (report) {
-      ShowDataLoadMessage(u"読み込みエラー",
-                          u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。",
-                          {path}, DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
+      ShowDataLoadMessage(
+          u"読み込みエラー",
+          u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。",
+          {path}, DataMessageButtons::DATA_MESSAGE_OK_CANCEL);
     }
     return false;
   }

@@ -16,9 +16,10 @@ constexpr uint8_t MARKER_SECTION_4 = 0x91;
 constexpr uint8_t MARKER_SECTION_5 = 0x92;
 
 void ShowVersionMessage() {
-  ShowDataLoadMessage(u"読み込み失敗",
-                      u"コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードしてください。",
-                      {}, DataMessageButtons::DATA_MESSAGE_OK);
+  ShowDataLoadMessage(
+      u"読み込み失敗",
+      u"コモンイベントファイルの読み込みに失敗しました。\r\nデータのバージョンが違う可能性があります、最新ツールでロードしてください。",
+      {}, DataMessageButtons::DATA_MESSAGE_OK);
 }
 
 // What a section marker asks for.

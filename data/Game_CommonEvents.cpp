@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
-#include "catalogue/MessageCatalogue.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 

@@ -29,9 +29,8 @@ int32_t SlotOfCode(int32_t code, int32_t kind) {
 }  // namespace
 
 int32_t Game_DatabaseType::CountItemsOfKind(int32_t itemKind) const {
-  return static_cast<int32_t>(
-      std::count_if(itemCodes.begin(), itemCodes.end(),
-                    [itemKind](int32_t code) { return code / DB_ITEM_CODE_NUMBER == itemKind; }));
+  return static_cast<int32_t>(std::count_if(
+      itemCodes.begin(), itemCodes.end(), [itemKind](int32_t code) { return code / DB_ITEM_CODE_NUMBER == itemKind; }));
 }
 
 void Game_Database::Clear() {
@@ -207,7 +206,7 @@ void Game_Database::SetTypeCount(int32_t count) {
 }
 
 void Game_Database::ApplyItemLayout(int32_t type, const std::vector<int32_t>& kinds, int32_t itemCount,
-                                   const std::vector<int32_t>& defaults) {
+                                    const std::vector<int32_t>& defaults) {
   if (!InRange(type, types.size())) return;
   itemCount = std::max(itemCount, 0);
   Game_DatabaseType& entry = types[type];

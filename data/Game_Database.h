@@ -88,7 +88,6 @@ struct Game_DatabaseTypeDef {
 
 class Game_Database {
  public:
-
   // Files: "<data folder><baseName>.dat" and ".project". A missing file ends
   // the program with a message box; a damaged one keeps what was read.
   bool Load(const std::string& baseName);
@@ -96,8 +95,8 @@ class Game_Database {
 
   // Counts and kinds; no reports.
   int32_t GetTypeCount() const;
-  int32_t GetDataCount(int32_t type) const;  // -1 for a missing type or one without data
-  int32_t GetItemCount(int32_t type) const;  // 0 for a missing type
+  int32_t GetDataCount(int32_t type) const;               // -1 for a missing type or one without data
+  int32_t GetItemCount(int32_t type) const;               // 0 for a missing type
   int32_t GetItemKind(int32_t type, int32_t item) const;  // -1 when missing
   int32_t* GetNumberCell(int32_t type, int32_t data, int32_t item);
 
@@ -202,4 +201,3 @@ bool RemoveVariableDbData(int32_t type, int32_t at, int32_t count);
 // The numbers and texts of data source over data destination (0 ... 9999),
 // growing the type to reach it; names are not copied.
 bool CopyVariableDbData(int32_t type, int32_t destination, int32_t source);
-

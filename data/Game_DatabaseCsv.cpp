@@ -85,7 +85,8 @@ class CsvReader {
     if (type >= 0 && type < database.GetTypeCount()) {
       const std::vector<int32_t>& codes = database.types[static_cast<size_t>(type)].itemCodes;
       itemCount_ = static_cast<int32_t>(std::min<size_t>(codes.size(), DB_ITEM_SETTING_COUNT));
-      for (int32_t item = 0; item < itemCount_; ++item) kinds_[item] = codes[static_cast<size_t>(item)] / DB_ITEM_CODE_NUMBER;
+      for (int32_t item = 0; item < itemCount_; ++item)
+        kinds_[item] = codes[static_cast<size_t>(item)] / DB_ITEM_CODE_NUMBER;
     }
   }
 

@@ -3,13 +3,13 @@
 // Both are read front to back; every count is checked against the bytes left
 // before anything is sized from it.
 
+#include "data/Game_DatabaseFile.h"
 #include "core/EndRun.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 #include "data/Game_Database.h"
-#include "data/Game_DatabaseFile.h"
 #include "data/Game_VariablesReport.h"
 
 Game_DatabaseFileForm gVariableDbFileForm;
@@ -30,8 +30,8 @@ constexpr int32_t FORM_B_BLOCK_BYTES = 19;
 bool IsDatabaseVersion(uint8_t value) { return value >= DB_VERSION_FIRST && value <= DB_VERSION_LAST; }
 
 void ShowDamagedMessage(const std::string& baseName) {
-  ShowDataLoadMessage("MsgBox", u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。", {baseName},
-                      DataMessageButtons::DATA_MESSAGE_OK);
+  ShowDataLoadMessage("MsgBox", u"データベースファイル\n%sが\n破損しているか、バージョンが古い可能性があります。",
+                      {baseName}, DataMessageButtons::DATA_MESSAGE_OK);
 }
 
 // The byte count a data record takes at least: four per numeric or string item.
@@ -132,9 +132,10 @@ void ReadTypeDef(DataFileReader& reader, Game_DatabaseTypeDef& def, bool withIte
 }  // namespace
 
 void EndForMissingDatabaseFile(const std::string& path) {
-  ShowDataLoadMessage(Translated(u"読み込みエラー"),
-                      u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
-                      {path}, DataMessageButtons::DATA_MESSAGE_OK);
+  ShowDataLoadMessage(
+      Translated(u"読み込みエラー"),
+      u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください", {path},
+      DataMessageButtons::DATA_MESSAGE_OK);
   EndRun(1);
 }
 

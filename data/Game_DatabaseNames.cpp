@@ -60,8 +60,7 @@ std::string Game_Database::GetDataName(int32_t type, int32_t data, int32_t depth
   if (source >= DB_NAME_SOURCE_VARIABLE && source < DB_NAME_SOURCE_VARIABLE + 10000) linked = linkVariable;
   if (linked == nullptr) return std::string();
   const int32_t linkedType = source % 10000;
-  if (!InRange(linkedType, linked->typeDefs.size()) ||
-      !InRange(data, linked->typeDefs[linkedType].dataNames.size()) ||
+  if (!InRange(linkedType, linked->typeDefs.size()) || !InRange(data, linked->typeDefs[linkedType].dataNames.size()) ||
       NameSourceOf(*linked, linkedType) == source) {
     return NoDataText();
   }

@@ -98,8 +98,9 @@ bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, co
   }
   if (!read) {
     DestroyMembers();
-    ShowDataLoadMessage(u"マップ移動エラー", u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
-                        {fileName}, DataMessageButtons::DATA_MESSAGE_OK);
+    ShowDataLoadMessage(u"マップ移動エラー",
+                        u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。", {fileName},
+                        DataMessageButtons::DATA_MESSAGE_OK);
     return false;
   }
   if (!reader.VerifyByteSum()) AbandonDamagedFile(path);
@@ -113,8 +114,8 @@ bool Game_MapData::ReadBody(DataFileReader& reader) {
   header.height = reader.ReadInt32();
   header.eventCount = reader.ReadInt32();
   const int64_t cells = static_cast<int64_t>(header.width) * header.height;
-  if (reader.IsDamaged() || header.width < 0 || header.height < 0 || cells > MAP_MAX_CELLS ||
-      header.eventCount < 0 || header.eventCount * MAP_EVENT_MIN_BYTES > reader.Remaining()) {
+  if (reader.IsDamaged() || header.width < 0 || header.height < 0 || cells > MAP_MAX_CELLS || header.eventCount < 0 ||
+      header.eventCount * MAP_EVENT_MIN_BYTES > reader.Remaining()) {
     return false;
   }
   const int32_t position = reader.Position();

@@ -83,7 +83,8 @@ bool Game_MoveRoute::LoadState(SaveStream& stream) {
   options = bytes[5];
   int32_t count = 0;
   if (!stream.ReadInt32(count)) return false;
-  if (count < 0 || count > MOVE_ROUTE_MAX_COMMANDS || stream.Position() + static_cast<int64_t>(count) * 3 > stream.End()) {
+  if (count < 0 || count > MOVE_ROUTE_MAX_COMMANDS ||
+      stream.Position() + static_cast<int64_t>(count) * 3 > stream.End()) {
     stream.SetOverrun();
     return false;
   }

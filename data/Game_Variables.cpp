@@ -27,9 +27,7 @@ struct DatabaseCell {
   int32_t item;
 };
 
-DatabaseCell SplitDatabaseId(int32_t offset) {
-  return {offset / 1000000, (offset % 1000000) / 100, offset % 100};
-}
+DatabaseCell SplitDatabaseId(int32_t offset) { return {offset / 1000000, (offset % 1000000) / 100, offset % 100}; }
 
 std::string IdText(int32_t id) { return std::to_string(id); }
 
@@ -217,10 +215,12 @@ void Game_Variables::StoreVariable(int32_t id, int32_t value) {
   }
   // This report names the location first and the message second.
   const std::string message =
-      set == 0 ? FormatTranslated(u"エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください",
-                                  index + 1)
-               : FormatTranslated(u"エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
-                                  set, index + 1);
+      set == 0 ? FormatTranslated(
+                     u"エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを%d個に増やしてください",
+                     index + 1)
+               : FormatTranslated(
+                     u"エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
+                     set, index + 1);
   ReportErrorAt(ErrorLocation(), message, IdText(id));
 }
 
@@ -248,11 +248,10 @@ void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
   const DatabaseCell cell = SplitDatabaseId(id - cellBase);
   if (cell.data >= database->GetDataCount(cell.type)) database->SetDataCount(cell.type, cell.data + 1);
   if (database->SetNumber(cell.type, cell.data, cell.item, value)) return;
-  const char16_t* message = cellBase == VAR_ID_VARIABLE_DB_BASE
-                                ? u"可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
-                            : cellBase == VAR_ID_USER_DB_BASE
-                                ? u"ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
-                                : u"システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました";
+  const char16_t* message =
+      cellBase == VAR_ID_VARIABLE_DB_BASE ? u"可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
+      : cellBase == VAR_ID_USER_DB_BASE ? u"ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
+                                        : u"システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました";
   ReportError(Translated(message), FormatTranslated(u"格納先 %d", id));
 }
 
@@ -307,11 +306,10 @@ void Game_Variables::SetDatabaseString(int32_t id, Game_Database* databaseOverri
   const DatabaseCell cell = SplitDatabaseId(id - cellBase);
   if (cell.data >= database->GetDataCount(cell.type)) database->SetDataCount(cell.type, cell.data + 1);
   if (database->SetString(cell.type, cell.data, cell.item, text)) return;
-  const char16_t* message = cellBase == VAR_ID_VARIABLE_DB_BASE
-                                ? u"可変DBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
-                            : cellBase == VAR_ID_USER_DB_BASE
-                                ? u"ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
-                                : u"システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました";
+  const char16_t* message =
+      cellBase == VAR_ID_VARIABLE_DB_BASE ? u"可変DBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
+      : cellBase == VAR_ID_USER_DB_BASE ? u"ユーザDBの「変数」を格納すべき場所に「文字列」を代入しようとしました"
+                                        : u"システムDBの「変数」を格納すべき場所に「文字列」を代入しようとしました";
   ReportError(Translated(message), FormatTranslated(u"格納先 %d", id));
 }
 
@@ -354,7 +352,8 @@ bool IsNumberVariableId(int32_t id) {
     return false;
   }
   if (id < VAR_ID_STRING_BASE) return true;
-  if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) return !IsCommonSelfStringSlot(SplitCommonSelfId(id).slot);
+  if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END)
+    return !IsCommonSelfStringSlot(SplitCommonSelfId(id).slot);
   if (id <= VAR_ID_STRING_END) return false;
   if (id >= VAR_ID_EVENT_INFO_BASE && id <= VAR_ID_THIS_EVENT_INFO_END) {
     return id % 10 != CHARACTER_INFO_GRAPHIC_FIELD;

@@ -28,9 +28,8 @@ int32_t Game_Variables::CurrentMapId() {
 int32_t Game_Variables::GetCharacterInfoNumber(int32_t id) {
   const CharacterInfoTarget target = TargetOf(id);
   int32_t value = 0;
-  const bool found = gCharacterInfo.getNumber != nullptr
-                         ? gCharacterInfo.getNumber(target, id % 10, value)
-                         : target.party && target.who == 0;
+  const bool found = gCharacterInfo.getNumber != nullptr ? gCharacterInfo.getNumber(target, id % 10, value)
+                                                         : target.party && target.who == 0;
   // A member beyond the followers reads -1; a missing event reads 0.
   if (!found) return target.party ? -1 : 0;
   return id % 10 == INFO_GRAPHIC_FIELD ? 0 : value;

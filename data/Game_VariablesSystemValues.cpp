@@ -134,8 +134,8 @@ void SetWindowScalePercent(int32_t value) {
   int32_t percent = std::max(value, WINDOW_SCALE_MIN_PERCENT);
   // Without a known desktop or drawing size there is no upper bound to apply.
   if (desktop.width > 0 && desktop.height > 0 && gScreenWidth > 0 && gScreenHeight > 0) {
-    const int64_t largest = std::min(int64_t{desktop.width} * 100 / gScreenWidth,
-                                     int64_t{desktop.height} * 100 / gScreenHeight);
+    const int64_t largest =
+        std::min(int64_t{desktop.width} * 100 / gScreenWidth, int64_t{desktop.height} * 100 / gScreenHeight);
     percent = static_cast<int32_t>(std::min<int64_t>(percent, std::max<int64_t>(largest, 1)));
   }
   PlatformRestoreWindow();
@@ -295,8 +295,7 @@ int32_t ReadRecordValue(const Game_System& s, int32_t n, bool& found) {
 int32_t ReadLiveValue(int32_t n) {
   switch (n) {
     case 12: return gSceneState.messageShown;
-    case 13:
-      return gLinks.isMainInterpreterRunning != nullptr && gLinks.isMainInterpreterRunning() ? 1 : 0;
+    case 13: return gLinks.isMainInterpreterRunning != nullptr && gLinks.isMainInterpreterRunning() ? 1 : 0;
     case 20: return gSceneState.choiceCursor;
     case 21: return gSystem.textShadowOffset;
     case 22: return gSystem.choiceCursorBlend;
@@ -378,7 +377,8 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
     case 25: s.lastSaveSlot = value; return true;
     case 26:
     case 27:
-      if (gBasicData.DataVersion() >= CHOICE_SPACING_DATA_VERSION) (n == 26 ? s.choiceSpacingA : s.choiceSpacingB) = value;
+      if (gBasicData.DataVersion() >= CHOICE_SPACING_DATA_VERSION)
+        (n == 26 ? s.choiceSpacingA : s.choiceSpacingB) = value;
       return true;
     case 28: s.frameCounter = value; return true;
     case 29: s.playTimeSeconds = value; return true;

@@ -10,8 +10,8 @@
 // The current map as the scroll values see it; no map: present false.
 struct SystemMapView {
   bool present = false;
-  int32_t width = 0;   // tiles
-  int32_t height = 0;  // tiles
+  int32_t width = 0;    // tiles
+  int32_t height = 0;   // tiles
   int32_t scrollX = 0;  // quarter pixels
   int32_t scrollY = 0;
   bool loopX = false;

@@ -97,9 +97,8 @@ void Game_Interpreter::StoreArguments(int32_t commonEvent) {
     gVariables.SetNumber(base + i, GetNumber(line.ints.Get(static_cast<uint32_t>(3 + i))));
   }
   for (int32_t j = 0; j < texts; ++j) {
-    const std::string text = IsLineText(word, j)
-                                 ? CompileEventText(*this, line.String(static_cast<size_t>(j + 1)))
-                                 : GetString(line.ints.Get(static_cast<uint32_t>(3 + numbers + j)));
+    const std::string text = IsLineText(word, j) ? CompileEventText(*this, line.String(static_cast<size_t>(j + 1)))
+                                                 : GetString(line.ints.Get(static_cast<uint32_t>(3 + numbers + j)));
     gVariables.SetString(base + COMMON_SELF_STRING_FIRST + j, nullptr, text);
   }
 }
@@ -110,8 +109,7 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
   const int32_t slot = gCommonEvents[static_cast<size_t>(commonEvent)].returnValueSlot;
   returnDestination = 0;
   if (!WantsReturnValue(word) || slot == -1) return;
-  int32_t destination =
-      line.ints.Get(static_cast<uint32_t>(3 + NumberArgumentCount(word) + TextArgumentCount(word)));
+  int32_t destination = line.ints.Get(static_cast<uint32_t>(3 + NumberArgumentCount(word) + TextArgumentCount(word)));
   if (destination >= VAR_ID_THIS_COMMON_SELF_BASE && destination <= VAR_ID_THIS_COMMON_SELF_END) {
     destination = CommonSelfId(commonEventId, destination % COMMON_SELF_SLOT_COUNT);
   } else if (destination >= VAR_ID_THIS_EVENT_SELF_BASE && destination <= VAR_ID_THIS_EVENT_SELF_END) {
@@ -145,8 +143,7 @@ bool Game_Interpreter::ExecuteReserveEvent() {
 bool Game_Interpreter::ExecuteInsertCommonFile() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t word = line.ints.Get(2);
-  const std::string name =
-      (word & INSERT_COMPILE_NAME) != 0 ? CompileEventText(*this, line.String(0)) : line.String(0);
+  const std::string name = (word & INSERT_COMPILE_NAME) != 0 ? CompileEventText(*this, line.String(0)) : line.String(0);
   int32_t commonEvent = -1;
   if (name.find(".common") != std::string::npos) {
     if (!autoStart) {

@@ -86,8 +86,7 @@ bool FindName(const NameIndex* index, const std::string& name, int32_t& number) 
 // items, 18 of the flags); false after a report when a name is missing.
 bool ResolveNames(const Game_EventCommand& line, int32_t flags, int32_t slot, bool items, DbAddress& address) {
   if ((flags & DB_FLAG_TYPE_NAME) != 0) {
-    const NameIndex* index =
-        slot >= 0 && slot < DB_SLOT_COUNT ? &gDbTypeNameIndex[static_cast<size_t>(slot)] : nullptr;
+    const NameIndex* index = slot >= 0 && slot < DB_SLOT_COUNT ? &gDbTypeNameIndex[static_cast<size_t>(slot)] : nullptr;
     if (!FindName(index, line.String(1), address.type)) {
       ReportErrorAt(Translated(u"【DB操作】 以下のタイプ名は存在しません"), line.String(1), GetProcessingLocation());
       return false;
@@ -168,7 +167,8 @@ std::string ItemNameWithNumbers(std::string name, int32_t item) {
   return name;
 }
 
-void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags, const DbAddress& address) {
+void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags,
+                 const DbAddress& address) {
   const int32_t selector = SelectorOf(flags);
   if (line.ints.Get(2) == DB_ASKS_RESET || line.ints.Get(3) == DB_ASKS_RESET) {
     // Resets belong to the variable database alone: under another selector
@@ -253,7 +253,10 @@ void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, in
       ReportError(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"), "");
       return;
     }
-    AssignNumber(interpreter, destination, assignment, typeAsked ? address.type : dataAsked ? address.data : address.item);
+    AssignNumber(interpreter, destination, assignment,
+                 typeAsked   ? address.type
+                 : dataAsked ? address.data
+                             : address.item);
     return;
   }
   if (IsNumberVariableId(destination)) {
@@ -264,9 +267,10 @@ void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, in
     ReportError(FormatTranslated(message, destination), "");
     return;
   }
-  const std::string name = typeAsked   ? database.GetTypeName(address.type)
-                           : dataAsked ? database.GetDataName(address.type, address.data, 0)
-                                       : ItemNameWithNumbers(database.GetItemName(address.type, address.item), address.item);
+  const std::string name = typeAsked ? database.GetTypeName(address.type)
+                           : dataAsked
+                               ? database.GetDataName(address.type, address.data, 0)
+                               : ItemNameWithNumbers(database.GetItemName(address.type, address.item), address.item);
   AssignText(interpreter, destination, assignment, CompileEventText(interpreter, name));
 }
 
@@ -318,7 +322,8 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
   if (numberCell && numberDestination) {
     AssignNumber(interpreter, destination, AssignmentOf(flags), interpreter.GetNumber(cell));
   } else if (!numberCell && !numberDestination) {
-    AssignText(interpreter, destination, AssignmentOf(flags), CompileEventText(interpreter, interpreter.GetString(cell)));
+    AssignText(interpreter, destination, AssignmentOf(flags),
+               CompileEventText(interpreter, interpreter.GetString(cell)));
   } else if (!numberCell) {
     ReportError(FormatTranslated(u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (%dを%dに)", cell,
                                  destination),

@@ -61,8 +61,9 @@ bool Game_Interpreter::ExecuteDownload() {
 
   if (storedMode == DOWNLOAD_OPEN_IN_BROWSER || storedMode == DOWNLOAD_OPEN_IN_BROWSER_TOO) {
     if (!address.starts_with("http://") && !address.starts_with("https://")) {
-      ReportErrorAt(Translate(u"【ダウンロード】「http://」または「https://」から始まるURL以外を開くことはできません。"),
-                    address, GetProcessingLocation());
+      ReportErrorAt(
+          Translate(u"【ダウンロード】「http://」または「https://」から始まるURL以外を開くことはできません。"), address,
+          GetProcessingLocation());
       return true;
     }
     // The desktop takes UTF-8 addresses; the program is started without a shell.
@@ -83,13 +84,14 @@ bool Game_Interpreter::ExecuteDownload() {
     if ((options & DOWNLOAD_OPTION_ENCODE_BODY) != 0) body = UrlEncode(body);
   }
   if (!IsSafeRelativePath(destination, 1)) {
-    ReportErrorAt(Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), destination,
-                  GetProcessingLocation());
+    ReportErrorAt(Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+                  destination, GetProcessingLocation());
     return true;
   }
   if (!gDownloader.Start(url, destination, (flags & DOWNLOAD_FLAG_NO_FILE) != 0, resultMode, waitFlag, post, body,
                          convertText)) {
-    ReportErrorAt(Translate(u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"), line.String(0), "");
+    ReportErrorAt(Translate(u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"), line.String(0),
+                  "");
   }
   return true;
 }

@@ -8,8 +8,8 @@
 #include "data/EventComparison.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
-#include "presentation/CompiledText.h"
 #include "interpreter/LabelSearch.h"
+#include "presentation/CompiledText.h"
 
 namespace {
 

@@ -78,8 +78,7 @@ int32_t ReadBasicKeys(const KeyInputForm& form, bool waiting) {
     if (hit) return KEY_CODE_CONFIRM;
   }
   if (form.cancel) {
-    const bool hit =
-        waiting ? (in.cancelPressed || (cancelRepeats && in.cancelRepeat != 0 && open)) : in.cancelHeld;
+    const bool hit = waiting ? (in.cancelPressed || (cancelRepeats && in.cancelRepeat != 0 && open)) : in.cancelHeld;
     if (cancelRepeats && in.cancelHeld) open = false;
     if (hit) return KEY_CODE_CANCEL;
   }
@@ -235,7 +234,8 @@ void Game_Interpreter::UpdateKeyInput() {
   const Game_EventCommand* line = currentCommand;
   if (waiting) {
     const int32_t before = programCounter - 1;
-    line = before >= 0 && static_cast<size_t>(before) < commands.size() ? &commands[static_cast<size_t>(before)] : nullptr;
+    line =
+        before >= 0 && static_cast<size_t>(before) < commands.size() ? &commands[static_cast<size_t>(before)] : nullptr;
   }
   if (line == nullptr) {
     waitKey = false;

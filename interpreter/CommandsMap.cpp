@@ -189,8 +189,8 @@ bool Game_Interpreter::ExecuteScrollScreen() {
   switch (mode) {
     case SCROLL_BY_DISTANCE: {
       const int64_t unit = Bits(packed, 9, 1) != 0 ? 4 : 4LL * gChipSize;
-      gMap.StartScroll(ClampToInt32(unit * GetNumber(line.ints.Get(2))), ClampToInt32(unit * GetNumber(line.ints.Get(3))),
-                       speed);
+      gMap.StartScroll(ClampToInt32(unit * GetNumber(line.ints.Get(2))),
+                       ClampToInt32(unit * GetNumber(line.ints.Get(3))), speed);
       waitScroll = waits;
       break;
     }
@@ -204,14 +204,9 @@ bool Game_Interpreter::ExecuteScrollScreen() {
       waitScroll = waits;
       break;
     }
-    case SCROLL_LOCK:
-      gSystem.scrollLocked = 1;
-      break;
-    case SCROLL_UNLOCK:
-      gSystem.scrollLocked = 0;
-      break;
-    default:
-      break;
+    case SCROLL_LOCK: gSystem.scrollLocked = 1; break;
+    case SCROLL_UNLOCK: gSystem.scrollLocked = 0; break;
+    default: break;
   }
   return true;
 }

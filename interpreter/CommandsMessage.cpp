@@ -9,6 +9,7 @@
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/WatchSets.h"
 #include "core/text/CharsetTable.h"
@@ -19,7 +20,6 @@
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
-#include "core/Game_System.h"
 
 using MessageCatalogue::Translate;
 
@@ -86,7 +86,8 @@ bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
   const size_t count = std::min<size_t>(choice.strings.size(), SCENE_CHOICE_TEXT_COUNT);
   bool anyText = false;
   for (size_t i = 0; i < count; ++i) {
-    std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, choice.strings[i]);
+    std::string compiled =
+        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, choice.strings[i]);
     anyText = anyText || !compiled.empty();
     gSceneState.choiceText += compiled;
     gSceneState.choiceText += "\n";
@@ -109,9 +110,8 @@ bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
 
 bool Game_Interpreter::ExecuteMessage() {
   if (IsChoiceShowing()) return false;
-  const std::string compiled =
-      CompileTextCodes(eventId, commonEventId, mapId, false, true, gSystem.messagePrefixText,
-                       gSystem.messageSuffixText, true, currentCommand->String(0));
+  const std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, true, gSystem.messagePrefixText,
+                                                gSystem.messageSuffixText, true, currentCommand->String(0));
   // An empty message still opens the window.
   ShowMessage(compiled.empty() ? std::string(" ") : compiled);
   gSceneState.lastMessageText = compiled;
@@ -157,8 +157,8 @@ bool Game_Interpreter::ExecuteDebugText() {
     PlatformMessageBox("Message", StripTextCodes(shown), PLATFORM_MESSAGE_BOX_OK);
   } else if (text.starts_with(PICTURE_WATCH_PREFIX)) {
     const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(PICTURE_WATCH_PREFIX.size()));
-    const int32_t number = ReadEscapeNumber(
-        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    const int32_t number =
+        ReadEscapeNumber(CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
     if (request.start) {
       gPictureWatchSet.insert(number);
       AppendDebugLine(FormatText(Translate(u"# 開始 ﾋﾟｸﾁｬ番号監視 %d"), number));
@@ -170,14 +170,15 @@ bool Game_Interpreter::ExecuteDebugText() {
     return true;
   } else if (text.starts_with(VALUE_WATCH_PREFIX)) {
     const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(VALUE_WATCH_PREFIX.size()));
-    int32_t id = ReadEscapeNumber(
-        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    int32_t id =
+        ReadEscapeNumber(CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
     if (id >= COMMON_SELF_FIRST && id <= COMMON_SELF_LAST) {
       id = COMMON_SELF_BASE + commonEventId * 100 + id % 100;
     } else if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) {
       if (eventId == -1) {
         ReportError(
-            FormatText(Translate(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
+            FormatText(
+                Translate(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d"), id),
             "");
         return true;
       }

@@ -81,9 +81,7 @@ void ApplySetting(int32_t setting) {
     case PARTY_CLEAR_ALL:
       for (Game_Character* member : members) member->SetGraphic("");
       break;
-    case PARTY_GATHER:
-      gPlayer.GatherParty();
-      break;
+    case PARTY_GATHER: gPlayer.GatherParty(); break;
     case PARTY_COPY_STEPS_ON:
     case PARTY_COPY_STEPS_OFF:
       gPlayer.stepCopyMode = setting == PARTY_COPY_STEPS_ON;
@@ -103,11 +101,8 @@ void ApplySetting(int32_t setting) {
       }
       break;
     case PARTY_FOLLOW_ON:
-    case PARTY_FOLLOW_OFF:
-      gSystem.followersFollow = setting == PARTY_FOLLOW_ON;
-      break;
-    default:
-      break;
+    case PARTY_FOLLOW_OFF: gSystem.followersFollow = setting == PARTY_FOLLOW_ON; break;
+    default: break;
   }
 }
 
@@ -148,28 +143,21 @@ bool Game_Interpreter::ExecutePartyGraphic() {
     name = WithPlainBackslashes(name);
   }
   switch (operation) {
-    case PARTY_CLEAR_MEMBER:
-      Member(position).SetGraphic("");
-      break;
+    case PARTY_CLEAR_MEMBER: Member(position).SetGraphic(""); break;
     case PARTY_INSERT:
       for (int32_t member = PARTY_MEMBERS; member > position; --member) {
         Member(member).SetGraphic(Member(member - 1).graphicName);
       }
       Member(position).SetGraphic(name);
       break;
-    case PARTY_SET:
-      Member(position).SetGraphic(name);
-      break;
+    case PARTY_SET: Member(position).SetGraphic(name); break;
     case PARTY_REMOVE_BY_NAME:
       for (Game_Character* member : AllMembers()) {
         if (member->graphicName == name) member->SetGraphic("");
       }
       break;
-    case PARTY_SETTINGS:
-      ApplySetting((packed >> 4) & 0x0F);
-      break;
-    default:
-      break;
+    case PARTY_SETTINGS: ApplySetting((packed >> 4) & 0x0F); break;
+    default: break;
   }
   return true;
 }

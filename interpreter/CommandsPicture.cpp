@@ -103,8 +103,8 @@ bool Game_Interpreter::ExecutePicture() {
     case PICTURE_SHOW: {
       PictureShowParams show;
       show.flags = blend + ((packed & PICTURE_SECOND_OPTION_BIT) ? PICTURE_FLAG_TILED_FRAME
-                            : (packed & PICTURE_FOLLOW_BIT)    ? PICTURE_FLAG_FOLLOWS_MAP
-                                                               : 0);
+                            : (packed & PICTURE_FOLLOW_BIT)      ? PICTURE_FLAG_FOLLOWS_MAP
+                                                                 : 0);
       show.relative = relative ? 1 : 0;
       show.anchor = anchor;
       show.divisionX = value(4);
@@ -122,8 +122,8 @@ bool Game_Interpreter::ExecutePicture() {
       switch (source) {
         case SOURCE_FILE:
         case SOURCE_FILE_FROM_VARIABLE: {
-          const std::string name = source == SOURCE_FILE ? line.String(0)
-                                                         : RestoreEscapeTextKeepNewlines(GetString(line.ints.Get(12)));
+          const std::string name =
+              source == SOURCE_FILE ? line.String(0) : RestoreEscapeTextKeepNewlines(GetString(line.ints.Get(12)));
           if (fourCorner) {
             show.kind = PICTURE_SHOW_FOUR_CORNER;
             show.cornerX = cornerX;

@@ -43,8 +43,9 @@ std::string CleanBaseName(std::string name) {
 // False (after the report) when the name could leave the game folder.
 bool CheckBaseName(const std::string& name) {
   if (IsSafeRelativePath(name, 1)) return true;
-  ReportErrorAt(MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-                name, GetProcessingLocation());
+  ReportErrorAt(
+      MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
+      name, GetProcessingLocation());
   return false;
 }
 

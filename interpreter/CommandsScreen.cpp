@@ -70,9 +70,7 @@ int32_t ChannelOfPercent(int32_t percent) {
   return static_cast<int32_t>(std::clamp<int64_t>((int64_t{percent} - 100) * 255 / 100, INT32_MIN, INT32_MAX));
 }
 
-bool IsScreenFilterEffect(int32_t kind) {
-  return (kind >= 11 && kind <= 13) || (kind >= 16 && kind <= 18);
-}
+bool IsScreenFilterEffect(int32_t kind) { return (kind >= 11 && kind <= 13) || (kind >= 16 && kind <= 18); }
 
 }  // namespace
 
@@ -208,9 +206,7 @@ void Game_Interpreter::ApplyMaskEffect(int32_t kind) {
                                 line.ints.Get(7), CompiledFirstString(true));
       break;
     case MASK_EFFECT_CHARACTERS_ON:
-    case MASK_EFFECT_CHARACTERS_OFF:
-      SetCharactersUseMask(kind == MASK_EFFECT_CHARACTERS_ON ? 1 : 0);
-      break;
+    case MASK_EFFECT_CHARACTERS_OFF: SetCharactersUseMask(kind == MASK_EFFECT_CHARACTERS_ON ? 1 : 0); break;
     case MASK_EFFECT_MAP_ON: gSystem.mapUsesMask = 1; break;
     case MASK_EFFECT_MAP_OFF: gSystem.mapUsesMask = 0; break;
     default: break;

@@ -43,8 +43,8 @@ bool Game_Interpreter::ExecuteSound() {
     if (packing.operation == SOUND_RELEASE && number == SOUND_STOP) return true;
   }
   if (packing.mode == SOUND_BY_FILE) {
-    const std::string name = RestoreEscapeText(
-        CompileTextCodes(eventId, commonEventId, mapId, true, false, {}, {}, false, line.strings.empty() ? "" : line.strings[0]));
+    const std::string name = RestoreEscapeText(CompileTextCodes(eventId, commonEventId, mapId, true, false, {}, {},
+                                                                false, line.strings.empty() ? "" : line.strings[0]));
     const int32_t startValue = packing.kind == SOUND_KIND_SE ? 0 : GetNumber(line.ints.Get(7));
     const int32_t volume = PercentOr100(GetNumber(line.ints.Get(5)));
     const int32_t tempo = PercentOr100(GetNumber(line.ints.Get(6)));
@@ -61,22 +61,17 @@ bool Game_Interpreter::ExecuteSound() {
     case SOUND_PRELOAD:
       if (number != SOUND_NOTHING) gSoundManager.Preload(packing.kind, number);
       break;
-    case SOUND_RELEASE:
-      gSoundManager.Release(packing.kind, number);
-      break;
-    case SOUND_RELEASE_ALL:
-      gSoundManager.ReleaseAll(false);
-      break;
-    default:
-      break;
+    case SOUND_RELEASE: gSoundManager.Release(packing.kind, number); break;
+    case SOUND_RELEASE_ALL: gSoundManager.ReleaseAll(false); break;
+    default: break;
   }
   return true;
 }
 
 bool Game_Interpreter::ExecuteSynthVoice() {
   // Expected: the command was retired by the editor; it reports every time.
-  const std::string message =
-      MessageCatalogue::Translate(u"【合成音声】＜エラー＞ KIVO RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
+  const std::string message = MessageCatalogue::Translate(
+      u"【合成音声】＜エラー＞ KIVO RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
   const std::string location = MessageCatalogue::Translate(u"この処理は実行されません。");
   ReportErrorAt(message, location, GetProcessingLocation());
   return true;

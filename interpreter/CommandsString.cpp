@@ -67,10 +67,8 @@ bool PreloadsDestination(StringOperation operation) {
     case STRING_REPLACE:
     case STRING_BEFORE:
     case STRING_AFTER:
-    case STRING_APPEND_TOO:
-      return true;
-    default:
-      return false;
+    case STRING_APPEND_TOO: return true;
+    default: return false;
   }
 }
 
@@ -173,9 +171,7 @@ bool Game_Interpreter::ExecuteSetString() {
   int32_t sourceVariable = -1;
   std::string source;
   switch (sourceKind) {
-    case STRING_SOURCE_TEXT:
-      source = compile(line.String(0));
-      break;
+    case STRING_SOURCE_TEXT: source = compile(line.String(0)); break;
     case STRING_SOURCE_VARIABLE:
       sourceVariable = line.ints.Get(3);
       source = GetString(sourceVariable);
@@ -191,16 +187,13 @@ bool Game_Interpreter::ExecuteSetString() {
       if (!OpenTextInput(destination, preloaded)) return false;
       preloaded.clear();
       break;
-    default:
-      break;
+    default: break;
   }
 
   std::string result;
   switch (operation) {
     case STRING_APPEND:
-    case STRING_APPEND_TOO:
-      result = std::move(source);
-      break;
+    case STRING_APPEND_TOO: result = std::move(source); break;
     case STRING_FIRST_LINE:
     case STRING_CUT_FIRST_LINE: {
       const int32_t lineFeed = FindInCompiledText(source, "\n", 0);
@@ -223,26 +216,21 @@ bool Game_Interpreter::ExecuteSetString() {
       break;
     }
     case STRING_READ_FILE: {
-      std::optional<std::string> read = ReadFileOrQuery(*this, RestoreEscapeText(std::move(source)), line.ints.size() > 4 && line.ints.Get(4) != 0);
+      std::optional<std::string> read =
+          ReadFileOrQuery(*this, RestoreEscapeText(std::move(source)), line.ints.size() > 4 && line.ints.Get(4) != 0);
       if (!read) return true;
       result = std::move(*read);
       break;
     }
-    case STRING_WRITE_FILE:
-      WriteStringFile(source, preloaded, line.ints.Get(4) == 1);
-      return true;
+    case STRING_WRITE_FILE: WriteStringFile(source, preloaded, line.ints.Get(4) == 1); return true;
     case STRING_FOLDER_LIST: {
       std::optional<std::string> list = ListFolderEntries(RestoreEscapeText(std::move(source)));
       if (!list) return true;
       result = std::move(*list);
       break;
     }
-    case STRING_REMOVE:
-      preloaded = ReplaceInCompiledText(preloaded, source, "");
-      break;
-    case STRING_REPLACE:
-      preloaded = ReplaceInCompiledText(preloaded, source, compile(line.String(1)));
-      break;
+    case STRING_REMOVE: preloaded = ReplaceInCompiledText(preloaded, source, ""); break;
+    case STRING_REPLACE: preloaded = ReplaceInCompiledText(preloaded, source, compile(line.String(1))); break;
     case STRING_BEFORE:
     case STRING_AFTER: {
       const std::string search = WithoutCarriageReturns(std::move(source));
@@ -262,9 +250,7 @@ bool Game_Interpreter::ExecuteSetString() {
       result = std::move(*encoded);
       break;
     }
-    case STRING_STRIP_CODES:
-      result = StripTextCodes(source);
-      break;
+    case STRING_STRIP_CODES: result = StripTextCodes(source); break;
     default:
       // Setting, and the operation numbers without an operation of their own.
       result = std::move(source);

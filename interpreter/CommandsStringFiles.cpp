@@ -35,7 +35,8 @@ constexpr int64_t STRING_FILE_MAX_BYTES = int64_t{64} << 20;
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
-const char16_t* const OUTSIDE_GAME_FOLDER = u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+const char16_t* const OUTSIDE_GAME_FOLDER =
+    u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 
 bool DataIsUtf8() { return gBasicData.IsUtf8() != 0; }
 
@@ -104,8 +105,8 @@ std::string CommonEventIdFromName(const std::string& name) {
 }
 
 std::string StringWidth(Game_Interpreter& interpreter, const std::string& text) {
-  std::string plain = StripTextCodes(CompileTextCodes(interpreter.eventId, interpreter.commonEventId,
-                                                      interpreter.mapId, false, false, {}, {}, false, text));
+  std::string plain = StripTextCodes(CompileTextCodes(interpreter.eventId, interpreter.commonEventId, interpreter.mapId,
+                                                      false, false, {}, {}, false, text));
   std::erase(plain, '\r');
   std::erase(plain, '\n');
   return std::to_string(GetTextDisplayWidth(plain.c_str()));

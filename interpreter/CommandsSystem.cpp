@@ -54,7 +54,8 @@ constexpr int32_t BIG_CHIP_MAX_INDEX = 65535;
 constexpr size_t BIG_CHIP_COMMAND_LISTS[] = {SYSTEM_BIG_CHIP_X, SYSTEM_BIG_CHIP_Y, SYSTEM_BIG_CHIP_FRAMES,
                                              SYSTEM_BIG_CHIP_WAIT};
 
-const char16_t* const OUTSIDE_GAME_FOLDER = u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+const char16_t* const OUTSIDE_GAME_FOLDER =
+    u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
@@ -88,7 +89,8 @@ bool NamesDataFolder(const std::string& path) {
   if (PlatformStrCompareNoCase(name, data) == 0 || StartsWithNoCase(name, data + "/")) return true;
   const std::string realData = PlatformGetRealPath(gGameFolder + data);
   const size_t slash = name.rfind('/');
-  const std::string realFolder = PlatformGetRealPath(gGameFolder + (slash == std::string::npos ? "" : name.substr(0, slash)));
+  const std::string realFolder =
+      PlatformGetRealPath(gGameFolder + (slash == std::string::npos ? "" : name.substr(0, slash)));
   return !realData.empty() && (realFolder == realData || realFolder.starts_with(realData + "/"));
 }
 
@@ -122,7 +124,8 @@ void SaveScreenPng(const std::string& path) {
 void CopyFile(const std::string& source, const std::string& destination) {
   if (!PathAllowed(source) || !PathAllowed(destination)) return;
   if (!PlatformCopyFileReplacing(source, destination)) {
-    ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination, GetProcessingLocation());
+    ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination,
+                  GetProcessingLocation());
   }
 }
 
@@ -257,19 +260,14 @@ bool Game_Interpreter::ExecuteFileOperation() {
     case FILE_OP_COPY:
       CopyFile(CompileEventText(*this, line.String(0)), CompileEventText(*this, line.String(1)));
       break;
-    case FILE_OP_DELETE:
-      DeleteFile(CompileEventText(*this, line.String(0)));
-      break;
+    case FILE_OP_DELETE: DeleteFile(CompileEventText(*this, line.String(0))); break;
     case FILE_OP_SCREENSHOT_PNG: {
       const std::string path = CompileEventText(*this, line.String(0));
       if (PathAllowed(path)) SaveScreenPng(path);
       break;
     }
-    case FILE_OP_FRAME_DELAY:
-      AddFrameDelay(GetNumber(line.ints.Get(2)));
-      break;
-    default:
-      break;
+    case FILE_OP_FRAME_DELAY: AddFrameDelay(GetNumber(line.ints.Get(2))); break;
+    default: break;
   }
   return true;
 }
@@ -279,8 +277,7 @@ bool Game_Interpreter::ExecuteRestartProgram() { RestartProgram(); }
 bool Game_Interpreter::ExecuteSystemExtension() {
   const Game_EventCommand& line = *currentCommand;
   switch (const int32_t code = line.ints.Get(1)) {
-    case SYSTEM_EXT_RESTART:
-      RestartProgram();
+    case SYSTEM_EXT_RESTART: RestartProgram();
     case SYSTEM_EXT_MAKE_FOLDER:
       if (PathAllowed(line.String(0))) PlatformMakeFolder(line.String(0));
       break;
@@ -291,17 +288,10 @@ bool Game_Interpreter::ExecuteSystemExtension() {
       }
       break;
     }
-    case SYSTEM_EXT_COPY:
-      CopyByArrow(CompileEventText(*this, line.String(0)));
-      break;
-    case SYSTEM_EXT_NOTHING:
-      break;
-    case SYSTEM_EXT_BIG_CHIP:
-      SetBigChip(CompileEventText(*this, line.String(0)));
-      break;
-    default:
-      ReportError("[System Extension] sub-code " + std::to_string(code) + " cannot be used", "");
-      break;
+    case SYSTEM_EXT_COPY: CopyByArrow(CompileEventText(*this, line.String(0))); break;
+    case SYSTEM_EXT_NOTHING: break;
+    case SYSTEM_EXT_BIG_CHIP: SetBigChip(CompileEventText(*this, line.String(0))); break;
+    default: ReportError("[System Extension] sub-code " + std::to_string(code) + " cannot be used", ""); break;
   }
   return true;
 }

@@ -108,8 +108,8 @@ bool Game_Interpreter::ExecuteSetMapChip() {
   const int32_t chip = CommandChip(*this, line.ints.Get(6));
   const int32_t width = gMap.GetWidth();
   const int32_t height = gMap.GetHeight();
-  if (layerIndex < 0 || layerIndex > 2 || chip < 0 || static_cast<size_t>(chip) >= gMap.tileFlags.size() ||
-      left < 0 || left >= width || top < 0 || top >= height) {
+  if (layerIndex < 0 || layerIndex > 2 || chip < 0 || static_cast<size_t>(chip) >= gMap.tileFlags.size() || left < 0 ||
+      left >= width || top < 0 || top >= height) {
     return true;
   }
   Game_MapData& map = gMap.mapData;
@@ -118,7 +118,8 @@ bool Game_Interpreter::ExecuteSetMapChip() {
   }
   areaWidth = std::min(areaWidth, width - left);
   areaHeight = std::min(areaHeight, height - top);
-  const int32_t value = chip < AUTO_TILE_CHIPS ? (chip + 1) * AUTO_TILE_SPAN + AUTO_TILE_FULL_CODE : chip - AUTO_TILE_CHIPS;
+  const int32_t value =
+      chip < AUTO_TILE_CHIPS ? (chip + 1) * AUTO_TILE_SPAN + AUTO_TILE_FULL_CODE : chip - AUTO_TILE_CHIPS;
   for (int32_t y = top; y < top + areaHeight; ++y) {
     for (int32_t x = left; x < left + areaWidth; ++x) {
       map.SetTile(layerIndex, x, y, value);

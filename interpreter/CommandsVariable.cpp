@@ -70,8 +70,8 @@ int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * A
 // A real result as an integer: truncated, limited, and 0 for what is no number.
 int32_t RealToInteger(double value) {
   if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(-CALC_RESULT_LIMIT),
-                                         static_cast<double>(CALC_RESULT_LIMIT)));
+  return static_cast<int32_t>(
+      std::clamp(std::trunc(value), static_cast<double>(-CALC_RESULT_LIMIT), static_cast<double>(CALC_RESULT_LIMIT)));
 }
 
 // A product limited as the unprepared handler limits it: once the integer

@@ -160,8 +160,9 @@ int32_t AutoTileField(int32_t cellX, int32_t cellY, bool cells, int32_t field) {
   for (int32_t layer = MAP_LAYER_COUNT - 1; layer >= 0; --layer) {
     const int32_t chip = gMap.GetTileIndex(cellX, cellY, layer);
     if (chip < 1 || chip > TILE_AUTO_TILE_IMAGES) continue;
-    const int32_t answer = renderer->GetTileChipInfo(field - 11, chip, static_cast<int32_t>((cellX + columns) % columns),
-                                                     static_cast<int32_t>((cellY + rows) % rows), layer, cells ? 1 : 0);
+    const int32_t answer =
+        renderer->GetTileChipInfo(field - 11, chip, static_cast<int32_t>((cellX + columns) % columns),
+                                  static_cast<int32_t>((cellY + rows) % rows), layer, cells ? 1 : 0);
     return field == 16 ? ShiftAutoTileChip(answer, -1) : answer;
   }
   return -1;
@@ -183,9 +184,10 @@ void WarnOutsideMap(int32_t x, int32_t y, bool cells) {
   if (!outside || gTestPlay == 0 || gBasicData.DataVersion() < PAGE_DATA_VERSION) return;
   if (!gPositionWarningPending || gSuppressPositionWarning != 0) return;
   gPositionWarningPending = false;
-  ReportError(MessageCatalogue::Translate(
-                  u"【変数操作+】ﾃｽﾄﾌﾟﾚｲ専用ｴﾗｰ：指定した「位置」は画面外です (動作は可、このｴﾗｰは1度だけ表示されます)"),
-              FormatTranslated(u"指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）", x, y, limitX, limitY));
+  ReportError(
+      MessageCatalogue::Translate(
+          u"【変数操作+】ﾃｽﾄﾌﾟﾚｲ専用ｴﾗｰ：指定した「位置」は画面外です (動作は可、このｴﾗｰは1度だけ表示されます)"),
+      FormatTranslated(u"指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）", x, y, limitX, limitY));
 }
 
 int32_t PositionField(int32_t x, int32_t y, bool cells, int32_t field) {

@@ -53,8 +53,8 @@ uint32_t DatabaseColour(int32_t data) {
 // The box's font: the game's default font at the screen's scale.
 void SetBoxFont() {
   PlatformSetDefaultFontSize(gScreenScale * gSystem.defaultFontSize);
-  const bool gameFace = !gSystem.defaultFontFace.empty() &&
-                        gSystem.fontFaceState.size() > DEFAULT_FACE_SLOT && gSystem.fontFaceState[DEFAULT_FACE_SLOT] != 0;
+  const bool gameFace = !gSystem.defaultFontFace.empty() && gSystem.fontFaceState.size() > DEFAULT_FACE_SLOT &&
+                        gSystem.fontFaceState[DEFAULT_FACE_SLOT] != 0;
   PlatformSetDefaultFont(gameFace ? gSystem.defaultFontFace : gFontCache.defaultFace);
   PlatformSetDefaultFontThickness(gSystem.fontThickness);
   PlatformSetDefaultFontType(gBasicData.Option(OPTION_FONT_RENDERING) == 0 ? FONT_TYPE_ANTIALIASING : FONT_TYPE_NORMAL);
@@ -129,7 +129,8 @@ void Game_Interpreter::DrawInputBox() {
   const int32_t text = static_cast<int32_t>(DatabaseColour(10));
   const int32_t composition = static_cast<int32_t>(DatabaseColour(11));
   const int32_t selection = static_cast<int32_t>(DatabaseColour(12));
-  int32_t colours[TEXT_INPUT_COLOUR_COUNT] = {text, 0, text, 0, composition, 0, text, 0, selection, 0, text, 0, selection, 0};
+  int32_t colours[TEXT_INPUT_COLOUR_COUNT] = {text, 0,         text, 0,    composition, 0,         text,
+                                              0,    selection, 0,    text, 0,           selection, 0};
   std::fill(colours + 20, colours + TEXT_INPUT_COLOUR_COUNT, -1);
   PlatformSetTextInputColors(colours, TEXT_INPUT_COLOUR_COUNT);
   // Plain, antialiased, edged, antialiased with edge.
@@ -138,6 +139,6 @@ void Game_Interpreter::DrawInputBox() {
   if (gSystem.textInputFontKind >= 0 && gSystem.textInputFontKind <= 3) {
     PlatformSetDefaultFontType(FONT_TYPES[gSystem.textInputFontKind]);
   }
-  PlatformDrawTextInput(gSystem.textInputX * gScreenScale, gSystem.textInputY * gScreenScale,
-                        deepest->textInputHandle, 1);
+  PlatformDrawTextInput(gSystem.textInputX * gScreenScale, gSystem.textInputY * gScreenScale, deepest->textInputHandle,
+                        1);
 }

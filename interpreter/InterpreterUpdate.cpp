@@ -30,8 +30,9 @@ void Game_Interpreter::ReportStepLimit() {
   const int64_t elapsedMs = (PlatformGetTimeUs() - gFrameStartUs) / 1000;
   std::string detail;
   if (elapsedMs >= 17 * static_cast<int64_t>(gFrameTicks)) {
-    detail = FormatTranslated(u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
-                              static_cast<int>(elapsedMs), 16 * gFrameTicks);
+    detail =
+        FormatTranslated(u"1フレームの処理時間が %d msになっています、1フレームの処理はなるべく%dms以下にしてください",
+                         static_cast<int>(elapsedMs), 16 * gFrameTicks);
   }
   ReportError(Translated(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"), detail);
   waitFrames = 3;

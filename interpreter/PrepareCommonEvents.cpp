@@ -246,7 +246,8 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const bool fastDivide =
       assignment == ASSIGN_DIVIDE && literals &&
       ((calculation == CALC_ADD && WrapAdd(a, b) != 0) || (calculation == CALC_SUBTRACT && WrapSubtract(a, b) != 0));
-  if ((assignment <= ASSIGN_MULTIPLY && calculation <= CALC_MULTIPLY) || fastDivide) line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
+  if ((assignment <= ASSIGN_MULTIPLY && calculation <= CALC_MULTIPLY) || fastDivide)
+    line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
 }
 
 // Names of a database operation become numbers where the name indexes cannot
@@ -266,7 +267,8 @@ bool PrepareDbNames(Game_EventCommand& line, int32_t slot) {
   if (type >= 0 && type <= SIX_DIGIT_LIMIT && line.strings.size() >= 2) {
     // Data names of the variable database move with inserted and removed data.
     const auto& dataIndexes = gDbDataNameIndex[static_cast<size_t>(slot)];
-    if ((flags & DB_FLAG_DATA_NAME) != 0 && slot != DB_SLOT_VARIABLE && static_cast<size_t>(type) < dataIndexes.size()) {
+    if ((flags & DB_FLAG_DATA_NAME) != 0 && slot != DB_SLOT_VARIABLE &&
+        static_cast<size_t>(type) < dataIndexes.size()) {
       const auto found = dataIndexes[static_cast<size_t>(type)].find(line.String(2));
       if (found == dataIndexes[static_cast<size_t>(type)].end()) return false;
       line.ints[2] = found->second;
@@ -402,7 +404,8 @@ bool UsesValueWatch() {
 
 void PrepareCommonEvents() {
   if (UsesValueWatch()) {
-    PlatformSetWindowTitle(MessageCatalogue::Translate(u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。"));
+    PlatformSetWindowTitle(
+        MessageCatalogue::Translate(u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。"));
     PlatformProcessMessages();
     PlatformWait(VALUE_WATCH_PAUSE_MS);
     return;

@@ -79,9 +79,7 @@ Game_PreparedCell* AddEntry(Directory& directory, DirectorySlot& slot, uint64_t 
   return &entry;
 }
 
-void Mix(uint64_t& hash, uint64_t value) {
-  hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-}
+void Mix(uint64_t& hash, uint64_t value) { hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); }
 
 // Changes whenever a cell of the store's numeric storage moves or disappears.
 uint64_t StoreFingerprint() {

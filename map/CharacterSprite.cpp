@@ -27,7 +27,7 @@ int32_t PatternCount() { return gBasicData.Option(BASIC_OPTION_ANIMATION_PATTERN
 // Cells per sheet row of a sheet kind.
 int32_t ColumnsOfKind(int32_t kind, bool eightDirections) {
   const int32_t n = PatternCount();
-  const int32_t fourDirection = kind == SHEET_KIND_STANDING_CELL  ? n + 1
+  const int32_t fourDirection = kind == SHEET_KIND_STANDING_CELL    ? n + 1
                                 : kind == SHEET_KIND_STAND_AND_WALK ? 2 * n
                                 : kind == SHEET_KIND_WHOLE          ? 1
                                                                     : n;

@@ -15,7 +15,7 @@ class Game_Character;
 
 // Sheet kinds of Game_Character::sheetKind.
 inline constexpr int32_t SHEET_KIND_PLAIN = 0;
-inline constexpr int32_t SHEET_KIND_STANDING_CELL = 1;  // "T": a standing cell, then the patterns
+inline constexpr int32_t SHEET_KIND_STANDING_CELL = 1;   // "T": a standing cell, then the patterns
 inline constexpr int32_t SHEET_KIND_STAND_AND_WALK = 2;  // "TX": standing patterns, then walking patterns
 inline constexpr int32_t SHEET_KIND_WHOLE = -1;          // "$": the whole image is one cell
 
@@ -74,8 +74,8 @@ class CharacterSprite {
   void DrawShadow() const;
   void DrawCellSet(int32_t left, int32_t top, int32_t right, int32_t bottom, bool bush, int32_t blend,
                    int32_t alpha) const;
-  void DrawOneCell(int32_t handle, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cellH,
-                   bool bush, int32_t blend, int32_t alpha) const;
+  void DrawOneCell(int32_t handle, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cellH, bool bush,
+                   int32_t blend, int32_t alpha) const;
 };
 
 // The graphic-cache entry of a file name, or -1 when it is not cached.

@@ -127,8 +127,8 @@ void Game_Character::StartFlash(uint32_t packedRgb, int32_t mode, int32_t frames
 
 int32_t Game_Character::GetOpacityOffset() const {
   const int64_t target = opacityOffsetTarget;
-  return static_cast<int32_t>(target - (target - opacityOffsetStart) * opacityOffsetRemaining /
-                                           std::max(1, opacityOffsetTotal));
+  return static_cast<int32_t>(target -
+                              (target - opacityOffsetStart) * opacityOffsetRemaining / std::max(1, opacityOffsetTotal));
 }
 
 void Game_Character::ChangeOpacityOffset(int32_t target, int32_t frames) {

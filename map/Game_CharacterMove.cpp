@@ -38,9 +38,7 @@ int32_t DiagonalOf(bool right, bool down) {
   return right ? DIR_UP_RIGHT : DIR_UP_LEFT;
 }
 
-bool MoreThanThreeTimes(int32_t a, int32_t b) {
-  return std::llabs(a) > 3 * std::llabs(static_cast<int64_t>(b));
-}
+bool MoreThanThreeTimes(int32_t a, int32_t b) { return std::llabs(a) > 3 * std::llabs(static_cast<int64_t>(b)); }
 
 // A character covers the foot row of another when the rows meet.
 bool RowsMeet(int32_t row, int32_t otherRow, bool otherTall) {
@@ -104,15 +102,12 @@ bool Game_Character::MoveInDirection(int32_t dir, bool turnFirst) {
     case DIR_DOWN:
     case DIR_LEFT:
     case DIR_RIGHT:
-    case DIR_UP:
-      return MoveStraight(dir, turnFirst);
+    case DIR_UP: return MoveStraight(dir, turnFirst);
     case DIR_DOWN_LEFT:
     case DIR_DOWN_RIGHT:
     case DIR_UP_LEFT:
-    case DIR_UP_RIGHT:
-      return MoveDiagonal(dir, turnFirst);
-    default:
-      return false;
+    case DIR_UP_RIGHT: return MoveDiagonal(dir, turnFirst);
+    default: return false;
   }
 }
 
@@ -142,26 +137,15 @@ bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
 
 void Game_Character::TurnToDirection(int32_t dir) {
   switch (dir) {
-    case DIR_DOWN_LEFT:
-      TurnDownLeft();
-      break;
-    case DIR_DOWN_RIGHT:
-      TurnDownRight();
-      break;
-    case DIR_UP_LEFT:
-      TurnUpLeft();
-      break;
-    case DIR_UP_RIGHT:
-      TurnUpRight();
-      break;
+    case DIR_DOWN_LEFT: TurnDownLeft(); break;
+    case DIR_DOWN_RIGHT: TurnDownRight(); break;
+    case DIR_UP_LEFT: TurnUpLeft(); break;
+    case DIR_UP_RIGHT: TurnUpRight(); break;
     case DIR_DOWN:
     case DIR_LEFT:
     case DIR_RIGHT:
-    case DIR_UP:
-      Turn(dir);
-      break;
-    default:
-      break;
+    case DIR_UP: Turn(dir); break;
+    default: break;
   }
 }
 

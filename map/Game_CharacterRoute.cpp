@@ -12,7 +12,6 @@
 #include "data/VariableIds.h"
 #include "map/Game_Map.h"
 #include "map/MapEventLinks.h"
-#include "core/Game_System.h"
 #include "presentation/SoundManager.h"
 
 namespace {
@@ -163,57 +162,32 @@ bool Game_Character::ExecuteRouteCommand(const Game_MoveCommand& command, bool& 
     return true;
   }
   switch (code) {
-    case ROUTE_MOVE_RANDOM:
-      MoveRandom();
-      return true;
-    case ROUTE_MOVE_TOWARD_PLAYER:
-      MoveTowardPlayer();
-      return true;
-    case ROUTE_MOVE_AWAY:
-      MoveAwayFromPlayer();
-      return true;
-    case ROUTE_MOVE_FORWARD:
-      MoveForward();
-      return true;
-    case ROUTE_MOVE_BACKWARD:
-      MoveBackward();
-      return true;
+    case ROUTE_MOVE_RANDOM: MoveRandom(); return true;
+    case ROUTE_MOVE_TOWARD_PLAYER: MoveTowardPlayer(); return true;
+    case ROUTE_MOVE_AWAY: MoveAwayFromPlayer(); return true;
+    case ROUTE_MOVE_FORWARD: MoveForward(); return true;
+    case ROUTE_MOVE_BACKWARD: MoveBackward(); return true;
     case ROUTE_JUMP: {
       const int32_t jumpX = arg(0);
       Jump(jumpX, arg(1));
       return true;
     }
-    case ROUTE_TOWARD_CHARACTER:
-      MoveToward(true, arg(0), 0);
-      return true;
+    case ROUTE_TOWARD_CHARACTER: MoveToward(true, arg(0), 0); return true;
     case ROUTE_TOWARD_TILE: {
       const int32_t tileX = arg(0);
       MoveToward(false, tileX, arg(1));
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   movement = false;
   switch (code) {
-    case ROUTE_TURN_CLOCKWISE:
-      TurnClockwise();
-      return true;
-    case ROUTE_TURN_COUNTER_CLOCKWISE:
-      TurnCounterClockwise();
-      return true;
-    case ROUTE_TURN_RANDOM_QUARTER:
-      TurnRandomQuarter();
-      return true;
-    case ROUTE_TURN_RANDOM:
-      TurnRandom();
-      return true;
-    case ROUTE_TURN_TOWARD_PLAYER:
-      TurnTowardPlayer();
-      return true;
-    case ROUTE_TURN_AWAY:
-      TurnAwayFromPlayer();
-      return true;
+    case ROUTE_TURN_CLOCKWISE: TurnClockwise(); return true;
+    case ROUTE_TURN_COUNTER_CLOCKWISE: TurnCounterClockwise(); return true;
+    case ROUTE_TURN_RANDOM_QUARTER: TurnRandomQuarter(); return true;
+    case ROUTE_TURN_RANDOM: TurnRandom(); return true;
+    case ROUTE_TURN_TOWARD_PLAYER: TurnTowardPlayer(); return true;
+    case ROUTE_TURN_AWAY: TurnAwayFromPlayer(); return true;
     case ROUTE_SET_VARIABLE:
       gVariables.SetNumber(raw(0), arg(1));
       gMap.refreshRequested = 1;
@@ -225,58 +199,28 @@ bool Game_Character::ExecuteRouteCommand(const Game_MoveCommand& command, bool& 
       gMap.refreshRequested = 1;
       return false;
     }
-    case ROUTE_SPEED:
-      moveSpeed = static_cast<int16_t>(raw(0));
-      return false;
-    case ROUTE_FREQUENCY:
-      moveFrequency = static_cast<int16_t>(raw(0));
-      return false;
-    case ROUTE_ANIMATION_SPEED:
-      animationSpeed = static_cast<int16_t>(raw(0));
-      return false;
+    case ROUTE_SPEED: moveSpeed = static_cast<int16_t>(raw(0)); return false;
+    case ROUTE_FREQUENCY: moveFrequency = static_cast<int16_t>(raw(0)); return false;
+    case ROUTE_ANIMATION_SPEED: animationSpeed = static_cast<int16_t>(raw(0)); return false;
     case ROUTE_STEP_ANIMATION_ON:
-    case ROUTE_STEP_ANIMATION_OFF:
-      stepAnimation = code == ROUTE_STEP_ANIMATION_ON;
-      return false;
+    case ROUTE_STEP_ANIMATION_OFF: stepAnimation = code == ROUTE_STEP_ANIMATION_ON; return false;
     case ROUTE_WALK_ANIMATION_ON:
-    case ROUTE_WALK_ANIMATION_OFF:
-      walkAnimation = code == ROUTE_WALK_ANIMATION_ON;
-      return false;
+    case ROUTE_WALK_ANIMATION_OFF: walkAnimation = code == ROUTE_WALK_ANIMATION_ON; return false;
     case ROUTE_FIX_DIRECTION_ON:
-    case ROUTE_FIX_DIRECTION_OFF:
-      directionFixed = code == ROUTE_FIX_DIRECTION_ON;
-      return false;
+    case ROUTE_FIX_DIRECTION_OFF: directionFixed = code == ROUTE_FIX_DIRECTION_ON; return false;
     case ROUTE_THROUGH_ON:
-    case ROUTE_THROUGH_OFF:
-      through = code == ROUTE_THROUGH_ON;
-      return false;
+    case ROUTE_THROUGH_OFF: through = code == ROUTE_THROUGH_ON; return false;
     case ROUTE_ABOVE_ALL_ON:
-    case ROUTE_ABOVE_ALL_OFF:
-      aboveAll = code == ROUTE_ABOVE_ALL_ON;
-      return false;
-    case ROUTE_GRAPHIC:
-      SetGraphic(gSystemDatabase.GetString(ROUTE_GRAPHIC_TYPE, arg(0), 0));
-      return false;
-    case ROUTE_OPACITY:
-      opacity = static_cast<int16_t>(std::clamp(arg(0), 0, 255));
-      return false;
-    case ROUTE_SOUND_EFFECT:
-      gSoundManager.Play(SOUND_KIND_SE, arg(0), 1, 0, -1);
-      return false;
-    case ROUTE_WAIT:
-      waitTime = arg(0);
-      return false;
+    case ROUTE_ABOVE_ALL_OFF: aboveAll = code == ROUTE_ABOVE_ALL_ON; return false;
+    case ROUTE_GRAPHIC: SetGraphic(gSystemDatabase.GetString(ROUTE_GRAPHIC_TYPE, arg(0), 0)); return false;
+    case ROUTE_OPACITY: opacity = static_cast<int16_t>(std::clamp(arg(0), 0, 255)); return false;
+    case ROUTE_SOUND_EFFECT: gSoundManager.Play(SOUND_KIND_SE, arg(0), 1, 0, -1); return false;
+    case ROUTE_WAIT: waitTime = arg(0); return false;
     case ROUTE_HALF_STEPS:
-    case ROUTE_WHOLE_STEPS:
-      stepSize = code == ROUTE_WHOLE_STEPS ? 2 : 1;
-      return false;
+    case ROUTE_WHOLE_STEPS: stepSize = code == ROUTE_WHOLE_STEPS ? 2 : 1; return false;
     case ROUTE_PATTERN_3:
-    case ROUTE_PATTERN_4:
-      SetBasePattern(*this, code - ROUTE_PATTERN_3 + 3);
-      return false;
-    case ROUTE_HEIGHT:
-      heightOffset = arg(0);
-      return false;
+    case ROUTE_PATTERN_4: SetBasePattern(*this, code - ROUTE_PATTERN_3 + 3); return false;
+    case ROUTE_HEIGHT: heightOffset = arg(0); return false;
     default:
       if (code >= ROUTE_PATTERN_0 && code <= ROUTE_PATTERN_2) SetBasePattern(*this, code - ROUTE_PATTERN_0);
       return false;

@@ -150,17 +150,10 @@ void Game_Event::Update() {
   if ((gSystem.moveDuringEvents || IsMainInterpreterIdle()) &&
       idleTime > static_cast<int64_t>(moveFrequency) * moveFrequency * MOVE_FREQUENCY_TICKS) {
     switch (moveType) {
-      case MOVE_TYPE_CUSTOM:
-        RunCustomRoute();
-        break;
-      case MOVE_TYPE_RANDOM:
-        UpdateRandomMove();
-        break;
-      case MOVE_TYPE_APPROACH:
-        UpdateApproachMove();
-        break;
-      default:
-        break;
+      case MOVE_TYPE_CUSTOM: RunCustomRoute(); break;
+      case MOVE_TYPE_RANDOM: UpdateRandomMove(); break;
+      case MOVE_TYPE_APPROACH: UpdateApproachMove(); break;
+      default: break;
     }
   }
   CheckDiagonalPixelTouch();
@@ -182,8 +175,7 @@ void Game_Event::UpdateEraseFade() {
   eraseRemaining -= gFrameTicks;
   // The fade's last frames would give a negative opacity; the figure stays
   // at 0.
-  const int64_t faded =
-      static_cast<int64_t>(eraseStartOpacity) * eraseRemaining / (eraseTotal != 0 ? eraseTotal : 1);
+  const int64_t faded = static_cast<int64_t>(eraseStartOpacity) * eraseRemaining / (eraseTotal != 0 ? eraseTotal : 1);
   opacity = static_cast<int16_t>(std::clamp<int64_t>(faded, 0, INT16_MAX));
 }
 

@@ -15,7 +15,6 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
-#include "core/Game_System.h"
 #include "presentation/SoundManager.h"
 
 Game_Map gMap;
@@ -51,8 +50,8 @@ int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int
 // Current value of a timed change from start to target with `left` of
 // `total` frames to go.
 int32_t Interpolate(int32_t target, int32_t start, int32_t left, int32_t total) {
-  return ClampToInt32(target - static_cast<int64_t>(left) * (static_cast<int64_t>(target) - start) /
-                                   std::max(1, total));
+  return ClampToInt32(target -
+                      static_cast<int64_t>(left) * (static_cast<int64_t>(target) - start) / std::max(1, total));
 }
 
 int32_t LogicalScreenWidth() { return gScreenWidth / std::max(1, gScreenScale); }
@@ -189,7 +188,8 @@ void Game_Map::PlayMapSound() {
   };
   for (const Channel channel :
        {Channel{SOUND_KIND_BGM, MAP_ITEM_MUSIC, MAP_ITEM_MUSIC_FILE, gSceneState.bgmVolumePercent},
-        Channel{SOUND_KIND_BGS, MAP_ITEM_BACKGROUND_SOUND, MAP_ITEM_BACKGROUND_SOUND_FILE, gSceneState.bgsVolumePercent}}) {
+        Channel{SOUND_KIND_BGS, MAP_ITEM_BACKGROUND_SOUND, MAP_ITEM_BACKGROUND_SOUND_FILE,
+                gSceneState.bgsVolumePercent}}) {
     const int32_t number = gSystemDatabase.GetNumber(MAP_SETTINGS_TYPE, mapId, channel.numberItem);
     if (number >= -1) {
       gSoundManager.Play(channel.kind, number, MAP_SOUND_FADE_FRAMES, 0, -1);

@@ -179,8 +179,8 @@ int32_t Game_Map::GetTileTag(int32_t cellX, int32_t cellY) const {
     return tileTags[std::min<size_t>(static_cast<size_t>(index), tileTags.size() - 1)];
   };
   for (int32_t layer = TOP_LAYER; layer >= 0; --layer) {
-    const int32_t tag = std::max(tagOf(GetTileIndex(cellX, cellY + 1, layer)),
-                                 tagOf(GetTileIndex(cellX + 1, cellY + 1, layer)));
+    const int32_t tag =
+        std::max(tagOf(GetTileIndex(cellX, cellY + 1, layer)), tagOf(GetTileIndex(cellX + 1, cellY + 1, layer)));
     if (tag != 0) return tag;
   }
   return 0;

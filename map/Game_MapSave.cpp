@@ -135,8 +135,8 @@ bool Game_Map::LoadState(SaveStream& stream, bool apply) {
     if (!events[static_cast<size_t>(i)].LoadState(stream)) return false;
   }
   if (version >= SAVE_VERSION_ZOOM) {
-    for (int32_t* value : {&zoomTargetX, &zoomStartX, &zoomTargetY, &zoomStartY, &zoomTargetPercent,
-                           &zoomStartPercent, &zoomTotal, &zoomLeft, &zoomX, &zoomY, &zoomPercent}) {
+    for (int32_t* value : {&zoomTargetX, &zoomStartX, &zoomTargetY, &zoomStartY, &zoomTargetPercent, &zoomStartPercent,
+                           &zoomTotal, &zoomLeft, &zoomX, &zoomY, &zoomPercent}) {
       if (!stream.ReadInt32(*value)) return false;
     }
   }

@@ -53,8 +53,9 @@ Game_Player::Game_Player() {
 }
 
 Game_Player::Game_Player(CharacterDefaultsOnly tag)
-    : Game_Character(tag), followers{Game_Character(tag), Game_Character(tag), Game_Character(tag),
-                                     Game_Character(tag), Game_Character(tag)} {
+    : Game_Character(tag),
+      followers{Game_Character(tag), Game_Character(tag), Game_Character(tag), Game_Character(tag),
+                Game_Character(tag)} {
   SetUpParty();
 }
 
@@ -244,7 +245,8 @@ bool Game_Player::LoadState(SaveStream& stream) {
   pixelTrailX.resize(static_cast<size_t>(pixelCount));
   pixelTrailY.resize(static_cast<size_t>(pixelCount));
   for (int32_t i = 0; i < pixelCount; ++i) {
-    if (!stream.ReadInt32(pixelTrailX[static_cast<size_t>(i)]) || !stream.ReadInt32(pixelTrailY[static_cast<size_t>(i)])) {
+    if (!stream.ReadInt32(pixelTrailX[static_cast<size_t>(i)]) ||
+        !stream.ReadInt32(pixelTrailY[static_cast<size_t>(i)])) {
       return false;
     }
   }

@@ -36,36 +36,16 @@ bool GetNumber(CharacterInfoTarget target, int32_t field, int32_t& value) {
   const Game_Character* character = Find(target);
   if (character == nullptr) return false;
   switch (field) {
-    case INFO_TILE_X:
-      value = character->x / 2;
-      break;
-    case INFO_TILE_Y:
-      value = character->y / 2;
-      break;
-    case INFO_CELL_X:
-      value = character->x;
-      break;
-    case INFO_CELL_Y:
-      value = character->y;
-      break;
-    case INFO_HEIGHT:
-      value = character->heightOffset;
-      break;
-    case INFO_SHADOW:
-      value = character->extraBytes.empty() ? 0 : character->extraBytes[0];
-      break;
-    case INFO_DIRECTION:
-      value = character->direction;
-      break;
-    case INFO_PIXEL_X:
-      value = character->pixelOffsetX;
-      break;
-    case INFO_PIXEL_Y:
-      value = character->pixelOffsetY;
-      break;
-    default:
-      value = 0;
-      break;
+    case INFO_TILE_X: value = character->x / 2; break;
+    case INFO_TILE_Y: value = character->y / 2; break;
+    case INFO_CELL_X: value = character->x; break;
+    case INFO_CELL_Y: value = character->y; break;
+    case INFO_HEIGHT: value = character->heightOffset; break;
+    case INFO_SHADOW: value = character->extraBytes.empty() ? 0 : character->extraBytes[0]; break;
+    case INFO_DIRECTION: value = character->direction; break;
+    case INFO_PIXEL_X: value = character->pixelOffsetX; break;
+    case INFO_PIXEL_Y: value = character->pixelOffsetY; break;
+    default: value = 0; break;
   }
   return true;
 }
@@ -81,21 +61,11 @@ void SetNumber(CharacterInfoTarget target, int32_t field, int32_t value) {
   Game_Character* character = Find(target);
   if (character == nullptr) return;
   switch (field) {
-    case INFO_TILE_X:
-      character->x = Doubled(value);
-      break;
-    case INFO_TILE_Y:
-      character->y = Doubled(value);
-      break;
-    case INFO_CELL_X:
-      character->x = value;
-      break;
-    case INFO_CELL_Y:
-      character->y = value;
-      break;
-    case INFO_HEIGHT:
-      character->heightOffset = value;
-      break;
+    case INFO_TILE_X: character->x = Doubled(value); break;
+    case INFO_TILE_Y: character->y = Doubled(value); break;
+    case INFO_CELL_X: character->x = value; break;
+    case INFO_CELL_Y: character->y = value; break;
+    case INFO_HEIGHT: character->heightOffset = value; break;
     case INFO_SHADOW:
       character->extraBytes.resize(std::max<size_t>(1, character->extraBytes.size()));
       character->extraBytes[0] = static_cast<uint8_t>(value);
@@ -104,17 +74,14 @@ void SetNumber(CharacterInfoTarget target, int32_t field, int32_t value) {
         gSystem.followerShadowNumbers[static_cast<size_t>(target.who - 1)] = value;
       }
       break;
-    case INFO_DIRECTION:
-      character->direction = DirectionOf(value, target.party, character->eightDirectionSheet);
-      break;
+    case INFO_DIRECTION: character->direction = DirectionOf(value, target.party, character->eightDirectionSheet); break;
     case INFO_PIXEL_X:
       character->MoveByPixels(static_cast<int32_t>(static_cast<int64_t>(value) - character->pixelOffsetX), 0);
       break;
     case INFO_PIXEL_Y:
       character->MoveByPixels(0, static_cast<int32_t>(static_cast<int64_t>(value) - character->pixelOffsetY));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -32,7 +32,6 @@ void DrawMapImagePart(int32_t image, int32_t sourceX, int32_t sourceY, int32_t w
   if (plain && s == 1) {
     PlatformDrawImagePart(left, top, sourceX, sourceY, width, height, image, 1);
   } else {
-    PlatformDrawImagePartStretched(left * s, top * s, right * s, bottom * s, sourceX, sourceY, width, height, image,
-                                   1);
+    PlatformDrawImagePartStretched(left * s, top * s, right * s, bottom * s, sourceX, sourceY, width, height, image, 1);
   }
 }

@@ -51,9 +51,7 @@ int32_t& MapImageLayer::SpeedX() const { return fog_ ? gSystem.fogScrollX : gSys
 int32_t& MapImageLayer::SpeedY() const { return fog_ ? gSystem.fogScrollY : gSystem.distantViewScrollY; }
 int32_t& MapImageLayer::Parallax() const { return fog_ ? gSystem.fogParallax : gSystem.distantViewParallax; }
 std::string& MapImageLayer::FileText() const { return fog_ ? gSystem.systemTextB : gSystem.systemTextA; }
-bool& MapImageLayer::TextChanged() const {
-  return fog_ ? gSceneState.fogChanged : gSceneState.distantViewChanged;
-}
+bool& MapImageLayer::TextChanged() const { return fog_ ? gSceneState.fogChanged : gSceneState.distantViewChanged; }
 
 void MapImageLayer::Init() {
   number = LAYER_NONE;
@@ -151,9 +149,9 @@ void MapImageLayer::LoadByFile() {
     const char16_t* message =
         fog_ ? u"変更されたフォグ画像が、１画面以上のサイズになっていません！ > 横%d 縦%d (必須 %dx%d以上)"
              : u"変更された遠景画像が、１画面以上のサイズになっていません！ > 横%d 縦%d (必須 %dx%d以上)";
-    ReportErrorAt(FormatText(MessageCatalogue::Translate(message), imageWidth, imageHeight, screenW, screenH), name,
-                  MessageCatalogue::Translate(
-                      u"このままでは正常に表示されません、画像のサイズを１画面分に増やしてください"));
+    ReportErrorAt(
+        FormatText(MessageCatalogue::Translate(message), imageWidth, imageHeight, screenW, screenH), name,
+        MessageCatalogue::Translate(u"このままでは正常に表示されません、画像のサイズを１画面分に増やしてください"));
   }
   offsetX = offsetY = positionX = positionY = 0;
   SystemNumber() = LAYER_BY_FILE;
@@ -193,7 +191,7 @@ void MapImageLayer::SetBlend() const {
   }
   const int32_t alpha = std::max(0, std::min(gSystem.fogOpacity, 255 - soft));
   const int32_t blend = gSystem.fogBlendMode;
-  const int32_t mode = blend >= FOG_BLEND_MULTIPLY    ? BLEND_MODE_MULTIPLY
+  const int32_t mode = blend >= FOG_BLEND_MULTIPLY   ? BLEND_MODE_MULTIPLY
                        : blend == FOG_BLEND_SUBTRACT ? BLEND_MODE_SUBTRACT
                        : blend == FOG_BLEND_ADD      ? BLEND_MODE_ADD
                                                      : BLEND_MODE_ALPHA;
@@ -234,7 +232,7 @@ void MapImageLayer::DrawPieces() const {
       PlatformDrawImagePart(piece.x, piece.y, piece.sourceX, piece.sourceY, piece.width, piece.height, image, 1);
       continue;
     }
-    DrawMapImagePart(image, piece.sourceX, piece.sourceY, piece.width, piece.height, zoom.X(piece.x),
-                     zoom.Y(piece.y), zoom.X(piece.x + piece.width), zoom.Y(piece.y + piece.height), false);
+    DrawMapImagePart(image, piece.sourceX, piece.sourceY, piece.width, piece.height, zoom.X(piece.x), zoom.Y(piece.y),
+                     zoom.X(piece.x + piece.width), zoom.Y(piece.y + piece.height), false);
   }
 }

@@ -80,8 +80,8 @@ void TileMapRenderer::RefreshEmptyCells() {
   }
 }
 
-bool TileMapRenderer::DrawBigChipTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft,
-                                      int32_t screenTop, int8_t& progress) {
+bool TileMapRenderer::DrawBigChipTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop,
+                                      int8_t& progress) {
   if (IsEmptyTile(tile)) return true;
   const bool ordinary = tile < TILE_AUTO_TILE_BASE;
   const int32_t flagIndex = ordinary ? tile + ORDINARY_BIG_CHIP_OFFSET : tile / TILE_AUTO_TILE_BASE;

@@ -25,7 +25,6 @@ constexpr int32_t AUTO_TILE_PATTERNS = 5;
 constexpr int32_t AUTO_TILE_LIMIT = 3300001;  // auto-tile numbers lie below this
 constexpr int32_t ORDINARY_FLAG_OFFSET = 32;
 
-
 void ReportTileImage(const std::string& message) {
   ReportErrorAt(message, MessageCatalogue::Translate(u"このままでは強制終了の可能性があります。"),
                 MessageCatalogue::Translate(u"「タイルセット設定」で適切なタイル用ファイルを選択してください"));
@@ -128,10 +127,10 @@ void TileMapRenderer::LoadTileGraphics() {
     PlatformGetImageSize(CachedCellHandle(autoTileSlots[at], 0), &width, &height);
     autoTileFrames[at] = width / chip;
     if (width < chip || height < AUTO_TILE_PATTERNS * chip) {
-      ReportTileImage(FormatText(
-          MessageCatalogue::Translate(
-              u"オートタイル「%s」が既定値より小さいサイズです！ => 横%d x 縦%dピクセル(既定 %d x %d)"),
-          autoTileImages[at].c_str(), width, height, chip, AUTO_TILE_PATTERNS * chip));
+      ReportTileImage(
+          FormatText(MessageCatalogue::Translate(
+                         u"オートタイル「%s」が既定値より小さいサイズです！ => 横%d x 縦%dピクセル(既定 %d x %d)"),
+                     autoTileImages[at].c_str(), width, height, chip, AUTO_TILE_PATTERNS * chip));
     }
   }
   LoadBigChips();

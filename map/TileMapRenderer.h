@@ -27,7 +27,7 @@
 inline constexpr int32_t TILE_AUTO_TILE_IMAGES = 31;
 inline constexpr int32_t TILE_AUTO_TILE_BASE = 100000;
 inline constexpr int32_t TILE_AUTO_TILE_FRAME_TICKS = 20;  // map frames per animation step
-inline constexpr int32_t TILE_VISIBLE_LIMIT = 150;        // visible tiles per axis at most
+inline constexpr int32_t TILE_VISIBLE_LIMIT = 150;         // visible tiles per axis at most
 inline constexpr int32_t TILE_PROGRESS_SIZE = 200;
 inline constexpr int32_t TILE_PRIORITY_BELOW = 0;
 inline constexpr int32_t TILE_PRIORITY_ROW = 1;

@@ -48,20 +48,20 @@ PlatformDate PlatformFileTimeToLocalDate(uint64_t fileTime);
 // dispatch to whichever is installed.
 
 struct FileAccessTable {
-  uint32_t (*open)(const char* path, int options, int asynchronous);  // handle, 0 on failure
-  int (*close)(uint32_t handle);                                       // 0, or -1
-  int64_t (*tell)(uint32_t handle);                                    // position, or -1
-  int (*seek)(uint32_t handle, int64_t offset, int origin);            // origin 0 start, 1 current, 2 end
+  uint32_t (*open)(const char* path, int options, int asynchronous);                // handle, 0 on failure
+  int (*close)(uint32_t handle);                                                    // 0, or -1
+  int64_t (*tell)(uint32_t handle);                                                 // position, or -1
+  int (*seek)(uint32_t handle, int64_t offset, int origin);                         // origin 0 start, 1 current, 2 end
   size_t (*read)(void* buffer, size_t elementSize, size_t count, uint32_t handle);  // whole elements read
-  int (*endTest)(uint32_t handle);                                     // -1 at the end, else 0
-  int (*idleTest)(uint32_t handle);                                    // 1 idle, 0 while a read runs
-  int (*archiveTest)(uint32_t handle);                                 // 1 inside an archive, 0 plain
-  int (*setCurrentFolder)(const char* path);                           // 0, or -1
-  int (*getCurrentFolder)(char* buffer);                               // buffer of at least 4,096 bytes
+  int (*endTest)(uint32_t handle);                                                  // -1 at the end, else 0
+  int (*idleTest)(uint32_t handle);                                                 // 1 idle, 0 while a read runs
+  int (*archiveTest)(uint32_t handle);                                              // 1 inside an archive, 0 plain
+  int (*setCurrentFolder)(const char* path);                                        // 0, or -1
+  int (*getCurrentFolder)(char* buffer);                                            // buffer of at least 4,096 bytes
   int (*getCurrentFolderSized)(char* buffer, size_t size);
-  int (*findFirst)(const char* pattern, PlatformFoundFile* found);     // search handle, or -1
-  int (*findNext)(int search, PlatformFoundFile* found);               // 0, or -1
-  int (*findClose)(int search);                                        // 0, or -1
+  int (*findFirst)(const char* pattern, PlatformFoundFile* found);  // search handle, or -1
+  int (*findNext)(int search, PlatformFoundFile* found);            // 0, or -1
+  int (*findClose)(int search);                                     // 0, or -1
 };
 
 // ---------------------------------------------------------------------------
@@ -74,7 +74,7 @@ int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle);     // by
 int PlatformCloseFile(uint32_t handle);
 int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);
-int PlatformIsFileEnd(uint32_t handle);  // -1 at the end, else 0
+int PlatformIsFileEnd(uint32_t handle);                // -1 at the end, else 0
 int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened
 // The most PlatformReadWholeFile reads unless its caller names a larger limit.
 inline constexpr int64_t FILE_WHOLE_READ_LIMIT = 64LL * 1024 * 1024;
@@ -146,10 +146,10 @@ bool PlatformIsLink(const std::string& path);  // a symbolic link itself, whatev
 // The absolute path of an existing file or folder with every symbolic link
 // followed; empty when it does not exist.
 std::string PlatformGetRealPath(const std::string& path);
-bool PlatformMakeFolder(const std::string& path);   // an existing folder is no error
+bool PlatformMakeFolder(const std::string& path);                                  // an existing folder is no error
 bool PlatformCopyFile(const std::string& source, const std::string& destination);  // replaces
 bool PlatformDeleteFile(const std::string& path);
-bool PlatformRemoveFolder(const std::string& path);  // only an empty folder
+bool PlatformRemoveFolder(const std::string& path);                                  // only an empty folder
 bool PlatformRenameFile(const std::string& source, const std::string& destination);  // fails when destination exists
 // Names in a folder (without "." and ".."), in folded-name order.
 std::vector<std::string> PlatformListFolder(const std::string& path);

@@ -56,8 +56,8 @@ bool PlatformFontExists(const std::string& face, int32_t charset = -1);
 // font's values (an edge size below 0: 1). The character set is not
 // consulted. reuse > 0 names a live handle whose font is replaced by the new
 // one (the same handle is returned).
-int32_t PlatformCreateFont(const std::string& face, int32_t size, int32_t thickness, int32_t type,
-                           int32_t charset = -1, int32_t edgeSize = -1, int32_t italic = 0, int32_t reuse = -1);
+int32_t PlatformCreateFont(const std::string& face, int32_t size, int32_t thickness, int32_t type, int32_t charset = -1,
+                           int32_t edgeSize = -1, int32_t italic = 0, int32_t reuse = -1);
 // 0, or -1 for a handle that is not live.
 int32_t PlatformDeleteFont(int32_t font);
 // Deletes every font handle; the default font settings stay. Harmless before
@@ -89,8 +89,8 @@ int32_t PlatformDrawTextFormat(int32_t x, int32_t y, uint32_t colour, const char
     __attribute__((format(printf, 4, 5)));
 // The text's cell top-left at (x, y), scaled by scaleX, scaleY (sampled as
 // PlatformSetDrawMode says).
-int32_t PlatformDrawTextScaled(double x, double y, double scaleX, double scaleY, std::string_view text,
-                               uint32_t colour, int32_t font, uint32_t edgeColour = 0);
+int32_t PlatformDrawTextScaled(double x, double y, double scaleX, double scaleY, std::string_view text, uint32_t colour,
+                               int32_t font, uint32_t edgeColour = 0);
 // The point (centreX, centreY) of the text, counted from its cell top-left in
 // unscaled pixels, lands on (x, y); the text is scaled about it, then turned
 // clockwise by angle (radians).

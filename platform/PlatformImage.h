@@ -23,13 +23,13 @@ inline constexpr int32_t DRAW_SCREEN_BACK = -2;
 
 // Blend modes of PlatformSetBlendMode. s is the source colour times the draw
 // brightness, a the texel alpha times the blend parameter (both 0..1):
-inline constexpr int32_t BLEND_MODE_NONE = 0;            // copy (transparent: as alpha at 255)
-inline constexpr int32_t BLEND_MODE_ALPHA = 1;           // d = s*a + d*(1-a)
-inline constexpr int32_t BLEND_MODE_ADD = 2;             // d = d + s*a
-inline constexpr int32_t BLEND_MODE_SUBTRACT = 3;        // d = d - s*a
-inline constexpr int32_t BLEND_MODE_MULTIPLY = 4;        // d = d*s (alpha and parameter ignored)
-inline constexpr int32_t BLEND_MODE_INVERT = 10;         // d = (1-s)*a + d*(1-a)
-inline constexpr int32_t BLEND_MODE_MULTIPLY_ALPHA = 11; // d = d*(s*a + 1-a)
+inline constexpr int32_t BLEND_MODE_NONE = 0;             // copy (transparent: as alpha at 255)
+inline constexpr int32_t BLEND_MODE_ALPHA = 1;            // d = s*a + d*(1-a)
+inline constexpr int32_t BLEND_MODE_ADD = 2;              // d = d + s*a
+inline constexpr int32_t BLEND_MODE_SUBTRACT = 3;         // d = d - s*a
+inline constexpr int32_t BLEND_MODE_MULTIPLY = 4;         // d = d*s (alpha and parameter ignored)
+inline constexpr int32_t BLEND_MODE_INVERT = 10;          // d = (1-s)*a + d*(1-a)
+inline constexpr int32_t BLEND_MODE_MULTIPLY_ALPHA = 11;  // d = d*(s*a + 1-a)
 
 // Sampling of scaled and turned drawing (PlatformSetDrawMode).
 inline constexpr int32_t DRAW_MODE_NEAREST = 0;
@@ -94,12 +94,12 @@ PlatformPixelView PlatformGetSoftImagePixels(int32_t softImage);
 
 // ---- Saving ------------------------------------------------------------------
 // The rectangle of the image as an 8-bit RGB PNG with the zlib level given.
-int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                             const std::string& path, int32_t compressionLevel);
+int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
+                             int32_t compressionLevel);
 // The rectangle of the drawing target as a JPEG; chromaSubsampling 1 halves
 // the colour horizontally (2x1), 0 keeps it whole.
-int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
-                               int32_t quality, int32_t chromaSubsampling);
+int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path, int32_t quality,
+                               int32_t chromaSubsampling);
 
 // ---- Draw state ----------------------------------------------------------------
 // Unknown modes leave the state as it was and return -1. The parameter is
@@ -115,9 +115,8 @@ uint32_t PlatformGetColor(int32_t red, int32_t green, int32_t blue);
 int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent);
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
                               int32_t image, int32_t transparent);
-int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX,
-                                       int32_t sourceY, int32_t width, int32_t height, int32_t image,
-                                       int32_t transparent);
+int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX, int32_t sourceY,
+                                       int32_t width, int32_t height, int32_t image, int32_t transparent);
 // Stretched to [left, right) x [top, bottom); a right below the left (a bottom
 // above the top) mirrors the image.
 int32_t PlatformDrawImageStretched(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t image,

@@ -24,7 +24,7 @@ void PlatformSetVolumeCurveCompat(int32_t older);
 float PlatformVolumeToGain(int32_t volume);
 
 enum PlatformSoundLoadMode : int32_t {
-  SOUND_LOAD_DECODE_WHOLE = 0,   // decoded to PCM at load (effects)
+  SOUND_LOAD_DECODE_WHOLE = 0,     // decoded to PCM at load (effects)
   SOUND_LOAD_KEEP_COMPRESSED = 2,  // decoded while playing (music)
 };
 // How the next loads keep their data.

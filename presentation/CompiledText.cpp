@@ -189,23 +189,16 @@ void AppendPayload(std::string& out, PayloadForm form, int32_t value) {
       digit(v % 64);
       break;
     }
-    case PayloadForm::OneDigit:
-      digit(value);
-      break;
-    case PayloadForm::RawByte:
-      out += static_cast<char>(value);
-      break;
+    case PayloadForm::OneDigit: digit(value); break;
+    case PayloadForm::RawByte: out += static_cast<char>(value); break;
   }
 }
 
 size_t PayloadSize(PayloadForm form) {
   switch (form) {
-    case PayloadForm::ThreeDigits:
-      return 3;
-    case PayloadForm::TwoDigits:
-      return 2;
-    default:
-      return 1;
+    case PayloadForm::ThreeDigits: return 3;
+    case PayloadForm::TwoDigits: return 2;
+    default: return 1;
   }
 }
 
@@ -310,14 +303,13 @@ class TextCompiler {
     if (const NumberedCode* numbered = FindNumberedCode(kind)) return NumberedSequence(*numbered, n);
     if (IsSpareVariable(kind)) {
       const int64_t set = static_cast<int64_t>(kind) - static_cast<int64_t>(TextEscapeKind::Variable);
-      return std::to_string(gVariables.GetNumber(
-          WrappedId(int64_t{VAR_ID_VARIABLE_BASE} + set * VAR_ID_VARIABLE_SET_SIZE + n)));
+      return std::to_string(
+          gVariables.GetNumber(WrappedId(int64_t{VAR_ID_VARIABLE_BASE} + set * VAR_ID_VARIABLE_SET_SIZE + n)));
     }
     switch (kind) {
       case TextEscapeKind::Variable:
         return std::to_string(gVariables.GetNumber(WrappedId(int64_t{VAR_ID_VARIABLE_BASE} + n)));
-      case TextEscapeKind::String:
-        return gVariables.GetString(WrappedId(int64_t{VAR_ID_STRING_BASE} + n));
+      case TextEscapeKind::String: return gVariables.GetString(WrappedId(int64_t{VAR_ID_STRING_BASE} + n));
       case TextEscapeKind::Self:
         return std::to_string(
             gVariables.GetNumber(WrappedId(int64_t{VAR_ID_MAP_SELF_BASE} + int64_t{eventId_} * 10 + n), mapId_));
@@ -330,12 +322,9 @@ class TextCompiler {
       }
       case TextEscapeKind::SystemValue:
         return std::to_string(gVariables.GetNumber(WrappedId(int64_t{VAR_ID_SYSTEM_VALUE_BASE} + n)));
-      case TextEscapeKind::SystemString:
-        return gVariables.GetString(WrappedId(int64_t{VAR_ID_SYSTEM_STRING_BASE} + n));
-      case TextEscapeKind::Picture:
-        return PictureSourceName(n);
-      default:
-        return std::string();
+      case TextEscapeKind::SystemString: return gVariables.GetString(WrappedId(int64_t{VAR_ID_SYSTEM_STRING_BASE} + n));
+      case TextEscapeKind::Picture: return PictureSourceName(n);
+      default: return std::string();
     }
   }
 

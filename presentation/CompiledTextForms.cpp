@@ -32,44 +32,25 @@ bool IsOldCode(uint8_t code) {
 // Spelling of a sequence with no payload; empty for codes that keep none.
 std::string_view PlainSpelling(uint8_t code) {
   switch (code) {
-    case TEXT_CODE_BACKSLASH:
-      return "\\";
-    case TEXT_CODE_EDGE_ON:
-      return "\\E";
-    case TEXT_CODE_EDGE_OFF:
-      return "\\N";
-    case TEXT_CODE_RUBY:
-      return "\\r[";
-    case TEXT_CODE_INSTANT_END:
-      return "\\<";
-    case TEXT_CODE_WAIT:
-      return "\\.";
-    case TEXT_CODE_WAIT_KEY:
-      return "\\!";
-    case TEXT_CODE_AUTO_CLOSE:
-      return "\\^";
-    case TEXT_CODE_ALIGN_LEFT:
-      return "<L>";
-    case TEXT_CODE_ALIGN_CENTER:
-      return "<C>";
-    case TEXT_CODE_ALIGN_RIGHT:
-      return "<R>";
-    case TEXT_CODE_IMAGE:
-      return "\\img[";
-    case TEXT_CODE_ANTIALIAS_ON:
-      return "\\A+";
-    case TEXT_CODE_ANTIALIAS_OFF:
-      return "\\A-";
-    case TEXT_CODE_INSTANT_BEGIN:
-      return "\\>";
-    case TEXT_CODE_IMAGE_S:
-      return "\\imgS[";
-    case TEXT_CODE_SHADOW_ON:
-      return "\\sh+";
-    case TEXT_CODE_SHADOW_OFF:
-      return "\\sh-";
-    default:
-      return {};
+    case TEXT_CODE_BACKSLASH: return "\\";
+    case TEXT_CODE_EDGE_ON: return "\\E";
+    case TEXT_CODE_EDGE_OFF: return "\\N";
+    case TEXT_CODE_RUBY: return "\\r[";
+    case TEXT_CODE_INSTANT_END: return "\\<";
+    case TEXT_CODE_WAIT: return "\\.";
+    case TEXT_CODE_WAIT_KEY: return "\\!";
+    case TEXT_CODE_AUTO_CLOSE: return "\\^";
+    case TEXT_CODE_ALIGN_LEFT: return "<L>";
+    case TEXT_CODE_ALIGN_CENTER: return "<C>";
+    case TEXT_CODE_ALIGN_RIGHT: return "<R>";
+    case TEXT_CODE_IMAGE: return "\\img[";
+    case TEXT_CODE_ANTIALIAS_ON: return "\\A+";
+    case TEXT_CODE_ANTIALIAS_OFF: return "\\A-";
+    case TEXT_CODE_INSTANT_BEGIN: return "\\>";
+    case TEXT_CODE_IMAGE_S: return "\\imgS[";
+    case TEXT_CODE_SHADOW_ON: return "\\sh+";
+    case TEXT_CODE_SHADOW_OFF: return "\\sh-";
+    default: return {};
   }
 }
 
@@ -90,10 +71,8 @@ bool IsDroppedOnRestore(uint8_t code) {
     case TEXT_CODE_SHADOW_COLOR:
     case TEXT_CODE_ICON_SCALE:
     case TEXT_CODE_LINE_START_X:
-    case TEXT_CODE_FONT_SIZE_ADD:
-      return true;
-    default:
-      return false;
+    case TEXT_CODE_FONT_SIZE_ADD: return true;
+    default: return false;
   }
 }
 

@@ -74,9 +74,7 @@ bool IsSubstitution(TextEscapeKind kind) {
 
 // A backslash before one of these that completes no escape stays a plain
 // backslash; before any other character it becomes the backslash code.
-bool StartsSomeEscape(char c) {
-  return std::string_view("-Aabcfimprsuvw").find(c) != std::string_view::npos;
-}
+bool StartsSomeEscape(char c) { return std::string_view("-Aabcfimprsuvw").find(c) != std::string_view::npos; }
 
 // Bytes taken by the UTF-8 character at position: its lead byte and the
 // continuation bytes that really follow it.

@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "core/ErrorReport.h"
-#include "core/Globals.h"
 #include "core/FilesAndPaths.h"
+#include "core/Game_System.h"
+#include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledTextParts.h"
-#include "core/Game_System.h"
 
 FontCache gFontCache;
 
@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t BASIC_TEXT_FIRST_FACE = 3;  // basic-data texts 3..6 name face slots 0..3
 constexpr int32_t DEFAULT_FONT_SIZE = 10;
 constexpr int32_t DEFAULT_FONT_THICKNESS = 5;
-constexpr int32_t ICON_NAME_PREFIX = 4;       // "icon"
+constexpr int32_t ICON_NAME_PREFIX = 4;  // "icon"
 constexpr int32_t ICON_NUMBER_DIGITS = 4;
 constexpr int32_t ICON_FOLDER_LONG_MIN = 1000;
 
@@ -102,8 +102,7 @@ int32_t FontCache::MakeFont(int32_t face, int32_t pixelSize, int32_t thickness, 
   return PlatformCreateFont(name, pixelSize, thickness, type, charset, edgeWidth, 0, -1);
 }
 
-int32_t FontCache::GetFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t edgeWidth,
-                           int32_t antialias) {
+int32_t FontCache::GetFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t edgeWidth, int32_t antialias) {
   PlatformSetFontCacheOptions(FONT_CACHE_GLYPHS, 1);
   int32_t normalType = fontTypeNormal;
   int32_t edgeType = fontTypeEdge;
@@ -134,8 +133,7 @@ int32_t FontCache::GetFont(int32_t face, int32_t pixelSize, int32_t thickness, i
     Clear();
     handle = MakeFont(face, pixelSize, thickness, type, edgeWidth);
     if (handle <= 0) {
-      const std::string failedFace =
-          face < FONT_CACHE_FACE_SLOTS ? faceNames[static_cast<size_t>(face)] : defaultFace;
+      const std::string failedFace = face < FONT_CACHE_FACE_SLOTS ? faceNames[static_cast<size_t>(face)] : defaultFace;
       ReportErrorAt(failedFace, "This font was not generable.", "");
       if (face < FONT_CACHE_FACE_SLOTS) faceNames[static_cast<size_t>(face)] = defaultFace;
       handle = MakeFont(face, pixelSize, thickness, type, edgeWidth);
@@ -208,8 +206,7 @@ void SelectDefaultFonts() {
       cache.fontTypeNormal = TYPE_PLAIN;
       cache.fontTypeEdge = TYPE_PLAIN_EDGE;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

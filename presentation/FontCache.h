@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-inline constexpr int32_t FONT_CACHE_FACE_SLOTS = 4;         // faces named by the game (slot 4: the default face)
+inline constexpr int32_t FONT_CACHE_FACE_SLOTS = 4;  // faces named by the game (slot 4: the default face)
 inline constexpr int32_t FONT_CACHE_FACES = 5;
-inline constexpr int32_t FONT_CACHE_EDGE_WIDTHS = 10;       // 0..9
+inline constexpr int32_t FONT_CACHE_EDGE_WIDTHS = 10;  // 0..9
 inline constexpr int32_t FONT_CACHE_LISTS = FONT_CACHE_FACES * FONT_CACHE_EDGE_WIDTHS * 2;
-inline constexpr int32_t FONT_CACHE_CLEAR_AFTER = 50;       // handles made before the next make clears
-inline constexpr int32_t FONT_CACHE_LIST_LENGTH = 500;      // sizes each list holds after a clear
+inline constexpr int32_t FONT_CACHE_CLEAR_AFTER = 50;   // handles made before the next make clears
+inline constexpr int32_t FONT_CACHE_LIST_LENGTH = 500;  // sizes each list holds after a clear
 inline constexpr int32_t FONT_CACHE_MAX_PIXEL_SIZE = 512;
-inline constexpr int32_t FONT_CACHE_GLYPHS = 250;           // glyphs each handle caches
+inline constexpr int32_t FONT_CACHE_GLYPHS = 250;  // glyphs each handle caches
 inline constexpr int32_t FONT_CACHE_CHARSET = 7;
-inline constexpr int32_t ICON_NUMBER_LIMIT = 10000;         // icon numbers 0..9999
+inline constexpr int32_t ICON_NUMBER_LIMIT = 10000;  // icon numbers 0..9999
 // An antialias value other than 0 and 1 asks for the game's default.
 inline constexpr int32_t FONT_ANTIALIAS_DEFAULT = -1;
 

@@ -23,7 +23,7 @@
 inline constexpr int32_t CHOICE_CURSOR_LEFT_KEY = 98;
 inline constexpr int32_t CHOICE_CURSOR_RIGHT_KEY = 99;
 inline constexpr int32_t CHOICE_CURSOR_CLOSE_REQUEST = 100;
-inline constexpr int32_t CHOICE_OPEN_DELAY = 4;        // frames before a lone choice shows its lines
+inline constexpr int32_t CHOICE_OPEN_DELAY = 4;          // frames before a lone choice shows its lines
 inline constexpr int32_t CHOICE_CURSOR_FRAME_TICKS = 5;  // frames each cursor picture shows
 
 class Game_ChoiceWindow {

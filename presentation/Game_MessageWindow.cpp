@@ -4,21 +4,21 @@
 
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/input/InputState.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformImage.h"
-#include "core/Game_System.h"
 
 namespace {
 
 constexpr int32_t SKIN_TYPE = 10;  // System DB type of the window graphics
 constexpr int32_t SOFT_MODE_CURSOR_ALPHA = 254;
-constexpr double DEFAULT_TEXT_Y = 9.5 / 15.0;      // of the screen height
+constexpr double DEFAULT_TEXT_Y = 9.5 / 15.0;  // of the screen height
 constexpr double DEFAULT_CURSOR_Y = 14.2 / 15.0;
 constexpr double LOWEST_CURSOR_Y = 14.5 / 15.0;
-constexpr int32_t DEFAULT_TEXT_X_PARTS = 40;       // the screen width divided by this
+constexpr int32_t DEFAULT_TEXT_X_PARTS = 40;  // the screen width divided by this
 
 }  // namespace
 
@@ -64,8 +64,9 @@ void Game_MessageWindow::PlaceDefault() {
   const int32_t scale = gScreenScale;
   bodyText.originX = gSystem.messageWindowX == -1 ? static_cast<float>(gScreenWidth / DEFAULT_TEXT_X_PARTS)
                                                   : static_cast<float>(gSystem.messageWindowX * scale);
-  bodyText.originY = gSystem.messageWindowY == -1 ? static_cast<float>(static_cast<int32_t>(gScreenHeight * DEFAULT_TEXT_Y))
-                                                  : static_cast<float>(gSystem.messageWindowY * scale);
+  bodyText.originY = gSystem.messageWindowY == -1
+                         ? static_cast<float>(static_cast<int32_t>(gScreenHeight * DEFAULT_TEXT_Y))
+                         : static_cast<float>(gSystem.messageWindowY * scale);
   placed = 1;
 }
 
@@ -149,7 +150,8 @@ void Game_MessageWindow::Draw() {
     if (gSystem.messageWindowY == -1) {
       top = static_cast<int32_t>(gScreenHeight * DEFAULT_CURSOR_Y);
     } else {
-      top = std::min(gSystem.messageWindowY + gSystem.messageCursorY, static_cast<int32_t>(gScreenHeight * LOWEST_CURSOR_Y));
+      top = std::min(gSystem.messageWindowY + gSystem.messageCursorY,
+                     static_cast<int32_t>(gScreenHeight * LOWEST_CURSOR_Y));
       top = std::max(top, 0);
     }
     if (scale <= 1) {

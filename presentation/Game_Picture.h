@@ -10,8 +10,8 @@
 // A cell is one pattern of the image divided into divisionX x divisionY
 // parts; pattern n is cell n - 1. Positions are game pixels; a picture that
 // follows the map keeps map pixels (screen position + the map's scroll).
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>

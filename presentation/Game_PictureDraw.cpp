@@ -18,8 +18,11 @@ constexpr double PICTURE_PI = 3.1415926535;
 
 double AnchorOffsetX(int32_t anchor, double w) {
   switch (anchor) {
-    case 1: case 5: case 6: return w / 2;
-    case 3: case 4: return w;
+    case 1:
+    case 5:
+    case 6: return w / 2;
+    case 3:
+    case 4: return w;
     default: return 0;
   }
 }
@@ -27,7 +30,9 @@ double AnchorOffsetX(int32_t anchor, double w) {
 double AnchorOffsetY(int32_t anchor, double h) {
   switch (anchor) {
     case 1: return h / 2;
-    case 2: case 4: case 6: return h;
+    case 2:
+    case 4:
+    case 6: return h;
     default: return 0;
   }
 }
@@ -45,8 +50,12 @@ struct Coordinates {
   int nx = 0, ny = 0;
   void AddX(int32_t* x) { xs[nx++] = x; }
   void AddY(int32_t* y) { ys[ny++] = y; }
-  void MoveX(int32_t d) { for (int i = 0; i < nx; ++i) *xs[i] += d; }
-  void MoveY(int32_t d) { for (int i = 0; i < ny; ++i) *ys[i] += d; }
+  void MoveX(int32_t d) {
+    for (int i = 0; i < nx; ++i) *xs[i] += d;
+  }
+  void MoveY(int32_t d) {
+    for (int i = 0; i < ny; ++i) *ys[i] += d;
+  }
 };
 
 // v + (v - centre) * (q - 100) / 100 (integers) + shift.
@@ -81,9 +90,9 @@ std::array<int32_t, 3> Game_Picture::EffectColorOffsets() const {
       const double k = h > 0 ? static_cast<double>(h - std::abs(pulseLeft - h)) / h : 0.0;
       sum = static_cast<int32_t>((Channel(pulseColor, c) - 100) * 2.55 * k + sum);
     }
-    const int32_t tint = tintLeft < 1 ? Channel(tintColor, c)
-                                      : CountedEffectValue(Channel(tintColor, c), Channel(tintStartColor, c), tintLeft,
-                                                tintTotal);
+    const int32_t tint =
+        tintLeft < 1 ? Channel(tintColor, c)
+                     : CountedEffectValue(Channel(tintColor, c), Channel(tintStartColor, c), tintLeft, tintTotal);
     sum = static_cast<int32_t>(2 * (tint - 100) * 2.55 + sum);
     if (blinkPeriod > 0 && (blinkMode == 0 || blinkMode == 1)) {
       const double k = blinkMode == 0 ? std::abs(blinkPhase - blinkPeriod) / static_cast<double>(blinkPeriod)
@@ -387,8 +396,7 @@ bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
 
 // Two rounds per axis: a picture left of the bound comes in a map width from
 // the right, one beyond the screen a map width from the left.
-void Game_Picture::WrapRoundLoopingMap(PictureDrawPlan& plan, int32_t* const* xs, int nx, int32_t* const* ys,
-                                       int ny) {
+void Game_Picture::WrapRoundLoopingMap(PictureDrawPlan& plan, int32_t* const* xs, int nx, int32_t* const* ys, int ny) {
   const PictureMapLink& link = GetPictureMapLink();
   const bool text = plan.geometry == PictureGeometry::TEXT;
   const bool corners = plan.geometry == PictureGeometry::FOUR_CORNER;

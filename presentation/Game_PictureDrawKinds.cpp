@@ -161,8 +161,8 @@ void Game_Picture::DrawFrame(const PictureDrawPlan& plan) {
   const int32_t tileX = c > 0 ? ((r - l) - c) % (2 * c) / 2 : 0;
   const int32_t tileY = d > 0 ? ((b - t) - d) % (2 * d) / 2 : 0;
   auto tiled = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tx, int32_t ty, double angle) {
-    PlatformDrawImageTiled(x1 * s, y1 * s, x2 * s, y2 * s, tx, ty, s, angle,
-                           patternHandles[static_cast<size_t>(index)], 1);
+    PlatformDrawImageTiled(x1 * s, y1 * s, x2 * s, y2 * s, tx, ty, s, angle, patternHandles[static_cast<size_t>(index)],
+                           1);
   };
   tiled(1, l + c, t, r - c, t + d, tileX, 0, 0);
   tiled(7, l + c, b - d, r - c, b, tileX, 0, 0);

@@ -267,9 +267,7 @@ void Game_Picture::ApplyImageFilter(const std::vector<int32_t>& filter) {
     case FILTER_HSB_RELATIVE:
       PlatformFilterImage(imageHandle, IMAGE_FILTER_HSB, 0, (first % 360 + 180) % 360 - 180, second, third);
       break;
-    case FILTER_HSB_ABSOLUTE:
-      PlatformFilterImage(imageHandle, IMAGE_FILTER_HSB, 1, first, second, third);
-      break;
+    case FILTER_HSB_ABSOLUTE: PlatformFilterImage(imageHandle, IMAGE_FILTER_HSB, 1, first, second, third); break;
     case FILTER_BLUR: {
       const int32_t width = first <= 7 ? 8 : first <= 11 ? 16 : 32;
       const int32_t strength = std::clamp(first, 0, 16) * (first + 1) * 10;

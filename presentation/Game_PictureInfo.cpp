@@ -76,8 +76,8 @@ bool Game_Picture::MouseOver() {
     const double cy = static_cast<int32_t>((drawnTop + drawnBottom) / 2);
     const double s = std::sin(theta);
     const double c = std::cos(theta);
-    const Point box[4] = {{drawnLeft, drawnTop}, {drawnRight, drawnTop}, {drawnRight, drawnBottom},
-                          {drawnLeft, drawnBottom}};
+    const Point box[4] = {
+        {drawnLeft, drawnTop}, {drawnRight, drawnTop}, {drawnRight, drawnBottom}, {drawnLeft, drawnBottom}};
     Point turned[4];
     for (int i = 0; i < 4; ++i) {
       const double dx = box[i].x - cx;
@@ -116,8 +116,9 @@ int32_t Game_Picture::GetInfo(int32_t kind) {
     if (fourCornerMode) {
       int32_t sum = 0;
       for (size_t i = 0; i < 4; ++i) {
-        sum = static_cast<int32_t>((y ? Interpolate(cornerYTarget[i], cornerYStart[i])
-                                      : Interpolate(cornerXTarget[i], cornerXStart[i])) + sum);
+        sum = static_cast<int32_t>(
+            (y ? Interpolate(cornerYTarget[i], cornerYStart[i]) : Interpolate(cornerXTarget[i], cornerXStart[i])) +
+            sum);
       }
       return sum / 4 + wrap - scroll;
     }
@@ -140,8 +141,14 @@ int32_t Game_Picture::GetInfo(int32_t kind) {
     case 10: return isStringPicture ? (text.IsFullyTypedNextFrame() ? 1 : 0) : -1;
     case 11: return static_cast<int32_t>(Interpolate(zoomXTarget, zoomXStart));
     case 12: return static_cast<int32_t>(Interpolate(zoomYTarget, zoomYStart));
-    case 13: case 14: case 15: case 16: case 17: case 18: case 19: case 20:
-      return cornerValue((kind - 13) / 2, (kind - 13) % 2 == 1);
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return cornerValue((kind - 13) / 2, (kind - 13) % 2 == 1);
     case 21: {
       const int32_t length = MovieLength(imageHandle);
       const int32_t at = PlatformGetMovieTime(imageHandle);

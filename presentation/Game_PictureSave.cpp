@@ -92,9 +92,9 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
         colorTarget[1], colorTarget[2], colorStart[0], colorStart[1], colorStart[2]}) {
     stream.WriteInt32(value);
   }
-  for (const int32_t value : {tintColor, tintStartColor, tintLeft, tintTotal, shiftX, shiftY, shiftXStart,
-                              shiftYStart, shiftLeft, shiftTotal, scaleCenterX, scaleCenterXStart, scaleCenterY,
-                              scaleCenterYStart, scaleLeft, scaleTotal, scalePercent, scalePercentStart}) {
+  for (const int32_t value : {tintColor, tintStartColor, tintLeft, tintTotal, shiftX, shiftY, shiftXStart, shiftYStart,
+                              shiftLeft, shiftTotal, scaleCenterX, scaleCenterXStart, scaleCenterY, scaleCenterYStart,
+                              scaleLeft, scaleTotal, scalePercent, scalePercentStart}) {
     stream.WriteInt32(value);
   }
   stream.WriteByte(followsMap);
@@ -102,17 +102,18 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteByte(fourCornerMode);
   for (const double corner : cornerXTarget) stream.WriteInt32(Truncated(corner));
   for (const double corner : cornerYTarget) stream.WriteInt32(Truncated(corner));
-  for (const int32_t value : {blinkColor, blinkPeriod, blinkPhase, blinkMode, beatZoomX, beatZoomY, beatPhase,
-                              beatPeriod, beatPause, animFirst, animLast, animCountdown, animInterval, animMode,
-                              animCurrent, shownBy[1], shownBy[2], shownBy[3], movedBy[1], movedBy[2], movedBy[3],
-                              shapeKind, shapeParam, shapeFilled}) {
+  for (const int32_t value :
+       {blinkColor, blinkPeriod, blinkPhase, blinkMode,     beatZoomX,    beatZoomY, beatPhase,   beatPeriod,
+        beatPause,  animFirst,   animLast,   animCountdown, animInterval, animMode,  animCurrent, shownBy[1],
+        shownBy[2], shownBy[3],  movedBy[1], movedBy[2],    movedBy[3],   shapeKind, shapeParam,  shapeFilled}) {
     stream.WriteInt32(value);
   }
-  for (const int32_t value :
-       {pivotX, pivotXStart, pivotY, pivotYStart, pivotTotal, pivotLeft, extraZoomX, extraZoomXStart, extraZoomY,
-        extraZoomYStart, extraZoomTotal, extraZoomLeft, extraAngle, extraAngleStart, extraAngleTotal, extraAngleLeft,
-        pixelExact, extraOpacity, extraOpacityStart, extraOpacityTotal, extraOpacityLeft, moviePosition,
-        moviePlaying, movieLoops, movieVolume, movieSpeed}) {
+  for (const int32_t value : {pivotX,           pivotXStart,   pivotY,          pivotYStart,       pivotTotal,
+                              pivotLeft,        extraZoomX,    extraZoomXStart, extraZoomY,        extraZoomYStart,
+                              extraZoomTotal,   extraZoomLeft, extraAngle,      extraAngleStart,   extraAngleTotal,
+                              extraAngleLeft,   pixelExact,    extraOpacity,    extraOpacityStart, extraOpacityTotal,
+                              extraOpacityLeft, moviePosition, moviePlaying,    movieLoops,        movieVolume,
+                              movieSpeed}) {
     stream.WriteInt32(value);
   }
   stream.WriteInt32(static_cast<int32_t>(imageFilters.size()));
@@ -195,10 +196,11 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   }
   if (version >= VERSION_SHAPES) read.Ints({&shapeKind, &shapeParam, &shapeFilled});
   if (version >= VERSION_PIVOT) {
-    read.Ints({&pivotX, &pivotXStart, &pivotY, &pivotYStart, &pivotTotal, &pivotLeft, &extraZoomX, &extraZoomXStart,
-               &extraZoomY, &extraZoomYStart, &extraZoomTotal, &extraZoomLeft, &extraAngle, &extraAngleStart,
-               &extraAngleTotal, &extraAngleLeft, &pixelExact, &extraOpacity, &extraOpacityStart,
-               &extraOpacityTotal, &extraOpacityLeft});
+    read.Ints({&pivotX,          &pivotXStart,   &pivotY,          &pivotYStart,       &pivotTotal,
+               &pivotLeft,       &extraZoomX,    &extraZoomXStart, &extraZoomY,        &extraZoomYStart,
+               &extraZoomTotal,  &extraZoomLeft, &extraAngle,      &extraAngleStart,   &extraAngleTotal,
+               &extraAngleLeft,  &pixelExact,    &extraOpacity,    &extraOpacityStart, &extraOpacityTotal,
+               &extraOpacityLeft});
   }
   if (version >= VERSION_MOVIE) {
     read.Ints({&moviePosition, &moviePlaying, &movieLoops, &movieVolume, &movieSpeed});

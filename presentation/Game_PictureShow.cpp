@@ -17,8 +17,11 @@ namespace {
 // 3 top-right, 4 bottom-right, 5 top-centre, 6 bottom-centre.
 int32_t AnchorX(int32_t anchor, int32_t w) {
   switch (anchor) {
-    case 1: case 5: case 6: return w / 2;
-    case 3: case 4: return w;
+    case 1:
+    case 5:
+    case 6: return w / 2;
+    case 3:
+    case 4: return w;
     default: return 0;
   }
 }
@@ -26,15 +29,20 @@ int32_t AnchorX(int32_t anchor, int32_t w) {
 int32_t AnchorY(int32_t anchor, int32_t h) {
   switch (anchor) {
     case 1: return h / 2;
-    case 2: case 4: case 6: return h;
+    case 2:
+    case 4:
+    case 6: return h;
     default: return 0;
   }
 }
 
 double AnchorX(int32_t anchor, double w) {
   switch (anchor) {
-    case 1: case 5: case 6: return w / 2;
-    case 3: case 4: return w;
+    case 1:
+    case 5:
+    case 6: return w / 2;
+    case 3:
+    case 4: return w;
     default: return 0;
   }
 }
@@ -42,7 +50,9 @@ double AnchorX(int32_t anchor, double w) {
 double AnchorY(int32_t anchor, double h) {
   switch (anchor) {
     case 1: return h / 2;
-    case 2: case 4: case 6: return h;
+    case 2:
+    case 4:
+    case 6: return h;
     default: return 0;
   }
 }
@@ -53,12 +63,13 @@ double Mean(const std::array<double, 4>& values) { return (values[0] + values[1]
 
 void Game_Picture::QueueShow(const PictureShowParams& s, const std::string& source) {
   if (s.kind == PICTURE_SHOW_FOUR_CORNER) {
-    delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.cornerX[0], s.cornerY[0], s.cornerX[1],
-                          s.cornerY[1], s.cornerX[2], s.cornerY[2], s.cornerX[3], s.cornerY[3], s.pattern, s.opacity,
-                          s.flags, s.frames, s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
+    delayedOps.push_back({s.delay,      s.kind,       s.divisionX,  s.divisionY,    s.cornerX[0], s.cornerY[0],
+                          s.cornerX[1], s.cornerY[1], s.cornerX[2], s.cornerY[2],   s.cornerX[3], s.cornerY[3],
+                          s.pattern,    s.opacity,    s.flags,      s.frames,       s.zoomX,      s.zoomY,
+                          s.angle,      s.anchor,     s.colorCode,  s.relative != 0});
   } else {
-    delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.x, s.y, s.pattern, s.opacity, s.flags,
-                          s.frames, s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
+    delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.x, s.y, s.pattern, s.opacity, s.flags, s.frames,
+                          s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
   }
   delayedTexts.push_back({source, FormatWatchLine(0)});
 }
@@ -69,8 +80,8 @@ void Game_Picture::QueueMove(const PictureMoveParams& m, int32_t kind) {
                           m.cornerY[2], m.cornerX[3], m.cornerY[3], m.pattern, m.opacity, m.blend, m.frames, m.zoomX,
                           m.zoomY, m.angle, m.colorCode, m.relative});
   } else {
-    delayedOps.push_back({m.delay, kind, m.x, m.y, m.pattern, m.opacity, m.blend, m.frames, m.zoomX, m.zoomY,
-                          m.angle, m.colorCode, m.relative});
+    delayedOps.push_back({m.delay, kind, m.x, m.y, m.pattern, m.opacity, m.blend, m.frames, m.zoomX, m.zoomY, m.angle,
+                          m.colorCode, m.relative});
   }
   delayedTexts.push_back({"", FormatWatchLine(1)});
 }

@@ -62,12 +62,9 @@ struct ShapeWord {
 };
 
 constexpr ShapeWord SHAPE_WORDS[] = {
-    {"<SQUARE>", PICTURE_SHAPE_SQUARE, true},
-    {"<LINE>", PICTURE_SHAPE_LINE, false},
-    {"<CIRCLE>", PICTURE_SHAPE_CIRCLE, true},
-    {"<TRI-", PICTURE_SHAPE_TRIANGLE, true},
-    {"<GRADX-", PICTURE_SHAPE_GRADIENT_X, false},
-    {"<GRADY-", PICTURE_SHAPE_GRADIENT_Y, false},
+    {"<SQUARE>", PICTURE_SHAPE_SQUARE, true},     {"<LINE>", PICTURE_SHAPE_LINE, false},
+    {"<CIRCLE>", PICTURE_SHAPE_CIRCLE, true},     {"<TRI-", PICTURE_SHAPE_TRIANGLE, true},
+    {"<GRADX-", PICTURE_SHAPE_GRADIENT_X, false}, {"<GRADY-", PICTURE_SHAPE_GRADIENT_Y, false},
 };
 constexpr size_t GRADIENT_WORD_LENGTH = 15;
 

@@ -2,13 +2,13 @@
 // the effect counters, and the change timer.
 #include <cstdlib>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformMovie.h"
-#include "core/Game_System.h"
-#include "presentation/PictureImageCache.h"
 #include "presentation/Game_Picture.h"
+#include "presentation/PictureImageCache.h"
 
 namespace {
 
@@ -174,8 +174,7 @@ void Game_Picture::UpdateEffects() {
   }
   CountDown(extraAngleLeft, extraAngleStart, extraAngle);
   CountDown(extraOpacityLeft, extraOpacityStart, extraOpacity);
-  extraAngleOpacityActive =
-      !(extraAngleLeft == 0 && extraOpacityLeft == 0 && extraAngle == 0 && extraOpacity == 0);
+  extraAngleOpacityActive = !(extraAngleLeft == 0 && extraOpacityLeft == 0 && extraAngle == 0 && extraOpacity == 0);
 }
 
 void Game_Picture::UpdateMovie() {
@@ -184,8 +183,8 @@ void Game_Picture::UpdateMovie() {
     movieRestorePending = 0;
     PlatformSeekMovie(imageHandle, moviePosition);
     PlatformSetMovieSpeed(imageHandle, movieSpeed * 0.01);
-    PlatformSetMovieVolume(imageHandle,
-                           MovieVolumeScale(static_cast<int32_t>(int64_t{movieVolume} * gSystem.bgmVolumePercent / 100)));
+    PlatformSetMovieVolume(
+        imageHandle, MovieVolumeScale(static_cast<int32_t>(int64_t{movieVolume} * gSystem.bgmVolumePercent / 100)));
     if (moviePlaying == 1) {
       PlatformPlayMovie(imageHandle);
     } else {

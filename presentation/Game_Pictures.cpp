@@ -76,9 +76,7 @@ Game_Picture* Game_Pictures::Find(int32_t number) {
   return &pictures[position];
 }
 
-const Game_Picture* Game_Pictures::Find(int32_t number) const {
-  return const_cast<Game_Pictures*>(this)->Find(number);
-}
+const Game_Picture* Game_Pictures::Find(int32_t number) const { return const_cast<Game_Pictures*>(this)->Find(number); }
 
 template <typename Show>
 void Game_Pictures::ShowRange(int32_t first, int32_t last, Show show) {
@@ -111,8 +109,7 @@ void Game_Pictures::ShowFileRange(int32_t first, int32_t last, const std::string
   ShowRange(first, last, [&](Game_Picture& picture) { picture.ShowFourCorner(show, source); });
 }
 
-void Game_Pictures::ShowTextRange(int32_t first, int32_t last, const std::string& text,
-                                  const PictureShowParams& show) {
+void Game_Pictures::ShowTextRange(int32_t first, int32_t last, const std::string& text, const PictureShowParams& show) {
   ShowRange(first, last, [&](Game_Picture& picture) { picture.ShowText(show, text); });
 }
 
@@ -217,10 +214,22 @@ void Game_Pictures::DrawLayer(int32_t layer) {
   int32_t low = 0;
   int32_t high = 0;
   switch (layer) {
-    case PICTURE_LAYER_BELOW_TILES: low = INT32_MIN; high = -100000; break;
-    case PICTURE_LAYER_BELOW_CHARACTERS: low = -99999; high = -1; break;
-    case PICTURE_LAYER_NORMAL: low = 0; high = 99999; break;
-    case PICTURE_LAYER_ABOVE_WINDOWS: low = 100000; high = INT32_MAX; break;
+    case PICTURE_LAYER_BELOW_TILES:
+      low = INT32_MIN;
+      high = -100000;
+      break;
+    case PICTURE_LAYER_BELOW_CHARACTERS:
+      low = -99999;
+      high = -1;
+      break;
+    case PICTURE_LAYER_NORMAL:
+      low = 0;
+      high = 99999;
+      break;
+    case PICTURE_LAYER_ABOVE_WINDOWS:
+      low = 100000;
+      high = INT32_MAX;
+      break;
     default: return;
   }
   ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(1); });

@@ -60,8 +60,7 @@ class Game_Pictures {
   void ClearDelayedRange(int32_t first, int32_t last);
   // Codes 15 and 16 copy and move picture p1; 1001 and 1002 switch the mask;
   // the others are the pictures' own effects.
-  void ApplyEffectRange(int32_t first, int32_t last, int32_t code, int32_t p1, int32_t p2, int32_t p3,
-                        int32_t frames);
+  void ApplyEffectRange(int32_t first, int32_t last, int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames);
   void CopyToRange(int32_t first, int32_t last, int32_t sourceNumber, bool move);
   // An information kind of a picture; without one 0 for kind 9, else -1.
   int32_t GetPictureInfo(int32_t number, int32_t kind);

@@ -16,9 +16,9 @@ enum class PictureGeometry : uint8_t {
 
 struct PictureDrawPlan {
   PictureGeometry geometry = PictureGeometry::IMAGE;
-  std::array<int32_t, 3> effectOffset{};  // e of the colour effects, per channel
-  std::array<int32_t, 3> colorOffset{};   // the picture's own offset drawn now
-  int32_t shiftX = 0, shiftY = 0;         // shift and shake
+  std::array<int32_t, 3> effectOffset{};               // e of the colour effects, per channel
+  std::array<int32_t, 3> colorOffset{};                // the picture's own offset drawn now
+  int32_t shiftX = 0, shiftY = 0;                      // shift and shake
   int32_t scaleX = 0, scaleY = 0, scalePercent = 100;  // scale about a point
   // The drawn pairs after the extra zoom, the beat and the extra angle and opacity.
   double zoomXTarget = 100, zoomXStart = 100, zoomYTarget = 100, zoomYStart = 100;

@@ -219,8 +219,7 @@ void ReleaseMarkedPictureImages() {
 }
 
 void ReleasePictureImage(std::string name) {
-  if (name.size() >= gDataFolderName.size() &&
-      EqualNoCase(name.substr(0, gDataFolderName.size()), gDataFolderName)) {
+  if (name.size() >= gDataFolderName.size() && EqualNoCase(name.substr(0, gDataFolderName.size()), gDataFolderName)) {
     name.erase(0, gDataFolderName.size());
   }
   ReleaseEntries([&](const PictureCacheEntry& entry) { return EqualNoCase(entry.name, name); });

@@ -122,20 +122,34 @@ struct SoundManager::MusicFields {
   int32_t& targetVolume;
   int32_t& fadeStartVolume;
   int32_t& previousVolume;
-  int32_t& systemVolume;       // the save value of gSystem
-  int32_t& databaseVolume;     // the playing entry's own percent
+  int32_t& systemVolume;    // the save value of gSystem
+  int32_t& databaseVolume;  // the playing entry's own percent
   int32_t& masterPercent;
 };
 
 SoundManager::MusicFields SoundManager::Music(int32_t kind) {
   if (kind == SOUND_KIND_BGM) {
-    return {previousBgmHandle, currentBgmHandle,   bgmFadeCounter,    bgmFadeTotal,
-            bgmTargetVolume,   bgmFadeStartVolume, bgmPreviousVolume, gSystem.bgmVolume,
-            gSceneState.bgmVolumePercent, gSystem.bgmVolumePercent};
+    return {previousBgmHandle,
+            currentBgmHandle,
+            bgmFadeCounter,
+            bgmFadeTotal,
+            bgmTargetVolume,
+            bgmFadeStartVolume,
+            bgmPreviousVolume,
+            gSystem.bgmVolume,
+            gSceneState.bgmVolumePercent,
+            gSystem.bgmVolumePercent};
   }
-  return {previousBgsHandle, currentBgsHandle,   bgsFadeCounter,    bgsFadeTotal,
-          bgsTargetVolume,   bgsFadeStartVolume, bgsPreviousVolume, gSystem.bgsVolume,
-          gSceneState.bgsVolumePercent, gSystem.bgsVolumePercent};
+  return {previousBgsHandle,
+          currentBgsHandle,
+          bgsFadeCounter,
+          bgsFadeTotal,
+          bgsTargetVolume,
+          bgsFadeStartVolume,
+          bgsPreviousVolume,
+          gSystem.bgsVolume,
+          gSceneState.bgsVolumePercent,
+          gSystem.bgsVolumePercent};
 }
 
 bool SoundManager::SoundOn(int32_t kind) const {
@@ -322,7 +336,8 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
 
 void SoundManager::PlayWaveBgm(int32_t number, int32_t fade, int32_t startPosition) {
   bgmIsMidi = false;
-  if (previousBgmHandle != 0) std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgmHandle; });
+  if (previousBgmHandle != 0)
+    std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgmHandle; });
   const int32_t entryVolume = ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME);
   const int32_t entryTempo = ItemNumber(SOUND_KIND_BGM, number, ITEM_TEMPO);
   const int32_t entryLoop = ItemNumber(SOUND_KIND_BGM, number, ITEM_LOOP);
@@ -406,7 +421,8 @@ void SoundManager::PlayBgs(int32_t number, int32_t fade, int32_t startPosition) 
   }
   gSystem.currentBgsNumber = number;
   if (number < 0) return;
-  if (previousBgsHandle != 0) std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgsHandle; });
+  if (previousBgsHandle != 0)
+    std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgsHandle; });
   const int32_t entryVolume = ItemNumber(SOUND_KIND_BGS, number, ITEM_VOLUME);
   const int32_t entryTempo = ItemNumber(SOUND_KIND_BGS, number, ITEM_TEMPO);
   const int32_t entryLoop = ItemNumber(SOUND_KIND_BGS, number, ITEM_LOOP);
@@ -483,8 +499,8 @@ void SoundManager::PlaySe(int32_t number, int32_t delay, int32_t group) {
   seDelays.push_back(delay);
   seGroups.push_back(group);
   const int32_t entryVolume = ItemNumber(SOUND_KIND_SE, number, ITEM_VOLUME);
-  const int32_t percent = entryVolume == 0 ? gSystem.seVolumePercent
-                                           : std::max(1, entryVolume * gSystem.seVolumePercent / 100);
+  const int32_t percent =
+      entryVolume == 0 ? gSystem.seVolumePercent : std::max(1, entryVolume * gSystem.seVolumePercent / 100);
   PlatformSetSoundVolume(handle, PlatformVolume(percent));
   const int32_t entryTempo = ItemNumber(SOUND_KIND_SE, number, ITEM_TEMPO);
   PlatformSetSoundFrequency(handle, entryTempo == 0 ? -1 : baseFrequency[entryHandle] * entryTempo / 100);
@@ -621,8 +637,9 @@ bool SoundManager::Preload(int32_t kind, int32_t number) {
   }
   if (name.empty() || PlatformGetFileSize(path) < 0) {
     if (name.empty()) {
-      Report(FormatTranslated(u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
-                              TypeOf(kind), number),
+      Report(FormatTranslated(
+                 u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。",
+                 TypeOf(kind), number),
              READ_ERROR);
     } else {
       Report(FormatTranslated(u"ｼｽﾃﾑDBﾀｲﾌﾟ%d-%d:%s が見つかりません", TypeOf(kind), number, path.c_str()), READ_ERROR);
@@ -678,8 +695,8 @@ void SoundManager::ReadLoopTags(int32_t handle, const std::vector<uint8_t>& byte
 void SoundManager::PrepareDatabaseSounds() {
   databaseSoundsPrepared = true;
   if (bgmKinds.empty()) ResizeTables();
-  const int32_t end = std::min(gSceneState.fileSoundFirstSlot[SOUND_KIND_BGM],
-                               gSystemDatabase.GetDataCount(TypeOf(SOUND_KIND_BGM)));
+  const int32_t end =
+      std::min(gSceneState.fileSoundFirstSlot[SOUND_KIND_BGM], gSystemDatabase.GetDataCount(TypeOf(SOUND_KIND_BGM)));
   for (int32_t number = 0; number < end; ++number) {
     const std::string name = ItemText(SOUND_KIND_BGM, number, ITEM_FILE);
     if (!NamesMidi(name)) continue;
@@ -755,7 +772,8 @@ void SoundManager::ReleaseAll(bool everything) {
     auto& numbers = handlesByNumber[kind];
     for (auto it = numbers.begin(); it != numbers.end();) {
       const int32_t handle = it->second;
-      const bool listed = kind == SOUND_KIND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end();
+      const bool listed =
+          kind == SOUND_KIND_SE && std::find(seHandles.begin(), seHandles.end(), handle) != seHandles.end();
       if (!everything && (PlatformIsSoundPlaying(handle) >= 1 || listed)) {
         ++it;
         continue;
@@ -814,7 +832,8 @@ void SoundManager::ReleaseFile(const std::string& name) {
     if (found == names->end()) continue;
     const int32_t handle = found->second;
     names->erase(found);
-    for (auto& numbers : handlesByNumber) std::erase_if(numbers, [handle](const auto& e) { return e.second == handle; });
+    for (auto& numbers : handlesByNumber)
+      std::erase_if(numbers, [handle](const auto& e) { return e.second == handle; });
     if (handle == currentBgmHandle) currentBgmHandle = 0;
     if (handle == currentBgsHandle) currentBgsHandle = 0;
     if (handle == previousBgmHandle) previousBgmHandle = 0;
@@ -917,8 +936,8 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
     return SOUND_FILE_NOTHING_TO_PLAY;
   }
   gSceneState.fileSoundVolume = volume;
-  const int32_t next = ((gSceneState.fileSoundCount[kind] % DB_FILE_SOUND_SLOTS) + DB_FILE_SOUND_SLOTS) %
-                       DB_FILE_SOUND_SLOTS;
+  const int32_t next =
+      ((gSceneState.fileSoundCount[kind] % DB_FILE_SOUND_SLOTS) + DB_FILE_SOUND_SLOTS) % DB_FILE_SOUND_SLOTS;
   const int32_t first = gSceneState.fileSoundFirstSlot[kind];
   // A type with fewer data than file slots has none to lend.
   if (first < 0) return -1;
@@ -932,7 +951,7 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
   if (lineBreak != std::string::npos) {
     std::vector<std::string> lines;
     size_t begin = 0;
-    for (size_t end = text.find('\n'); ; end = text.find('\n', begin)) {
+    for (size_t end = text.find('\n');; end = text.find('\n', begin)) {
       lines.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
       if (end == std::string::npos) break;
       begin = end + 1;

@@ -121,8 +121,8 @@ class SoundManager {
   void UpdateBgmFade();
   void UpdateBgsFade();
   void UpdateEffects();
-  int32_t ChangePlayingFile(int32_t kind, int32_t handle, const std::string& name, int32_t fadeFrames,
-                            int32_t volume, int32_t tempo, int32_t startPosition);
+  int32_t ChangePlayingFile(int32_t kind, int32_t handle, const std::string& name, int32_t fadeFrames, int32_t volume,
+                            int32_t tempo, int32_t startPosition);
 
   std::map<int32_t, int32_t> handlesByNumber[3];
   std::map<int32_t, int32_t> baseFrequency;
@@ -147,7 +147,7 @@ class SoundManager {
   std::vector<int32_t> seHandles;  // -1: a delayed stop
   std::vector<int32_t> seDelays;   // -1 once started
   std::vector<int32_t> seGroups;
-  std::vector<int32_t> bgmKinds;   // 1 MIDI, 0 wave, -1 a missing MIDI file
+  std::vector<int32_t> bgmKinds;  // 1 MIDI, 0 wave, -1 a missing MIDI file
   bool bgmIsMidi = false;
   bool previousBgmWasMidi = false;
   int32_t loadedSeCount = 0;

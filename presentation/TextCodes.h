@@ -69,6 +69,4 @@ inline size_t TextCodeSequenceSize(std::string_view text, size_t position) {
 }
 
 // The code byte of the whole sequence at position (see TextCodeSequenceSize).
-inline uint8_t TextCodeAt(std::string_view text, size_t position) {
-  return static_cast<uint8_t>(text[position + 2]);
-}
+inline uint8_t TextCodeAt(std::string_view text, size_t position) { return static_cast<uint8_t>(text[position + 2]); }

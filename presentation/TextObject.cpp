@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "data/Game_BasicData.h"
@@ -14,7 +15,6 @@
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
-#include "core/Game_System.h"
 #include "presentation/TextCodes.h"
 
 namespace {
@@ -164,7 +164,8 @@ int32_t TextObject::ScaleFontSize(int32_t size) {
     if (oldPlatform) {
       switch (size) {
         case 8: size = 7; break;
-        case 10: case 11: size = 9; break;
+        case 10:
+        case 11: size = 9; break;
         case 13: size = 12; break;
         case 18: size = 17; break;
         case 22: size = 21; break;
@@ -318,9 +319,7 @@ bool TextObject::ExecuteCode(LayoutPass& pass, size_t start, size_t size) {
   const int32_t g = pass.glyphScale;
   int32_t v = 0;
   switch (code) {
-    case TEXT_CODE_BACKSLASH:
-      PlaceGlyph(pass, "\\", 1);
-      break;
+    case TEXT_CODE_BACKSLASH: PlaceGlyph(pass, "\\", 1); break;
     case TEXT_CODE_COLOR:
       if (ReadDigits(payload, 3, &v)) colorIndex = std::min(v, static_cast<int32_t>(colors.size()) - 1);
       break;
@@ -338,8 +337,7 @@ bool TextObject::ExecuteCode(LayoutPass& pass, size_t start, size_t size) {
     case TEXT_CODE_LETTER_SPACING:
       if (!payload.empty()) pass.letterSpacing = static_cast<uint8_t>(payload[0]) - LETTER_SPACING_OFFSET;
       break;
-    case TEXT_CODE_RUBY:
-      return LayoutRuby(pass);
+    case TEXT_CODE_RUBY: return LayoutRuby(pass);
     case TEXT_CODE_INSTANT_END: pass.instant = false; break;
     case TEXT_CODE_INSTANT_BEGIN: pass.instant = true; break;
     case TEXT_CODE_SPEED:
@@ -381,9 +379,7 @@ bool TextObject::ExecuteCode(LayoutPass& pass, size_t start, size_t size) {
       if (ReadDigits(payload, 3, &v)) PlaceImage(pass, code, v);
       break;
     case TEXT_CODE_IMAGE:
-    case TEXT_CODE_IMAGE_S:
-      PlaceImage(pass, code, 0);
-      break;
+    case TEXT_CODE_IMAGE_S: PlaceImage(pass, code, 0); break;
     case TEXT_CODE_MOVE_X:
     case TEXT_CODE_MOVE_Y:
     case 28:
@@ -427,8 +423,7 @@ bool TextObject::ExecuteCode(LayoutPass& pass, size_t start, size_t size) {
       break;
     case TEXT_CODE_SHADOW_ON: pass.shadowOffset = std::max(gSystem.textShadowOffset, 1); break;
     case TEXT_CODE_SHADOW_OFF: pass.shadowOffset = 0; break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }
@@ -463,16 +458,15 @@ void TextObject::DrawGlyph(const LayoutPass& pass, double x, double y, std::stri
 
 void TextObject::PlaceGlyph(LayoutPass& pass, std::string_view glyph, int32_t length) {
   pass.lineHeight = std::max(pass.lineHeight, fontSize);
-  const int32_t font = gFontCache.GetFont(faceSlot, coordinateDivisor * fontSize / 2, pass.thickness, edgeWidth,
-                                          pass.antialias);
+  const int32_t font =
+      gFontCache.GetFont(faceSlot, coordinateDivisor * fontSize / 2, pass.thickness, edgeWidth, pass.antialias);
   ++pass.glyphCount;
   if (pass.draw) {
     // A font that could not be made was reported when it was made; its
     // glyphs are left out (the platform's glyph caches never run full).
     if (!PlatformIsFontValid(font)) return;
     const double x = AlignmentShift(pass) + originX + cursorX * pass.sx;
-    const double y =
-        ((pass.lineHeight - fontSize) * pass.divisorV / 2 + cursorY) * pass.sy + originY;
+    const double y = ((pass.lineHeight - fontSize) * pass.divisorV / 2 + cursorY) * pass.sy + originY;
     const double margin = coordinateDivisor * fontSize / 2.0 * pass.sx + 2.0 * gChipSize;
     const bool outside = pass.angle == 0.0 && (x < -margin || y < -margin || x >= gScreenWidth || y >= gScreenHeight);
     if (!outside) DrawGlyph(pass, x, y, glyph, font);

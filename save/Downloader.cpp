@@ -28,8 +28,10 @@ constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 constexpr const char* INDEX_FILE_NAME = "index.htm";
 
 const char16_t* const NO_FILE_NAME = u"URLにファイル名が指定されていません";
-const char16_t* const CLIMBING_DESTINATION = u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
-const char16_t* const OUTSIDE_GAME_FOLDER = u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
+const char16_t* const CLIMBING_DESTINATION =
+    u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
+const char16_t* const OUTSIDE_GAME_FOLDER =
+    u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 const char16_t* const NO_TEMPORARY_FILE = u"ネット接続エラー：一時ファイルが作成できませんでした";
 const char16_t* const TRANSFER_BROKEN = u"ファイル %s のダウンロードが途中中断されてしまいました";
 const char* const FILE_NOT_PLACED =
@@ -159,7 +161,8 @@ bool Downloader::Start(const std::string& url, const std::string& destination, b
     return true;
   }
   fileName_ = FileNameOf(url);
-  if (!IsValidUtf8(fileName_.c_str())) fileName_ = CodePageToUtf8(fileName_.c_str(), nullptr, gLocaleNames[gDataCharset]);
+  if (!IsValidUtf8(fileName_.c_str()))
+    fileName_ = CodePageToUtf8(fileName_.c_str(), nullptr, gLocaleNames[gDataCharset]);
   if (!IsUsableFileName(fileName_)) {
     Finish({Keyed(NO_FILE_NAME), Plain("URL : " + PlatformHttpAddressWithoutCredentials(url))});
     return true;

@@ -41,8 +41,8 @@ class Downloader {
   // when the transfer has ended, whatever the outcome. False only when a
   // transfer runs already (nothing changes then); every other refusal is
   // reported here and the transfer ends at once as failed.
-  bool Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode,
-             int32_t* waitFlag, bool post, const std::string& postBody, bool convertText);
+  bool Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode, int32_t* waitFlag,
+             bool post, const std::string& postBody, bool convertText);
   // Once a frame: publishes the progress and ends a transfer whose worker is done.
   void Poll();
   // Stops a running transfer, waits for its worker and removes its temporary

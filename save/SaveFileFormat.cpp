@@ -68,8 +68,8 @@ void UnscrambleSaveFile(std::vector<uint8_t>& file) {
   ScrambleBuffer(file.data(), SAVE_HEADER_BYTES, static_cast<int32_t>(file.size()), 3, seeds, 0, nullptr);
 }
 
-SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string& gameTitle,
-                            Game_Snapshot& snapshot, SaveBodyInfo& info) {
+SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string& gameTitle, Game_Snapshot& snapshot,
+                            SaveBodyInfo& info) {
   if (file.size() <= static_cast<size_t>(SAVE_HEADER_BYTES) || file.size() > INT32_MAX) {
     return SaveBodyResult::SAVE_BODY_SHORT;
   }

@@ -41,8 +41,8 @@ struct SaveBodyInfo {
 // Reads an unscrambled file into the snapshot (which is reset first) and
 // checks it: marks, header, every section inside the data, at most the
 // allowed slack after the last section.
-SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string& gameTitle,
-                            Game_Snapshot& snapshot, SaveBodyInfo& info);
+SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string& gameTitle, Game_Snapshot& snapshot,
+                            SaveBodyInfo& info);
 
 // Whether the byte sum of the body (up to the closing byte) matches the
 // header's check byte; files with all seeds 0 carry no sum.

@@ -73,8 +73,8 @@ bool SaveManager::WriteSaveFile(int32_t slot, bool capture, const std::string& b
     return false;
   }
   if (!WriteFileAtomically(path, file)) {
-    ReportErrorAt(Translated(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"), path,
-                  "");
+    ReportErrorAt(Translated(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
+                  path, "");
     return false;
   }
   gSystem.lastSaveSlot = slot;

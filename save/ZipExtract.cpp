@@ -104,8 +104,8 @@ bool MakeEntryFolders(const std::string& root, const std::vector<std::string>& f
 }
 
 // Copies the open entry into a new file beside target, then moves it into place.
-bool WriteEntry(unzFile archive, const std::string& folder, const std::string& target, int64_t& total,
-                int64_t maxTotal, bool& limitReached) {
+bool WriteEntry(unzFile archive, const std::string& folder, const std::string& target, int64_t& total, int64_t maxTotal,
+                bool& limitReached) {
   std::string temporary;
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < ZIP_TEMPORARY_ATTEMPTS && file == nullptr; ++attempt) {

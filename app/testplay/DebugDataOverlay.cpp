@@ -44,8 +44,8 @@ std::string DescribeElement(const Game_Interpreter& interpreter) {
   }
   const Game_Interpreter* child = interpreter.children.empty() ? nullptr : interpreter.children.front().get();
   const int32_t line = interpreter.programCounter - (child != nullptr ? 1 : 0);
-  return FormatTranslated(u"<%s%s%s%s %d行>", event.c_str(), eventNumber.c_str(), common.c_str(),
-                          commonNumber.c_str(), line);
+  return FormatTranslated(u"<%s%s%s%s %d行>", event.c_str(), eventNumber.c_str(), common.c_str(), commonNumber.c_str(),
+                          line);
 }
 
 // The overlay's heading colour differs from the modal screens'.
@@ -58,8 +58,9 @@ int32_t DrawRunners(int32_t y) {
   for (const auto& runner : gMap.parallelCommonEvents) {
     const auto* parallel = dynamic_cast<const Game_ParallelCommonEvent*>(runner.get());
     if (parallel != nullptr && parallel->interpreter != nullptr) {
-      PlatformDrawText(x, y, std::to_string(parallel->CommonEventIndex()) + "(" +
-                                 std::to_string(parallel->interpreter->programCounter) + "),",
+      PlatformDrawText(x, y,
+                       std::to_string(parallel->CommonEventIndex()) + "(" +
+                           std::to_string(parallel->interpreter->programCounter) + "),",
                        White());
       x += OVERLAY_RUNNER_WIDTH;
     }

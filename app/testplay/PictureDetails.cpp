@@ -96,7 +96,8 @@ void DrawScreenMap(const Game_Picture& picture, int32_t y) {
     PlatformSetBlendMode(BLEND_MODE_NONE, 255);
     const uint32_t outline = PlatformGetColor(255, 105, 105);
     const int order[5] = {0, 1, 3, 2, 0};
-    for (int i = 0; i < 4; ++i) PlatformDrawLine(cx[order[i]], cy[order[i]], cx[order[i + 1]], cy[order[i + 1]], outline);
+    for (int i = 0; i < 4; ++i)
+      PlatformDrawLine(cx[order[i]], cy[order[i]], cx[order[i + 1]], cy[order[i + 1]], outline);
     return;
   }
   const int32_t x0 = gScreenWidth > 800 ? 630 : 500;
@@ -148,7 +149,8 @@ void DrawPage(const std::vector<size_t>& listed, const PictureDetailPaging& pagi
   PlatformSetBlendMode(BLEND_MODE_ALPHA, DETAIL_SHADE_OPACITY);
   PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, PlatformGetColor(0, 0, 0), 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformDrawText(0, 0, Translated(u"■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）"),
+  PlatformDrawText(0, 0,
+                   Translated(u"■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / キャンセル･Ctrlで抜ける）"),
                    PlatformGetColor(255, 255, 111));
   int32_t y = 2 * lh;
   int32_t shown = 0;

@@ -65,10 +65,10 @@ std::string BuildFrameRateCaption(const FrameRateCaptionValues& v) {
   const int64_t drawWhole = v.drawUs / 1000;
   const int32_t steps = std::max(v.steps, 0);
   const std::string update = FormatUpdateTimeBar(std::max<int64_t>(v.updateUs, 0));
-  return FormatText(MessageCatalogue::Translate(u"FPS[描画%d=%I64d.%I64dms<%s>/内部%d]ﾏｳｽX%d Y%d/ｽﾌﾟﾗｲﾄ%d枚 [(%d.%dk)Ev処理]=%s"),
-                    v.drawnRate, drawWhole, (v.drawUs - drawWhole * 1000) / 100, SkipText(v.skipLevel),
-                    v.measuredRate, v.mouseX / divisor, v.mouseY / divisor, v.imageCount, steps / 1000,
-                    steps % 1000 / 100, update.c_str());
+  return FormatText(
+      MessageCatalogue::Translate(u"FPS[描画%d=%I64d.%I64dms<%s>/内部%d]ﾏｳｽX%d Y%d/ｽﾌﾟﾗｲﾄ%d枚 [(%d.%dk)Ev処理]=%s"),
+      v.drawnRate, drawWhole, (v.drawUs - drawWhole * 1000) / 100, SkipText(v.skipLevel), v.measuredRate,
+      v.mouseX / divisor, v.mouseY / divisor, v.imageCount, steps / 1000, steps % 1000 / 100, update.c_str());
 }
 
 std::string BuildInfoCaption(int32_t drawnRate, int32_t measuredRate, int32_t skipLevel, bool lockAllowed,

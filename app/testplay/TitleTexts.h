@@ -22,9 +22,9 @@ struct FrameRateCaptionValues {
   int32_t mouseX = 0;        // in drawing pixels
   int32_t mouseY = 0;
   int32_t screenScale = 1;
-  int32_t imageCount = 0;    // live image handles
-  int32_t steps = 0;         // largest command count of the last five frames
-  int64_t updateUs = 0;      // largest update time of the last five frames
+  int32_t imageCount = 0;  // live image handles
+  int32_t steps = 0;       // largest command count of the last five frames
+  int64_t updateUs = 0;    // largest update time of the last five frames
 };
 // The test-play caption: "FPS[描画60=3.2ms<NoSkip>/内部60]ﾏｳｽX10 Y20/..." in the
 // message language.
@@ -32,5 +32,4 @@ std::string BuildFrameRateCaption(const FrameRateCaptionValues& values);
 
 // The caption outside test play, with the cursor-lock part when the game
 // allows the lock.
-std::string BuildInfoCaption(int32_t drawnRate, int32_t measuredRate, int32_t skipLevel, bool lockAllowed,
-                             bool lockOn);
+std::string BuildInfoCaption(int32_t drawnRate, int32_t measuredRate, int32_t skipLevel, bool lockAllowed, bool lockOn);

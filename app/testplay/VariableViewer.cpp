@@ -141,15 +141,15 @@ std::vector<VariableViewerSection> BuildVariableViewerSections() {
     const int32_t type = VIEWER_FIRST_SET_NAMES_TYPE + set;
     for (int32_t data = 0; data < gSystemDatabase.GetDataCount(type); ++data) {
       const int32_t id = VAR_ID_VARIABLE_BASE + VAR_ID_VARIABLE_SET_SIZE * set + data;
-      sections[0].entries.push_back(FormatTranslated(u"■V%d-%.2i:%5d(%s)", set, data, gVariables.GetNumber(id),
-                                                     DataName(type, data).c_str()));
+      sections[0].entries.push_back(
+          FormatTranslated(u"■V%d-%.2i:%5d(%s)", set, data, gVariables.GetNumber(id), DataName(type, data).c_str()));
     }
   }
   sections[1].heading = Translated(u"■文字列変数---");
   for (int32_t data = 0; data < gSystemDatabase.GetDataCount(VIEWER_STRING_NAMES_TYPE); ++data) {
     const std::string text = Cut(gVariables.GetString(VAR_ID_STRING_BASE + data));
-    sections[1].entries.push_back(FormatTranslated(u"●S%.2i:%s(%s)", data, text.c_str(),
-                                                   DataName(VIEWER_STRING_NAMES_TYPE, data).c_str()));
+    sections[1].entries.push_back(
+        FormatTranslated(u"●S%.2i:%s(%s)", data, text.c_str(), DataName(VIEWER_STRING_NAMES_TYPE, data).c_str()));
   }
   sections[2].heading = Translated(u"■ｼｽﾃﾑ変数-----");
   for (int32_t data = 0; data < gSystemDatabase.GetDataCount(VIEWER_SYSTEM_VALUE_NAMES_TYPE); ++data) {
@@ -171,7 +171,8 @@ int32_t CountVariableViewerEntries() {
   for (int32_t set = 0; set < SetCount(); ++set) {
     total += gSystemDatabase.GetDataCount(VIEWER_FIRST_SET_NAMES_TYPE + set);
   }
-  for (const int32_t type : {VIEWER_STRING_NAMES_TYPE, VIEWER_SYSTEM_VALUE_NAMES_TYPE, VIEWER_SYSTEM_STRING_NAMES_TYPE}) {
+  for (const int32_t type :
+       {VIEWER_STRING_NAMES_TYPE, VIEWER_SYSTEM_VALUE_NAMES_TYPE, VIEWER_SYSTEM_STRING_NAMES_TYPE}) {
     total += gSystemDatabase.GetDataCount(type);
   }
   return total;
@@ -207,7 +208,8 @@ void ShowVariableViewer(bool resetOffset) {
     int32_t finalX = 0;
     if (!RunViewerPass(finalX, heldPolls)) return;
     if (gViewerOffset > finalX - gScreenHeight) break;
-    gViewerOffset = std::min(finalX + VIEWER_OFFSET_CHIPS * gChipSize * gScreenScale, ViewerPageWidth() + gViewerOffset);
+    gViewerOffset =
+        std::min(finalX + VIEWER_OFFSET_CHIPS * gChipSize * gScreenScale, ViewerPageWidth() + gViewerOffset);
   }
   PlatformSetDefaultFontSize(gSystem.defaultFontSize);
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/FrameCounter.h"
-#include "app/testplay/DebugDataOverlay.h"
 #include "app/WindowCaption.h"
+#include "app/testplay/DebugDataOverlay.h"
 #include "app/testplay/TitleTexts.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -69,8 +69,8 @@ int32_t LargestStepCount() {
 
 void ShowFrameRateCaption(int32_t mouseX, int32_t mouseY) {
   FrameRateCaptionValues values;
-  values.updateUs = std::max<int64_t>(
-      0, *std::max_element(std::begin(gSceneState.updateTimeUs), std::end(gSceneState.updateTimeUs)));
+  values.updateUs =
+      std::max<int64_t>(0, *std::max_element(std::begin(gSceneState.updateTimeUs), std::end(gSceneState.updateTimeUs)));
   values.steps = LargestStepCount();
   values.drawnRate = gDrawnFrameRate;
   values.drawUs = gSceneState.drawTimeUs;

@@ -112,7 +112,8 @@ int64_t ArchiveFileTell(uint32_t handle) {
 int ArchiveFileSeek(uint32_t handle, int64_t offset, int origin) {
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return -1;
-  return file->inArchive ? SeekArchiveStream(file->stream, offset, origin) : PlatformSeekPlainFile(file->plainFile, offset, origin);
+  return file->inArchive ? SeekArchiveStream(file->stream, offset, origin)
+                         : PlatformSeekPlainFile(file->plainFile, offset, origin);
 }
 
 size_t ArchiveFileRead(void* buffer, size_t elementSize, size_t count, uint32_t handle) {

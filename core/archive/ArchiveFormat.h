@@ -49,7 +49,7 @@ struct ArchiveFileEntry {
 };
 
 struct ArchiveFolderRecord {
-  uint64_t ownEntry = 0;  // in the file table
+  uint64_t ownEntry = 0;           // in the file table
   uint64_t parent = ARCHIVE_NONE;  // in the folder table
   uint64_t entryCount = 0;
   uint64_t firstEntry = 0;  // in the file table
@@ -78,11 +78,11 @@ int ArchiveCodePageInForce(uint32_t headerCodePage);
 struct ArchiveStoredForm {
   bool lz = false;
   bool huffman = false;
-  bool split = false;         // Huffman covers head and tail, the middle is uncoded
-  uint64_t inputSize = 0;     // S: the LZ size when LZ-coded, else the size
-  uint64_t huffmanOutput = 0; // bytes the Huffman block decodes to
-  uint64_t halfSpan = 0;      // head and tail length when split
-  uint64_t storedSize = 0;    // stored bytes in the data area
+  bool split = false;          // Huffman covers head and tail, the middle is uncoded
+  uint64_t inputSize = 0;      // S: the LZ size when LZ-coded, else the size
+  uint64_t huffmanOutput = 0;  // bytes the Huffman block decodes to
+  uint64_t halfSpan = 0;       // head and tail length when split
+  uint64_t storedSize = 0;     // stored bytes in the data area
 };
 
 // False when the entry's sizes cannot describe a stored form (overflow).

@@ -9,9 +9,7 @@
 
 namespace {
 
-bool IsSeparator(uint32_t code) {
-  return code == '\\' || code == '/';
-}
+bool IsSeparator(uint32_t code) { return code == '\\' || code == '/'; }
 
 // The components of a path, split at every "\" or "/" character.
 std::vector<std::string_view> SplitComponents(std::string_view path, int codePage) {
@@ -43,9 +41,7 @@ bool IsDots(std::string_view component, int codePage, int dots) {
   return position == component.size();
 }
 
-bool AddWouldOverflow(uint64_t a, uint64_t b) {
-  return a > ARCHIVE_NONE - b;
-}
+bool AddWouldOverflow(uint64_t a, uint64_t b) { return a > ARCHIVE_NONE - b; }
 
 }  // namespace
 
@@ -85,7 +81,8 @@ bool ArchiveIndex::Load(std::vector<uint8_t> bytes, const ArchiveHeader& header,
   fileTable_ = header.fileTableOffset;
   folderTable_ = header.folderTableOffset;
   const uint64_t size = bytes_.size();
-  if (size != header.indexSize || fileTable_ > size || folderTable_ > size || size - folderTable_ < ARCHIVE_FOLDER_SIZE) {
+  if (size != header.indexSize || fileTable_ > size || folderTable_ > size ||
+      size - folderTable_ < ARCHIVE_FOLDER_SIZE) {
     return false;
   }
   return CheckTree(header, archiveSize);
@@ -112,7 +109,8 @@ bool ArchiveIndex::CheckTree(const ArchiveHeader& header, uint64_t archiveSize) 
       if (folder.ownEntry > fileTableSize || fileTableSize - folder.ownEntry < ARCHIVE_ENTRY_SIZE) return false;
       if (!NameRecordFits(Entry(folder.ownEntry).nameOffset)) return false;
     }
-    if (folder.firstEntry > fileTableSize || (fileTableSize - folder.firstEntry) / ARCHIVE_ENTRY_SIZE < folder.entryCount) {
+    if (folder.firstEntry > fileTableSize ||
+        (fileTableSize - folder.firstEntry) / ARCHIVE_ENTRY_SIZE < folder.entryCount) {
       return false;
     }
     for (uint64_t i = 0; i < folder.entryCount; ++i) {
@@ -169,13 +167,9 @@ std::string_view ArchiveIndex::NameCopy(const ArchiveFileEntry& entry, bool stor
   return std::string_view(start, length);
 }
 
-std::string_view ArchiveIndex::UpperName(const ArchiveFileEntry& entry) const {
-  return NameCopy(entry, false);
-}
+std::string_view ArchiveIndex::UpperName(const ArchiveFileEntry& entry) const { return NameCopy(entry, false); }
 
-std::string_view ArchiveIndex::StoredName(const ArchiveFileEntry& entry) const {
-  return NameCopy(entry, true);
-}
+std::string_view ArchiveIndex::StoredName(const ArchiveFileEntry& entry) const { return NameCopy(entry, true); }
 
 bool ArchiveIndex::NameMatches(const ArchiveFileEntry& entry, const ArchiveLookupName& name) const {
   if (!name.valid) return false;

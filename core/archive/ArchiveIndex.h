@@ -19,7 +19,7 @@
 struct ArchiveLookupName {
   uint16_t wordCount = 0;
   uint16_t byteSum = 0;
-  std::string upper;  // wordCount * 4 bytes, zero padded
+  std::string upper;   // wordCount * 4 bytes, zero padded
   bool valid = false;  // false for a component too long to look up
 };
 
@@ -45,7 +45,9 @@ class ArchiveIndex {
   ArchiveFolderRecord Folder(uint64_t folderOffset) const;
   ArchiveFileEntry Entry(uint64_t entryOffset) const;
   // Entry offset of the i-th entry of a folder.
-  static uint64_t EntryOffset(const ArchiveFolderRecord& folder, uint64_t i) { return folder.firstEntry + i * ARCHIVE_ENTRY_SIZE; }
+  static uint64_t EntryOffset(const ArchiveFolderRecord& folder, uint64_t i) {
+    return folder.firstEntry + i * ARCHIVE_ENTRY_SIZE;
+  }
   // The entry's names up to their terminating zero unit.
   std::string_view UpperName(const ArchiveFileEntry& entry) const;
   std::string_view StoredName(const ArchiveFileEntry& entry) const;

@@ -65,7 +65,8 @@ bool MatchArchiveWildcard(std::string_view name, std::string_view pattern, int c
     if (p >= pattern.size()) return false;
     const Character token = CharacterAt(pattern, p, codePage);
     if (token.code == '*') {
-      while (p < pattern.size() && CharacterAt(pattern, p, codePage).code == '*') p += CharacterAt(pattern, p, codePage).length;
+      while (p < pattern.size() && CharacterAt(pattern, p, codePage).code == '*')
+        p += CharacterAt(pattern, p, codePage).length;
       if (p >= pattern.size()) return true;
       const Character wanted = CharacterAt(pattern, p, codePage);
       for (;;) {
@@ -136,7 +137,8 @@ bool ArchiveFindFirst(ArchiveFind& find, const OpenArchive& archive, std::string
     position += c.length;
   }
   std::string folderPart(split == std::string_view::npos ? std::string_view() : path.substr(0, split));
-  std::string pattern(split == std::string_view::npos ? path : path.substr(split + CharacterAt(path, split, codePage).length));
+  std::string pattern(split == std::string_view::npos ? path
+                                                      : path.substr(split + CharacterAt(path, split, codePage).length));
   if (folderPart.size() > ARCHIVE_PATTERN_LIMIT) folderPart.resize(ARCHIVE_PATTERN_LIMIT);
   if (pattern.size() > ARCHIVE_PATTERN_LIMIT) pattern.resize(ARCHIVE_PATTERN_LIMIT);
   PlatformStrUpper(folderPart, codePage);

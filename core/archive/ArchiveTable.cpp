@@ -54,7 +54,8 @@ std::string UpperPath(std::string path) {
 
 void CloseSlot(ArchiveSlot& slot) {
   ArchiveLayerState& state = State();
-  if (state.last && state.last->slot >= 0 && &state.slots[static_cast<size_t>(state.last->slot)] == &slot) state.last->slot = -1;
+  if (state.last && state.last->slot >= 0 && &state.slots[static_cast<size_t>(state.last->slot)] == &slot)
+    state.last->slot = -1;
   slot.archive.reset();
   slot.key.clear();
   slot.references = 0;
@@ -90,7 +91,8 @@ int AcquireArchive(const std::string& path, int hint, bool intoMemory) {
     if (lastFree < 0) return -1;
   }
   const std::string keyString = ArchiveKeyStringInUse();
-  std::unique_ptr<OpenArchive> archive = intoMemory ? OpenArchiveIntoMemory(path, keyString) : OpenArchiveFromFile(path, keyString);
+  std::unique_ptr<OpenArchive> archive =
+      intoMemory ? OpenArchiveIntoMemory(path, keyString) : OpenArchiveFromFile(path, keyString);
   if (!archive) return -1;
   ArchiveSlot& slot = state.slots[static_cast<size_t>(lastFree)];
   slot.archive = std::move(archive);
@@ -124,9 +126,7 @@ std::string ArchiveKeyStringInUse() {
   return keyString ? *keyString : std::string(ArchiveDefaultKeyString());
 }
 
-int ArchivePriority() {
-  return State().priority;
-}
+int ArchivePriority() { return State().priority; }
 
 void SetArchiveExtension(std::string_view extension) {
   std::lock_guard lock(ArchiveLayerLock());
@@ -143,9 +143,7 @@ void SetArchiveKeyString(const char* keyString) {
   State().keyString = std::string(key.substr(0, ARCHIVE_KEY_STRING_LIMIT));
 }
 
-void SetArchivePriority(int priority) {
-  State().priority = priority;
-}
+void SetArchivePriority(int priority) { State().priority = priority; }
 
 std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
   ArchiveLayerState& state = State();
@@ -160,7 +158,8 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
     const int slot = AcquireArchive(state.last->path, state.last->slot, false);
     if (slot < 0) return std::nullopt;
     state.last->slot = slot;
-    resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(state.last->prefixKey.size() + 1)};
+    resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive,
+                                   upper.substr(state.last->prefixKey.size() + 1)};
   } else {
     // Built by appending: GCC 12 warns falsely on "." + string in a release build.
     std::string extension = ".";
@@ -175,7 +174,8 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
       const int slot = AcquireArchive(candidate, -1, false);
       if (slot >= 0) {
         state.last = LastArchive{upper.substr(0, position), candidate, slot};
-        resolved = ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(position + 1)};
+        resolved =
+            ResolvedArchivePath{slot, state.slots[static_cast<size_t>(slot)].archive, upper.substr(position + 1)};
         break;
       }
       ++position;
@@ -199,9 +199,7 @@ void SweepArchives(bool all) {
   }
 }
 
-void InitArchiveLayer() {
-  std::lock_guard lock(ArchiveLayerLock());
-}
+void InitArchiveLayer() { std::lock_guard lock(ArchiveLayerLock()); }
 
 void EndArchiveLayer() {
   std::lock_guard lock(ArchiveLayerLock());

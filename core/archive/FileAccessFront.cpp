@@ -19,21 +19,15 @@ int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle) {
   return static_cast<int64_t>(table.read(buffer, 1, static_cast<size_t>(size), handle));
 }
 
-int PlatformCloseFile(uint32_t handle) {
-  return InstalledFileAccessTable().close(handle);
-}
+int PlatformCloseFile(uint32_t handle) { return InstalledFileAccessTable().close(handle); }
 
 int PlatformSeekFile(uint32_t handle, int64_t offset, int origin) {
   return InstalledFileAccessTable().seek(handle, offset, origin);
 }
 
-int64_t PlatformTellFile(uint32_t handle) {
-  return InstalledFileAccessTable().tell(handle);
-}
+int64_t PlatformTellFile(uint32_t handle) { return InstalledFileAccessTable().tell(handle); }
 
-int PlatformIsFileEnd(uint32_t handle) {
-  return InstalledFileAccessTable().endTest(handle);
-}
+int PlatformIsFileEnd(uint32_t handle) { return InstalledFileAccessTable().endTest(handle); }
 
 int64_t PlatformGetFileSize(const std::string& path) {
   const FileAccessTable& table = InstalledFileAccessTable();
@@ -72,6 +66,4 @@ int PlatformFindNextFile(int search, PlatformFoundFile* found) {
   return InstalledFileAccessTable().findNext(search, found ? found : &ignored);
 }
 
-int PlatformFindClose(int search) {
-  return InstalledFileAccessTable().findClose(search);
-}
+int PlatformFindClose(int search) { return InstalledFileAccessTable().findClose(search); }

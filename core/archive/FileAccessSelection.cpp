@@ -18,10 +18,20 @@ const FileAccessTable& DefaultTable() {
 const FileAccessTable& ArchiveFileAccessTable() {
   const FileAccessTable& plain = PlatformPlainFileAccessTable();
   static const FileAccessTable table{
-      ArchiveFileOpen,       ArchiveFileClose,    ArchiveFileTell,       ArchiveFileSeek,
-      ArchiveFileRead,       ArchiveFileEndTest,  ArchiveFileIdleTest,   ArchiveFileArchiveTest,
-      plain.setCurrentFolder, plain.getCurrentFolder, plain.getCurrentFolderSized, ArchiveFindFirstFile,
-      ArchiveFindNextFile,   ArchiveFindClose,
+      ArchiveFileOpen,
+      ArchiveFileClose,
+      ArchiveFileTell,
+      ArchiveFileSeek,
+      ArchiveFileRead,
+      ArchiveFileEndTest,
+      ArchiveFileIdleTest,
+      ArchiveFileArchiveTest,
+      plain.setCurrentFolder,
+      plain.getCurrentFolder,
+      plain.getCurrentFolderSized,
+      ArchiveFindFirstFile,
+      ArchiveFindNextFile,
+      ArchiveFindClose,
   };
   return table;
 }
@@ -31,12 +41,11 @@ const FileAccessTable& InstalledFileAccessTable() {
   return table ? *table : DefaultTable();
 }
 
-void SelectFileAccessTable(const FileAccessTable* table) {
-  gInstalledTable.store(table);
-}
+void SelectFileAccessTable(const FileAccessTable* table) { gInstalledTable.store(table); }
 
 void SetUseArchives(int on) {
   gUseArchives.store(on != 0);
   const FileAccessTable* installed = gInstalledTable.load();
-  if (installed == &ArchiveFileAccessTable() || installed == &PlatformPlainFileAccessTable()) gInstalledTable.store(nullptr);
+  if (installed == &ArchiveFileAccessTable() || installed == &PlatformPlainFileAccessTable())
+    gInstalledTable.store(nullptr);
 }

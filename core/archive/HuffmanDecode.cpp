@@ -120,7 +120,8 @@ void BuildTree(const uint64_t (&weights)[HUFFMAN_LEAVES], HuffmanTree& tree) {
       continue;
     }
     for (uint32_t bit = 0; bit < 2; ++bit) {
-      stack.push_back({tree.child[bit][step.node], static_cast<uint8_t>(step.depth + 1), step.code | (bit << step.depth)});
+      stack.push_back(
+          {tree.child[bit][step.node], static_cast<uint8_t>(step.depth + 1), step.code | (bit << step.depth)});
     }
   }
 }

@@ -8,9 +8,7 @@
 
 namespace {
 
-bool FitsInMemory(uint64_t size) {
-  return size <= std::numeric_limits<size_t>::max() / 2;
-}
+bool FitsInMemory(uint64_t size) { return size <= std::numeric_limits<size_t>::max() / 2; }
 
 // Decodes the stored index (deciphered already) into index-size bytes.
 bool DecodeIndex(const ArchiveHeader& header, std::vector<uint8_t>& stored, std::vector<uint8_t>& index) {
@@ -132,7 +130,8 @@ void DecipherArchiveImage(OpenArchive& archive) {
   });
 }
 
-bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form, uint8_t* out) {
+bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form,
+                      uint8_t* out) {
   if (!form.huffman) return DecodeLz(stored, static_cast<size_t>(form.storedSize), out, entry.size);
   // The Huffman input: the LZ form in a buffer of its own, or the data itself.
   std::vector<uint8_t> lzForm;

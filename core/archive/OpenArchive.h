@@ -16,13 +16,13 @@ inline constexpr size_t ARCHIVE_KEY_STRING_LIMIT = 63;
 struct OpenArchive {
   ArchiveHeader header;
   ArchiveIndex index;
-  std::string path;         // the archive file on disk
-  uint64_t size = 0;        // bytes of the archive file
-  uint32_t plainFile = 0;   // read from its file: the plain handle, shared by every stream (reads by position)
-  bool inMemory = false;    // the whole file is held (and deciphered) in image
+  std::string path;        // the archive file on disk
+  uint64_t size = 0;       // bytes of the archive file
+  uint32_t plainFile = 0;  // read from its file: the plain handle, shared by every stream (reads by position)
+  bool inMemory = false;   // the whole file is held (and deciphered) in image
   std::vector<uint8_t> image;
   bool enciphered = false;
-  std::string keyString;    // at most 63 bytes
+  std::string keyString;  // at most 63 bytes
   ArchiveKey key{};
 
   OpenArchive() = default;
@@ -48,4 +48,5 @@ void DecipherArchiveImage(OpenArchive& archive);
 
 // Decodes a file's stored bytes (deciphered) into out (entry.size bytes).
 // False when a block is damaged.
-bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form, uint8_t* out);
+bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form,
+                      uint8_t* out);

@@ -62,10 +62,9 @@ void InputReplay::FlushRun() {
   runByte = 0;
 }
 
-void InputReplay::Record(bool up, bool down, bool left, bool right, bool confirm, bool cancel, bool sub,
-                         bool fourth) {
-  const uint8_t buttons = static_cast<uint8_t>(up | down << 1 | left << 2 | right << 3 | confirm << 4 |
-                                               cancel << 5 | sub << 6 | fourth << 7);
+void InputReplay::Record(bool up, bool down, bool left, bool right, bool confirm, bool cancel, bool sub, bool fourth) {
+  const uint8_t buttons = static_cast<uint8_t>(up | down << 1 | left << 2 | right << 3 | confirm << 4 | cancel << 5 |
+                                               sub << 6 | fourth << 7);
   if (buttons == runByte) {
     ++runLength;
     if (runLength >= REPLAY_RUN_MAX) {

@@ -19,8 +19,8 @@ inline constexpr int32_t REPLAY_RUN_MAX = 240;  // longest run the recorder writ
 
 class InputReplay {
  public:
-  uint8_t runByte = 0;     // button byte of the run being recorded
-  int32_t runLength = 0;   // frames of that run so far
+  uint8_t runByte = 0;    // button byte of the run being recorded
+  int32_t runLength = 0;  // frames of that run so far
   std::vector<uint8_t> codes;
   std::vector<int32_t> values;
   int32_t readPosition = 0;  // entry that playback is in
@@ -31,12 +31,10 @@ class InputReplay {
   void Reset();
   void AddSeedMarker(int32_t seed);
   void FlushRun();
-  void Record(bool up, bool down, bool left, bool right, bool confirm, bool cancel, bool sub,
-              bool fourth);
+  void Record(bool up, bool down, bool left, bool right, bool confirm, bool cancel, bool sub, bool fourth);
   // The next frame of playback; at the end of the list it reports the end and
   // sets gReplayEnded.
-  void Play(bool& up, bool& down, bool& left, bool& right, bool& confirm, bool& cancel, bool& sub,
-            bool& fourth);
+  void Play(bool& up, bool& down, bool& left, bool& right, bool& confirm, bool& cancel, bool& sub, bool& fourth);
   // The replay section of a save file (built with data/, beside the stream).
   // This runtime writes it empty.
   bool SaveState(SaveStream& stream) const;

@@ -40,8 +40,8 @@ constexpr int DIK_RIGHT_WINDOWS = 220;
 constexpr int FUNCTION_KEY_CODES[11] = {60, 61, 62, 63, 64, 65, 67, 66, 68, 87, 88};
 
 constexpr double PAD_DEAD_ZONE = 0.15;
-constexpr int32_t STICK_THRESHOLD = 50;     // of -1000..1000
-constexpr uint8_t TRIGGER_THRESHOLD = 10;   // of 0..255
+constexpr int32_t STICK_THRESHOLD = 50;           // of -1000..1000
+constexpr uint8_t TRIGGER_THRESHOLD = 10;         // of 0..255
 constexpr uint32_t LEFT_TRIGGER_BIT = 1u << 14;   // pad button 11
 constexpr uint32_t RIGHT_TRIGGER_BIT = 1u << 15;  // pad button 12
 
@@ -230,8 +230,8 @@ void InputState::PollLive(InputDevices& devices, const InputSettings& settings, 
                        PovInRange(padPov, POV_DOWN_RIGHT, POV_DOWN_LEFT));
   leftHeld = direction(forcedInput.left, INPUT_ENABLE_LEFT, padStickX <= -STICK_THRESHOLD, DIK_LEFT, DIK_KEYPAD_4,
                        PovInRange(padPov, POV_DOWN_LEFT, POV_UP_LEFT));
-  rightHeld = direction(forcedInput.right, INPUT_ENABLE_RIGHT, padStickX >= STICK_THRESHOLD, DIK_RIGHT,
-                        DIK_KEYPAD_6, PovInRange(padPov, POV_UP_RIGHT, POV_DOWN_RIGHT));
+  rightHeld = direction(forcedInput.right, INPUT_ENABLE_RIGHT, padStickX >= STICK_THRESHOLD, DIK_RIGHT, DIK_KEYPAD_6,
+                        PovInRange(padPov, POV_UP_RIGHT, POV_DOWN_RIGHT));
 
   PollMouse(devices, settings, active);
 
@@ -258,18 +258,17 @@ void InputState::PollLive(InputDevices& devices, const InputSettings& settings, 
   previous_.windowsKey = windowsKeyHeld;
 
   const KeyConfig& config = settings.keyConfig;
-  deviceConfirm = forcedInput.confirm ||
-                  (basicKeyEnabled[INPUT_ENABLE_CONFIRM] &&
-                   (ConfiguredPad(config, KEY_SLOT_CONFIRM) || ConfiguredKey(config, KEY_SLOT_CONFIRM) ||
-                    keys[DIK_ENTER] || keys[DIK_SPACE] || keys[DIK_KEYPAD_ENTER]));
-  deviceCancel = forcedInput.cancel ||
-                 (basicKeyEnabled[INPUT_ENABLE_CANCEL] &&
-                  (ConfiguredPad(config, KEY_SLOT_CANCEL) || ConfiguredKey(config, KEY_SLOT_CANCEL) ||
-                   keys[DIK_KEYPAD_0] || keys[DIK_INSERT] || keys[DIK_ESCAPE] || keys[DIK_BACKSPACE]));
+  deviceConfirm =
+      forcedInput.confirm || (basicKeyEnabled[INPUT_ENABLE_CONFIRM] &&
+                              (ConfiguredPad(config, KEY_SLOT_CONFIRM) || ConfiguredKey(config, KEY_SLOT_CONFIRM) ||
+                               keys[DIK_ENTER] || keys[DIK_SPACE] || keys[DIK_KEYPAD_ENTER]));
+  deviceCancel =
+      forcedInput.cancel || (basicKeyEnabled[INPUT_ENABLE_CANCEL] &&
+                             (ConfiguredPad(config, KEY_SLOT_CANCEL) || ConfiguredKey(config, KEY_SLOT_CANCEL) ||
+                              keys[DIK_KEYPAD_0] || keys[DIK_INSERT] || keys[DIK_ESCAPE] || keys[DIK_BACKSPACE]));
   deviceSub = forcedInput.sub ||
-              (basicKeyEnabled[INPUT_ENABLE_SUB] &&
-               (ConfiguredPad(config, KEY_SLOT_SUB) || keys[DIK_LEFT_SHIFT] || keys[DIK_RIGHT_SHIFT] ||
-                ConfiguredKey(config, KEY_SLOT_SUB)));
+              (basicKeyEnabled[INPUT_ENABLE_SUB] && (ConfiguredPad(config, KEY_SLOT_SUB) || keys[DIK_LEFT_SHIFT] ||
+                                                     keys[DIK_RIGHT_SHIFT] || ConfiguredKey(config, KEY_SLOT_SUB)));
   deviceFourth = active && (padButtons & LEFT_TRIGGER_BIT);
   escapeHeld = keys[DIK_ESCAPE];
   escapePressed = escapeHeld && !previous_.escape;
@@ -370,8 +369,7 @@ void InputState::PollPlayback(const InputSettings& settings) {
   deviceConfirm = ConfiguredPad(config, KEY_SLOT_CONFIRM) || ConfiguredKey(config, KEY_SLOT_CONFIRM) ||
                   keys[DIK_ENTER] || keys[DIK_SPACE];
   deviceCancel = ConfiguredPad(config, KEY_SLOT_CANCEL) || ConfiguredKey(config, KEY_SLOT_CANCEL) ||
-                 keys[DIK_KEYPAD_0] || keys[DIK_INSERT] || keys[DIK_KANJI] || keys[DIK_ESCAPE] ||
-                 keys[DIK_BACKSPACE];
+                 keys[DIK_KEYPAD_0] || keys[DIK_INSERT] || keys[DIK_KANJI] || keys[DIK_ESCAPE] || keys[DIK_BACKSPACE];
   deviceSub = ConfiguredPad(config, KEY_SLOT_SUB) || keys[DIK_LEFT_SHIFT] || keys[DIK_RIGHT_SHIFT] ||
               ConfiguredKey(config, KEY_SLOT_SUB);
   bool up = false;
@@ -443,8 +441,7 @@ void InputState::UpdateDirections(const InputSettings& settings) {
 
   // The 4-way latch holds the one direction pressed last; when it is
   // released the next held one takes over, in an order per direction.
-  static constexpr int FALLBACK[4][3] = {
-      {DOWN, LEFT, RIGHT}, {UP, LEFT, RIGHT}, {RIGHT, UP, DOWN}, {LEFT, UP, DOWN}};
+  static constexpr int FALLBACK[4][3] = {{DOWN, LEFT, RIGHT}, {UP, LEFT, RIGHT}, {RIGHT, UP, DOWN}, {LEFT, UP, DOWN}};
   for (int d = 0; d < 4; ++d) {
     if (isNew[d]) {
       std::fill(std::begin(fourWayLatch), std::end(fourWayLatch), 0);
@@ -495,9 +492,7 @@ void InputState::UpdateDirections(const InputSettings& settings) {
   const int32_t ticks = std::max(1, settings.frameTicks);
   const int32_t delay = std::max(1, settings.keyRepeatDelay / ticks);
   const int32_t interval = std::max(1, settings.keyRepeatInterval / ticks);
-  auto repeats = [&](int32_t count) {
-    return count == delay || (count > delay && (count - delay) % interval == 0);
-  };
+  auto repeats = [&](int32_t count) { return count == delay || (count > delay && (count - delay) % interval == 0); };
   confirmRepeat = repeats(confirmHeldFrames);
   cancelRepeat = repeats(cancelHeldFrames);
   if (repeats(previous_.dir8UnchangedPolls)) {

@@ -56,16 +56,16 @@ struct KeyFlags {
 
 // What a poll reads from the game's settings (gSystem) and the screen.
 struct InputSettings {
-  int32_t keyRepeatDelay = 16;     // 60-per-second frames before a held input repeats
-  int32_t keyRepeatInterval = 5;   // frames between repeats
+  int32_t keyRepeatDelay = 16;    // 60-per-second frames before a held input repeats
+  int32_t keyRepeatInterval = 5;  // frames between repeats
   KeyConfig keyConfig;
-  bool mouseCursorShown = true;    // false: the poll hides the cursor over the drawing
-  bool povEnabled = true;          // the pad's hat gives directions
-  bool stickEnabled = true;        // the pad's stick gives directions
-  int32_t frameTicks = 1;          // 1/60 s ticks per game frame
-  int32_t screenWidth = 640;       // drawing size
+  bool mouseCursorShown = true;  // false: the poll hides the cursor over the drawing
+  bool povEnabled = true;        // the pad's hat gives directions
+  bool stickEnabled = true;      // the pad's stick gives directions
+  int32_t frameTicks = 1;        // 1/60 s ticks per game frame
+  int32_t screenWidth = 640;     // drawing size
   int32_t screenHeight = 480;
-  int32_t screenScale = 1;         // drawing pixels per game pixel
+  int32_t screenScale = 1;  // drawing pixels per game pixel
 };
 
 // The live settings: gSystem's input fields and the screen globals.

@@ -12,9 +12,7 @@ constexpr int32_t PAD_CODE_LAST = 320;
 constexpr int32_t PAD_BUTTON_1_MASK = 16;
 constexpr int32_t NAMED_PAD_BUTTONS = 15;  // buttons with a code that reads back
 
-bool IsKeyboardCode(int32_t code) {
-  return code >= KEY_CODE_KEYBOARD_BASE && code <= KEY_CODE_KEYBOARD_LAST;
-}
+bool IsKeyboardCode(int32_t code) { return code >= KEY_CODE_KEYBOARD_BASE && code <= KEY_CODE_KEYBOARD_LAST; }
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < KEY_SLOT_COUNT; }
 
@@ -34,9 +32,7 @@ int32_t PadButtonOfMask(int32_t mask) {
   return 0;
 }
 
-bool IsPadButtonDown(int32_t button) {
-  return (gInputState.padButtons >> (button + 3)) & 1u;
-}
+bool IsPadButtonDown(int32_t button) { return (gInputState.padButtons >> (button + 3)) & 1u; }
 
 // A display name is either a plain text or a message-catalogue key, whose
 // text follows the message language.
@@ -52,33 +48,105 @@ struct KeyNameRow {
 
 constexpr KeyNameRow KEY_NAME_ROWS[] = {
     {1, {"ESC"}},
-    {2, {"1"}}, {3, {"2"}}, {4, {"3"}}, {5, {"4"}}, {6, {"5"}},
-    {7, {"6"}}, {8, {"7"}}, {9, {"8"}}, {10, {"9"}}, {11, {"0"}},
-    {12, {"-"}}, {14, {"BS"}}, {15, {"TAB"}},
-    {16, {"Q"}}, {17, {"W"}}, {18, {"E"}}, {19, {"R"}}, {20, {"T"}}, {21, {"Y"}},
-    {22, {"U"}}, {23, {"I"}}, {24, {"O"}}, {25, {"P"}}, {26, {"["}}, {27, {"]"}},
-    {28, {"Enter"}}, {29, {nullptr, u"左Ctrl"}},
-    {30, {"A"}}, {31, {"S"}}, {32, {"D"}}, {33, {"F"}}, {34, {"G"}},
-    {35, {"H"}}, {36, {"J"}}, {37, {"K"}}, {38, {"L"}}, {39, {nullptr, u";"}},
-    {42, {nullptr, u"左Shift"}}, {43, {"\\"}},
-    {44, {"Z"}}, {45, {"X"}}, {46, {"C"}}, {47, {"V"}}, {48, {"B"}}, {49, {"N"}}, {50, {"M"}},
-    {51, {nullptr, u","}}, {52, {"."}}, {53, {"/"}},
-    {54, {nullptr, u"右Shift"}}, {55, {"Num *"}}, {56, {nullptr, u"左Alt"}},
-    {57, {"SPACE"}}, {58, {"Caps"}},
-    {59, {"F1"}}, {60, {"F2"}}, {61, {"F3"}}, {62, {"F4"}}, {63, {"F5"}},
-    {64, {"F6"}}, {65, {"F7"}}, {66, {"F8"}}, {67, {"F9"}}, {68, {"F10"}},
-    {69, {"NumLock"}}, {70, {"Scroll"}},
-    {71, {"Num 7"}}, {72, {"Num 8"}}, {73, {"Num 9"}}, {74, {"Num -"}},
-    {75, {"Num 4"}}, {76, {"Num 5"}}, {77, {"Num 6"}}, {78, {"Num +"}},
-    {79, {"Num 1"}}, {80, {"Num 2"}}, {81, {"Num 3"}}, {82, {"Num 0"}}, {83, {"Num ."}},
-    {87, {"F11"}}, {88, {"F12"}},
+    {2, {"1"}},
+    {3, {"2"}},
+    {4, {"3"}},
+    {5, {"4"}},
+    {6, {"5"}},
+    {7, {"6"}},
+    {8, {"7"}},
+    {9, {"8"}},
+    {10, {"9"}},
+    {11, {"0"}},
+    {12, {"-"}},
+    {14, {"BS"}},
+    {15, {"TAB"}},
+    {16, {"Q"}},
+    {17, {"W"}},
+    {18, {"E"}},
+    {19, {"R"}},
+    {20, {"T"}},
+    {21, {"Y"}},
+    {22, {"U"}},
+    {23, {"I"}},
+    {24, {"O"}},
+    {25, {"P"}},
+    {26, {"["}},
+    {27, {"]"}},
+    {28, {"Enter"}},
+    {29, {nullptr, u"左Ctrl"}},
+    {30, {"A"}},
+    {31, {"S"}},
+    {32, {"D"}},
+    {33, {"F"}},
+    {34, {"G"}},
+    {35, {"H"}},
+    {36, {"J"}},
+    {37, {"K"}},
+    {38, {"L"}},
+    {39, {nullptr, u";"}},
+    {42, {nullptr, u"左Shift"}},
+    {43, {"\\"}},
+    {44, {"Z"}},
+    {45, {"X"}},
+    {46, {"C"}},
+    {47, {"V"}},
+    {48, {"B"}},
+    {49, {"N"}},
+    {50, {"M"}},
+    {51, {nullptr, u","}},
+    {52, {"."}},
+    {53, {"/"}},
+    {54, {nullptr, u"右Shift"}},
+    {55, {"Num *"}},
+    {56, {nullptr, u"左Alt"}},
+    {57, {"SPACE"}},
+    {58, {"Caps"}},
+    {59, {"F1"}},
+    {60, {"F2"}},
+    {61, {"F3"}},
+    {62, {"F4"}},
+    {63, {"F5"}},
+    {64, {"F6"}},
+    {65, {"F7"}},
+    {66, {"F8"}},
+    {67, {"F9"}},
+    {68, {"F10"}},
+    {69, {"NumLock"}},
+    {70, {"Scroll"}},
+    {71, {"Num 7"}},
+    {72, {"Num 8"}},
+    {73, {"Num 9"}},
+    {74, {"Num -"}},
+    {75, {"Num 4"}},
+    {76, {"Num 5"}},
+    {77, {"Num 6"}},
+    {78, {"Num +"}},
+    {79, {"Num 1"}},
+    {80, {"Num 2"}},
+    {81, {"Num 3"}},
+    {82, {"Num 0"}},
+    {83, {"Num ."}},
+    {87, {"F11"}},
+    {88, {"F12"}},
     {125, {"\\"}},
-    {144, {"^"}}, {145, {"@"}}, {146, {nullptr, u":"}},
-    {156, {"Num Enter"}}, {157, {nullptr, u"右Ctrl"}},
-    {181, {"Num /"}}, {184, {nullptr, u"右Alt"}},
-    {197, {"Pause"}}, {199, {"HOME"}}, {200, {nullptr, u"↑"}}, {201, {"PageUp"}},
-    {203, {nullptr, u"←"}}, {205, {nullptr, u"→"}}, {207, {"END"}},
-    {208, {nullptr, u"↓"}}, {209, {"PageDown"}}, {211, {"DEL"}},
+    {144, {"^"}},
+    {145, {"@"}},
+    {146, {nullptr, u":"}},
+    {156, {"Num Enter"}},
+    {157, {nullptr, u"右Ctrl"}},
+    {181, {"Num /"}},
+    {184, {nullptr, u"右Alt"}},
+    {197, {"Pause"}},
+    {199, {"HOME"}},
+    {200, {nullptr, u"↑"}},
+    {201, {"PageUp"}},
+    {203, {nullptr, u"←"}},
+    {205, {nullptr, u"→"}},
+    {207, {"END"}},
+    {208, {nullptr, u"↓"}},
+    {209, {"PageDown"}},
+    {211, {"DEL"}},
 };
 
 struct KeyNameTable {
@@ -97,10 +165,14 @@ constexpr KeyNameTable KEY_NAMES = BuildKeyNames();
 // Space, Caps Lock and Kana.
 bool IsSkippedByScan(int32_t scanCode) {
   switch (scanCode) {
-    case 14: case 28: case 42: case 54: case 57: case 58: case 112:
-      return true;
-    default:
-      return false;
+    case 14:
+    case 28:
+    case 42:
+    case 54:
+    case 57:
+    case 58:
+    case 112: return true;
+    default: return false;
   }
 }
 
@@ -141,7 +213,7 @@ std::string GetKeyConfigText(const KeyConfig& config, int32_t slot, bool keyboar
   if (!IsSlot(slot)) return "";
   if (keyboard) return GetKeyName(config.keyboardCodes[slot] - KEY_CODE_KEYBOARD_BASE);
   static constexpr const char16_t* BUTTON_NAMES[NAMED_PAD_BUTTONS] = {
-      u"ボタン1", u"ボタン2", u"ボタン3", u"ボタン4", u"ボタン5", u"ボタン6", u"ボタン7", u"ボタン8",
+      u"ボタン1", u"ボタン2",  u"ボタン3",  u"ボタン4",  u"ボタン5",  u"ボタン6",  u"ボタン7",  u"ボタン8",
       u"ボタン9", u"ボタン10", u"ボタン11", u"ボタン12", u"ボタン13", u"ボタン14", u"ボタン15",
   };
   const int32_t button = PadButtonOfMask(config.padMasks[slot]);

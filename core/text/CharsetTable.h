@@ -15,8 +15,8 @@ constexpr int LOCALE_NAME_COUNT = 10;
 // without a row gives the empty name, which converts with the system's
 // ANSI code page.
 class LocaleNameTable {
-public:
-    const std::string& operator[](int32_t charset) const;
+ public:
+  const std::string& operator[](int32_t charset) const;
 };
 
 extern const LocaleNameTable gLocaleNames;

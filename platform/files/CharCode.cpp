@@ -1,11 +1,10 @@
 // Characters of the code pages archive names use, ASCII-only case folding and
 // name conversion to and from UTF-8.
-#include "platform/PlatformFile.h"
 #include "platform/PlatformCodePage.h"
+#include "platform/PlatformFile.h"
 
 #include <algorithm>
 #include <cerrno>
-
 
 namespace {
 
@@ -185,9 +184,7 @@ uint32_t PlatformGetCharCode(std::string_view text, int codePage, int* bytes) {
 
 int PlatformPutCharCode(uint32_t code, int codePage, char* destination) {
   switch (EncodingOf(codePage)) {
-    case Encoding::SingleByte:
-      destination[0] = static_cast<char>(code & 0xFF);
-      return 1;
+    case Encoding::SingleByte: destination[0] = static_cast<char>(code & 0xFF); return 1;
     case Encoding::ShiftJis:
     case Encoding::DoubleByte:
       if (code > 0xFF) {
@@ -210,9 +207,7 @@ int PlatformPutCharCode(uint32_t code, int codePage, char* destination) {
       return 2;
     }
     case Encoding::Utf32Le:
-    case Encoding::Utf32Be:
-      PutUnit(code, 4, EncodingOf(codePage) == Encoding::Utf32Be, destination);
-      return 4;
+    case Encoding::Utf32Be: PutUnit(code, 4, EncodingOf(codePage) == Encoding::Utf32Be, destination); return 4;
   }
   return 0;
 }
@@ -226,7 +221,8 @@ void PlatformStrUpper(std::string& text, int codePage) {
     if (length <= 0) break;
     if (code >= 'a' && code <= 'z') {
       char upper[4];
-      if (PlatformPutCharCode(code - 'a' + 'A', codePage, upper) == unit) text.replace(position, static_cast<size_t>(unit), upper, static_cast<size_t>(unit));
+      if (PlatformPutCharCode(code - 'a' + 'A', codePage, upper) == unit)
+        text.replace(position, static_cast<size_t>(unit), upper, static_cast<size_t>(unit));
     }
     position += static_cast<size_t>(length);
   }

@@ -1,10 +1,6 @@
 // The recursive lock that guards the archive layer's tables.
 #include "platform/PlatformFile.h"
 
-void PlatformLockCriticalSection(PlatformCriticalSection& section) {
-  section.lock();
-}
+void PlatformLockCriticalSection(PlatformCriticalSection& section) { section.lock(); }
 
-void PlatformUnlockCriticalSection(PlatformCriticalSection& section) {
-  section.unlock();
-}
+void PlatformUnlockCriticalSection(PlatformCriticalSection& section) { section.unlock(); }

@@ -5,13 +5,13 @@
 // it exists, else the first name of the folder that equals it with A-Z folded.
 // Folder listings are cached per folder (device and inode) and revalidated by
 // the folder's modification time; our own creates and deletes drop the entry.
-#include "platform/PlatformFile.h"
 #include "platform/files/PathResolve.h"
+#include "platform/PlatformFile.h"
 
 #include <dirent.h>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <map>
 #include <mutex>
@@ -64,9 +64,7 @@ struct FolderListing {
 std::mutex gCacheMutex;
 std::map<FolderKey, FolderListing> gListings;
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Reads a folder's names into a listing; false when it cannot be read.
 bool ReadListing(const std::string& folder, FolderListing& listing) {
@@ -134,7 +132,8 @@ std::string ResolveUnified(const std::string& path) {
   size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;
   const size_t slash = path.rfind('/', end - 1);
-  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
+  const std::string name =
+      path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
   std::string parent;
   if (slash != std::string::npos) {
     size_t parentEnd = slash;

@@ -40,7 +40,8 @@ int64_t ReadAt(int descriptor, void* buffer, size_t length, int64_t position) {
   size_t done = 0;
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (done < length) {
-    const ssize_t got = pread(descriptor, bytes + done, length - done, static_cast<off_t>(position + static_cast<int64_t>(done)));
+    const ssize_t got =
+        pread(descriptor, bytes + done, length - done, static_cast<off_t>(position + static_cast<int64_t>(done)));
     if (got < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? static_cast<int64_t>(done) : -1;
@@ -68,9 +69,7 @@ uint32_t PlatformOpenPlainFile(const char* path, int /*options*/, int /*asynchro
   return Files().Add(std::move(file));
 }
 
-int PlatformClosePlainFile(uint32_t handle) {
-  return Files().Remove(handle) ? 0 : -1;
-}
+int PlatformClosePlainFile(uint32_t handle) { return Files().Remove(handle) ? 0 : -1; }
 
 int64_t PlatformTellPlainFile(uint32_t handle) {
   const PlainFile* file = Files().Find(handle);
@@ -117,9 +116,7 @@ int PlatformIsPlainFileEnd(uint32_t handle) {
   return file->atEnd ? -1 : 0;
 }
 
-int PlatformIsPlainFileIdle(uint32_t handle) {
-  return Files().Find(handle) ? 1 : -1;
-}
+int PlatformIsPlainFileIdle(uint32_t handle) { return Files().Find(handle) ? 1 : -1; }
 
 int64_t PlatformGetPlainFileSize(uint32_t handle) {
   const PlainFile* file = Files().Find(handle);

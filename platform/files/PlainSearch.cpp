@@ -26,9 +26,7 @@ platform_files::GuardedHandleTable<PlainSearch>& Searches() {
   return table;
 }
 
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Length of the UTF-8 character at name[i] (1 for a stray byte).
 size_t CharLength(std::string_view name, size_t i) {
@@ -145,9 +143,7 @@ int PlatformFindNextPlainFile(int search, PlatformFoundFile* found) {
   return 0;
 }
 
-int PlatformFindPlainClose(int search) {
-  return Searches().Remove(static_cast<uint32_t>(search)) ? 0 : -1;
-}
+int PlatformFindPlainClose(int search) { return Searches().Remove(static_cast<uint32_t>(search)) ? 0 : -1; }
 
 PlatformDate PlatformFileTimeToLocalDate(uint64_t fileTime) {
   if (fileTime == 0) return PlatformDate{};

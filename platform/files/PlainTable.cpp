@@ -5,9 +5,7 @@
 
 namespace {
 
-int SetCurrentFolder(const char* path) {
-  return path ? PlatformSetCurrentDirectory(path) : -1;
-}
+int SetCurrentFolder(const char* path) { return path ? PlatformSetCurrentDirectory(path) : -1; }
 
 int GetCurrentFolderSized(char* buffer, size_t size) {
   if (buffer == nullptr || size == 0) return -1;
@@ -17,21 +15,17 @@ int GetCurrentFolderSized(char* buffer, size_t size) {
   return 0;
 }
 
-int GetCurrentFolder(char* buffer) {
-  return GetCurrentFolderSized(buffer, 4096);
-}
+int GetCurrentFolder(char* buffer) { return GetCurrentFolderSized(buffer, 4096); }
 
-int ArchiveTest(uint32_t handle) {
-  return PlatformTellPlainFile(handle) < 0 ? -1 : 0;
-}
+int ArchiveTest(uint32_t handle) { return PlatformTellPlainFile(handle) < 0 ? -1 : 0; }
 
 }  // namespace
 
 const FileAccessTable& PlatformPlainFileAccessTable() {
   static const FileAccessTable table{
-      PlatformOpenPlainFile,  PlatformClosePlainFile, PlatformTellPlainFile,   PlatformSeekPlainFile,
-      PlatformReadPlainFile,  PlatformIsPlainFileEnd, PlatformIsPlainFileIdle, ArchiveTest,
-      SetCurrentFolder,       GetCurrentFolder,       GetCurrentFolderSized,   PlatformFindPlainFiles,
+      PlatformOpenPlainFile,     PlatformClosePlainFile, PlatformTellPlainFile,   PlatformSeekPlainFile,
+      PlatformReadPlainFile,     PlatformIsPlainFileEnd, PlatformIsPlainFileIdle, ArchiveTest,
+      SetCurrentFolder,          GetCurrentFolder,       GetCurrentFolderSized,   PlatformFindPlainFiles,
       PlatformFindNextPlainFile, PlatformFindPlainClose,
   };
   return table;

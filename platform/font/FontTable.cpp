@@ -98,8 +98,8 @@ int32_t PlatformDeleteAllFonts() {
 }
 
 int32_t PlatformSetFontCacheOptions(int32_t glyphCount, int32_t /*flag*/) {
-  Table().cacheCapacity = std::clamp<size_t>(glyphCount < 0 ? 0 : static_cast<size_t>(glyphCount), GLYPH_CACHE_MIN,
-                                             GLYPH_CACHE_MAX);
+  Table().cacheCapacity =
+      std::clamp<size_t>(glyphCount < 0 ? 0 : static_cast<size_t>(glyphCount), GLYPH_CACHE_MIN, GLYPH_CACHE_MAX);
   return 0;
 }
 

@@ -55,8 +55,7 @@ void DrawMapped(Font& font, const AffineMap& textToTarget, std::string_view text
 
 // Text point (centreX, centreY) to (x, y), scaled about it, then turned
 // clockwise on the screen (y grows downwards).
-AffineMap TextToTarget(double x, double y, double scaleX, double scaleY, double centreX, double centreY,
-                       double angle) {
+AffineMap TextToTarget(double x, double y, double scaleX, double scaleY, double centreX, double centreY, double angle) {
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   AffineMap map;
@@ -104,8 +103,8 @@ int32_t PlatformDrawTextFormat(int32_t x, int32_t y, uint32_t colour, const char
   return PlatformDrawText(x, y, text, colour, 0);
 }
 
-int32_t PlatformDrawTextScaled(double x, double y, double scaleX, double scaleY, std::string_view text,
-                               uint32_t colour, int32_t handle, uint32_t edgeColour) {
+int32_t PlatformDrawTextScaled(double x, double y, double scaleX, double scaleY, std::string_view text, uint32_t colour,
+                               int32_t handle, uint32_t edgeColour) {
   Font* font = FindFont(handle);
   if (!font) return -1;
   DrawMapped(*font, TextToTarget(x, y, scaleX, scaleY, 0, 0, 0), text, colour, edgeColour);

@@ -20,7 +20,6 @@
 
 namespace affine_sampler {
 
-
 // Narrows [first, last) to the steps i where low <= start + i * step <= high.
 inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 inline int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
@@ -73,8 +72,8 @@ inline uint32_t BilinearPairs(__m128i topPair, __m128i bottomPair, uint32_t fx, 
 
 // Two bilinear samples at once, the same arithmetic as BilinearPairs: 16-bit
 // lanes, sample a in the low four.
-inline __m128i BilinearTwo(__m128i topA, __m128i bottomA, uint32_t fxA, uint32_t fyA, __m128i topB,
-                           __m128i bottomB, uint32_t fxB, uint32_t fyB) {
+inline __m128i BilinearTwo(__m128i topA, __m128i bottomA, uint32_t fxA, uint32_t fyA, __m128i topB, __m128i bottomB,
+                           uint32_t fxB, uint32_t fyB) {
   const __m128i a = WeighedAcross(BilinearColumn(topA, bottomA, fyA), fxA);
   const __m128i b = WeighedAcross(BilinearColumn(topB, bottomB, fyB), fxB);
   const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
@@ -179,8 +178,8 @@ inline __m128i AddTwo(__m128i d, __m128i s, uint32_t param) {
 }
 
 inline __m128i SubtractTwo(__m128i d, __m128i s, uint32_t param) {
-  const __m128i colour = _mm_and_si128(_mm_packus_epi16(ScaledTwo(s, param), _mm_setzero_si128()),
-                                       _mm_set1_epi32(0x00FFFFFF));
+  const __m128i colour =
+      _mm_and_si128(_mm_packus_epi16(ScaledTwo(s, param), _mm_setzero_si128()), _mm_set1_epi32(0x00FFFFFF));
   return KeepWhereClear(s, d, _mm_subs_epu8(d, colour));
 }
 
@@ -287,8 +286,9 @@ inline void SampleRowInto(const TexelSource& source, bool bilinear, bool repeat,
     const uint32_t* topA = row(static_cast<int32_t>(va >> 16)) + (ua >> 16);
     const uint32_t* topB = row(static_cast<int32_t>(vb >> 16)) + (ub >> 16);
     auto fraction = [](int64_t at) { return static_cast<uint32_t>((at >> 8) & 0xFF); };
-    putTwo(i, affine_sampler::BilinearTwo(texelPair(topA), texelPair(topA + source.stride), fraction(ua), fraction(va),
-                                          texelPair(topB), texelPair(topB + source.stride), fraction(ub), fraction(vb)));
+    putTwo(i,
+           affine_sampler::BilinearTwo(texelPair(topA), texelPair(topA + source.stride), fraction(ua), fraction(va),
+                                       texelPair(topB), texelPair(topB + source.stride), fraction(ub), fraction(vb)));
   }
 #endif
   for (; i < last; ++i) put(i, BilinearInsideSample(source, u0 + du * i, v0 + dv * i));

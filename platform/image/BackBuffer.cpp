@@ -9,9 +9,7 @@ PixelBlock& BackBufferBlock() {
   return *block;
 }
 
-void PlatformResizeBackBuffer(int32_t width, int32_t height) {
-  BackBufferBlock().Reset(width, height, 0xFF000000u);
-}
+void PlatformResizeBackBuffer(int32_t width, int32_t height) { BackBufferBlock().Reset(width, height, 0xFF000000u); }
 
 PlatformPixelView PlatformGetBackBufferPixels() {
   const PixelBlock& block = BackBufferBlock();

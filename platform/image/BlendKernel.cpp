@@ -6,8 +6,8 @@
 namespace {
 
 template <int32_t MODE, bool TARGET_ALPHA>
-void BlendSpanOf(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage,
-                 const uint8_t* mask, int32_t count, const BlendSetup& setup) {
+void BlendSpanOf(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage, const uint8_t* mask,
+                 int32_t count, const BlendSetup& setup) {
   const uint32_t opaque = setup.forceOpaque ? 0xFF000000u : 0u;
   for (int32_t i = 0; i < count; ++i) {
     if (mask != nullptr && mask[i] != 0) continue;
@@ -37,17 +37,15 @@ void BlendSpanForTarget(uint32_t* target, const uint32_t* texels, uint32_t solid
     case BLEND_MODE_INVERT:
       return BlendSpanOf<BLEND_MODE_INVERT, TARGET_ALPHA>(target, texels, solid, coverage, mask, count, setup);
     case BLEND_MODE_MULTIPLY_ALPHA:
-      return BlendSpanOf<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>(target, texels, solid, coverage, mask, count,
-                                                                  setup);
-    default:
-      return;
+      return BlendSpanOf<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>(target, texels, solid, coverage, mask, count, setup);
+    default: return;
   }
 }
 
 }  // namespace
 
-void BlendSpan(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage,
-               const uint8_t* mask, int32_t count, const BlendSetup& setup) {
+void BlendSpan(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage, const uint8_t* mask,
+               int32_t count, const BlendSetup& setup) {
   if (setup.targetAlpha) {
     BlendSpanForTarget<true>(target, texels, solid, coverage, mask, count, setup);
   } else {

@@ -29,8 +29,8 @@ struct BlendSetup {
 // Blends count pixels into target. texels: premultiplied source, or null to
 // use solid for every pixel. coverage: per-pixel opacity, or null. mask: the
 // mask screen's row (non-zero blocks a pixel), or null.
-void BlendSpan(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage,
-               const uint8_t* mask, int32_t count, const BlendSetup& setup);
+void BlendSpan(uint32_t* target, const uint32_t* texels, uint32_t solid, const uint8_t* coverage, const uint8_t* mask,
+               int32_t count, const BlendSetup& setup);
 
 // The blend of one premultiplied texel t into target pixel d.
 template <int32_t MODE, bool TARGET_ALPHA>

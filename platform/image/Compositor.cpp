@@ -86,14 +86,10 @@ int32_t PixmanOperator(const BlendSetup& setup, bool perPixelCoverage) {
   const DrawState& state = CurrentDrawState();
   if (perPixelCoverage || !state.FullBright() || ActiveMaskScreen() != nullptr) return -1;
   switch (setup.mode) {
-    case BLEND_MODE_NONE:
-      return PIXMAN_OP_SRC;
-    case BLEND_MODE_ALPHA:
-      return PIXMAN_OP_OVER;
-    case BLEND_MODE_ADD:
-      return PIXMAN_OP_ADD;
-    default:
-      return -1;
+    case BLEND_MODE_NONE: return PIXMAN_OP_SRC;
+    case BLEND_MODE_ALPHA: return PIXMAN_OP_OVER;
+    case BLEND_MODE_ADD: return PIXMAN_OP_ADD;
+    default: return -1;
   }
 }
 
@@ -151,8 +147,8 @@ void OverRow(uint32_t* to, const uint32_t* from, int32_t count) {
 // A small copy ("src") or full-opacity "over" onto the target's rectangle
 // [left, right) x [top, bottom), the source's top-left pixel at (x, y): the
 // pixels pixman would give, without its per-call setup.
-void CompositeSmallRect(const TexelSource& source, int32_t op, PixelBlock& target, int32_t x, int32_t y,
-                        int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void CompositeSmallRect(const TexelSource& source, int32_t op, PixelBlock& target, int32_t x, int32_t y, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom) {
   // An opaque source (alpha counted as 255) makes "over" a copy.
   const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
   const bool copy = op == PIXMAN_OP_SRC || !source.hasAlpha;
@@ -267,9 +263,8 @@ bool PixmanTransform(const AffineMap& map, int32_t ox, int32_t oy, bool nearest,
     fixed[2] += pixman_fixed_1 / 512;
     fixed[5] += pixman_fixed_1 / 512;
   }
-  *transform = pixman_transform_t{{{fixed[0], fixed[1], fixed[2]},
-                                   {fixed[3], fixed[4], fixed[5]},
-                                   {0, 0, pixman_fixed_1}}};
+  *transform =
+      pixman_transform_t{{{fixed[0], fixed[1], fixed[2]}, {fixed[3], fixed[4], fixed[5]}, {0, 0, pixman_fixed_1}}};
   return true;
 }
 
@@ -277,8 +272,7 @@ pixman_image_t* MappedSource(pixman_image_t* image, const AffineMap& map, int32_
                              int32_t width, int32_t height) {
   const bool nearest = !CurrentDrawState().bilinear;
   pixman_transform_t transform;
-  if (image == nullptr ||
-      !PixmanTransform(map, ox, oy, nearest, repeat ? width : 0, repeat ? height : 0, &transform)) {
+  if (image == nullptr || !PixmanTransform(map, ox, oy, nearest, repeat ? width : 0, repeat ? height : 0, &transform)) {
     if (image != nullptr) pixman_image_unref(image);
     return nullptr;
   }
@@ -305,8 +299,8 @@ void CompositeSpansWithPixman(pixman_op_t op, pixman_image_t* source, pixman_ima
 
 // Samples a strip of rows of the source into a temporary (premultiplied ARGB
 // or 8-bit), clipped to the spans of the strip.
-void SampleStrip(pixman_image_t* source, pixman_image_t* temporary, const std::vector<Span>& spans,
-                 std::size_t first, std::size_t last, const Bounds& bounds, int32_t stripTop) {
+void SampleStrip(pixman_image_t* source, pixman_image_t* temporary, const std::vector<Span>& spans, std::size_t first,
+                 std::size_t last, const Bounds& bounds, int32_t stripTop) {
   SpansToBoxes(spans, first, last, bounds.left, stripTop);
   std::vector<pixman_box32_t>& boxes = GetScratch().boxes;
   pixman_region32_t region;
@@ -350,8 +344,8 @@ void BlendTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int6
                 [&](int32_t i, uint32_t texel) { row[i] = BlendPixel<MODE, TARGET_ALPHA>(row[i], texel, setup); });
 }
 
-void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup&) {
+void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du, int64_t dv,
+                    int32_t count, uint32_t* row, const BlendSetup&) {
   SampleRowInto(source, bilinear, repeat, u, v, du, dv, count, [&](int32_t i, uint32_t texel) { row[i] = texel; });
 }
 
@@ -360,8 +354,8 @@ void CopyTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
 // Rows hand their inside run to the four-wide kernel where there is one; the
 // samples it leaves go two at a time as before.
 template <uint32_t (*BLEND)(uint32_t, uint32_t, uint32_t), __m128i (*BLEND_TWO)(__m128i, __m128i, uint32_t)>
-void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du,
-                    int64_t dv, int32_t count, uint32_t* row, const BlendSetup& setup) {
+void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64_t u, int64_t v, int64_t du, int64_t dv,
+                    int32_t count, uint32_t* row, const BlendSetup& setup) {
   const uint32_t param = setup.param;
   auto twoWide = [&](int32_t from, int32_t n) {
     uint32_t* part = row + from;
@@ -416,20 +410,13 @@ void FastTurnedSpan(const TexelSource& source, bool bilinear, bool repeat, int64
 template <bool TARGET_ALPHA>
 TurnedSpan TurnedSpanForMode(int32_t mode) {
   switch (mode) {
-    case BLEND_MODE_NONE:
-      return BlendTurnedSpan<BLEND_MODE_NONE, TARGET_ALPHA>;
-    case BLEND_MODE_ALPHA:
-      return BlendTurnedSpan<BLEND_MODE_ALPHA, TARGET_ALPHA>;
-    case BLEND_MODE_ADD:
-      return BlendTurnedSpan<BLEND_MODE_ADD, TARGET_ALPHA>;
-    case BLEND_MODE_SUBTRACT:
-      return BlendTurnedSpan<BLEND_MODE_SUBTRACT, TARGET_ALPHA>;
-    case BLEND_MODE_MULTIPLY:
-      return BlendTurnedSpan<BLEND_MODE_MULTIPLY, TARGET_ALPHA>;
-    case BLEND_MODE_INVERT:
-      return BlendTurnedSpan<BLEND_MODE_INVERT, TARGET_ALPHA>;
-    default:
-      return BlendTurnedSpan<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>;
+    case BLEND_MODE_NONE: return BlendTurnedSpan<BLEND_MODE_NONE, TARGET_ALPHA>;
+    case BLEND_MODE_ALPHA: return BlendTurnedSpan<BLEND_MODE_ALPHA, TARGET_ALPHA>;
+    case BLEND_MODE_ADD: return BlendTurnedSpan<BLEND_MODE_ADD, TARGET_ALPHA>;
+    case BLEND_MODE_SUBTRACT: return BlendTurnedSpan<BLEND_MODE_SUBTRACT, TARGET_ALPHA>;
+    case BLEND_MODE_MULTIPLY: return BlendTurnedSpan<BLEND_MODE_MULTIPLY, TARGET_ALPHA>;
+    case BLEND_MODE_INVERT: return BlendTurnedSpan<BLEND_MODE_INVERT, TARGET_ALPHA>;
+    default: return BlendTurnedSpan<BLEND_MODE_MULTIPLY_ALPHA, TARGET_ALPHA>;
   }
 }
 
@@ -540,17 +527,15 @@ void CompositeRect(const TexelSource& original, int32_t x, int32_t y, bool trans
   } else if (op >= 0) {
     pixman_image_t* image = WrapPixels(source.pixels, source.width, source.height, source.stride, source.hasAlpha);
     pixman_image_t* destination = WrapTarget(target);
-    pixman_image_composite32(static_cast<pixman_op_t>(op), image, OpacityMaskFor(setup), destination, left - x,
-                             top - y, 0, 0, left, top, right - left, bottom - top);
+    pixman_image_composite32(static_cast<pixman_op_t>(op), image, OpacityMaskFor(setup), destination, left - x, top - y,
+                             0, 0, left, top, right - left, bottom - top);
     pixman_image_unref(destination);
     pixman_image_unref(image);
   } else {
     for (int32_t row = top; row < bottom; ++row) {
       const std::size_t sourceRow = static_cast<std::size_t>(row - y);
-      const uint8_t* coverageRow =
-          coverage != nullptr ? coverage + sourceRow * original.width + (left - x) : nullptr;
-      BlendRow(target, row, left, right, source.pixels + sourceRow * source.stride + (left - x), 0, coverageRow,
-               setup);
+      const uint8_t* coverageRow = coverage != nullptr ? coverage + sourceRow * original.width + (left - x) : nullptr;
+      BlendRow(target, row, left, right, source.pixels + sourceRow * source.stride + (left - x), 0, coverageRow, setup);
     }
   }
   target.Touch();
@@ -567,9 +552,9 @@ void CompositeMapped(const TexelSource& original, const AffineMap& targetToSourc
     return;
   }
   const Bounds bounds = SpanBounds(spans);
-  pixman_image_t* image = MappedSource(
-      WrapPixels(source.pixels, source.width, source.height, source.stride, source.hasAlpha), targetToSource,
-      bounds.left, bounds.top, repeat, source.width, source.height);
+  pixman_image_t* image =
+      MappedSource(WrapPixels(source.pixels, source.width, source.height, source.stride, source.hasAlpha),
+                   targetToSource, bounds.left, bounds.top, repeat, source.width, source.height);
   if (image == nullptr) return;
   const int32_t op = PixmanOperator(setup, false);
   if (op >= 0) {
@@ -635,8 +620,8 @@ void CompositeCoverage(int32_t x, int32_t y, const uint8_t* coverage, int32_t wi
   target.Touch();
 }
 
-void CompositeCoverageMapped(const uint8_t* coverage, int32_t width, int32_t height, int32_t stride,
-                             uint32_t colour, const AffineMap& targetToSource, const std::vector<Span>& spans) {
+void CompositeCoverageMapped(const uint8_t* coverage, int32_t width, int32_t height, int32_t stride, uint32_t colour,
+                             const AffineMap& targetToSource, const std::vector<Span>& spans) {
   PixelBlock& target = DrawTargetBlock();
   if (spans.empty() || width <= 0 || height <= 0) return;
   // pixman wants rows on 4-byte boundaries.

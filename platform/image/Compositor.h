@@ -64,5 +64,5 @@ void CompositeCoverage(int32_t x, int32_t y, const uint8_t* coverage, int32_t wi
 
 // The same through a target-to-source map over the spans (sampled as the
 // draw mode says, edges extended).
-void CompositeCoverageMapped(const uint8_t* coverage, int32_t width, int32_t height, int32_t stride,
-                             uint32_t colour, const AffineMap& targetToSource, const std::vector<Span>& spans);
+void CompositeCoverageMapped(const uint8_t* coverage, int32_t width, int32_t height, int32_t stride, uint32_t colour,
+                             const AffineMap& targetToSource, const std::vector<Span>& spans);

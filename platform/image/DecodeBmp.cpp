@@ -105,8 +105,8 @@ bool ReadPalette(const uint8_t* bytes, std::size_t size, const BmpHeader& header
   palette->assign(full, 0xFF000000u);
   for (std::size_t i = 0; i < std::min<std::size_t>(count, available); ++i) {
     const uint8_t* entry = bytes + header.paletteOffset + i * header.paletteEntrySize;
-    (*palette)[i] = 0xFF000000u | (static_cast<uint32_t>(entry[2]) << 16) | (static_cast<uint32_t>(entry[1]) << 8) |
-                    entry[0];
+    (*palette)[i] =
+        0xFF000000u | (static_cast<uint32_t>(entry[2]) << 16) | (static_cast<uint32_t>(entry[1]) << 8) | entry[0];
   }
   return true;
 }
@@ -130,15 +130,9 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
     for (int64_t x = 0; x < header.width; ++x) {
       uint32_t pixel = 0xFF000000u;
       switch (header.bitsPerPixel) {
-        case 1:
-          pixel = palette[(in[x / 8] >> (7 - x % 8)) & 1];
-          break;
-        case 4:
-          pixel = palette[(in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15];
-          break;
-        case 8:
-          pixel = palette[in[x]];
-          break;
+        case 1: pixel = palette[(in[x / 8] >> (7 - x % 8)) & 1]; break;
+        case 4: pixel = palette[(in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15]; break;
+        case 8: pixel = palette[in[x]]; break;
         case 24:
           pixel = 0xFF000000u | (static_cast<uint32_t>(in[x * 3 + 2]) << 16) |
                   (static_cast<uint32_t>(in[x * 3 + 1]) << 8) | in[x * 3];
@@ -154,8 +148,7 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
           pixel = (a << 24) | (red.Extract(value) << 16) | (green.Extract(value) << 8) | blue.Extract(value);
           break;
         }
-        default:
-          return false;
+        default: return false;
       }
       out[x] = pixel;
     }
@@ -238,8 +231,7 @@ bool DecodeBmp(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
     case BMP_ALPHABITFIELDS:
       if (bits != 16 && bits != 32) return false;
       break;
-    default:
-      return false;
+    default: return false;
   }
   std::vector<uint32_t> palette;
   if (paletted && !ReadPalette(bytes, size, header, &palette)) return false;

@@ -20,9 +20,7 @@ struct ErrorHandler {
   bool truncated;
 };
 
-void OnFatalError(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
-}
+void OnFatalError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1); }
 
 // Warnings are silent; the one that says the data ended early fails the
 // decode, since the rest of the picture would be made up.
@@ -54,8 +52,7 @@ bool DecodeJpegInto(const uint8_t* bytes, std::size_t size, DecodedImage* image,
       const bool inverted = info->saw_Adobe_marker != 0;
       uint8_t* bytesOfRow = reinterpret_cast<uint8_t*>(row);
       for (int32_t x = 0; x < image->width; ++x) {
-        uint32_t c = bytesOfRow[x * 4], m = bytesOfRow[x * 4 + 1], y = bytesOfRow[x * 4 + 2],
-                 k = bytesOfRow[x * 4 + 3];
+        uint32_t c = bytesOfRow[x * 4], m = bytesOfRow[x * 4 + 1], y = bytesOfRow[x * 4 + 2], k = bytesOfRow[x * 4 + 3];
         if (!inverted) {
           c = 255 - c;
           m = 255 - m;

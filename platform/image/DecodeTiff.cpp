@@ -58,8 +58,8 @@ void SilenceLibtiff() {
 bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   SilenceLibtiff();
   MemoryFile file{bytes, size, 0};
-  TIFF* tiff = TIFFClientOpen("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, nullptr,
-                              nullptr);
+  TIFF* tiff =
+      TIFFClientOpen("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, nullptr, nullptr);
   if (tiff == nullptr) return false;
   uint32_t width = 0;
   uint32_t height = 0;

@@ -143,9 +143,8 @@ int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t sourceX, int32_t sou
   return 0;
 }
 
-int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX,
-                                       int32_t sourceY, int32_t width, int32_t height, int32_t image,
-                                       int32_t transparent) {
+int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX, int32_t sourceY,
+                                       int32_t width, int32_t height, int32_t image, int32_t transparent) {
   TexelSource source;
   if (!ImageTexelSource(image, transparent != 0, &source)) return -1;
   DrawStretched(source, sourceX, sourceY, width, height, x1, y1, x2, y2, transparent != 0);
@@ -156,8 +155,7 @@ namespace {
 
 // The whole image stretched over the rectangle: the one body of the integer
 // and the float forms.
-int32_t DrawWholeImageStretched(double left, double top, double right, double bottom, int32_t image,
-                                bool transparent) {
+int32_t DrawWholeImageStretched(double left, double top, double right, double bottom, int32_t image, bool transparent) {
   TexelSource source;
   if (!ImageTexelSource(image, transparent, &source)) return -1;
   DrawStretched(source, 0, 0, source.width, source.height, left, top, right, bottom, transparent);
@@ -190,8 +188,8 @@ int32_t PlatformDrawImageRotated(int32_t x, int32_t y, int32_t centreX, int32_t 
                                  float angle, int32_t image, int32_t transparent, int32_t mirrorX, int32_t mirrorY) {
   TexelSource source;
   if (!ImageTexelSource(image, transparent != 0, &source)) return -1;
-  const AffineMap map = Mirrored(TurnedMap(x, y, centreX, centreY, scaleX, scaleY, angle), mirrorX != 0,
-                                 mirrorY != 0, source.width, source.height);
+  const AffineMap map = Mirrored(TurnedMap(x, y, centreX, centreY, scaleX, scaleY, angle), mirrorX != 0, mirrorY != 0,
+                                 source.width, source.height);
   DrawPartThroughMap(source, 0, 0, source.width, source.height, map, transparent != 0);
   return 0;
 }

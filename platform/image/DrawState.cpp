@@ -17,10 +17,8 @@ int32_t PlatformSetBlendMode(int32_t mode, int32_t param) {
     case BLEND_MODE_SUBTRACT:
     case BLEND_MODE_MULTIPLY:
     case BLEND_MODE_INVERT:
-    case BLEND_MODE_MULTIPLY_ALPHA:
-      break;
-    default:
-      return -1;
+    case BLEND_MODE_MULTIPLY_ALPHA: break;
+    default: return -1;
   }
   DrawState& state = CurrentDrawState();
   state.blendMode = mode;

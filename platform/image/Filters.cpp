@@ -187,25 +187,16 @@ void Levels(const FilterArea& area, int32_t inLow, int32_t inHigh, int32_t gamma
 
 }  // namespace
 
-int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t value1, int32_t value2, int32_t value3,
-                            int32_t value4, int32_t value5) {
+int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t value1, int32_t value2, int32_t value3, int32_t value4,
+                            int32_t value5) {
   FilterArea area;
   if (!FindFilterArea(image, &area)) return -1;
   switch (type) {
-    case IMAGE_FILTER_GAUSS:
-      Gauss(area, value1, value2);
-      return 0;
-    case IMAGE_FILTER_HSB:
-      Hsb(area, value1, value2, value3, value4);
-      return 0;
-    case IMAGE_FILTER_INVERT:
-      Invert(area);
-      return 0;
-    case IMAGE_FILTER_LEVEL:
-      Levels(area, value1, value2, value3, value4, value5);
-      return 0;
-    default:
-      return -1;
+    case IMAGE_FILTER_GAUSS: Gauss(area, value1, value2); return 0;
+    case IMAGE_FILTER_HSB: Hsb(area, value1, value2, value3, value4); return 0;
+    case IMAGE_FILTER_INVERT: Invert(area); return 0;
+    case IMAGE_FILTER_LEVEL: Levels(area, value1, value2, value3, value4, value5); return 0;
+    default: return -1;
   }
 }
 

@@ -64,8 +64,8 @@ bool WriteJpeg(std::FILE* file, const PlatformPixelView& view, int32_t quality, 
 
 }  // namespace
 
-int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                             const std::string& path, int32_t compressionLevel) {
+int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
+                             int32_t compressionLevel) {
   const ImageRecord* record = ImageTable().Find(image);
   if (record == nullptr) return -1;
   const PlatformPixelView view = ViewOf(*record->block, record->Area(), x1, y1, x2, y2);
@@ -73,8 +73,8 @@ int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, 
   return PlatformWritePng(path.c_str(), view, compressionLevel) ? 0 : -1;
 }
 
-int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
-                               int32_t quality, int32_t chromaSubsampling) {
+int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path, int32_t quality,
+                               int32_t chromaSubsampling) {
   const PixelBlock& target = DrawTargetBlock();
   const PlatformPixelView view = ViewOf(target, PixelRect{0, 0, target.width, target.height}, x1, y1, x2, y2);
   if (view.pixels == nullptr) return -1;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/PlatformImage.h"
 #include "platform/HandleTable.h"
+#include "platform/PlatformImage.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageStore.h"
 

@@ -75,13 +75,12 @@ EIGHT inline __m256i Gather(__m512i offsets, __mmask8 mask, const uint32_t* pixe
 
 // The points start + k * step, k = 0..7.
 EIGHT inline __m512i Points(int64_t start, int64_t step) {
-  return _mm512_setr_epi64(start, start + step, start + 2 * step, start + 3 * step, start + 4 * step,
-                           start + 5 * step, start + 6 * step, start + 7 * step);
+  return _mm512_setr_epi64(start, start + step, start + 2 * step, start + 3 * step, start + 4 * step, start + 5 * step,
+                           start + 6 * step, start + 7 * step);
 }
 
 // The texels at rowStart + column, widened to lanes.
-EIGHT inline __m512i Texels(__m512i rowStart, __m512i column, __mmask8 mask, const uint32_t* pixels,
-                            __m256i opaque) {
+EIGHT inline __m512i Texels(__m512i rowStart, __m512i column, __mmask8 mask, const uint32_t* pixels, __m256i opaque) {
   return _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(rowStart, column), mask, pixels, opaque));
 }
 
@@ -122,15 +121,16 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
     const bool inside = n == 8 && within == 0xFF;
     __m512i samples;
     if (inside) {
-      const __m512i at = _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides),
-                                          _mm512_srli_epi64(us, 16));
+      const __m512i at =
+          _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides), _mm512_srli_epi64(us, 16));
       if constexpr (BILINEAR) {
         const __m512i upper = _mm512_or_si512(_mm512_i64gather_epi64(at, source.pixels, 4), opaquePairs);
         const __m512i lower =
             _mm512_or_si512(_mm512_i64gather_epi64(_mm512_add_epi64(at, strides), source.pixels, 4), opaquePairs);
         const __m512i fy = FractionLanes(vs);
         const __m512i left = Weigh(LeftTexels(upper), LeftTexels(lower), fy);
-        const __m512i right = Weigh(LeftTexels(_mm512_srli_epi64(upper, 32)), LeftTexels(_mm512_srli_epi64(lower, 32)), fy);
+        const __m512i right =
+            Weigh(LeftTexels(_mm512_srli_epi64(upper, 32)), LeftTexels(_mm512_srli_epi64(lower, 32)), fy);
         samples = Weigh(left, right, FractionLanes(us));
       } else {
         samples = _mm512_cvtepu8_epi16(Gather(at, mask, source.pixels, opaque));
@@ -143,10 +143,10 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
         const __m512i bottom = _mm512_mul_epu32(ClampedCell(vs, 1, source.height), strides);
         const __m512i fy = FractionLanes(vs);
         // Down each column, then across, each step rounded.
-        const __m512i left = Weigh(Texels(top, x0, mask, source.pixels, opaque),
-                                   Texels(bottom, x0, mask, source.pixels, opaque), fy);
-        const __m512i right = Weigh(Texels(top, x1, mask, source.pixels, opaque),
-                                    Texels(bottom, x1, mask, source.pixels, opaque), fy);
+        const __m512i left =
+            Weigh(Texels(top, x0, mask, source.pixels, opaque), Texels(bottom, x0, mask, source.pixels, opaque), fy);
+        const __m512i right =
+            Weigh(Texels(top, x1, mask, source.pixels, opaque), Texels(bottom, x1, mask, source.pixels, opaque), fy);
         samples = Weigh(left, right, FractionLanes(us));
       } else {
         samples = _mm512_cvtepu8_epi16(Gather(_mm512_add_epi64(top, x0), mask, source.pixels, opaque));

@@ -75,10 +75,9 @@ WIDE inline __m128i BlendFour(__m128i target, __m256i s, uint32_t param) {
 
 // The texel pair (left, right) of a sample's row, widened: one sample per half.
 WIDE inline __m256i PairsOf(const uint32_t* a, const uint32_t* b, __m128i opaque) {
-  const __m128i both = _mm_or_si128(
-      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
-      opaque);
+  const __m128i both = _mm_or_si128(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))),
+                                    opaque);
   return _mm256_cvtepu8_epi16(both);
 }
 
@@ -112,16 +111,15 @@ WIDE int32_t InteriorFour(const TexelSource& source, int64_t u0, int64_t v0, int
   const __m256i oddLanes = _mm256_set1_epi16(static_cast<short>(0x8008));
   int32_t i = first;
   for (; i + 3 < last; i += 4) {
-    const __m256i offsets = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 16), strides),
-                                             _mm256_srli_epi64(us, 16));
+    const __m256i offsets =
+        _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 16), strides), _mm256_srli_epi64(us, 16));
     alignas(32) int64_t at[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), offsets);
     // Fractions of samples 0, 1 | 2, 3; samples 0 and 2 go in one register,
     // 1 and 3 in the other, so the horizontal sums come out in order.
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi64(us, 8), fraction);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi64(vs, 8), fraction);
-    const uint32_t* p[4] = {source.pixels + at[0], source.pixels + at[1], source.pixels + at[2],
-                            source.pixels + at[3]};
+    const uint32_t* p[4] = {source.pixels + at[0], source.pixels + at[1], source.pixels + at[2], source.pixels + at[3]};
     const __m256i even = WeighTwo(PairsOf(p[0], p[2], opaque), PairsOf(p[0] + stride, p[2] + stride, opaque),
                                   _mm256_shuffle_epi8(fy, evenLanes), _mm256_shuffle_epi8(fx, evenLanes));
     const __m256i odd = WeighTwo(PairsOf(p[1], p[3], opaque), PairsOf(p[1] + stride, p[3] + stride, opaque),
@@ -149,8 +147,8 @@ WIDE int32_t NearestFour(const TexelSource& source, int64_t u, int64_t v, int64_
   const int* base = reinterpret_cast<const int*>(source.pixels);
   int32_t i = first;
   for (; i + 3 < last; i += 4) {
-    const __m256i offsets = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 16), strides),
-                                             _mm256_srli_epi64(us, 16));
+    const __m256i offsets =
+        _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(vs, 16), strides), _mm256_srli_epi64(us, 16));
     const __m128i texels = _mm_or_si128(_mm256_i64gather_epi32(base, offsets, 4), opaque);
     auto* target = reinterpret_cast<__m128i*>(row + i);
     _mm_storeu_si128(target, BlendFour<MODE>(_mm_loadu_si128(target), _mm256_cvtepu8_epi16(texels), param));
@@ -182,15 +180,15 @@ int32_t TurnedKernelLevel() { return gTurnedKernelLevel; }
 
 void SetTurnedKernelLevel(int32_t level) { gTurnedKernelLevel = std::clamp(level, 0, BestLevel()); }
 
-int32_t BlendTurnedInteriorWide(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du,
-                                int64_t dv, int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param) {
+int32_t BlendTurnedInteriorWide(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du, int64_t dv,
+                                int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param) {
 #if defined(TURNED_SPAN_WIDE)
   if (gTurnedKernelLevel < TURNED_KERNEL_FOUR) return 0;
   const WideKernel kernel = WideKernelFor(bilinear, mode);
   return kernel == nullptr ? 0 : kernel(source, u, v, du, dv, first, last, row, param);
 #else
-  (void)source, (void)bilinear, (void)u, (void)v, (void)du, (void)dv, (void)first, (void)last, (void)row,
-      (void)mode, (void)param;
+  (void)source, (void)bilinear, (void)u, (void)v, (void)du, (void)dv, (void)first, (void)last, (void)row, (void)mode,
+      (void)param;
   return 0;
 #endif
 }

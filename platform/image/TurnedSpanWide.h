@@ -25,8 +25,8 @@ void SetTurnedKernelLevel(int32_t level);
 // points lie inside it (u, v: the first sample's point). Returns the samples
 // done, a multiple of four; 0 when the mode has no wide form or the level is
 // below four.
-int32_t BlendTurnedInteriorWide(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du,
-                                int64_t dv, int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param);
+int32_t BlendTurnedInteriorWide(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du, int64_t dv,
+                                int32_t first, int32_t last, uint32_t* row, int32_t mode, uint32_t param);
 
 // Whether the processor has the eight-wide kernel's instructions.
 bool TurnedKernelEightAvailable();

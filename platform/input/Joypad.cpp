@@ -73,8 +73,7 @@ PadReading ReadPad(int32_t pad) {
   if (gController != nullptr) {
     reading.kind = PadKind::CONTROLLER;
     for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX && button < 32; ++button) {
-      reading.buttons[button] =
-          SDL_GameControllerGetButton(gController, static_cast<SDL_GameControllerButton>(button));
+      reading.buttons[button] = SDL_GameControllerGetButton(gController, static_cast<SDL_GameControllerButton>(button));
     }
     for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX && axis < 6; ++axis) {
       reading.axes[axis] = SDL_GameControllerGetAxis(gController, static_cast<SDL_GameControllerAxis>(axis));
@@ -120,11 +119,16 @@ int32_t PovFromHatBits(uint8_t bits) {
 }
 
 constexpr SDL_GameControllerButton DIRECTINPUT_BUTTONS[] = {
-    SDL_CONTROLLER_BUTTON_A,            SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,            SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,         SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 
 PlatformJoypadState DirectInputState(const PadReading& reading) {
@@ -132,8 +136,7 @@ PlatformJoypadState DirectInputState(const PadReading& reading) {
   if (reading.kind == PadKind::CONTROLLER) {
     state.x = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_LEFTX]);
     state.y = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_LEFTY]);
-    state.z = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] -
-                        reading.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
+    state.z = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] - reading.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]);
     state.rx = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_RIGHTX]);
     state.ry = ScaleAxis(reading.axes[SDL_CONTROLLER_AXIS_RIGHTY]);
     uint8_t hat = SDL_HAT_CENTERED;
@@ -154,9 +157,7 @@ PlatformJoypadState DirectInputState(const PadReading& reading) {
   return state;
 }
 
-int16_t InvertAxis(int32_t value) {
-  return static_cast<int16_t>(std::clamp(-value, -32768, 32767));
-}
+int16_t InvertAxis(int32_t value) { return static_cast<int16_t>(std::clamp(-value, -32768, 32767)); }
 
 }  // namespace
 

@@ -14,8 +14,7 @@ void PlatformGetKeyboardState(uint8_t state[256]) {
   for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
     const bool down = (scancode < count && keys[scancode] != 0) || (scripted != nullptr && scripted[scancode]);
     if (!down) continue;
-    const int32_t dik =
-        DikFromSdlScancode(scancode, SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
+    const int32_t dik = DikFromSdlScancode(scancode, SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode)));
     if (dik != 0) state[dik] = 1;
   }
 }

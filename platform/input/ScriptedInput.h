@@ -43,7 +43,7 @@ struct ScriptLine {
   int64_t lastFrame = 0;
   std::vector<int32_t> scancodes;  // SDL scan codes held
   ScriptedPad pad;
-  std::string text;  // typed into the text-input box
+  std::string text;        // typed into the text-input box
   bool debugSave = false;  // the debug window's save button is clicked
   bool placesMouse = false;
   ScriptedMouse mouse;  // where it places the pointer, the buttons it holds

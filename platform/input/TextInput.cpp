@@ -75,7 +75,8 @@ std::string_view FittingPart(std::string_view text, size_t room) {
 }
 
 void Insert(TextBox& box, std::string_view typed) {
-  const size_t room = static_cast<size_t>(box.maxLength) - std::min(box.text.size(), static_cast<size_t>(box.maxLength));
+  const size_t room =
+      static_cast<size_t>(box.maxLength) - std::min(box.text.size(), static_cast<size_t>(box.maxLength));
   const std::string_view part = FittingPart(typed, room);
   box.text.insert(box.caret, part);
   box.caret += part.size();
@@ -169,7 +170,7 @@ void TakeScriptedInput() {
   Type(GetScriptedText());
   const bool ctrl = keys[SDL_SCANCODE_LCTRL] || keys[SDL_SCANCODE_RCTRL];
   static constexpr SDL_Scancode EDIT_KEYS[] = {
-      SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_DELETE, SDL_SCANCODE_LEFT,     SDL_SCANCODE_RIGHT, SDL_SCANCODE_HOME,
+      SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_DELETE, SDL_SCANCODE_LEFT,     SDL_SCANCODE_RIGHT,  SDL_SCANCODE_HOME,
       SDL_SCANCODE_END,       SDL_SCANCODE_V,      SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE,
   };
   for (const SDL_Scancode key : EDIT_KEYS) {

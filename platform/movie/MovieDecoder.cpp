@@ -221,8 +221,8 @@ bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
     s.durationMs = s.format->duration / (AV_TIME_BASE / 1000);
   }
   s.frameCount = video->nb_frames > 0 ? video->nb_frames
-                 : s.frameTimeUs > 0 ? (s.durationMs * 1000 + s.frameTimeUs / 2) / s.frameTimeUs
-                                     : 0;
+                 : s.frameTimeUs > 0  ? (s.durationMs * 1000 + s.frameTimeUs / 2) / s.frameTimeUs
+                                      : 0;
   if (s.durationMs <= 0) s.durationMs = s.frameCount * s.frameTimeUs / 1000;
 
   // A sound track that does not decode leaves the movie silent.

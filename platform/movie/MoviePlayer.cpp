@@ -174,7 +174,8 @@ class Movie {
     std::copy_n(movie->sound_.begin() + static_cast<std::ptrdiff_t>(movie->soundRead_), taken * 2, stereo);
     movie->soundRead_ += taken * 2;
     if (movie->soundRead_ * 2 > movie->sound_.size()) {
-      movie->sound_.erase(movie->sound_.begin(), movie->sound_.begin() + static_cast<std::ptrdiff_t>(movie->soundRead_));
+      movie->sound_.erase(movie->sound_.begin(),
+                          movie->sound_.begin() + static_cast<std::ptrdiff_t>(movie->soundRead_));
       movie->soundRead_ = 0;
     }
     if (ready - taken < SOUND_AHEAD / 2) movie->wake_.notify_all();
@@ -202,8 +203,8 @@ class Movie {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [this] {
           return stop_ || seekTo_ >= 0 ||
-                 (!endOfStream_ && (queue_.size() < FRAMES_AHEAD ||
-                                    (SoundShort() && queue_.size() < FRAMES_AHEAD_LIMIT)));
+                 (!endOfStream_ &&
+                  (queue_.size() < FRAMES_AHEAD || (SoundShort() && queue_.size() < FRAMES_AHEAD_LIMIT)));
         });
         if (stop_) return;
         generation = generation_;

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr long HTTP_CONNECT_TIMEOUT_S = 60;
-constexpr long HTTP_LOW_SPEED_BYTES = 1;     // a transfer slower than this ...
-constexpr long HTTP_LOW_SPEED_TIME_S = 60;   // ... for this long is given up
+constexpr long HTTP_LOW_SPEED_BYTES = 1;    // a transfer slower than this ...
+constexpr long HTTP_LOW_SPEED_TIME_S = 60;  // ... for this long is given up
 constexpr long HTTP_MAX_REDIRECTS = 10;
 constexpr const char* HTTP_PROTOCOLS = "http,https";
 
@@ -70,15 +70,12 @@ std::string WithoutCredentialsOf(const std::string& url, std::string text) {
 
 void ApplyProxy(CURL* curl, const PlatformHttpRequest& request) {
   switch (request.proxyMode) {
-    case PlatformHttpProxy::System:
-      break;  // libcurl reads the environment's proxies itself
+    case PlatformHttpProxy::System: break;  // libcurl reads the environment's proxies itself
     case PlatformHttpProxy::None:
       curl_easy_setopt(curl, CURLOPT_PROXY, "");
       curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
       break;
-    case PlatformHttpProxy::Given:
-      curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str());
-      break;
+    case PlatformHttpProxy::Given: curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str()); break;
   }
 }
 

@@ -68,8 +68,8 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, WavLayout& layout) {
 
 bool LayoutIsPlayable(const WavLayout& layout) {
   if (layout.channels < 1 || layout.rate < 1 || layout.rate > MAX_RATE) return false;
-  const bool integer = layout.format == FORMAT_PCM &&
-                       (layout.bits == 8 || layout.bits == 16 || layout.bits == 24 || layout.bits == 32);
+  const bool integer =
+      layout.format == FORMAT_PCM && (layout.bits == 8 || layout.bits == 16 || layout.bits == 24 || layout.bits == 32);
   const bool floating = layout.format == FORMAT_FLOAT && (layout.bits == 32 || layout.bits == 64);
   if (!integer && !floating) return false;
   return layout.blockAlign == layout.channels * (layout.bits / 8);
@@ -118,18 +118,15 @@ class WavDecoder final : public SoundDecoder {
       return static_cast<float>(value);
     }
     switch (layout_.bits) {
-      case 8:
-        return (static_cast<int32_t>(p[0]) - 128) / 128.0f;
-      case 16:
-        return static_cast<int16_t>(Read16(p)) / 32768.0f;
+      case 8: return (static_cast<int32_t>(p[0]) - 128) / 128.0f;
+      case 16: return static_cast<int16_t>(Read16(p)) / 32768.0f;
       case 24: {
-        const int32_t value = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) |
-                                                   (static_cast<uint32_t>(p[1]) << 16) |
-                                                   (static_cast<uint32_t>(p[2]) << 24));
+        const int32_t value =
+            static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
+                                 (static_cast<uint32_t>(p[2]) << 24));
         return static_cast<float>(value / 2147483648.0);
       }
-      default:
-        return static_cast<float>(static_cast<int32_t>(Read32(p)) / 2147483648.0);
+      default: return static_cast<float>(static_cast<int32_t>(Read32(p)) / 2147483648.0);
     }
   }
 

@@ -43,7 +43,7 @@ struct MidiState {
   std::map<int32_t, Song> songs;
   int32_t playing = -1;  // list index of the player's song
   int32_t keyShift = 0;
-  int32_t state = 0;     // 0 stopped, 1 playing, 2 paused
+  int32_t state = 0;  // 0 stopped, 1 playing, 2 paused
   int32_t loopCount = 0;
   int32_t lastTick = 0;
   int32_t quietFrames = 0;

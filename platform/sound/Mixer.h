@@ -24,9 +24,9 @@ inline constexpr uint64_t FRACTION_ONE = uint64_t{1} << 32;
 struct SoundData {
   int32_t rate = 0;
   int32_t channels = 0;
-  int64_t length = -1;        // frames, -1 unknown
-  std::vector<float> pcm;     // decoded whole, interleaved
-  SoundBytes compressed;      // or the file, decoded while playing
+  int64_t length = -1;     // frames, -1 unknown
+  std::vector<float> pcm;  // decoded whole, interleaved
+  SoundBytes compressed;   // or the file, decoded while playing
 };
 
 struct Voice {
@@ -58,7 +58,7 @@ struct Sound {
   int32_t volume = 255;
   float gain = 1.0f;
   int64_t loopStart = 0;
-  int64_t loopEnd = 0;  // 0: the end of the data
+  int64_t loopEnd = 0;      // 0: the end of the data
   int64_t resumeIndex = 0;  // where a play that does not start over begins
 };
 

@@ -40,16 +40,11 @@ SoundFormat DetectSoundFormat(const uint8_t* bytes, size_t size) {
 std::unique_ptr<SoundDecoder> OpenSoundDecoder(const SoundBytes& bytes) {
   if (!bytes) return nullptr;
   switch (DetectSoundFormat(bytes->data(), bytes->size())) {
-    case SoundFormat::Wav:
-      return OpenWavDecoder(bytes);
-    case SoundFormat::Vorbis:
-      return OpenVorbisDecoder(bytes);
-    case SoundFormat::Opus:
-      return OpenOpusDecoder(bytes);
-    case SoundFormat::Mp3:
-      return OpenMp3Decoder(bytes);
-    case SoundFormat::Unknown:
-      break;
+    case SoundFormat::Wav: return OpenWavDecoder(bytes);
+    case SoundFormat::Vorbis: return OpenVorbisDecoder(bytes);
+    case SoundFormat::Opus: return OpenOpusDecoder(bytes);
+    case SoundFormat::Mp3: return OpenMp3Decoder(bytes);
+    case SoundFormat::Unknown: break;
   }
   return nullptr;
 }

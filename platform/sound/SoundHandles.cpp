@@ -25,7 +25,7 @@ using Guard = std::lock_guard<std::mutex>;
 
 std::shared_ptr<SoundData> MakeData(const void* bytes, size_t size) {
   auto file = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(bytes),
-                                                          static_cast<const uint8_t*>(bytes) + size);
+                                                           static_cast<const uint8_t*>(bytes) + size);
   std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(file);
   if (!decoder) return nullptr;
   auto data = std::make_shared<SoundData>();
@@ -50,9 +50,7 @@ int32_t AddSound(std::shared_ptr<SoundData> data, int32_t voices) {
   return mixer.sounds.Add(std::move(sound));
 }
 
-int64_t MsToFrames(const Sound& sound, int64_t milliseconds) {
-  return milliseconds * sound.data->rate / 1000;
-}
+int64_t MsToFrames(const Sound& sound, int64_t milliseconds) { return milliseconds * sound.data->rate / 1000; }
 
 // The voice a query reads: the last one started.
 const Voice* LastVoice(const Sound& sound) {

@@ -17,9 +17,7 @@ std::string_view MessageLocale() {
 
 }  // namespace
 
-const char* PlatformGetSystemLanguage() {
-  return MessageLocale().starts_with("ja") ? "Japanese" : "English";
-}
+const char* PlatformGetSystemLanguage() { return MessageLocale().starts_with("ja") ? "Japanese" : "English"; }
 
 int32_t PlatformAnsiCodePage() {
   const std::string_view locale = MessageLocale();

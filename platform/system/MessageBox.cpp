@@ -49,12 +49,12 @@ PlatformMessageBoxAnswer PlatformMessageBox(std::string_view caption, std::strin
       count = 2;
       break;
     default:
-      data[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                 PLATFORM_ANSWER_OK, "OK"};
+      data[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, PLATFORM_ANSWER_OK,
+                 "OK"};
       break;
   }
-  const auto defaultAnswer = static_cast<PlatformMessageBoxAnswer>(unattendedAnswer != 0 ? unattendedAnswer
-                                                                                         : data[0].buttonid);
+  const auto defaultAnswer =
+      static_cast<PlatformMessageBoxAnswer>(unattendedAnswer != 0 ? unattendedAnswer : data[0].buttonid);
   if (IsHeadless()) return WriteToStandardError(caption, text, defaultAnswer);
 
   const std::string captionText(caption);

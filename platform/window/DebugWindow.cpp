@@ -80,25 +80,25 @@ void Frame(const SDL_Rect& rect, uint32_t topLeft, uint32_t bottomRight) {
 // Black text over the pixels, darkened by each glyph's coverage, inside clip.
 void DrawText(std::string_view text, int32_t x, int32_t y, const SDL_Rect& clip) {
   if (!gDebug.font) return;
-  platform_font::ForEachGlyph(*gDebug.font, text,
-                              [&](char32_t, const platform_font::Glyph& glyph, int32_t penX, int32_t lineTop) {
-    const platform_font::GlyphPlane& body = glyph.body;
-    for (int32_t row = 0; row < body.height; ++row) {
-      const int32_t py = y + lineTop + body.top + row;
-      if (py < clip.y || py >= clip.y + clip.h) continue;
-      for (int32_t column = 0; column < body.width; ++column) {
-        const int32_t px = x + penX + body.left + column;
-        if (px < clip.x || px >= clip.x + clip.w) continue;
-        const uint32_t coverage = body.coverage[static_cast<size_t>(row * body.width + column)];
-        uint32_t& pixel = gDebug.pixels[static_cast<size_t>(py * WINDOW_WIDTH + px)];
-        const uint32_t keep = 255 - coverage;
-        const uint32_t r = ((pixel >> 16) & 0xFF) * keep / 255;
-        const uint32_t g = ((pixel >> 8) & 0xFF) * keep / 255;
-        const uint32_t b = (pixel & 0xFF) * keep / 255;
-        pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
-      }
-    }
-  });
+  platform_font::ForEachGlyph(
+      *gDebug.font, text, [&](char32_t, const platform_font::Glyph& glyph, int32_t penX, int32_t lineTop) {
+        const platform_font::GlyphPlane& body = glyph.body;
+        for (int32_t row = 0; row < body.height; ++row) {
+          const int32_t py = y + lineTop + body.top + row;
+          if (py < clip.y || py >= clip.y + clip.h) continue;
+          for (int32_t column = 0; column < body.width; ++column) {
+            const int32_t px = x + penX + body.left + column;
+            if (px < clip.x || px >= clip.x + clip.w) continue;
+            const uint32_t coverage = body.coverage[static_cast<size_t>(row * body.width + column)];
+            uint32_t& pixel = gDebug.pixels[static_cast<size_t>(py * WINDOW_WIDTH + px)];
+            const uint32_t keep = 255 - coverage;
+            const uint32_t r = ((pixel >> 16) & 0xFF) * keep / 255;
+            const uint32_t g = ((pixel >> 8) & 0xFF) * keep / 255;
+            const uint32_t b = (pixel & 0xFF) * keep / 255;
+            pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
+          }
+        }
+      });
 }
 
 int32_t MaxScrollX() { return std::max(0, gDebug.contentWidth + 2 * TEXT_MARGIN - VIEW_WIDTH); }

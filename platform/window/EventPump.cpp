@@ -125,16 +125,13 @@ bool PlatformEnsureVideo() {
   if ((name == "offscreen" || name == "dummy") && !platform_window::IsDriverNamed(name)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     refusedUnseenDriver = true;
-    std::fprintf(stderr,
-                 "Platform: no video: no display reachable (set SDL_VIDEODRIVER=dummy to run without one)\n");
+    std::fprintf(stderr, "Platform: no video: no display reachable (set SDL_VIDEODRIVER=dummy to run without one)\n");
     return false;
   }
   return true;
 }
 
-void PlatformAddEventObserver(PlatformEventObserver observer) {
-  platform_window::gObservers.push_back(observer);
-}
+void PlatformAddEventObserver(PlatformEventObserver observer) { platform_window::gObservers.push_back(observer); }
 
 void PlatformRemoveEventObserver(PlatformEventObserver observer) {
   auto& observers = platform_window::gObservers;

@@ -24,8 +24,8 @@ int32_t gFlipCount = 0;
 // The frame's place in an area of areaWidth x areaHeight.
 PlatformRect FitFrame(int32_t areaWidth, int32_t areaHeight) {
   if (gWindow.windowed) return PlatformRect{0, 0, areaWidth, areaHeight};
-  const double scale = std::min(static_cast<double>(areaWidth) / DrawingWidth(),
-                                static_cast<double>(areaHeight) / DrawingHeight());
+  const double scale =
+      std::min(static_cast<double>(areaWidth) / DrawingWidth(), static_cast<double>(areaHeight) / DrawingHeight());
   const int32_t width = static_cast<int32_t>(std::lround(DrawingWidth() * scale));
   const int32_t height = static_cast<int32_t>(std::lround(DrawingHeight() * scale));
   return PlatformRect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};

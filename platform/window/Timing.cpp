@@ -2,9 +2,9 @@
 // only by what the waits ask for, and they return at once.
 #include <SDL.h>
 
+#include <sched.h>
 #include <algorithm>
 #include <ctime>
-#include <sched.h>
 
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"

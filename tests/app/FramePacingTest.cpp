@@ -36,7 +36,7 @@ struct PacedRun {
   std::vector<bool> drawn;
 };
 PacedRun RunFrames(FakeClock& clock, FramePacing& pacing, int32_t frames, int32_t workMs, int32_t measuredRate,
-              int32_t pendingDelayMs = 0) {
+                   int32_t pendingDelayMs = 0) {
   PacedRun run;
   int64_t previous = clock.NowUs();
   for (int32_t i = 0; i < frames; ++i) {

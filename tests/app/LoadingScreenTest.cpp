@@ -18,15 +18,15 @@
 namespace {
 
 TEST(LoadingScreen, GaugeWidthIsTruncatedAndClampedToTheImage) {
-  const int32_t cases[][3] = {{0, 200, 0}, {50, 200, 100}, {33, 100, 33}, {1, 150, 1},
+  const int32_t cases[][3] = {{0, 200, 0},     {50, 200, 100},  {33, 100, 33}, {1, 150, 1},
                               {100, 200, 200}, {130, 200, 200}, {190, 37, 37}, {-34, 200, 0}};
   for (const auto& c : cases) EXPECT_EQ(LoadingGaugeWidth(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
 }
 
 TEST(LoadingScreen, FadeOpacityByProgressAndFadeBits) {
   const int32_t cases[][3] = {
-      {-100, 1, 255}, {-90, 1, 229}, {-1, 1, 2},   {0, 1, 0},     {100, 3, 0},  {130, 2, 76}, {160, 2, 153},
-      {190, 3, 229},  {130, 1, 0},   {-67, 2, 0},  {-100, 0, 0},  {190, 0, 0},  {-34, 3, 86}, {50, 3, 0},
+      {-100, 1, 255}, {-90, 1, 229}, {-1, 1, 2},  {0, 1, 0},    {100, 3, 0}, {130, 2, 76}, {160, 2, 153},
+      {190, 3, 229},  {130, 1, 0},   {-67, 2, 0}, {-100, 0, 0}, {190, 0, 0}, {-34, 3, 86}, {50, 3, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LoadingFadeOpacity(c[0], c[1]), c[2]) << "progress " << c[0] << " bits " << c[1];

@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "app/testplay/ScreenshotName.h"
 #include "app/SystemValueHooks.h"
+#include "app/testplay/ScreenshotName.h"
 #include "app/testplay/TestPlayKeys.h"
 #include "app/testplay/WindowKeys.h"
 #include "core/GameSettings.h"

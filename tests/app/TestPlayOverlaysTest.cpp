@@ -74,11 +74,9 @@ TEST_F(TestPlayOverlays, PageBarSharesTheWidthAndShowsNothingWithoutATotal) {
   struct Case {
     int32_t first, last, total, left, right;
   } cases[] = {
-      {0, 10, 20, 5, 320},   // 10 * 630 / 20 + 5
-      {10, 20, 20, 320, 635},
-      {3, 7, 9, 215, 495},   // 3 * 630 / 9 + 5, 7 * 630 / 9 + 5
-      {0, 5, 0, 5, 5},
-      {0, 5, -6, 5, 5},
+      {0, 10, 20, 5, 320},                          // 10 * 630 / 20 + 5
+      {10, 20, 20, 320, 635}, {3, 7, 9, 215, 495},  // 3 * 630 / 9 + 5, 7 * 630 / 9 + 5
+      {0, 5, 0, 5, 5},        {0, 5, -6, 5, 5},
   };
   for (const Case& c : cases) {
     const PageBarSpan span = ComputePageBarSpan(c.first, c.last, c.total);
@@ -100,12 +98,14 @@ TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   moving.cellWidth = 32;
   moving.cellHeight = 48;
   moving.sourceName = "Picture/a.png";
-  EXPECT_EQ(FormatPictureHeadLine(moving, 400, 0), "■ID: 12 / X:75 Y:50 [中心] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
+  EXPECT_EQ(FormatPictureHeadLine(moving, 400, 0),
+            "■ID: 12 / X:75 Y:50 [中心] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
   // Following the map: the scroll (quarter pixels) moves it; then its wrap offset.
   moving.followsMap = 1;
   moving.wrapOffsetX = 640;
   moving.anchor = 9;  // no name
-  EXPECT_EQ(FormatPictureHeadLine(moving, 400, 40), "■ID: 12 / X:615 Y:40 [] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
+  EXPECT_EQ(FormatPictureHeadLine(moving, 400, 40),
+            "■ID: 12 / X:615 Y:40 [] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
 
   Game_Picture frame;
   frame.number = 3;
@@ -121,7 +121,8 @@ TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   text.number = -7;
   text.isStringPicture = 1;
   text.text.sourceText = std::string(200, 'x');
-  EXPECT_EQ(FormatPictureHeadLine(text, 0, 0), "■ID: -7 / X:0 Y:0 [左上] サイズ=X:0 Y:0 / 文字列:" + std::string(150, 'x'));
+  EXPECT_EQ(FormatPictureHeadLine(text, 0, 0),
+            "■ID: -7 / X:0 Y:0 [左上] サイズ=X:0 Y:0 / 文字列:" + std::string(150, 'x'));
 
   Game_Picture corners;
   corners.number = 5;
@@ -160,8 +161,7 @@ TEST_F(TestPlayOverlays, PictureMotionAndOriginLines) {
   EXPECT_EQ(FormatPictureOriginLine(picture),
             "　最後に[表示]したEv 【 Map2 Ev5 / 7行 】 /  最後に[移動]したEv 【 コモン3 / 4行 】");
   picture.shownBy = {-1, -1, -1, -1};
-  EXPECT_EQ(FormatPictureOriginLine(picture),
-            "　最後に[表示]したEv 【 / 】 /  最後に[移動]したEv 【 コモン3 / 4行 】");
+  EXPECT_EQ(FormatPictureOriginLine(picture), "　最後に[表示]したEv 【 / 】 /  最後に[移動]したEv 【 コモン3 / 4行 】");
 }
 
 TEST_F(TestPlayOverlays, PictureDetailPagesByScreenAndChipSize) {
@@ -208,9 +208,9 @@ TEST_F(TestPlayOverlays, RunningEventChainFourToALine) {
     child.programCounter = common - 8;
     level = &child;
   }
-  EXPECT_EQ(FormatRunningEventLines(&top),
-            (std::vector<std::string>{"<Ev4 2行> -> < ｺﾓﾝ10 1行> -> < ｺﾓﾝ11 2行> -> < ｺﾓﾝ12 3行> -> ",
-                                      "< ｺﾓﾝ13 5行>"}));
+  EXPECT_EQ(
+      FormatRunningEventLines(&top),
+      (std::vector<std::string>{"<Ev4 2行> -> < ｺﾓﾝ10 1行> -> < ｺﾓﾝ11 2行> -> < ｺﾓﾝ12 3行> -> ", "< ｺﾓﾝ13 5行>"}));
   // Exactly four elements: the last line is empty.
   level->parent->children.clear();
   EXPECT_EQ(FormatRunningEventLines(&top),

@@ -132,8 +132,7 @@ TEST(TitleTexts, FrameRateCaptionInBothLanguages) {
   v.steps = 12'345;
   v.updateUs = 2'100;
   gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
-  EXPECT_EQ(BuildFrameRateCaption(v),
-            "FPS[描画60=3.2ms<Skipx2>/内部59]ﾏｳｽX150 Y50/ｽﾌﾟﾗｲﾄ42枚 [(12.3k)Ev処理]=2.1ms||");
+  EXPECT_EQ(BuildFrameRateCaption(v), "FPS[描画60=3.2ms<Skipx2>/内部59]ﾏｳｽX150 Y50/ｽﾌﾟﾗｲﾄ42枚 [(12.3k)Ev処理]=2.1ms||");
   gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   v.skipLevel = 7;
   v.screenScale = 1;

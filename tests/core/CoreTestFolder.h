@@ -39,6 +39,4 @@ class CoreTestFolder {
   std::filesystem::path previous_;
 };
 
-inline std::string CurrentTestName() {
-  return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
+inline std::string CurrentTestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }

@@ -9,12 +9,9 @@ TEST(ErrorBoxText, HalvesNeverCutACharacter) {
     std::string text;
     std::string first;
   } cases[] = {
-      {"abcdef", "abc"},
-      {"abcde", "ab"},
-      {"", ""},
-      {"a", ""},
-      {"あいう", "あ"},     // 9 bytes: the cut at 4 falls inside "い"
-      {"aあい", "a"},      // 7 bytes: the cut at 3 falls inside "あ", moved to 1
+      {"abcdef", "abc"},    {"abcde", "ab"}, {"", ""}, {"a", ""},
+      {"あいう", "あ"},      // 9 bytes: the cut at 4 falls inside "い"
+      {"aあい", "a"},        // 7 bytes: the cut at 3 falls inside "あ", moved to 1
       {"ab\xE3\x81", "ab"},  // a character cut off by the end stays whole in the second half
   };
   for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
@@ -67,8 +67,10 @@ TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
             "second\r\n\r\n\r\n--------------------\r\n");
   // The debug text is in the data's code page (here 932).
   EXPECT_EQ(gDebugText,
-            "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n"
-            "second\r\n\r\n -->[\xBA\xD3\xDD" "12/5\x8D\x73]\r\n");
+            "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD"
+            "12/5\x8D\x73]\r\n"
+            "second\r\n\r\n -->[\xBA\xD3\xDD"
+            "12/5\x8D\x73]\r\n");
   EXPECT_EQ(gLastErrorText, "second\n\n");
   // The report refreshed the debug window at once.
   EXPECT_EQ(gDebugTextChanged, 0);

@@ -4,8 +4,8 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
-#include "core/GraphicCache.h"
 #include "core/Globals.h"
+#include "core/GraphicCache.h"
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformImage.h"
 

@@ -18,8 +18,8 @@ uint32_t NextByRule(uint32_t seed) {
 TEST(Random, FromSeedOneGivesTheMinimalStandardSequenceWithTheRedraw) {
   Random(RANDOM_SET_SEED, 1);
   // The tenth product from 1 (2007237709) is above 2,000,000,000 and is drawn again.
-  const int32_t expected[] = {16807,     282475249,  1622650073, 984943658, 1144108930,
-                              470211272, 101027544,  1457850878, 1458777923, 823564440};
+  const int32_t expected[] = {16807,     282475249, 1622650073, 984943658,  1144108930,
+                              470211272, 101027544, 1457850878, 1458777923, 823564440};
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(Random(RANDOM_NEXT), expected[i]) << "draw " << i + 1;
   }

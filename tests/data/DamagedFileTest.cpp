@@ -87,33 +87,27 @@ std::vector<Format> Formats() {
   basic.options[BASIC_OPTION_LANGUAGE] = static_cast<uint8_t>(gMessageLanguage);
   std::vector<Game_TileSet> sets(2);
   return {
-      {"map",
-       fixture::WriteMapFile(MapWithEvents(), scrambled),
-       fixture::WriteMapFile(MapWithEvents(), {}),
+      {"map", fixture::WriteMapFile(MapWithEvents(), scrambled), fixture::WriteMapFile(MapWithEvents(), {}),
        [](Bytes bytes) { return Game_MapData().LoadFromBytes(std::move(bytes), "Map.mps", "Data/Map.mps"); },
        std::string(MessageCatalogue::Translate(u"マップ移動エラー")) + "|" +
-           FormatDataMessage(u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。", {"Map.mps"})},
-      {"common events",
-       fixture::WriteCommonEventFile(commons, scrambled),
-       fixture::WriteCommonEventFile(commons, {}),
+           FormatDataMessage(u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
+                             {"Map.mps"})},
+      {"common events", fixture::WriteCommonEventFile(commons, scrambled), fixture::WriteCommonEventFile(commons, {}),
        [](Bytes bytes) {
          DataFileReader reader(std::move(bytes));
          Game_CommonEvents list;
          return ParseCommonEvents(reader, list, "Data/BasicData/CommonEvent.dat");
        },
        ""},
-      {"game data",
-       fixture::WriteBasicDataFile(basic, scrambled),
-       fixture::WriteBasicDataFile(basic, {}),
+      {"game data", fixture::WriteBasicDataFile(basic, scrambled), fixture::WriteBasicDataFile(basic, {}),
        [](Bytes bytes) {
          DataFileReader reader(std::move(bytes));
          Game_BasicData data;
          return data.Parse(reader, false);
        },
-       MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"), true},
-      {"tile sets",
-       fixture::WriteTileSetFile(sets, scrambled),
-       fixture::WriteTileSetFile(sets, {}),
+       MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"),
+       true},
+      {"tile sets", fixture::WriteTileSetFile(sets, scrambled), fixture::WriteTileSetFile(sets, {}),
        [](Bytes bytes) {
          DataFileReader reader(std::move(bytes));
          Game_TileSetList list;
@@ -143,7 +137,8 @@ TEST(DamagedFiles, ValidFilesLoad) {
 TEST(DamagedFiles, EveryTruncationFails) {
   for (const Format& format : Formats()) {
     for (size_t size = 0; size < format.valid.size(); ++size) {
-      const Outcome outcome = LoadAndWatch(format, Bytes(format.valid.begin(), format.valid.begin() + static_cast<long>(size)));
+      const Outcome outcome =
+          LoadAndWatch(format, Bytes(format.valid.begin(), format.valid.begin() + static_cast<long>(size)));
       ASSERT_FALSE(outcome.loaded) << format.name << " cut to " << size;
       if (!format.damagedMessage.empty() && size >= format.messageFromSize) {
         EXPECT_TRUE(Says(outcome, format)) << format.name << " cut to " << size;

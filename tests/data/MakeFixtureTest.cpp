@@ -2,11 +2,11 @@
 // game and a description of every directive are written and read back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/Globals.h"
 #include "data/DataFileReader.h"
@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunMakeFixture(const fs::path& description, const fs::path& folder) {
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + description.string() + "' '" +
-                              folder.string() + "' 2>/dev/null";
+  const std::string command =
+      std::string(MAKE_FIXTURE_BINARY) + " '" + description.string() + "' '" + folder.string() + "' 2>/dev/null";
   return std::system(command.c_str());
 }
 
@@ -56,7 +56,8 @@ TEST(MakeFixture, DemoGameLoads) {
   const Game_CommandList& opening = list[0].commands;
   ASSERT_GE(opening.size(), 3u);
   const auto has = [&](int32_t code) {
-    return std::any_of(opening.begin(), opening.end(), [code](const Game_EventCommand& line) { return line.Code() == code; });
+    return std::any_of(opening.begin(), opening.end(),
+                       [code](const Game_EventCommand& line) { return line.Code() == code; });
   };
   EXPECT_TRUE(has(CMD_SOUND));
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
@@ -99,15 +100,11 @@ TEST(MakeFixture, DemoGameLoads) {
   const struct {
     const char* path;
     uint32_t width, height;
-  } images[] = {{"MapChip/base.png", 256, 64},
-                {"MapChip/water.png", 96, 160},
-                {"CharaChip/sign.png", 96, 128},
-                {"CharaChip/walker.png", 96, 128},
-                {"Picture/skin.png", 24, 24},
-                {"Picture/cursor.png", 24, 24}};
+  } images[] = {{"MapChip/base.png", 256, 64},     {"MapChip/water.png", 96, 160}, {"CharaChip/sign.png", 96, 128},
+                {"CharaChip/walker.png", 96, 128}, {"Picture/skin.png", 24, 24},   {"Picture/cursor.png", 24, 24}};
   for (const auto& image : images) {
-    const auto size = fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path)
-                                               .value_or(""));
+    const auto size =
+        fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path).value_or(""));
     ASSERT_TRUE(size.has_value()) << image.path;
     EXPECT_EQ(size->width, image.width) << image.path;
     EXPECT_EQ(size->height, image.height) << image.path;
@@ -211,7 +208,10 @@ TEST(MakeFixture, MistakesAreRefused) {
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
-    EXPECT_NE(RunMakeFixture(description, fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid()))), 0) << mistake;
+    EXPECT_NE(
+        RunMakeFixture(description, fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid()))),
+        0)
+        << mistake;
   }
   fs::remove_all(fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid())));
 }

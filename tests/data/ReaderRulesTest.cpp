@@ -2,9 +2,9 @@
 // corrections of Game.dat, old tile-set formats and condition tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "DataTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
@@ -57,7 +57,8 @@ TEST(DataHeader, FormBWithEmptyBlockStartsTheBodyAt19) {
 
 TEST(DataHeader, FormBBlockLongerThanTheFileIsDamaged) {
   Bytes file = fixture::DataFileWriter(fixture::DataFileLayout::DATA_LAYOUT_TEN_BYTE, 'M',
-                                       fixture::DataFileOptions::FormB(0, 0, 0, {1, 2})).Finish();
+                                       fixture::DataFileOptions::FormB(0, 0, 0, {1, 2}))
+                   .Finish();
   file[15] = 0x7F;  // all seeds 0: the block length is stored as is
   DataFileReader reader(file);
   EXPECT_FALSE(reader.OpenHeader('M'));
@@ -149,7 +150,10 @@ TEST(MoveRoute, OverLongRouteAndLongTexts) {
 
 TEST(EventPage, ConditionsAndOptionBytes) {
   Game_PageConditions conditions;
-  auto never = [](int32_t) -> int32_t { ADD_FAILURE() << "read a variable"; return 0; };
+  auto never = [](int32_t) -> int32_t {
+    ADD_FAILURE() << "read a variable";
+    return 0;
+  };
   EXPECT_TRUE(conditions.AreMet(1, never));  // first condition not in use
   conditions.operators[0] = 0x61;
   conditions.left[0] = 2000000;
@@ -205,7 +209,8 @@ TEST(MapData, EventOrderPagesAndLookup) {
 }
 
 TEST(MapData, MissingFilesKeepTheRecordAndSayWhy) {
-  gDataPath = (std::filesystem::temp_directory_path() / ("data_rules_missing_" + std::to_string(getpid()) + "/")).string();
+  gDataPath =
+      (std::filesystem::temp_directory_path() / ("data_rules_missing_" + std::to_string(getpid()) + "/")).string();
   Game_MapData map;
   map.header.width = 7;
   SetDataMessageRecording(true);
@@ -215,7 +220,8 @@ TEST(MapData, MissingFilesKeepTheRecordAndSayWhy) {
   SetDataMessageRecording(false);
   const std::string caption = MessageCatalogue::Translate(u"読み込みエラー");
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0], caption + "|" + FormatDataMessage(u"マップファイル名が設定されていないマップに移動しようとしました。", {}));
+  EXPECT_EQ(shown[0],
+            caption + "|" + FormatDataMessage(u"マップファイル名が設定されていないマップに移動しようとしました。", {}));
   EXPECT_EQ(shown[1], caption + "|" + FormatDataMessage(u"マップファイル %s がありません", {gDataPath + "Map001.mps"}));
   EXPECT_EQ(map.header.width, 7);
 }
@@ -294,22 +300,28 @@ TEST(BasicData, NewerEditorWarnsAndWrongClosingByteIsReported) {
   SetDataMessageRecording(true);
   SetErrorRecording(true);
   for (const int editor : {310, 311}) {
-    DataFileReader reader(BasicDataFile([&](Game_BasicData& data) { data.settings[BASIC_SETTING_EDITOR_VERSION] = static_cast<int16_t>(editor); }));
+    DataFileReader reader(BasicDataFile(
+        [&](Game_BasicData& data) { data.settings[BASIC_SETTING_EDITOR_VERSION] = static_cast<int16_t>(editor); }));
     Game_BasicData read;
     EXPECT_TRUE(read.Parse(reader, true));
   }
   std::vector<std::string> shown = TakeShownDataMessages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], std::string(MessageCatalogue::Translate(u"エラー")) + "|" +
-                          FormatDataMessage(u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
-                                            {"3.11", "3.10"}));
+  EXPECT_EQ(
+      shown[0],
+      std::string(MessageCatalogue::Translate(u"エラー")) + "|" +
+          FormatDataMessage(
+              u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
+              {"3.11", "3.10"}));
 
   DataFileReader reader(BasicDataFile([](Game_BasicData&) {}, true, 0xC4));
   Game_BasicData read;
   EXPECT_FALSE(read.Parse(reader, true));
   const std::vector<ReportedError> errors = TakeRecordedErrors();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].message, MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"));
+  EXPECT_EQ(
+      errors[0].message,
+      MessageCatalogue::Translate(u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません"));
   SetDataMessageRecording(false);
   SetErrorRecording(false);
 }

@@ -142,7 +142,8 @@ TEST_P(RoundTrip, BasicData) {
 TEST_P(RoundTrip, TileSets) {
   std::vector<Game_TileSet> written(2);
   written[0].name = "Outside " + JAPANESE_TEXT;
-  for (int i = 0; i < TILE_SET_IMAGE_COUNT; ++i) written[0].imageFileNames[static_cast<size_t>(i)] = "MapChip/" + std::to_string(i) + ".png";
+  for (int i = 0; i < TILE_SET_IMAGE_COUNT; ++i)
+    written[0].imageFileNames[static_cast<size_t>(i)] = "MapChip/" + std::to_string(i) + ".png";
   written[1].tags.assign(40, 3);
   written[1].chipFlags.assign(40, 0x1234);
   DataFileReader reader(fixture::WriteTileSetFile(written, Options()));
@@ -154,7 +155,8 @@ TEST_P(RoundTrip, TileSets) {
 INSTANTIATE_TEST_SUITE_P(AllForms, RoundTrip, testing::ValuesIn(AllFileForms()),
                          [](const testing::TestParamInfo<FileForm>& info) {
                            std::string name;
-                           for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (const char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

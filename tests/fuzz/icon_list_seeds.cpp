@@ -9,5 +9,6 @@ void fuzz::WriteSeeds(Seeds& seeds) {
       "icon0007/../../Game.ini\nicon0003.png\nC:/icon.png\n",
   };
   int n = 0;
-  for (const std::string& list : lists) seeds.Add("list" + std::to_string(n++), std::vector<uint8_t>(list.begin(), list.end()));
+  for (const std::string& list : lists)
+    seeds.Add("list" + std::to_string(n++), std::vector<uint8_t>(list.begin(), list.end()));
 }

@@ -1,8 +1,8 @@
 // The map's save section (scroll, layers, tile images and flags, and every
 // event's character record), read into a save snapshot's map at the
 // save-format version the input names (fuzz::SplitSaveSection).
-#include "map/Game_Map.h"
 #include "data/SaveStream.h"
+#include "map/Game_Map.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

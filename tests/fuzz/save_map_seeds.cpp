@@ -1,7 +1,7 @@
 // Map sections as the map writes them, with a small map's layers, labelled
 // with the current and older save-format versions.
-#include "map/Game_Map.h"
 #include "data/SaveStream.h"
+#include "map/Game_Map.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/SeedSamples.h"
 
@@ -15,7 +15,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   stream.StartWriting(stream.Position());
   map.SaveState(stream);
   const std::vector<uint8_t> section = stream.TakeBuffer();
-  for (const int16_t version : {SAVE_FORMAT_VERSION, int16_t{120}, int16_t{100}, int16_t{31}, int16_t{15}, int16_t{1}}) {
+  for (const int16_t version :
+       {SAVE_FORMAT_VERSION, int16_t{120}, int16_t{100}, int16_t{31}, int16_t{15}, int16_t{1}}) {
     seeds.Add("map" + std::to_string(version), SaveSection(version, section));
   }
 }

@@ -19,7 +19,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   stream.StartWriting(stream.Position());
   list.SaveState(stream);
   const std::vector<uint8_t> section = stream.TakeBuffer();
-  for (const int16_t version : {SAVE_FORMAT_VERSION, int16_t{118}, int16_t{116}, int16_t{114}, int16_t{105}, int16_t{100}}) {
+  for (const int16_t version :
+       {SAVE_FORMAT_VERSION, int16_t{118}, int16_t{116}, int16_t{114}, int16_t{105}, int16_t{100}}) {
     seeds.Add("pictures" + std::to_string(version), SaveSection(version, section));
   }
   seeds.Add("empty", SaveSection(SAVE_FORMAT_VERSION, {0, 0}));

@@ -1,8 +1,8 @@
 // The player's save section (the player, its followers and both trails),
 // read into a fresh player at the save-format version the input names
 // (fuzz::SplitSaveSection).
-#include "map/Game_Player.h"
 #include "data/SaveStream.h"
+#include "map/Game_Player.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

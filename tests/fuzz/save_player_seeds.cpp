@@ -1,7 +1,7 @@
 // Player sections as the player writes them, with a gathered party and a
 // pixel trail, labelled with the current and an older save-format version.
-#include "map/Game_Player.h"
 #include "data/SaveStream.h"
+#include "map/Game_Player.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/fuzz/SeedSamples.h"
 

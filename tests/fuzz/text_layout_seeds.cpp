@@ -14,6 +14,9 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     const std::string compiled = CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, text);
     seeds.Add("text" + std::to_string(n++), std::vector<uint8_t>(compiled.begin(), compiled.end()));
   }
-  const std::string damaged("a\x01\x20\x02xyz\x01\x02\x09" "ab,c\x01", 15);
+  const std::string damaged(
+      "a\x01\x20\x02xyz\x01\x02\x09"
+      "ab,c\x01",
+      15);
   seeds.Add("damaged", std::vector<uint8_t>(damaged.begin(), damaged.end()));
 }

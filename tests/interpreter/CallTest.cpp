@@ -22,9 +22,10 @@ TEST(Call, ArgumentsAndReturnValueWithinOneFrame) {
   std::vector<Commands> lists(2);
   // Common event 1 adds its two numbers into slot 2, its return slot.
   lists[1] = {Assign(CSELF + 2, CSELF, CSELF + 1)};
-  lists[0] = {SetLiteral(CSELF + 4, 12),
-              Line(210, {500001, CallWord(2, 2, 0b01, true), 30, CSELF + 4, 0, STRING, CSELF + 3}, 0, {"", "line text"}),
-              AddTo(CSELF + 3, 1)};
+  lists[0] = {
+      SetLiteral(CSELF + 4, 12),
+      Line(210, {500001, CallWord(2, 2, 0b01, true), 30, CSELF + 4, 0, STRING, CSELF + 3}, 0, {"", "line text"}),
+      AddTo(CSELF + 3, 1)};
   InterpreterWorld world(lists);
   gCommonEvents[1].returnValueSlot = 2;
   gVariables.SetString(STRING, nullptr, "from a variable");

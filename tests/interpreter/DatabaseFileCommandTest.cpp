@@ -86,18 +86,24 @@ TEST(DatabaseCsvCommand, RefusalsAndReports) {
     Game_EventCommand line;
     std::vector<std::string> reports;
   } cases[] = {
-      {"a path that climbs out", CsvLine(DB_USER, EXPORT, 0, 0, 1, "../x.csv"),
+      {"a path that climbs out",
+       CsvLine(DB_USER, EXPORT, 0, 0, 1, "../x.csv"),
        {"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)|../x.csv|LOC"}},
-      {"an absolute path", CsvLine(DB_USER, IMPORT, 0, 0, 1, "\\tmp\\x.csv"),
+      {"an absolute path",
+       CsvLine(DB_USER, IMPORT, 0, 0, 1, "\\tmp\\x.csv"),
        {"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)|/tmp/x.csv|LOC"}},
-      {"a database selector beyond the three", CsvLine(3, EXPORT, 0, 0, 1, "x.csv"),
+      {"a database selector beyond the three",
+       CsvLine(3, EXPORT, 0, 0, 1, "x.csv"),
        {"DB操作：CSV読み書き　データベース指定がおかしいです|LOC|"}},
-      {"negative type and data stop the command", CsvLine(DB_USER, EXPORT, -1, -2, 1, "x.csv"),
+      {"negative type and data stop the command",
+       CsvLine(DB_USER, EXPORT, -1, -2, 1, "x.csv"),
        {"DB操作：タイプ番号がマイナスです！|LOC|", "DB操作：データ番号がマイナスです！ => データ -2|LOC|"}},
-      {"an unknown type name", CsvLine(DB_USER, EXPORT, 0, 0, 1, "x.csv", DB_FLAG_TYPE_NAME, "Nobody"),
+      {"an unknown type name",
+       CsvLine(DB_USER, EXPORT, 0, 0, 1, "x.csv", DB_FLAG_TYPE_NAME, "Nobody"),
        {"【DB操作】 以下のタイプ名は存在しません|Nobody|LOC"}},
       {"a count of 0 does nothing", CsvLine(DB_USER, EXPORT, 0, 0, 0, "x.csv"), {}},
-      {"a missing file is reported once", CsvLine(DB_USER, IMPORT, 0, 2, 5, "none.csv"),
+      {"a missing file is reported once",
+       CsvLine(DB_USER, IMPORT, 0, 2, 5, "none.csv"),
        {"読み込みエラー|データファイル none.csv がありません|LOC"}},
   };
   for (const auto& c : cases) {
@@ -113,9 +119,9 @@ TEST(DatabaseDataCommand, InsertIsCutAtTenThousandDataCountingTheGrowth) {
     int32_t at;
     int32_t dataCount;
   } cases[] = {
-      {9950, 10000},   // 50 of the 100 inserted
-      {9995, 10000},   // grown to 9995, then 5 inserted
-      {10000, 9950},   // no room left: nothing
+      {9950, 10000},  // 50 of the 100 inserted
+      {9995, 10000},  // grown to 9995, then 5 inserted
+      {10000, 9950},  // no room left: nothing
   };
   for (const auto& c : cases) {
     CommandWorld game({EditLine(INSERT, 0, c.at, 100)});
@@ -126,7 +132,8 @@ TEST(DatabaseDataCommand, InsertIsCutAtTenThousandDataCountingTheGrowth) {
 }
 
 TEST(DatabaseDataCommand, InsertAndRemoveMoveTheDataNameIndex) {
-  CommandWorld game({EditLine(INSERT, 0, 1, 2), EditLine(REMOVE, 0, 0, VARIABLE, DB_VARIABLE, DB_FLAG_DATA_NAME, "Bag/data2")});
+  CommandWorld game(
+      {EditLine(INSERT, 0, 1, 2), EditLine(REMOVE, 0, 0, VARIABLE, DB_VARIABLE, DB_FLAG_DATA_NAME, "Bag/data2")});
   gVariables.SetNumber(VARIABLE, 1);
   EXPECT_TRUE(game.Run().empty());
   // Inserted 2 at 1 (6 data; "Bag/data2" now at 4), then removed 1 at 4.
@@ -148,12 +155,21 @@ TEST(DatabaseDataCommand, EdgesAndReports) {
       {"remove at the end does nothing", EditLine(REMOVE, 0, 4, 1), 4, {}},
       {"copy grows to its destination", EditLine(COPY, 0, 7, 1), 8, {}},
       {"a negative copy source is data 0", EditLine(COPY, 0, 1, -5), 4, {}},
-      {"copy from beyond the data", EditLine(COPY, 0, 1, 4), 4, {"「このイベント」のID番号のイベントが見つかりません。|LOC|"}},
-      {"another database", EditLine(INSERT, 0, 0, 1, DB_USER), 4,
+      {"copy from beyond the data",
+       EditLine(COPY, 0, 1, 4),
+       4,
+       {"「このイベント」のID番号のイベントが見つかりません。|LOC|"}},
+      {"another database",
+       EditLine(INSERT, 0, 0, 1, DB_USER),
+       4,
        {"DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません|LOC|"}},
-      {"a negative data stops the command", EditLine(INSERT, 0, -1, 1), 4,
+      {"a negative data stops the command",
+       EditLine(INSERT, 0, -1, 1),
+       4,
        {"DB操作：データ番号がマイナスです！ => データ -1|LOC|"}},
-      {"an unknown data name", EditLine(INSERT, 0, 0, 1, DB_VARIABLE, DB_FLAG_DATA_NAME, "Sack"), 4,
+      {"an unknown data name",
+       EditLine(INSERT, 0, 0, 1, DB_VARIABLE, DB_FLAG_DATA_NAME, "Sack"),
+       4,
        {"【DB操作】 タイプ0  には以下のデータ名は存在しません|Sack|LOC"}},
   };
   for (const auto& c : cases) {

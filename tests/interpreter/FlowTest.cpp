@@ -38,8 +38,8 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
        {Loop(), AddTo(CSELF, 1, 1), IfNumber(CSELF, EQUAL, 5, 1), Case(1, 1), Break(2), BranchEnd(1), LoopEnd()},
        {5, 0, 0, 0}},
       {"two true conditions enter the first",
-       {Line(111, {2, CSELF, 0, 0x12, CSELF, 0, 0x11}), Case(1), AddTo(CSELF + 1, 1, 1), Case(2), AddTo(CSELF + 2, 1, 1),
-        BranchEnd()},
+       {Line(111, {2, CSELF, 0, 0x12, CSELF, 0, 0x11}), Case(1), AddTo(CSELF + 1, 1, 1), Case(2),
+        AddTo(CSELF + 2, 1, 1), BranchEnd()},
        {0, 1, 0, 0}},
       {"nothing holds: the else label",
        {IfNumber(CSELF, GREATER, 0), Case(1), AddTo(CSELF + 1, 1, 1), ElseCase(), AddTo(CSELF + 2, 1, 1), BranchEnd(),
@@ -66,7 +66,8 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
         AddTo(CSELF + 1, 1)},
        {1, 1, 0, 0}},
       {"a missing label does nothing", {Jump("nowhere"), AddTo(CSELF, 1)}, {1, 0, 0, 0}},
-      {"comments between lines", {Line(103), Line(103), AddTo(CSELF, 1), Line(103), Line(0), Line(5), Line(600)},
+      {"comments between lines",
+       {Line(103), Line(103), AddTo(CSELF, 1), Line(103), Line(0), Line(5), Line(600)},
        {1, 0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -83,11 +84,11 @@ TEST(Flow, StringBranchComparisons) {
     int32_t comparison;
     const char* right;
     int32_t expectedCase;
-  } cases[] = {{0, "abc", 1}, {0, "ab", 0}, {1, "ab", 1}, {2, "bc", 1}, {2, "", 1}, {2, "x", 0},
-               {3, "ab", 1}, {3, "bc", 0}, {4, "abc", 0}};
+  } cases[] = {{0, "abc", 1}, {0, "ab", 0}, {1, "ab", 1}, {2, "bc", 1}, {2, "", 1},
+               {2, "x", 0},   {3, "ab", 1}, {3, "bc", 0}, {4, "abc", 0}};
   for (const auto& c : cases) {
-    InterpreterWorld world({{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1),
-                             SetLiteral(CSELF, 1, 1), BranchEnd()}});
+    InterpreterWorld world(
+        {{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1), SetLiteral(CSELF, 1, 1), BranchEnd()}});
     gVariables.SetString(STRING, nullptr, "abc");
     world.Run(0);
     EXPECT_EQ(world.Number(CommonSelf(0, 0)), c.expectedCase) << c.comparison << " " << c.right;
@@ -105,8 +106,8 @@ TEST(Flow, StringBranchSearchesSkipCodeSequences) {
     int32_t expectedCase;
   } cases[] = {{moved, 2, "x", 0}, {moved + "x", 2, "x", 1}, {moved + "x", 3, "x", 0}, {"x" + moved, 3, "x", 1}};
   for (const auto& c : cases) {
-    InterpreterWorld world({{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1),
-                             SetLiteral(CSELF, 1, 1), BranchEnd()}});
+    InterpreterWorld world(
+        {{Line(112, {1, STRING | (c.comparison << 28)}, 0, {c.right}), Case(1), SetLiteral(CSELF, 1, 1), BranchEnd()}});
     gVariables.SetString(STRING, nullptr, c.left);
     world.Run(0);
     EXPECT_EQ(world.Number(CommonSelf(0, 0)), c.expectedCase) << c.comparison << " " << c.left.size();

@@ -27,7 +27,7 @@ struct KeyCase {
   const char* name;
   int32_t packed;
   std::function<void(InputState&)> input;
-  int32_t expected;  // the stored value; a waiting input with 0 goes on waiting
+  int32_t expected;                 // the stored value; a waiting input with 0 goes on waiting
   std::vector<int32_t> extra = {};  // integers after the packed one
 };
 
@@ -112,8 +112,8 @@ TEST_F(KeyInputTest, RepeatOptionsAnswerOnPulsesAndHoldDirectionsBack) {
   const KeyCase repeat = {"confirm repeat", WAIT | 0x11,
                           [](InputState& in) { in.confirmHeld = 1, in.confirmRepeat = 1, in.dir4Repeat = 6; }, 10};
   EXPECT_EQ(RunKeyInput(repeat).first, 10);
-  const KeyCase heldBack = {"confirm held", WAIT | 0x11,
-                            [](InputState& in) { in.confirmHeld = 1, in.dir4Repeat = 6; }, 0};
+  const KeyCase heldBack = {"confirm held", WAIT | 0x11, [](InputState& in) { in.confirmHeld = 1, in.dir4Repeat = 6; },
+                            0};
   EXPECT_EQ(RunKeyInput(heldBack), std::make_pair(UNTOUCHED, false));
   gSystem.confirmRepeatInKeyWait = 0;
   EXPECT_EQ(RunKeyInput(heldBack).first, 6);
@@ -135,9 +135,9 @@ TEST_F(KeyInputTest, AKeyHeldWhenTheWaitStartsNeverEndsIt) {
 }
 
 TEST_F(KeyInputTest, SimulatedKeysAreForcedForTheNextPoll) {
-  InterpreterWorld world({{Line(SIMULATE_KEY, {0x81}), Line(SIMULATE_KEY, {0x02}),
-                           Line(SIMULATE_KEY, {1 << 28, 99}), Line(SIMULATE_KEY, {1 << 28, 400}),
-                           Line(SIMULATE_KEY, {static_cast<int32_t>(2u << 28) | 0x1D, 40, 50})}});
+  InterpreterWorld world(
+      {{Line(SIMULATE_KEY, {0x81}), Line(SIMULATE_KEY, {0x02}), Line(SIMULATE_KEY, {1 << 28, 99}),
+        Line(SIMULATE_KEY, {1 << 28, 400}), Line(SIMULATE_KEY, {static_cast<int32_t>(2u << 28) | 0x1D, 40, 50})}});
   gInputState = InputState();
   EXPECT_EQ(world.Run(0, 2), 1);
   const ForcedInput& forced = gInputState.forcedInput;
@@ -154,13 +154,13 @@ TEST_F(KeyInputTest, SimulatedKeysAreForcedForTheNextPoll) {
 
 TEST_F(KeyInputTest, EnableTables) {
   InterpreterWorld world({{
-      Line(ENABLE_KEYS, {0x101}),                       // confirm: events only
-      Line(ENABLE_KEYS, {0x220}),                       // left: not at all
-      Line(ENABLE_KEYS, {0x010}),                       // down: fully
-      Line(ENABLE_KEYS, {(1 << 28) | 0x100, -1}),       // every key off
-      Line(ENABLE_KEYS, {(1 << 28), 130}),              // then A on
-      Line(ENABLE_KEYS, {(1 << 28) | 0x101}),           // mouse off
-      Line(ENABLE_KEYS, {(1 << 28) | 0x100 | 2}),       // pad off
+      Line(ENABLE_KEYS, {0x101}),                  // confirm: events only
+      Line(ENABLE_KEYS, {0x220}),                  // left: not at all
+      Line(ENABLE_KEYS, {0x010}),                  // down: fully
+      Line(ENABLE_KEYS, {(1 << 28) | 0x100, -1}),  // every key off
+      Line(ENABLE_KEYS, {(1 << 28), 130}),         // then A on
+      Line(ENABLE_KEYS, {(1 << 28) | 0x101}),      // mouse off
+      Line(ENABLE_KEYS, {(1 << 28) | 0x100 | 2}),  // pad off
   }});
   gInputState = InputState();
   gInputState.basicKeyEnabled[INPUT_ENABLE_DOWN] = gInputState.heroKeyEnabled[INPUT_ENABLE_DOWN] = 0;

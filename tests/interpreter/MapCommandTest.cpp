@@ -194,11 +194,10 @@ TEST_F(MapCommands, PartyGraphicsInsertSetRemoveAndCloseGaps) {
     line.strings = {name};
     return line;
   };
-  InterpreterWorld world({{set(1, "A"), set(2, "B"), set(3, "C"), set(4, "D"), set(5, "E"), set(6, "F"),
-                           insert(2, "X"), insert(6, "Y")},
-                          {Line(270, {0, 2}), Line(270, {0, 4}), Line(270, {0, 5}), Line(270, {0, 6}),
-                           Line(270, {4 | (0 << 4)})},
-                          {Line(270, {2, 7, 0})}});
+  InterpreterWorld world(
+      {{set(1, "A"), set(2, "B"), set(3, "C"), set(4, "D"), set(5, "E"), set(6, "F"), insert(2, "X"), insert(6, "Y")},
+       {Line(270, {0, 2}), Line(270, {0, 4}), Line(270, {0, 5}), Line(270, {0, 6}), Line(270, {4 | (0 << 4)})},
+       {Line(270, {2, 7, 0})}});
   world.Run(0);
   EXPECT_EQ(PartyNames(), (std::vector<std::string>{"A", "X", "B", "C", "D", "Y"}));
   world.Run(1);

@@ -113,8 +113,8 @@ TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
   gPictureWatchSet.clear();
   gValueWatchSet.clear();
   std::vector<Commands> lists(8);
-  lists[7] = {DebugText("PictureWatch:ON=12"), DebugText("PictureWatch:ON=\\v[1]"), DebugText("PictureWatch:12"),
-              DebugText("ValWatch:ON=1600003"), DebugText("ValWatch:ON=9190002"), DebugText("ValWatch:ON=2000005"),
+  lists[7] = {DebugText("PictureWatch:ON=12"),   DebugText("PictureWatch:ON=\\v[1]"), DebugText("PictureWatch:12"),
+              DebugText("ValWatch:ON=1600003"),  DebugText("ValWatch:ON=9190002"),    DebugText("ValWatch:ON=2000005"),
               DebugText("ValWatch:OFF=2000005"), DebugText("ValWatch:ON=1100005")};
   {
     InterpreterWorld world(lists);

@@ -75,15 +75,16 @@ TEST_F(SystemCommandTest, TheFrameDelaySumsWithoutOverflowAndNeverGoesBelowZero)
 TEST_F(SystemCommandTest, SubCodesThatNameFilesRefuseAPathOutsideTheGameFolder) {
   const std::filesystem::path outside = std::filesystem::temp_directory_path() / "system_command_outside";
   std::filesystem::remove_all(outside);
-  InterpreterWorld world({{Line(SYSTEM_EXTENSION, {16}, 0, {outside.string()}),
-                           Line(SYSTEM_EXTENSION, {17}, 0, {"../shot.jpg"}),
-                           Line(SYSTEM_EXTENSION, {18}, 0, {"a.txt>>" + (outside / "b.txt").string()}),
-                           Line(SYSTEM_EXTENSION, {18}, 0, {"no arrow"}), Line(SYSTEM_EXTENSION, {15})}});
+  InterpreterWorld world(
+      {{Line(SYSTEM_EXTENSION, {16}, 0, {outside.string()}), Line(SYSTEM_EXTENSION, {17}, 0, {"../shot.jpg"}),
+        Line(SYSTEM_EXTENSION, {18}, 0, {"a.txt>>" + (outside / "b.txt").string()}),
+        Line(SYSTEM_EXTENSION, {18}, 0, {"no arrow"}), Line(SYSTEM_EXTENSION, {15})}});
   const std::vector<ReportedError> reports = RunIn(world);
   ASSERT_EQ(reports.size(), 5u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(reports[static_cast<size_t>(i)].message,
-              MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"));
+    EXPECT_EQ(
+        reports[static_cast<size_t>(i)].message,
+        MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"));
   }
   EXPECT_NE(reports[3].message.find("[Copy Error] Not found \">>\""), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(outside));

@@ -24,7 +24,11 @@ TEST(ValueAccess, LiteralsAndRelativeForms) {
   struct {
     int32_t id;
     int32_t expected;
-  } numbers[] = {{-5, -5}, {999999, 999999}, {INT32_MIN, INT32_MIN}, {1600003, 41}, {CommonSelf(7, 3), 41},
+  } numbers[] = {{-5, -5},
+                 {999999, 999999},
+                 {INT32_MIN, INT32_MIN},
+                 {1600003, 41},
+                 {CommonSelf(7, 3), 41},
                  // Without a map event this event's self variable turns into a literal.
                  {1100004, 999994}};
   for (const auto& c : numbers) EXPECT_EQ(interpreter.GetNumber(c.id), c.expected) << c.id;

@@ -54,9 +54,9 @@ TEST_F(VariableExDrawn, SheetCountsComeFromTheCharacterSprite) {
   event.drawX = event.drawY = 2 * CHIP * 2;
   gMap.events.push_back(event);
   Game_Event& shown = gMap.events.back();
-  InterpreterWorld world({{Query(VARIABLE, KIND_CHARACTER, EVENT_ID, 18, 0),
-                           Query(VARIABLE + 1, KIND_CHARACTER, EVENT_ID, 19, 0),
-                           Query(VARIABLE + 2, KIND_CHARACTER, EVENT_ID, 20, 0)}});
+  InterpreterWorld world(
+      {{Query(VARIABLE, KIND_CHARACTER, EVENT_ID, 18, 0), Query(VARIABLE + 1, KIND_CHARACTER, EVENT_ID, 19, 0),
+        Query(VARIABLE + 2, KIND_CHARACTER, EVENT_ID, 20, 0)}});
   // Fields 18, 19, 20: cells per sheet row, direction rows, the cell shown
   // (numbered from 1, row by row; the rows are down, left, right, up).
   struct Case {
@@ -74,9 +74,9 @@ TEST_F(VariableExDrawn, SheetCountsComeFromTheCharacterSprite) {
       {"CharaChip/walkTX.png", -1, 0, 3, DIR_UP, 1, 6, 4, 3 * 6 + 1 + 1},  // standing patterns first
       {"CharaChip/eight.png", -1, 1, 3, DIR_DOWN_LEFT, 0, 6, 4, 3 + 1},    // diagonals in the right half
       {"CharaChip/five.png", -1, 0, 5, DIR_DOWN, 4, 5, 4, 4 + 1},
-      {"CharaChip/big$.png", -1, 0, 3, DIR_LEFT, 2, 1, 4, 1},             // one cell, the whole image
-      {"", 5, 0, 3, DIR_DOWN, 0, 1, 1, 5 + 1},                             // a tile: its cell of the base image
-      {"CharaChip/missing.png", -1, 0, 3, DIR_DOWN, 0, 0, 0, 0},          // no graphic, no sprite
+      {"CharaChip/big$.png", -1, 0, 3, DIR_LEFT, 2, 1, 4, 1},     // one cell, the whole image
+      {"", 5, 0, 3, DIR_DOWN, 0, 1, 1, 5 + 1},                    // a tile: its cell of the base image
+      {"CharaChip/missing.png", -1, 0, 3, DIR_DOWN, 0, 0, 0, 0},  // no graphic, no sprite
   };
   for (const Case& c : cases) {
     gBasicData.options[BASIC_OPTION_ANIMATION_PATTERNS] = static_cast<uint8_t>(c.patterns);
@@ -117,16 +117,16 @@ TEST_F(VariableExDrawn, AutoTileDetailsComeFromTheTileRenderer) {
   // K + 4Fa + 1, upper-right K + 4Fb + 2, lower-left K + 2F(2c + 1) + 1,
   // lower-right K + 2F(2d + 1) + 2.
   const Case cases[] = {
-      {1, 1, 0, 11, 123 + 1111},             // all four patterns plus 1
-      {3, 3, FLAG_CELLS, 11, 3 + 1},         // the lower-right quarter's pattern
-      {1, 1, 0, 12, 2 % 3 + 1},              // the frame shown
-      {1, 1, 0, 13, 3},                      // frames
-      {1, 1, 0, 14, -1},                     // image cells need a quarter
+      {1, 1, 0, 11, 123 + 1111},      // all four patterns plus 1
+      {3, 3, FLAG_CELLS, 11, 3 + 1},  // the lower-right quarter's pattern
+      {1, 1, 0, 12, 2 % 3 + 1},       // the frame shown
+      {1, 1, 0, 13, 3},               // frames
+      {1, 1, 0, 14, -1},              // image cells need a quarter
       {3, 3, FLAG_CELLS, 14, 4 + 2 * 3 * 7 + 2},
       {2, 3, FLAG_CELLS, 14, 4 + 2 * 3 * 5 + 1},
-      {1, 1, 0, 15, 3 * 20},                 // frames times the frame ticks
-      {1, 1, 0, 16, 1},                      // the chip
-      {2, 1, 0, 11, 1040 + 1111},            // the topmost auto-tile: lava
+      {1, 1, 0, 15, 3 * 20},       // frames times the frame ticks
+      {1, 1, 0, 16, 1},            // the chip
+      {2, 1, 0, 11, 1040 + 1111},  // the topmost auto-tile: lava
       {4, 2, FLAG_CELLS, 11, 1 + 1},
       {2, 1, 0, 12, 2 % 2 + 1},
       {2, 1, 0, 13, 2},
@@ -134,8 +134,8 @@ TEST_F(VariableExDrawn, AutoTileDetailsComeFromTheTileRenderer) {
       {5, 2, FLAG_CELLS, 14, 0 + 4 * 2 * 0 + 2},
       {2, 1, 0, 15, 2 * 20},
       {2, 1, 0, 16, 20},
-      {-7, 1, 0, 11, 123 + 1111},            // wrapped into the map like the chip fields
-      {3, 1, 0, 11, -1},                     // no auto-tile
+      {-7, 1, 0, 11, 123 + 1111},  // wrapped into the map like the chip fields
+      {3, 1, 0, 11, -1},           // no auto-tile
       {3, 1, 0, 16, -1},
   };
   Commands lines;

@@ -84,28 +84,28 @@ TEST(VariableEx, CharacterFieldsReadThePartyAndMapEvents) {
     int32_t reference, field, expected;
   };
   const Case cases[] = {
-      {PLAYER, 0, 9},          // cell -2: tile -1 wraps to W - 1
-      {PLAYER, 1, 2},          // cell 5: tile 2
-      {PLAYER, 2, 18},         // (2W + x) mod 2W
+      {PLAYER, 0, 9},   // cell -2: tile -1 wraps to W - 1
+      {PLAYER, 1, 2},   // cell 5: tile 2
+      {PLAYER, 2, 18},  // (2W + x) mod 2W
       {PLAYER, 3, 5},
       {PLAYER, 4, 3},
       {PLAYER, 5, 4},
       {PLAYER, 10, CHARACTER_ID_PLAYER},
-      {PLAYER, 12, 0},         // the party has no page
+      {PLAYER, 12, 0},  // the party has no page
       {PLAYER, 13, 0},
       {PLAYER, 14, 0},
-      {PLAYER, 23, 0},         // past the fields
+      {PLAYER, 23, 0},  // past the fields
       {EVENT_ID, 0, 3},
       {EVENT_ID, 1, 2},
-      {EVENT_ID, 8, 4},        // shadow byte
+      {EVENT_ID, 8, 4},  // shadow byte
       {EVENT_ID, 10, EVENT_ID},
-      {EVENT_ID, 12, 2},       // active page 1
-      {EVENT_ID, 13, 3},       // its trigger
-      {EVENT_ID, 14, 7},       // touch ranges from the page's bytes
+      {EVENT_ID, 12, 2},  // active page 1
+      {EVENT_ID, 13, 3},  // its trigger
+      {EVENT_ID, 14, 7},  // touch ranges from the page's bytes
       {EVENT_ID, 15, 9},
-      {EVENT_ID, 17, 0},       // standing still
-      {EVENT_ID, 21, 0},       // no sprite yet
-      {99, 0, -1},             // no such event
+      {EVENT_ID, 17, 0},  // standing still
+      {EVENT_ID, 21, 0},  // no sprite yet
+      {99, 0, -1},        // no such event
   };
   Commands lines;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -132,29 +132,29 @@ TEST(VariableEx, CharacterFieldsReadThePartyAndMapEvents) {
 
 TEST(VariableEx, PositionFieldsReadTilesEventsAndFlags) {
   VariableExWorld world;
-  gMap.mapData.SetTile(0, 2, 1, 8);           // ordinary chip 8: flag index 40
+  gMap.mapData.SetTile(0, 2, 1, 8);                   // ordinary chip 8: flag index 40
   gMap.mapData.SetTile(1, 2, 1, 3 * MAP_TILE_EMPTY);  // auto-tile 2
-  gMap.tileFlags[40] = 0x40 | 0x100 | 0x10;   // bush, row priority, above characters
+  gMap.tileFlags[40] = 0x40 | 0x100 | 0x10;           // bush, row priority, above characters
   gMap.tileTags[40] = 6;
   gMap.tileTags[2] = 0;
   struct Case {
     int32_t x, y, field, cells, expected;
   };
   const Case cases[] = {
-      {2, 1, 5, 0, 40},     // layer 0 chip
-      {2, 1, 6, 0, 2},      // layer 1: auto-tile 2
-      {2, 1, 7, 0, 0},      // layer 2 empty
-      {2, 1, 4, 0, 2},      // topmost non-empty
-      {2, 1, 8, 0, 6},      // tag of layer 0
+      {2, 1, 5, 0, 40},  // layer 0 chip
+      {2, 1, 6, 0, 2},   // layer 1: auto-tile 2
+      {2, 1, 7, 0, 0},   // layer 2 empty
+      {2, 1, 4, 0, 2},   // topmost non-empty
+      {2, 1, 8, 0, 6},   // tag of layer 0
       {2, 1, 17, 0, 0x8 | 0x2 | 0x1},
       {2, 1, 19, 0, 0},
       {3, 2, 1, 0, EVENT_ID},  // the event stands on cell (6, 4)
       {6, 4, 1, 1, EVENT_ID},
       {7, 4, 1, 1, -1},
-      {3, 2, 3, 0, 1},      // blocked by the event
+      {3, 2, 3, 0, 1},  // blocked by the event
       {0, 0, 3, 0, 0},
-      {2, 1, 11, 0, -1},    // auto-tile details need the tile renderer
-      {2, 1, 20, 0, 0},     // past the fields
+      {2, 1, 11, 0, -1},  // auto-tile details need the tile renderer
+      {2, 1, 20, 0, 0},   // past the fields
   };
   Commands lines;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -186,31 +186,16 @@ TEST(VariableEx, OtherFieldsReadTheGameSoundAndInput) {
   world.fileSoundFirstSlot[1] = 10;
   gBasicData.options[BASIC_OPTION_CHARSET] = 2;
   const std::pair<int32_t, int32_t> cases[] = {
-      {0, 3},    // the map
-      {1, 3},    // music by number
-      {2, -1},   // background sound played by file name
-      {3, 0},    // nothing plays: positions and lengths 0
-      {4, 0},
-      {5, 0},
-      {6, 0},
-      {7, 2},    // left button went down
-      {8, 1},    // right button held
-      {9, 0},
-      {10, -1},  // wheel
-      {11, 4},
-      {12, -3},
-      {14, -1},  // a common event runs the line
-      {15, 10},
-      {16, 8},
-      {17, 0},
-      {18, -1},  // the main interpreter is idle
-      {19, -1},
-      {20, 100},
-      {21, 60},
-      {24, 6},
-      {25, 4},
-      {26, 1},
-      {27, 0},
+      {0, 3},                                   // the map
+      {1, 3},                                   // music by number
+      {2, -1},                                  // background sound played by file name
+      {3, 0},                                   // nothing plays: positions and lengths 0
+      {4, 0},   {5, 0},    {6, 0},   {7, 2},    // left button went down
+      {8, 1},                                   // right button held
+      {9, 0},   {10, -1},                       // wheel
+      {11, 4},  {12, -3},  {14, -1},            // a common event runs the line
+      {15, 10}, {16, 8},   {17, 0},  {18, -1},  // the main interpreter is idle
+      {19, -1}, {20, 100}, {21, 60}, {24, 6},  {25, 4}, {26, 1}, {27, 0},
   };
   gInputState.mouseLeftPressed = 1;
   gInputState.mouseRightHeld = 1;
@@ -260,9 +245,9 @@ TEST(VariableEx, PictureFieldsReadTheShownPicture) {
   gPictures.pictures.push_back(picture);
   gPictures.RebuildIndex();
   // The picture number is read as a value: a variable may hold it.
-  const Commands lines{SetLiteral(VARIABLE + 9, 7),
-                       Query(VARIABLE, KIND_PICTURE, VARIABLE + 9, 0), Query(VARIABLE + 1, KIND_PICTURE, 7, 1),
-                       Query(VARIABLE + 2, KIND_PICTURE, 7, 5), Query(VARIABLE + 3, KIND_PICTURE, 8, 0)};
+  const Commands lines{SetLiteral(VARIABLE + 9, 7), Query(VARIABLE, KIND_PICTURE, VARIABLE + 9, 0),
+                       Query(VARIABLE + 1, KIND_PICTURE, 7, 1), Query(VARIABLE + 2, KIND_PICTURE, 7, 5),
+                       Query(VARIABLE + 3, KIND_PICTURE, 8, 0)};
   EXPECT_EQ(world.Run(lines, 4), (std::vector<int32_t>{120, 45, 200, -1}));
 }
 
@@ -288,20 +273,29 @@ TEST(VariableEx, AssignmentsLimitsAndIndirectDestinations) {
   VariableExWorld world;
   // Field 15 reads the map width, 10.
   const Commands lines{
-      SetLiteral(VARIABLE, 7), Query(VARIABLE, KIND_OTHER, 15, 0, 0, 1),            // 7 + 10
-      SetLiteral(VARIABLE + 1, 25), Query(VARIABLE + 1, KIND_OTHER, 27, 0, 0, 4),   // ÷ 0 divides by 1
-      SetLiteral(VARIABLE + 2, 25), Query(VARIABLE + 2, KIND_OTHER, 15, 0, 0, 5),   // 25 mod 10
-      SetLiteral(VARIABLE + 3, 3), Query(VARIABLE + 3, KIND_OTHER, 15, 0, 0, 6),    // max
-      SetLiteral(VARIABLE + 4, 3), Query(VARIABLE + 4, KIND_OTHER, 15, 0, 0, 7),    // min
-      SetLiteral(VARIABLE + 5, 2000000000), Query(VARIABLE + 5, KIND_OTHER, 15, 0, 0, 3),  // limited
-      SetLiteral(VARIABLE + 6, 2000000000), Query(VARIABLE + 6, KIND_OTHER, 15, 0, 0, 3, 0x1),
-      Query(VARIABLE + 7, KIND_CHARACTER, 99, 0, 0, 8),                             // |-1|
-      SetLiteral(VARIABLE + 8, 5), Query(VARIABLE + 8, KIND_OTHER, 15, 0, 0, 9),    // stores nothing
-      SetLiteral(VARIABLE + 9, 10), Query(VARIABLE + 9, KIND_OTHER, 15, 0, 0, 1, 0x10),  // into normal variable 10
-      SetLiteral(VARIABLE + 11, 5), Query(VARIABLE + 11, 7, 0, 0),                  // no such kind
+      SetLiteral(VARIABLE, 7),
+      Query(VARIABLE, KIND_OTHER, 15, 0, 0, 1),  // 7 + 10
+      SetLiteral(VARIABLE + 1, 25),
+      Query(VARIABLE + 1, KIND_OTHER, 27, 0, 0, 4),  // ÷ 0 divides by 1
+      SetLiteral(VARIABLE + 2, 25),
+      Query(VARIABLE + 2, KIND_OTHER, 15, 0, 0, 5),  // 25 mod 10
+      SetLiteral(VARIABLE + 3, 3),
+      Query(VARIABLE + 3, KIND_OTHER, 15, 0, 0, 6),  // max
+      SetLiteral(VARIABLE + 4, 3),
+      Query(VARIABLE + 4, KIND_OTHER, 15, 0, 0, 7),  // min
+      SetLiteral(VARIABLE + 5, 2000000000),
+      Query(VARIABLE + 5, KIND_OTHER, 15, 0, 0, 3),  // limited
+      SetLiteral(VARIABLE + 6, 2000000000),
+      Query(VARIABLE + 6, KIND_OTHER, 15, 0, 0, 3, 0x1),
+      Query(VARIABLE + 7, KIND_CHARACTER, 99, 0, 0, 8),  // |-1|
+      SetLiteral(VARIABLE + 8, 5),
+      Query(VARIABLE + 8, KIND_OTHER, 15, 0, 0, 9),  // stores nothing
+      SetLiteral(VARIABLE + 9, 10),
+      Query(VARIABLE + 9, KIND_OTHER, 15, 0, 0, 1, 0x10),  // into normal variable 10
+      SetLiteral(VARIABLE + 11, 5),
+      Query(VARIABLE + 11, 7, 0, 0),  // no such kind
   };
-  EXPECT_EQ(world.Run(lines, 12),
-            (std::vector<int32_t>{17, 25, 5, 10, 3, 2000000000, 999999, 1, 5, 10, 10, 5}));
+  EXPECT_EQ(world.Run(lines, 12), (std::vector<int32_t>{17, 25, 5, 10, 3, 2000000000, 999999, 1, 5, 10, 10, 5}));
 }
 
 TEST(VariableEx, PositionOutsideTheMapIsReportedOnceInTestPlay) {

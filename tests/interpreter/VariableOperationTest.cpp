@@ -99,17 +99,18 @@ TEST(VariableOperation, FlagsOfTheHandler) {
     EXPECT_EQ(RunOperation(cases[i], flags[i], false), cases[i].unprepared) << cases[i].name;
     EXPECT_EQ(RunOperation(cases[i], flags[i], true), cases[i].unprepared) << cases[i].name << " (never prepared)";
   }
-  InterpreterWorld world({{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, VARIABLE_FLAG_REAL | OperationFlags(MUL, DIVIDED)}),
-                           SetLiteral(CSELF + 1, 2), Line(121, {CSELF + 1, 7, 2, OperationFlags(MUL, DIVIDED)})}});
+  InterpreterWorld world(
+      {{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, VARIABLE_FLAG_REAL | OperationFlags(MUL, DIVIDED)}),
+        SetLiteral(CSELF + 1, 2), Line(121, {CSELF + 1, 7, 2, OperationFlags(MUL, DIVIDED)})}});
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 0)), 7);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 6);
 }
 
 TEST(VariableOperation, RandomStaysBetweenItsBoundsInEitherOrder) {
-  InterpreterWorld world({{LoopCount(200), Line(121, {CSELF, 10, 5, 6 << 12}, 1),
-                           IfNumber(CSELF, 4, 5, 1), Case(1, 1), AddTo(CSELF + 1, 1, 2), BranchEnd(1),
-                           IfNumber(CSELF, 0, 10, 1), Case(1, 1), AddTo(CSELF + 1, 1, 2), BranchEnd(1), LoopEnd()}});
+  InterpreterWorld world({{LoopCount(200), Line(121, {CSELF, 10, 5, 6 << 12}, 1), IfNumber(CSELF, 4, 5, 1), Case(1, 1),
+                           AddTo(CSELF + 1, 1, 2), BranchEnd(1), IfNumber(CSELF, 0, 10, 1), Case(1, 1),
+                           AddTo(CSELF + 1, 1, 2), BranchEnd(1), LoopEnd()}});
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 0);
   const int32_t last = world.Number(CommonSelf(0, 0));
@@ -126,11 +127,19 @@ TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
   } cases[] = {
       {"range of five", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, 4})}, {3, 3, 3, 3, 3, 0}, 0},
       {"negative range writes one", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, -2})}, {3, 0, 0, 0, 0, 0}, 0},
-      {"indirect destination", {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})}, {2000002, 0, 9, 0, 0, 0}, 0},
-      {"indirect a", {SetLiteral(VARIABLE + 1, 6), SetLiteral(VARIABLE, VARIABLE + 1), Line(121, {VARIABLE + 2, VARIABLE, 0, 0x20})},
-       {2000001, 6, 6, 0, 0, 0}, 0},
+      {"indirect destination",
+       {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})},
+       {2000002, 0, 9, 0, 0, 0},
+       0},
+      {"indirect a",
+       {SetLiteral(VARIABLE + 1, 6), SetLiteral(VARIABLE, VARIABLE + 1), Line(121, {VARIABLE + 2, VARIABLE, 0, 0x20})},
+       {2000001, 6, 6, 0, 0, 0},
+       0},
       // A destination below 1000000 stops the whole command, later range cells too.
-      {"indirect destination below 1000000", {Line(121, {VARIABLE, 9, 0, VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_RANGE, 3})}, {0, 0, 0, 0, 0, 0}, 1},
+      {"indirect destination below 1000000",
+       {Line(121, {VARIABLE, 9, 0, VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_RANGE, 3})},
+       {0, 0, 0, 0, 0, 0},
+       1},
       {"indirect a below 1000000", {Line(121, {VARIABLE, 5, 0, 0x20})}, {0, 0, 0, 0, 0, 0}, 1},
   };
   for (auto& c : cases) {

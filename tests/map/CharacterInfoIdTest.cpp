@@ -31,15 +31,23 @@ TEST_F(CharacterInfoIds, ReadTheLiveFieldsOfEventsAndPartyMembers) {
   const int32_t eventBase = VAR_ID_EVENT_INFO_BASE + 3 * 10;
   const int32_t partyBase = VAR_ID_PARTY_INFO_BASE;
   const InfoCase cases[] = {
-      {"event_tile_x", eventBase + 0, 3},       {"event_tile_y", eventBase + 1, 5},
-      {"event_cell_x", eventBase + 2, 7},       {"event_cell_y", eventBase + 3, 10},
-      {"event_height", eventBase + 4, 5},       {"event_shadow", eventBase + 5, 9},
-      {"event_direction", eventBase + 6, 4},    {"event_pixel_x", eventBase + 7, 6},
-      {"event_pixel_y", eventBase + 8, 2},      {"event_graphic_as_number", eventBase + 9, 0},
+      {"event_tile_x", eventBase + 0, 3},
+      {"event_tile_y", eventBase + 1, 5},
+      {"event_cell_x", eventBase + 2, 7},
+      {"event_cell_y", eventBase + 3, 10},
+      {"event_height", eventBase + 4, 5},
+      {"event_shadow", eventBase + 5, 9},
+      {"event_direction", eventBase + 6, 4},
+      {"event_pixel_x", eventBase + 7, 6},
+      {"event_pixel_y", eventBase + 8, 2},
+      {"event_graphic_as_number", eventBase + 9, 0},
       {"missing_event", VAR_ID_EVENT_INFO_BASE + 40 + 2, 0},
-      {"hero_cell_x", partyBase + 2, 4},        {"hero_cell_y", partyBase + 3, 12},
-      {"hero_direction", partyBase + 6, 8},     {"first_follower_x", partyBase + 10 + 2, 2},
-      {"first_follower_tile_y", partyBase + 10 + 1, 6}, {"fifth_follower_direction", partyBase + 50 + 6, 6},
+      {"hero_cell_x", partyBase + 2, 4},
+      {"hero_cell_y", partyBase + 3, 12},
+      {"hero_direction", partyBase + 6, 8},
+      {"first_follower_x", partyBase + 10 + 2, 2},
+      {"first_follower_tile_y", partyBase + 10 + 1, 6},
+      {"fifth_follower_direction", partyBase + 50 + 6, 6},
       {"beyond_the_followers", partyBase + 60 + 2, -1},
   };
   for (const InfoCase& c : cases) EXPECT_EQ(gVariables.GetNumber(c.id), c.expected) << c.name;

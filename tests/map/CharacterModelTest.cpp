@@ -12,7 +12,7 @@ TEST_F(CharacterModel, SheetKindsByName) {
   const struct {
     const char* name;
     int16_t kind;
-  } cases[] = {{"a.png", 0},   {"aT.png", 1},   {"aT.PNG", 1},   {"aTX.png", 2},
+  } cases[] = {{"a.png", 0},    {"aT.png", 1},       {"aT.PNG", 1}, {"aTX.png", 2},
                {"aT$.png", -1}, {"aT.png$.png", -1}, {"at.png", 0}, {"a$.Png", 0}};
   for (const auto& c : cases) EXPECT_EQ(CharacterSheetKind(c.name), c.kind) << c.name;
 }

@@ -22,9 +22,7 @@ class EventPages : public MapTest {
     InstallMapEventLinks(MapEventLinks());
     MapTest::TearDown();
   }
-  static Game_Event& Build(Game_MapEventData record) {
-    return gMap.events.emplace_back(map_test::MAP_ID, record);
-  }
+  static Game_Event& Build(Game_MapEventData record) { return gMap.events.emplace_back(map_test::MAP_ID, record); }
 };
 
 TEST_F(EventPages, TheLastPageWhoseConditionsHoldShowsAndFallsBackAtTheNextRefresh) {

@@ -66,7 +66,8 @@ class MapReload : public MapTest {
     map.header.height = 15;
     map.RebuildLayers();
     map.events = {Record(0, 3, 4, {Page(-1, "one.png")}), Record(1, 5, 6, {Page(-1, "A.png"), Page(1, "B.png")})};
-    ASSERT_TRUE(fixture::WriteFixtureFile(folder_.Path(), "Data/MapData/Map000.mps", fixture::WriteMapFile(map, plain)));
+    ASSERT_TRUE(
+        fixture::WriteFixtureFile(folder_.Path(), "Data/MapData/Map000.mps", fixture::WriteMapFile(map, plain)));
     Game_CommonEvents list;
     list.Resize(2);
     list[0] = CommonEvent("runner", COMMON_EVENT_START_PARALLEL);

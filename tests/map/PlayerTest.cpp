@@ -194,7 +194,8 @@ SaveStream Saved(int32_t followerCount) {
     }
     gPlayer.Game_Character::SaveState(stream);
     stream.WriteInt32(followerCount);
-    for (int32_t i = 0; i < std::max(0, followerCount); ++i) gPlayer.followers[static_cast<size_t>(i % 5)].SaveState(stream);
+    for (int32_t i = 0; i < std::max(0, followerCount); ++i)
+      gPlayer.followers[static_cast<size_t>(i % 5)].SaveState(stream);
     stream.WriteByte(1);
     stream.WriteByte(0);
     stream.WriteInt32(2);

@@ -21,8 +21,8 @@ class Routes : public MapTest {};
 TEST_F(Routes, SettingCodesAllTakeEffectInTheFrameTheRouteStarts) {
   Game_Event& event = AddEvent(1, 4, 4);
   event.SetMoveRoute(Route({Step(29, {5}), Step(30, {2}), Step(31, {200}), Step(32), Step(35), Step(36), Step(38),
-                            Step(40), Step(45, {300}), Step(47, {0}), Step(49), Step(58, {6}), Step(28, {SelfVariable(0), 9}),
-                            Step(42), Step(99)}));
+                            Step(40), Step(45, {300}), Step(47, {0}), Step(49), Step(58, {6}),
+                            Step(28, {SelfVariable(0), 9}), Step(42), Step(99)}));
   EXPECT_FALSE(event.IsMoveRouteActive());
   EXPECT_EQ(event.moveSpeed, 5);
   EXPECT_EQ(event.moveFrequency, 2);

@@ -39,8 +39,8 @@ TEST_F(DummyWindow, ScaledWindowStretchesTheFrameOverItsClientArea) {
   struct Case {
     PlatformPoint window;
     PlatformPoint drawing;
-  } cases[] = {{{0, 0}, {0, 0}}, {{1, 1}, {0, 0}}, {{2, 3}, {1, 1}}, {{639, 479}, {319, 239}},
-               {{640, 480}, {320, 240}}, {{-1, -2}, {-1, -1}}};
+  } cases[] = {{{0, 0}, {0, 0}},         {{1, 1}, {0, 0}},         {{2, 3}, {1, 1}},
+               {{639, 479}, {319, 239}}, {{640, 480}, {320, 240}}, {{-1, -2}, {-1, -1}}};
   for (const Case& c : cases) {
     const PlatformPoint drawing = PlatformWindowToDrawing(c.window);
     EXPECT_EQ(drawing.x, c.drawing.x) << c.window.x << "," << c.window.y;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/PlatformSystem.h"
 #include "tools/fixture/GameRunner.h"
@@ -141,9 +141,12 @@ TEST(SystemLanguage, FirstSetLocaleVariableDecides) {
     const char* language;
     int32_t codePage;
   } cases[] = {
-      {"", "", "ja_JP.UTF-8", "Japanese", 932}, {"C", "", "ja_JP.UTF-8", "English", 1252},
-      {"", "ja_JP", "en_US", "Japanese", 932},  {"", "", "ko_KR.UTF-8", "English", 949},
-      {"", "zh_TW.UTF-8", "", "English", 950},  {"", "", "zh_CN.UTF-8", "English", 936},
+      {"", "", "ja_JP.UTF-8", "Japanese", 932},
+      {"C", "", "ja_JP.UTF-8", "English", 1252},
+      {"", "ja_JP", "en_US", "Japanese", 932},
+      {"", "", "ko_KR.UTF-8", "English", 949},
+      {"", "zh_TW.UTF-8", "", "English", 950},
+      {"", "", "zh_CN.UTF-8", "English", 936},
       {"", "", "", "English", 1252},
   };
   for (const Case& c : cases) {

@@ -47,8 +47,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     gSceneState.UpdateFrame();
     PlatformClearDrawScreen();
     gSceneState.DrawTransition();
-    EXPECT_NEAR(RedAt(gScreenWidth / 2, gScreenHeight / 2), (SAVED_FRAMES - 2) * 255 / SAVED_FRAMES, 1)
-        << frozenBefore;
+    EXPECT_NEAR(RedAt(gScreenWidth / 2, gScreenHeight / 2), (SAVED_FRAMES - 2) * 255 / SAVED_FRAMES, 1) << frozenBefore;
     gSceneState.ReleaseScreenGraphics();
     gSceneState = Game_SceneState();
   }

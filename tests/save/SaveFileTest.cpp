@@ -142,7 +142,9 @@ struct Damage {
   const char16_t* message;
 };
 
-void CutTo(std::vector<uint8_t>& file, size_t size) { file.erase(file.begin() + static_cast<ptrdiff_t>(size), file.end()); }
+void CutTo(std::vector<uint8_t>& file, size_t size) {
+  file.erase(file.begin() + static_cast<ptrdiff_t>(size), file.end());
+}
 void AddBytes(std::vector<uint8_t>& file, int count) {
   for (int i = 0; i < count; ++i) file.push_back(0x55);
 }
@@ -172,11 +174,15 @@ TEST_F(SaveTest, DamagedFilesGiveTheirOutcomeAndLeaveTheLiveGame) {
       {"header cut", CutAt10, true, "", nullptr},
       {"only the opening byte", CutAfterOpening, true, "", nullptr},
       {"header section cut", CutInHeader, true, "", nullptr},
-      {"sections cut", CutInSections, true, ".broken", u"セーブデータが破損しています、.brokenファイルに置き換えました"},
+      {"sections cut", CutInSections, true, ".broken",
+       u"セーブデータが破損しています、.brokenファイルに置き換えました"},
       {"closing byte missing", CutBeforeClosing, true, "", nullptr},
-      {"closing byte wrong", WrongClosing, true, ".broken", u"セーブデータが破損しています、.brokenファイルに置き換えました"},
-      {"opening byte wrong", WrongOpening, true, ".broken", u"セーブデータが破損しています、.brokenファイルに置き換えました"},
-      {"bit flip in a count", FlipMapId, true, ".broken", u"セーブデータが破損しています、.brokenファイルに置き換えました"},
+      {"closing byte wrong", WrongClosing, true, ".broken",
+       u"セーブデータが破損しています、.brokenファイルに置き換えました"},
+      {"opening byte wrong", WrongOpening, true, ".broken",
+       u"セーブデータが破損しています、.brokenファイルに置き換えました"},
+      {"bit flip in a count", FlipMapId, true, ".broken",
+       u"セーブデータが破損しています、.brokenファイルに置き換えました"},
       {"201 bytes left", Slack201, true, ".broken", u"セーブデータが破損しています、.brokenファイルに置き換えました"},
       {"newer version", NewerVersion, true, ".anotherGame", u"【セーブエラー】"},
       {"another game's title", OtherTitle, true, ".anotherGame", u"【セーブエラー】"},
@@ -283,8 +289,9 @@ TEST_F(SaveTest, FailedWritesLeaveTheOldSaveWholeAndNoTemporaryFile) {
     EXPECT_EQ(gSystem.lastSaveSlot, 6);
     const std::vector<ReportedError> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].message, MessageCatalogue::Translate(
-                                      u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"));
+    EXPECT_EQ(reports[0].message,
+              MessageCatalogue::Translate(
+                  u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"));
     EXPECT_EQ(reports[0].location, SlotPath(1));
   }
   FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_NONE);
@@ -328,7 +335,7 @@ namespace save_test {
 namespace {
 
 TEST(SaveTextCodes, SavesBefore125HaveTheirTextCodesUpgraded) {
-  const std::string old = {'a', 1, 31, 'b'};       // the older backslash code
+  const std::string old = {'a', 1, 31, 'b'};        // the older backslash code
   const std::string current = {'a', 1, 2, 1, 'b'};  // the current one
   for (const int16_t version : {124, 125}) {
     Game_Variables variables;

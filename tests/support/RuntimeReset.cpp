@@ -1,7 +1,7 @@
 #include "tests/support/RuntimeReset.h"
 
-#include "core/Game_SceneState.h"
 #include "core/GameSettings.h"
+#include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/WatchSets.h"

@@ -27,7 +27,8 @@ std::string ArchivedGame(const std::string& name, const ArchiveWriterOptions& op
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const ArchiveCoding codings[] = {ArchiveCoding::LzHuffman, ArchiveCoding::Lz, ArchiveCoding::Huffman, ArchiveCoding::Plain};
+    const ArchiveCoding codings[] = {ArchiveCoding::LzHuffman, ArchiveCoding::Lz, ArchiveCoding::Huffman,
+                                     ArchiveCoding::Plain};
     files.push_back({std::filesystem::relative(entry.path(), data).string(), std::move(bytes), codings[n++ % 4]});
   }
   EXPECT_TRUE(fixture::WriteArchiveFile(folder, "Data.kivo", files, options));

@@ -76,8 +76,9 @@ TEST(GameRun, FailedStartShowsItsBoxOnStandardErrorAndExitsWithOne) {
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 1);
   // In the language the game's basic data asks for (Japanese here).
-  EXPECT_NE(run.err.find("MessageBox: エラー\n起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("MessageBox: エラー\n起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。"),
+      std::string::npos)
       << run.err;
 }
 

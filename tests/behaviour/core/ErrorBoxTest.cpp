@@ -4,16 +4,16 @@
 // (frames 1 and 2) and waits for an answer before the game goes on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/image/ImageDecode.h"
+#include "tests/support/Screenshots.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MinimalGame.h"
-#include "tests/support/Screenshots.h"
 
 namespace {
 

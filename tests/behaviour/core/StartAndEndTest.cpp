@@ -42,7 +42,8 @@ TEST(StartAndEnd, LeftoverStartMarkerGivesTheNoticeAndASafeStart) {
   ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", "Start=1\r\nWindowModeFlag=0\r\nSEandBGM=3\r\n"));
   const fixture::GameRunResult run = fixture::RunGame(CoreGameRun(folder, 10));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_NE(run.err.find("MessageBox: 起動中です、初期化処理を行っています\n前回の起動失敗を検知しました。"), std::string::npos)
+  EXPECT_NE(run.err.find("MessageBox: 起動中です、初期化処理を行っています\n前回の起動失敗を検知しました。"),
+            std::string::npos)
       << run.err;
   // Window mode and software rendering, kept for the next start, which is a normal one.
   EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), Settings("0", "1", "1"));
@@ -183,7 +184,9 @@ TEST(StartAndEnd, DataFaultIsLoggedInFourLinesAndTheGameGoesOn) {
   // The debug text holds the same three texts, in the data's code page (932),
   // and the running event's line.
   const std::string debug = fixture::ReadGameFile(folder, "debug.txt").value_or("");
-  auto inDataCodePage = [](const std::string& text) { return std::string(Utf8ToCodePage("jpn_jpn.932", text.c_str())); };
+  auto inDataCodePage = [](const std::string& text) {
+    return std::string(Utf8ToCodePage("jpn_jpn.932", text.c_str()));
+  };
   EXPECT_TRUE(debug.starts_with(inDataCodePage(lines[0]) + "\r\n" + inDataCodePage(lines[1]) + "\r\n" +
                                 inDataCodePage(lines[2]) + " -->["))
       << debug;

@@ -84,7 +84,8 @@ TEST(GameDataStart, GameDataDrivesTheStart) {
     // margin of a fifth.
     const int64_t framePeriodMs = static_cast<int64_t>((60 / c.framesPerSecond) * 16.6 + 0.5);
     ASSERT_TRUE(fixture::ReadGameFile(folder, "last.png").has_value()) << c.name;
-    EXPECT_GE(MsBetweenWrites(folder, "first.png", "last.png"), (TIMED_FRAMES - TIMED_FRAMES / 5) * framePeriodMs) << c.name;
+    EXPECT_GE(MsBetweenWrites(folder, "first.png", "last.png"), (TIMED_FRAMES - TIMED_FRAMES / 5) * framePeriodMs)
+        << c.name;
 
     const std::string settings = fixture::ReadGameFile(folder, "Game.ini").value_or("");
     EXPECT_NE(settings.find("\r\n" + c.soundLine), std::string::npos) << c.name << settings;

@@ -43,8 +43,7 @@ struct ChoiceStep {
 // Runs the choices one after the other with the scripted input and returns
 // the answers in order.
 std::vector<int32_t> RunChoices(const std::string& name, const std::vector<ChoiceStep>& steps,
-                                const std::string& script, int frames,
-                                std::vector<Game_CommonEvent> more = {}) {
+                                const std::string& script, int frames, std::vector<Game_CommonEvent> more = {}) {
   Commands lines;
   for (size_t i = 0; i < steps.size(); ++i) {
     const int32_t slot = FIRST_SLOT + static_cast<int32_t>(i);
@@ -79,11 +78,11 @@ TEST(ChoiceRun, KeysChooseWrapAndSkipEmptyLines) {
   // Each choice opens within a few frames of the previous answer and takes
   // keys after its four frames of delay; the answers come 20 frames apart.
   const std::vector<ChoiceStep> steps = {
-      {Choice(THREE, 1)},                    // Down, Down, Enter: the third line
-      {Choice(THREE, 1)},                    // Up from the first line wraps to the last
-      {Choice(THREE, 1)},                    // four Downs wrap round to the second line
-      {Choice({"Red", "", "Blue"}, 1)},      // Down skips the empty line
-      {Choice({"", "Green", "Blue"}, 1)},    // the cursor opens past an empty first line
+      {Choice(THREE, 1)},                  // Down, Down, Enter: the third line
+      {Choice(THREE, 1)},                  // Up from the first line wraps to the last
+      {Choice(THREE, 1)},                  // four Downs wrap round to the second line
+      {Choice({"Red", "", "Blue"}, 1)},    // Down skips the empty line
+      {Choice({"", "Green", "Blue"}, 1)},  // the cursor opens past an empty first line
       {Choice(THREE, 1), /*withMessage=*/true},
   };
   const std::string script =
@@ -98,16 +97,16 @@ TEST(ChoiceRun, KeysChooseWrapAndSkipEmptyLines) {
 
 TEST(ChoiceRun, CancelLeftRightAndCloseRequestDeliverTheirValues) {
   // A parallel event asks the choice to close at frame 150 and at frame 180.
-  const Game_CommonEvent closer = MakeCommonEvent(
-      "closer", PARALLEL, {Wait(150), Line(104), Wait(30), Line(104), Wait(100000)});
+  const Game_CommonEvent closer =
+      MakeCommonEvent("closer", PARALLEL, {Wait(150), Line(104), Wait(30), Line(104), Wait(100000)});
   const std::vector<ChoiceStep> steps = {
-      {Choice(THREE, 5)},            // Escape: the cancel value 5
-      {Choice(THREE, 1)},            // cancel value 1: Escape does nothing, Enter answers
-      {Choice(THREE, 0)},            // cancel value 0 delivers 0
-      {Choice(THREE, 1, 1)},         // left key with bit 0: 100
-      {Choice(THREE, 1, 2)},         // right key with bit 1: 101
-      {Choice(THREE, 1, 4)},         // close request with bit 2: 102
-      {Choice(THREE, 1)},            // close request without it: the highlighted line
+      {Choice(THREE, 5)},     // Escape: the cancel value 5
+      {Choice(THREE, 1)},     // cancel value 1: Escape does nothing, Enter answers
+      {Choice(THREE, 0)},     // cancel value 0 delivers 0
+      {Choice(THREE, 1, 1)},  // left key with bit 0: 100
+      {Choice(THREE, 1, 2)},  // right key with bit 1: 101
+      {Choice(THREE, 1, 4)},  // close request with bit 2: 102
+      {Choice(THREE, 1)},     // close request without it: the highlighted line
   };
   const std::string script =
       "10 Escape\n"
@@ -116,8 +115,7 @@ TEST(ChoiceRun, CancelLeftRightAndCloseRequestDeliverTheirValues) {
       "74 Left\n"
       "94 Right\n"
       "164 Down\n";
-  EXPECT_EQ(RunChoices("choice_ends", steps, script, 260, {closer}),
-            (std::vector<int32_t>{5, 2, 0, 100, 101, 102, 3}));
+  EXPECT_EQ(RunChoices("choice_ends", steps, script, 260, {closer}), (std::vector<int32_t>{5, 2, 0, 100, 101, 102, 3}));
 }
 
 }  // namespace

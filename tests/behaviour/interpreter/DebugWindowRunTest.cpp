@@ -44,7 +44,7 @@ struct DebugRun {
 };
 
 DebugRun RunGameWith(const std::string& folder, std::vector<std::string> arguments, const std::string& script,
-             int frames) {
+                     int frames) {
   std::filesystem::remove(std::filesystem::path(folder) / "DebugLog.txt");
   std::filesystem::remove(std::filesystem::path(folder) / "titles.txt");
   EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", script));
@@ -52,9 +52,12 @@ DebugRun RunGameWith(const std::string& folder, std::vector<std::string> argumen
   options.binary = GAME_BINARY;
   options.folder = folder;
   options.arguments = std::move(arguments);
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)}, {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},          {"GAME_TEST_INPUT", "input.txt"},
-                         {"GAME_TEST_DEBUG_TEXT", "debug.txt"},      {"GAME_TEST_TITLE_LOG", "titles.txt"}};
+  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
+                         {"GAME_TEST_CLOCK", "virtual"},
+                         {"GAME_TEST_DISMISS_ERRORS", "1"},
+                         {"GAME_TEST_INPUT", "input.txt"},
+                         {"GAME_TEST_DEBUG_TEXT", "debug.txt"},
+                         {"GAME_TEST_TITLE_LOG", "titles.txt"}};
   DebugRun run;
   run.result = fixture::RunGame(options);
   run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
@@ -67,8 +70,7 @@ DebugRun RunGameWith(const std::string& folder, std::vector<std::string> argumen
 
 // Lines before the window opens are lost with the opening; a backslash
 // written in the event reaches the log as one backslash.
-const Commands DEBUG_LINES{DebugText("lost"), Wait(20), DebugText("first"), DebugText("C:\\\\dir"), Wait(60),
-                           Quit()};
+const Commands DEBUG_LINES{DebugText("lost"), Wait(20), DebugText("first"), DebugText("C:\\\\dir"), Wait(60), Quit()};
 
 TEST(DebugWindowRun, F3OpensTheWindowAndItsButtonSavesTheLogWithCrLf) {
   const std::string folder = WriteDebugGame("debug_window_f3", DEBUG_LINES);

@@ -27,14 +27,25 @@ Commands WithQuit(Commands lines) {
 TEST(FlowRun, NestedBranchesAndLoopsWithBreakAndContinue) {
   // Pass i of five: i == 2 continues, i == 4 breaks; other passes run an
   // inner endless loop to 3 and add i to the sum: 1 + 3.
-  Commands lines{SetLiteral(CSELF, 0), SetLiteral(CSELF + 1, 0),
+  Commands lines{SetLiteral(CSELF, 0),
+                 SetLiteral(CSELF + 1, 0),
                  LoopCount(5),
                  AddTo(CSELF + 1, 1, 1),
-                 IfNumber(CSELF + 1, EQUAL, 2, 1), Case(1, 1), Continue(2), BranchEnd(1),
-                 IfNumber(CSELF + 1, EQUAL, 4, 1), Case(1, 1), Break(2), BranchEnd(1),
+                 IfNumber(CSELF + 1, EQUAL, 2, 1),
+                 Case(1, 1),
+                 Continue(2),
+                 BranchEnd(1),
+                 IfNumber(CSELF + 1, EQUAL, 4, 1),
+                 Case(1, 1),
+                 Break(2),
+                 BranchEnd(1),
                  Loop(1),
                  AddTo(CSELF + 2, 1, 2),
-                 IfNumber(CSELF + 2, GREATER_EQUAL, 3, 2), Case(1, 2), Break(3), ElseCase(2), AddTo(CSELF + 3, 1, 3),
+                 IfNumber(CSELF + 2, GREATER_EQUAL, 3, 2),
+                 Case(1, 2),
+                 Break(3),
+                 ElseCase(2),
+                 AddTo(CSELF + 3, 1, 3),
                  BranchEnd(2),
                  LoopEnd(1),
                  Assign(CSELF + 2, 0, 0, 0, 0, 1),
@@ -50,18 +61,11 @@ TEST(FlowRun, NestedBranchesAndLoopsWithBreakAndContinue) {
 }
 
 TEST(FlowRun, LabelJumpsBackwardForwardAndOutOfLoops) {
-  Commands lines{SetLiteral(CSELF, 0),
-                 Label("top"),
-                 AddTo(CSELF, 1),
-                 IfNumber(CSELF, LESS, 3), Case(1), Jump("top", 1), BranchEnd(),
-                 Jump("after"),
-                 SetLiteral(CSELF, 100),
-                 Label("after"),
-                 Loop(), Loop(1), Jump("out", 2), LoopEnd(1), LoopEnd(),
-                 Label("out"),
+  Commands lines{SetLiteral(CSELF, 0), Label("top"), AddTo(CSELF, 1), IfNumber(CSELF, LESS, 3), Case(1), Jump("top", 1),
+                 BranchEnd(), Jump("after"), SetLiteral(CSELF, 100), Label("after"), Loop(), Loop(1), Jump("out", 2),
+                 LoopEnd(1), LoopEnd(), Label("out"),
                  // No loop is open after the jump out of two: this continue does nothing.
-                 Continue(),
-                 AddTo(CSELF, 10)};
+                 Continue(), AddTo(CSELF, 10)};
   Append(lines, Print(CSELF));
   const GameRun run = RunFrames(WriteGame("flow_labels", {MakeCommonEvent("labels", AUTORUN, WithQuit(lines))}), 30);
   EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;

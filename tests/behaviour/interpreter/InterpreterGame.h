@@ -50,8 +50,8 @@ inline Commands Print(int32_t source, uint8_t indent = 0) {
 }
 
 // dest op= a calc b with operands read as values (IDs, or literals below 1000000).
-inline Game_EventCommand Assign(int32_t dest, int32_t a, int32_t b = 0, int32_t assignment = 0,
-                                int32_t calculation = 0, uint8_t indent = 0) {
+inline Game_EventCommand Assign(int32_t dest, int32_t a, int32_t b = 0, int32_t assignment = 0, int32_t calculation = 0,
+                                uint8_t indent = 0) {
   return Calc(dest, a, b, assignment, calculation, 0, indent);
 }
 inline Game_EventCommand AddTo(int32_t dest, int32_t value, uint8_t indent = 0) {
@@ -93,8 +93,7 @@ inline Game_CommonEvent MakeCommonEvent(std::string name, int startKind, Command
 
 // Writes Game.dat (at frameRate frames a second) and CommonEvent.dat into a
 // fresh folder named after name.
-inline std::string WriteGame(const std::string& name, const std::vector<Game_CommonEvent>& events,
-                             int frameRate = 60) {
+inline std::string WriteGame(const std::string& name, const std::vector<Game_CommonEvent>& events, int frameRate = 60) {
   const std::string folder = fixture::MakeGameFolder(name);
   // The databases of the smallest game; basic data and common events are the test's own.
   fixture::WriteMinimalGame(folder);
@@ -125,9 +124,8 @@ inline GameRun RunFrames(const std::string& folder, int frames, const std::strin
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"}};
+  options.environment = {
+      {"GAME_TEST_FRAMES", std::to_string(frames)}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
   if (!screenshots.empty()) options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   GameRun run;
   run.result = fixture::RunGame(options);

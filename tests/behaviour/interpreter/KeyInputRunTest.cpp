@@ -16,12 +16,12 @@ constexpr int32_t KEYBOARD = 1 << 8;
 
 TEST(KeyInputRun, ForcedConfirmAndAKeyHeldThroughTheWait) {
   Commands lines = {
-      Line(125, {0x01}),                       // confirm forced for the next poll
+      Line(125, {0x01}),  // confirm forced for the next poll
       Wait(1),
-      Line(123, {CSELF + 10, 0x10}),           // confirm, not waiting
-      Line(123, {CSELF + 11, 0x10}),           // the same frame: still the forced poll
+      Line(123, {CSELF + 10, 0x10}),  // confirm, not waiting
+      Line(123, {CSELF + 11, 0x10}),  // the same frame: still the forced poll
       Wait(1),
-      Line(123, {CSELF + 12, 0x10}),           // the next poll forces nothing
+      Line(123, {CSELF + 12, 0x10}),             // the next poll forces nothing
       Line(123, {CSELF + 13, WAIT | KEYBOARD}),  // A is held from before the wait
   };
   for (int32_t slot = 10; slot <= 13; ++slot) Append(lines, Print(CSELF + slot));

@@ -32,8 +32,7 @@ TEST(MessageRun, ThreeMessagesCloseOnScriptedEnter) {
   // Script lines count shown frames: the game sees each in the frame after.
   // Enter in frame 2 comes while the first message opens, in frame 18 while
   // the second types (until frame 24): neither answers.
-  ASSERT_TRUE(fixture::WriteFixtureText(folder, "input.txt",
-                                        "1 Return\n11 Return\n17 Return\n39 Return\n49 Return\n"));
+  ASSERT_TRUE(fixture::WriteFixtureText(folder, "input.txt", "1 Return\n11 Return\n17 Return\n39 Return\n49 Return\n"));
 
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;

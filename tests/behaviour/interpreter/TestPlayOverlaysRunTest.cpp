@@ -12,9 +12,9 @@
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "data/Game_Database.h"
 #include "platform/image/ImageDecode.h"
+#include "tests/support/Screenshots.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureFolder.h"
-#include "tests/support/Screenshots.h"
 
 using namespace interpreter_game;
 

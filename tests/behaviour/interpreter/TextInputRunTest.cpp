@@ -6,8 +6,8 @@
 
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "platform/image/ImageDecode.h"
-#include "tools/fixture/FixtureFolder.h"
 #include "tests/support/Screenshots.h"
+#include "tools/fixture/FixtureFolder.h"
 
 using namespace interpreter_game;
 

@@ -71,24 +71,22 @@ TEST(MapRun, ACommonEventMovesAMapEventByARoute) {
 }
 
 TEST(MapRun, AMissingStartMapIsNamedByItsPathAndEndsTheRun) {
-  const std::string folder = MakeGame(
-      "map_missing",
-      "gamedata\nend\n" + TileSets() +
-          "database DataBase\nend\ndatabase CDataBase\nend\n"
-          "database SysDataBase\n  cell 0 0 0 \"MapData/Nowhere.mps\"\n  cell 7 0 2 0\nend\n"
-          "commonevents\nend\n");
+  const std::string folder =
+      MakeGame("map_missing", "gamedata\nend\n" + TileSets() +
+                                  "database DataBase\nend\ndatabase CDataBase\nend\n"
+                                  "database SysDataBase\n  cell 0 0 0 \"MapData/Nowhere.mps\"\n  cell 7 0 2 0\nend\n"
+                                  "commonevents\nend\n");
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_NE(run.err.find("Data/MapData/Nowhere.mps"), std::string::npos) << run.err;
 }
 
 TEST(MapRun, ADamagedTileSetFileIsSetAsideAndTheStartStops) {
-  const std::string folder = MakeGame(
-      "map_tiles_damaged",
-      "gamedata\nend\ntilesets\n  form scrambled 1 2 3\n  set \"Base\"\n  end\nend\n"
-      "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-      "database DataBase\nend\ndatabase CDataBase\nend\n"
-      "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 7 0 2 0\nend\n"
-      "commonevents\nend\n");
+  const std::string folder = MakeGame("map_tiles_damaged",
+                                      "gamedata\nend\ntilesets\n  form scrambled 1 2 3\n  set \"Base\"\n  end\nend\n"
+                                      "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
+                                      "database DataBase\nend\ndatabase CDataBase\nend\n"
+                                      "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 7 0 2 0\nend\n"
+                                      "commonevents\nend\n");
   // The stored byte sum no longer matches the body.
   const std::string path = folder + "/Data/BasicData/TileSetData.dat";
   std::string bytes = fixture::ReadGameFile(folder, "Data/BasicData/TileSetData.dat").value_or("");

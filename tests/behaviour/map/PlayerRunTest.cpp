@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/image/ImageDecode.h"
+#include "tests/support/Screenshots.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/GameRunner.h"
-#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -95,28 +95,34 @@ TEST(PlayerRun, ConfirmTouchWalkOntoCounterAndFollowers) {
     const std::string map =
         "map Data/MapData/Map000.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n  tile 0 6 5 1\n  tile 0 5 6 2\n"
         // Above the start, with a graphic: started by Enter when faced.
-        "  event 1 \"Front\" 2 3\n    page\n      graphic 5 \"\"\n" + Log("front") + "    end\n  end\n"
+        "  event 1 \"Front\" 2 3\n    page\n      graphic 5 \"\"\n" +
+        Log("front") +
+        "    end\n  end\n"
         // Below the start, no graphic: not from the next cell, only when stood on.
-        "  event 2 \"WalkOnto\" 2 5\n    page\n" + Log("walkonto") + "    end\n  end\n"
+        "  event 2 \"WalkOnto\" 2 5\n    page\n" +
+        Log("walkonto") +
+        "    end\n  end\n"
         // On the way: starts when the player arrives on it.
-        "  event 3 \"Touch\" 4 5\n    page\n      trigger 3\n" + Copy(1, 9180002) + Log("touch \\\\v[1]") +
+        "  event 3 \"Touch\" 4 5\n    page\n      trigger 3\n" +
+        Copy(1, 9180002) + Log("touch \\\\v[1]") +
         "    end\n  end\n"
         // Beyond the counter; it also writes where the first two followers stand.
-        "  event 4 \"Counter\" 5 7\n    page\n      graphic 5 \"\"\n" + Copy(1, 9180012) + Copy(2, 9180013) +
-        Copy(3, 9180022) + Copy(4, 9180023) + Log("counter \\\\v[1] \\\\v[2] \\\\v[3] \\\\v[4]") +
+        "  event 4 \"Counter\" 5 7\n    page\n      graphic 5 \"\"\n" +
+        Copy(1, 9180012) + Copy(2, 9180013) + Copy(3, 9180022) + Copy(4, 9180023) +
+        Log("counter \\\\v[1] \\\\v[2] \\\\v[3] \\\\v[4]") +
         "    end\n  end\nend\n"
         "map Data/MapData/Map001.mps\n  size 20 15\nend\n";
     // The spacing (system value 37) is set before the player moves.
-    const std::string spacingEvent = "commonevents\n  event 0 \"Spacing\"\n    start autorun\n"
-                                     "    condition 2000020 == 0\n" +
-                                     SetLiteral("9000037", spacing) + SetLiteral("2000020", 1) + "  end\nend\n";
+    const std::string spacingEvent =
+        "commonevents\n  event 0 \"Spacing\"\n    start autorun\n"
+        "    condition 2000020 == 0\n" +
+        SetLiteral("9000037", spacing) + SetLiteral("2000020", 1) + "  end\nend\n";
     // Enter facing the walk-onto event; Up turns to the blocking event; Enter;
     // Down steps onto the walk-onto event; Enter; Right to the wall across the
     // touch event; Down turns to the counter; Enter.
-    const std::string input =
-        "10 Return\n20 Up\n30 Return\n40 Down\n70 Return\n80-200 Right\n210 Down\n220 Return\n";
-    const std::string folder = MakeGame("player_confirm_" + std::to_string(spacing),
-                                        GameData() + map + Databases() + spacingEvent, input);
+    const std::string input = "10 Return\n20 Up\n30 Return\n40 Down\n70 Return\n80-200 Right\n210 Down\n220 Return\n";
+    const std::string folder =
+        MakeGame("player_confirm_" + std::to_string(spacing), GameData() + map + Databases() + spacingEvent, input);
     // The touch event sees the player on its own cell (8).
     EXPECT_EQ(RunForLog(folder, 280), "front walkonto touch 8 counter" + followers + " ")
         << "follower spacing " << spacing;
@@ -133,13 +139,15 @@ TEST(PlayerRun, EventTouchByARouteAutoRunAndParallelPagesThenATransfer) {
       "    end\n    page\n      condition 1 1100000 == 1\n    end\n  end\n"
       // An auto-run page from variable 10 = 1.
       "  event 2 \"Auto\" 2 8\n    page\n    end\n    page\n      condition 1 2000010 == 1\n      trigger 1\n" +
-      Log("autorun") + SetLiteral("2000010", 2) + "    end\n  end\n"
+      Log("autorun") + SetLiteral("2000010", 2) +
+      "    end\n  end\n"
       // A parallel page counts frames while variable 10 = 2; at 5 an auto-run
       // page takes over, logs the count and transfers the player with a fade.
       "  event 3 \"Parallel\" 4 8\n    page\n    end\n    page\n      condition 1 2000010 == 2\n      trigger 2\n"
       "      cmd 121 2000011 1 0 0x100\n    end\n"
       "    page\n      condition 1 2000010 == 2\n      condition 2 2000011 >= 5\n      trigger 1\n" +
-      Log("parallel \\\\v[11]") + SetLiteral("2000010", 3) + "      cmd 130 -2 3 6 1 16\n    end\n  end\nend\n"
+      Log("parallel \\\\v[11]") + SetLiteral("2000010", 3) +
+      "      cmd 130 -2 3 6 1 16\n    end\n  end\nend\n"
       "map Data/MapData/Map001.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n"
       "  event 1 \"Arrival\" 9 9\n    page\n      condition 1 2000010 == 3\n      trigger 1\n" +
       Copy(1, 9180002) + Copy(2, 9180003) + Log("arrived \\\\v[1] \\\\v[2]") + SetLiteral("2000010", 4) +
@@ -164,10 +172,11 @@ TEST(PlayerRun, AParallelPageDrawsItsTextInputBox) {
       "map Data/MapData/Map000.mps\n  size 20 15\n  tileset 0\n  fill 0 0\n"
       "  event 1 \"Asker\" 8 8\n    page\n      trigger 2\n      cmd 122 3000001 0x1003 20\n"
       "      cmd 122 3000001 0x600 0 \"Out/log.txt\" 0\n" +
-      SetLiteral("1100000", 1) + "    end\n    page\n      condition 1 1100000 == 1\n    end\n  end\nend\n"
+      SetLiteral("1100000", 1) +
+      "    end\n    page\n      condition 1 1100000 == 1\n    end\n  end\nend\n"
       "map Data/MapData/Map001.mps\n  size 20 15\nend\n";
-  const std::string folder = MakeGame("player_text_input", GameData() + map + Databases() + "commonevents\nend\n",
-                                      "10 text Map\n14 Return\n");
+  const std::string folder =
+      MakeGame("player_text_input", GameData() + map + Databases() + "commonevents\nend\n", "10 text Map\n14 Return\n");
   EXPECT_EQ(RunForLog(folder, 40, "12:open.png,30:closed.png"), "Map");
   EXPECT_GT(LitPixels(folder, "open.png"), 20);
   EXPECT_EQ(LitPixels(folder, "closed.png"), 0);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/image/ImageDecode.h"
+#include "tests/support/Screenshots.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/PngWriter.h"
-#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -59,8 +59,7 @@ GameExtras WithImages(const std::string& images, const std::string& commonEvents
 
 // Walkers on four-direction sheets (the basic data's option byte 1).
 GameExtras WithWalkers(const std::string& tileSetLines = "") {
-  GameExtras extras = WithImages(
-      "image Data/CharaChip/walker.png 96 128\n  cells 32 32\nend\n", "", tileSetLines);
+  GameExtras extras = WithImages("image Data/CharaChip/walker.png 96 128\n  cells 32 32\nend\n", "", tileSetLines);
   extras.gameDataLines = "  option 1 4\n";
   return extras;
 }
@@ -76,7 +75,8 @@ std::string Game(int32_t width, int32_t height, const std::string& layer0, int32
          "image Data/MapChip/auto.png 96 160\n  cells 16 16\nend\n" +
          extras.images +
          "tilesets\n  set \"Cells\"\n    image 0 \"MapChip/base.png\"\n    image 1 \"MapChip/auto.png\"\n" +
-         extras.tileSetLines + "  end\nend\n"
+         extras.tileSetLines +
+         "  end\nend\n"
          "map Data/MapData/Map000.mps\n  size " +
          std::to_string(width) + " " + std::to_string(height) + "\n  tileset 0\n  fill 1 100000\n  fill 2 100000\n" +
          layer0 + mapLines +
@@ -93,7 +93,8 @@ std::string DiagonalTiles(int32_t width, int32_t height) {
   std::string lines;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      lines += "  tile 0 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x + 3 * y) % 80) + "\n";
+      lines +=
+          "  tile 0 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x + 3 * y) % 80) + "\n";
     }
   }
   return lines;
@@ -124,8 +125,7 @@ TEST(MapSceneScreenshot, ALoopingMapRepeatsAcrossTheScreen) {
   // A 7 x 6 map looping both ways fills the 20 x 15 tile screen with copies
   // of itself, whatever the scroll: every pixel equals the one a map width
   // to its right and a map height below, and the tiles keep their layout.
-  const std::string folder =
-      MakeGame("mapdraw_loop", Game(7, 6, DiagonalTiles(7, 6), 3, 3, "", "  cell 0 0 3 3\n"));
+  const std::string folder = MakeGame("mapdraw_loop", Game(7, 6, DiagonalTiles(7, 6), 3, 3, "", "  cell 0 0 3 3\n"));
   const fixture::GameRunResult run = RunGame(folder, "5:loop.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "loop.png");
@@ -172,8 +172,8 @@ TEST(MapSceneScreenshot, AnAutoTileChangesFrameEveryTwentyFrames) {
   // Tile (2, 2) is auto-tile 2 with patterns 1, 2, 3, 4 in its quarters: the
   // upper-left quarter of frame s is half-tile cell (row 2, column 2s) of the
   // 3-frame image, i.e. cell 2 * 6 + 2s.
-  const std::string folder = MakeGame(
-      "mapdraw_autotile", Game(20, 15, "  fill 0 0\n  tile 0 2 2 201234\n", 0, 0, "", "  cell 0 0 3 0\n"));
+  const std::string folder =
+      MakeGame("mapdraw_autotile", Game(20, 15, "  fill 0 0\n  tile 0 2 2 201234\n", 0, 0, "", "  cell 0 0 3 0\n"));
   const fixture::GameRunResult run = RunGame(folder, "10:a.png,30:b.png,50:c.png,70:d.png", 72);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;
@@ -225,9 +225,8 @@ TEST(MapSceneScreenshot, ACharacterShowsTheCellOfItsDirectionAndPattern) {
   std::string events;
   int32_t id = 1;
   for (const Case& c : cases) events += Walker(id++, c.x, c.y, c.direction, c.pattern);
-  const std::string folder =
-      MakeGame("mapdraw_character", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n", 0, 14, events,
-                                         "  cell 0 0 3 0\n", WithWalkers()));
+  const std::string folder = MakeGame("mapdraw_character", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n", 0,
+                                                                14, events, "  cell 0 0 3 0\n", WithWalkers()));
   const fixture::GameRunResult run = RunGame(folder, "5:walkers.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "walkers.png");
@@ -266,11 +265,10 @@ TEST(MapSceneScreenshot, ACharacterOnABushShowsItsLowestHalfTileAtAThird) {
   // (5, 5) stands on it, the one on (9, 5) on plain ground.
   std::string flags = "    flags";
   for (int32_t i = 0; i < 32 + 80; ++i) flags += i == 32 + 41 ? " 64" : " 0";
-  const std::string folder = MakeGame(
-      "mapdraw_bush",
-      Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 5 5 41\n", 0, 14,
-           Walker(1, 5, 5, 2, 0) + Walker(2, 9, 5, 2, 0), "  cell 0 0 3 0\n",
-           WithWalkers(flags + "\n")));
+  const std::string folder =
+      MakeGame("mapdraw_bush",
+               Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 5 5 41\n", 0, 14,
+                    Walker(1, 5, 5, 2, 0) + Walker(2, 9, 5, 2, 0), "  cell 0 0 3 0\n", WithWalkers(flags + "\n")));
   const fixture::GameRunResult run = RunGame(folder, "5:bush.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "bush.png");
@@ -325,8 +323,8 @@ TEST(MapSceneScreenshot, AFogAddsOrMultipliesOverTheMap) {
           expected[k] = c.blend == 1 ? std::min(255, t + static_cast<int32_t>(std::lround(f * c.opacity / 255.0)))
                                      : static_cast<int32_t>(std::lround(t * f / 255.0));
         }
-        ExpectNear(PixelAt(shot, x, y), expected, std::string(c.name) + " " + std::to_string(x) + "," +
-                                                       std::to_string(y));
+        ExpectNear(PixelAt(shot, x, y), expected,
+                   std::string(c.name) + " " + std::to_string(x) + "," + std::to_string(y));
       }
     }
   }
@@ -341,11 +339,10 @@ TEST(MapSceneScreenshot, ABigChipIsDrawnFromItsOwnImageAndAnimates) {
   const std::string tree =
       "image Data/MapChip/tree.png 64 64\n  rect 0 0 32 32 0xF01010\n  rect 32 0 32 32 0x10F010\n"
       "  rect 0 32 32 32 0xF0F010\n  rect 32 32 32 32 0x1010F0\nend\n";
-  const std::string commands =
-      "    cmd 121 9000121 1 0 0\n    cmd 10001 20 \"MapChip/tree.png=>37,0,-32/2,10\"\n";
-  const std::string folder = MakeGame(
-      "mapdraw_bigchip", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 6 6 5\n", 0, 14, "",
-                              "  cell 0 0 3 0\n", WithImages(tree, RunOnce(commands))));
+  const std::string commands = "    cmd 121 9000121 1 0 0\n    cmd 10001 20 \"MapChip/tree.png=>37,0,-32/2,10\"\n";
+  const std::string folder =
+      MakeGame("mapdraw_bigchip", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 6 6 5\n", 0, 14, "",
+                                       "  cell 0 0 3 0\n", WithImages(tree, RunOnce(commands))));
   const fixture::GameRunResult run = RunGame(folder, "20:a.png,30:b.png", 32);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;

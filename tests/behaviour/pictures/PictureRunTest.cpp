@@ -71,9 +71,9 @@ fixture::GameRunResult RunWithScreenshots(const std::string& folder, int frames,
 
 TEST(PictureRun, AMoveOfSixtyFramesIsHalfwayAfterThirty) {
   const std::string folder =
-      WriteGame("picture_move", {MakeCommonEvent("move", AUTORUN,
-                                                 {ShowPicture(1, 0, 100, "Picture/r.png"),
-                                                  MovePicture(1, 120, 100, 60), Wait(1000)})});
+      WriteGame("picture_move",
+                {MakeCommonEvent("move", AUTORUN,
+                                 {ShowPicture(1, 0, 100, "Picture/r.png"), MovePicture(1, 120, 100, 60), Wait(1000)})});
   WritePicture(folder, "r.png", 8, RED);
   // The commands run in the first frame's update, which also counts the
   // move's first frame; the frame drawn after update n shows n of 60.
@@ -85,16 +85,16 @@ TEST(PictureRun, AMoveOfSixtyFramesIsHalfwayAfterThirty) {
 }
 
 TEST(PictureRun, AScreenCaptureIsShownAsAPicture) {
-  const std::string folder = WriteGame(
-      "picture_capture", {MakeCommonEvent("capture", AUTORUN,
-                                          {ShowPicture(1, 0, 0, "Picture/r.png"), Wait(2),
-                                           ShowPicture(2, 100, 50, "<SCREENSHOT>"), Wait(1000)})});
+  const std::string folder =
+      WriteGame("picture_capture", {MakeCommonEvent("capture", AUTORUN,
+                                                    {ShowPicture(1, 0, 0, "Picture/r.png"), Wait(2),
+                                                     ShowPicture(2, 100, 50, "<SCREENSHOT>"), Wait(1000)})});
   WritePicture(folder, "r.png", 16, RED);
   RunWithScreenshots(folder, 10, "8:shot.png");
   const DecodedImage shot = ReadScreenshot(folder, "shot.png");
   ASSERT_EQ(shot.width, 640);
-  EXPECT_EQ(PixelAt(shot, 5, 5), RED);        // the picture itself
-  EXPECT_EQ(PixelAt(shot, 105, 55), RED);     // the captured picture inside the capture
+  EXPECT_EQ(PixelAt(shot, 5, 5), RED);     // the picture itself
+  EXPECT_EQ(PixelAt(shot, 105, 55), RED);  // the captured picture inside the capture
   EXPECT_EQ(PixelAt(shot, 115, 65), RED);
   EXPECT_EQ(PixelAt(shot, 116, 55), 0u);
   EXPECT_EQ(PixelAt(shot, 105, 45), 0u);

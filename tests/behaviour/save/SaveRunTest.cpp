@@ -9,8 +9,8 @@
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "data/Game_Database.h"
 #include "platform/image/ImageDecode.h"
-#include "tools/fixture/DatabaseWriter.h"
 #include "tests/support/Screenshots.h"
+#include "tools/fixture/DatabaseWriter.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ int32_t RedOfShot(const std::string& folder, int frame) {
 }
 
 TEST(SaveRun, ASaveFromOneRunLoadsInTheNext) {
-  const std::string folder = Game("save_two_runs", {SetLiteral(CSELF + 10, 777), SetLiteral(CSELF + 11, 1),
-                                                    Line(CMD_SAVE, {OP_SAVE, 3})});
+  const std::string folder =
+      Game("save_two_runs", {SetLiteral(CSELF + 10, 777), SetLiteral(CSELF + 11, 1), Line(CMD_SAVE, {OP_SAVE, 3})});
   const GameRun first = RunFrames(folder, 30);
   ASSERT_EQ(first.result.exitStatus, 0);
   ASSERT_TRUE(fixture::ReadGameFile(folder, "Save/SaveData03.sav").has_value());
@@ -100,13 +100,19 @@ TEST(SaveRun, ASaveFromOneRunLoadsInTheNext) {
 TEST(SaveRun, ALoadFadesFromTheScreenBeforeIt) {
   constexpr int32_t FADE_FRAMES = 30;
   for (const bool frozen : {false, true}) {
-    const std::string folder = Game(frozen ? "save_load_fade_frozen" : "save_load_fade",
-                                    {Line(CMD_SET_TRANSITION, {-1, 0, FADE_FRAMES}), SetLiteral(CSELF + 11, 1),
-                                     Line(CMD_SAVE, {OP_SAVE, 1})});
+    const std::string folder =
+        Game(frozen ? "save_load_fade_frozen" : "save_load_fade",
+             {Line(CMD_SET_TRANSITION, {-1, 0, FADE_FRAMES}), SetLiteral(CSELF + 11, 1), Line(CMD_SAVE, {OP_SAVE, 1})});
     ASSERT_EQ(RunFrames(folder, 30).result.exitStatus, 0);
     // The loaded game (its marker set) waits for ever.
-    Commands lines = {IfNumber(CSELF + 11, IF_EQUAL, 1), Case(1), Loop(1), Wait(1000, 2), LoopEnd(1), BranchEnd(),
-                      Line(CMD_SCREEN_COLOR, {0, 0, 200, 100, 100}), Wait(5)};
+    Commands lines = {IfNumber(CSELF + 11, IF_EQUAL, 1),
+                      Case(1),
+                      Loop(1),
+                      Wait(1000, 2),
+                      LoopEnd(1),
+                      BranchEnd(),
+                      Line(CMD_SCREEN_COLOR, {0, 0, 200, 100, 100}),
+                      Wait(5)};
     if (frozen) lines.push_back(Line(CMD_TRANSITION_PREPARE));
     lines.push_back(Line(CMD_SAVE, {OP_LOAD, 1}));
     ReplaceEvents(folder, lines);
@@ -125,8 +131,8 @@ TEST(SaveRun, ALoadFadesFromTheScreenBeforeIt) {
         firstFading = frame;
       }
       const int32_t remaining = std::max(FADE_FRAMES - 2 - (frame - firstFading), 0);
-      EXPECT_NEAR(red, remaining * 255 / FADE_FRAMES, 1) << "frame " << frame << ", fading from " << firstFading
-                                                         << (frozen ? ", frozen before the load" : "");
+      EXPECT_NEAR(red, remaining * 255 / FADE_FRAMES, 1)
+          << "frame " << frame << ", fading from " << firstFading << (frozen ? ", frozen before the load" : "");
     }
     EXPECT_GT(firstFading, 2);
     EXPECT_LT(firstFading, 15);
@@ -150,8 +156,8 @@ TEST(SaveRun, SlotVariablesAreWrittenAndReadWithoutALoad) {
 
 TEST(SaveRun, ABaseNameOutsideTheGameFolderIsRefused) {
   // String variable 0 of the common event (self variable 5) holds the name.
-  const std::string folder = Game("save_outside", {Line(122, {CSELF + 5, 0, 0}, 0, {"../Outside"}),
-                                                   Line(CMD_SAVE, {OP_SAVE, CSELF + 5})});
+  const std::string folder =
+      Game("save_outside", {Line(122, {CSELF + 5, 0, 0}, 0, {"../Outside"}), Line(CMD_SAVE, {OP_SAVE, CSELF + 5})});
   const GameRun run = RunFrames(folder, 30);
   EXPECT_EQ(run.result.exitStatus, 0);
   const std::vector<LoggedReport> reports = LoggedReports(run.errorLog);

@@ -48,9 +48,9 @@ std::optional<Shot> ReadShot(const std::string& folder, const std::string& name)
 ::testing::AssertionResult Near(std::array<int32_t, 3> actual, std::array<int32_t, 3> expected) {
   for (int i = 0; i < 3; ++i) {
     if (std::abs(actual[i] - expected[i]) > 1) {
-      return ::testing::AssertionFailure() << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                           << "), expected (" << expected[0] << ", " << expected[1] << ", "
-                                           << expected[2] << ")";
+      return ::testing::AssertionFailure()
+             << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << "), expected (" << expected[0] << ", "
+             << expected[1] << ", " << expected[2] << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -122,10 +122,9 @@ TEST(ScreenRun, AFadeTransitionPartWay) {
   // remaining count runs a step ahead: the frame after the start draws the
   // capture at 37 * 255 / 40 over the black scene, then one step less each frame.
   const std::string folder = WriteGame(
-      "screen_transition",
-      {MakeCommonEvent("fade", AUTORUN,
-                       Once({Line(151, {0, 0, 200, 100, 100}), Wait(5), Line(160, {-1, 0, 40}), Line(161, {}),
-                             Line(151, {0, 0, 100, 100, 100}), Line(162, {})}))});
+      "screen_transition", {MakeCommonEvent("fade", AUTORUN,
+                                            Once({Line(151, {0, 0, 200, 100, 100}), Wait(5), Line(160, {-1, 0, 40}),
+                                                  Line(161, {}), Line(151, {0, 0, 100, 100, 100}), Line(162, {})}))});
   std::vector<int> frames;
   for (int frame = 2; frame <= 50; ++frame) frames.push_back(frame);
   RunWithShots(folder, frames);

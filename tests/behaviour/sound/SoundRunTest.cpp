@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,8 @@ struct SoundRun {
   }
 };
 
-SoundRun RunGame(const std::string& folder, int32_t frames, std::vector<std::pair<std::string, std::string>> extra = {}) {
+SoundRun RunGame(const std::string& folder, int32_t frames,
+                 std::vector<std::pair<std::string, std::string>> extra = {}) {
   fixture::GameRunOptions options;
   options.binary = GAME_BINARY;
   options.folder = folder;
@@ -79,15 +80,16 @@ std::string Description(const std::string& lines, const std::string& extra = "")
          "  cell 2 11 0 \"\"\n  cell 2 11 3 0\n"
          "  cell 3 0 0 \"SE/high.wav\"\n  cell 3 11 3 0\nend\n"
          "commonevents\n  event 0 \"Sound\"\n    start autorun\n    condition 2000000 == 0\n"
-         "    cmd 121 2000000 1 0 0\n" + lines + "  end\nend\n";
+         "    cmd 121 2000000 1 0 0\n" +
+         lines + "  end\nend\n";
 }
 
 // Largest step between neighbouring samples from a frame on: a restarted
 // tone jumps, one that goes on moves by its slope only.
 float LargestStep(const std::vector<float>& left, int32_t fromFrame, int32_t toFrame) {
   float step = 0.0f;
-  for (size_t i = static_cast<size_t>(fromFrame) * FRAME + 1; i < static_cast<size_t>(toFrame) * FRAME && i < left.size();
-       ++i) {
+  for (size_t i = static_cast<size_t>(fromFrame) * FRAME + 1;
+       i < static_cast<size_t>(toFrame) * FRAME && i < left.size(); ++i) {
     step = std::max(step, std::fabs(left[i] - left[i - 1]));
   }
   return step;
@@ -95,15 +97,15 @@ float LargestStep(const std::vector<float>& left, int32_t fromFrame, int32_t toF
 
 TEST(SoundRun, CommandsPlayMusicAndEffectsAndTheSameMusicGoesOn) {
   const std::string folder = MakeGame("sound_commands", Description(
-      // BGM 0; half a second later BGM 0 again; then SE 0; then a stop of the
-      // music over 30 frames.
-      "    cmd 140 0 0\n"
-      "    cmd 180 30\n"
-      "    cmd 140 0 0\n"
-      "    cmd 180 30\n"
-      "    cmd 140 32 0\n"
-      "    cmd 180 30\n"
-      "    cmd 140 0xFFFF00 30\n"));
+                                                            // BGM 0; half a second later BGM 0 again; then SE 0; then a
+                                                            // stop of the music over 30 frames.
+                                                            "    cmd 140 0 0\n"
+                                                            "    cmd 180 30\n"
+                                                            "    cmd 140 0 0\n"
+                                                            "    cmd 180 30\n"
+                                                            "    cmd 140 32 0\n"
+                                                            "    cmd 180 30\n"
+                                                            "    cmd 140 0xFFFF00 30\n"));
   const SoundRun sound = RunGame(folder, 150);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   ASSERT_EQ(sound.left.size(), 150u * FRAME);
@@ -148,8 +150,8 @@ TEST(SoundRun, SoundsPlayFromAnArchive) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     fixture::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    files.push_back({std::filesystem::relative(entry.path(), data).string(), std::move(bytes),
-                     fixture::ArchiveCoding::LzHuffman});
+    files.push_back(
+        {std::filesystem::relative(entry.path(), data).string(), std::move(bytes), fixture::ArchiveCoding::LzHuffman});
   }
   fixture::ArchiveWriterOptions options;
   options.keyKind = 0;
@@ -164,11 +166,10 @@ TEST(SoundRun, SoundsPlayFromAnArchive) {
 }
 
 TEST(SoundRun, WithEffectsOnlyTheMusicIsSilentAndEffectsPlay) {
-  const std::string folder = MakeGame("sound_effects_only", Description(
-      "    cmd 140 0 0\n"
-      "    cmd 180 30\n"
-      "    cmd 140 32 0\n",
-      "text Game.ini = SEandBGM=1\n"));
+  const std::string folder = MakeGame("sound_effects_only", Description("    cmd 140 0 0\n"
+                                                                        "    cmd 180 30\n"
+                                                                        "    cmd 140 32 0\n",
+                                                                        "text Game.ini = SEandBGM=1\n"));
   const SoundRun sound = RunGame(folder, 60);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   EXPECT_EQ(sound.PeakOfFrame(20), 0.0f);

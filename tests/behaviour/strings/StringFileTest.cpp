@@ -30,7 +30,8 @@ class StringFileTest : public StringOperationTest {
 
 TEST_F(StringFileTest, WrittenTextHasCrLfLineEndsAndAnOptionalMark) {
   Write("out.txt", "a\nb", 1);
-  EXPECT_EQ(Hex(ReadGameFile("out.txt").value_or("")), Hex("\xEF\xBB\xBF" "a\r\nb"));
+  EXPECT_EQ(Hex(ReadGameFile("out.txt").value_or("")), Hex("\xEF\xBB\xBF"
+                                                           "a\r\nb"));
   // Line ends already written as pairs are not doubled; lone carriage returns stay.
   Write("pairs.txt", "a\r\nb\n\nc\rd");
   EXPECT_EQ(Hex(ReadGameFile("pairs.txt").value_or("")), Hex("a\r\nb\r\n\r\nc\rd"));
@@ -38,11 +39,16 @@ TEST_F(StringFileTest, WrittenTextHasCrLfLineEndsAndAnOptionalMark) {
   Write("codes.txt", Bytes({1, 2, 5, 1, 2, 1}) + "x");
   EXPECT_EQ(ReadGameFile("codes.txt"), "\\E\\x");
   // Encoding 0 and a text that has its mark already get no second one.
-  Write("marked.txt", "\xEF\xBB\xBF" "m", 1);
-  EXPECT_EQ(Hex(ReadGameFile("marked.txt").value_or("")), Hex("\xEF\xBB\xBF" "m"));
+  Write("marked.txt",
+        "\xEF\xBB\xBF"
+        "m",
+        1);
+  EXPECT_EQ(Hex(ReadGameFile("marked.txt").value_or("")), Hex("\xEF\xBB\xBF"
+                                                              "m"));
   EXPECT_TRUE(Reports().empty());
   // The destination holds the written text; it is not changed.
-  EXPECT_EQ(Hex(Text(1)), Hex("\xEF\xBB\xBF" "m"));
+  EXPECT_EQ(Hex(Text(1)), Hex("\xEF\xBB\xBF"
+                              "m"));
 }
 
 TEST_F(StringFileTest, GamesWhoseDataIsNotUtf8WriteInTheirCodePage) {
@@ -74,9 +80,11 @@ TEST_F(StringFileTest, RefusedNamesWriteNothing) {
       {"../up.txt", false, {}},
       {"C:\\x.txt", false, {}},
       {"../up.txt", true, {TEST_ONLY_OUTSIDE + "|" + OUTSIDE + "|" + NO_EVENT_LOCATION}},
-      {"", true, {"[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。|" +
-                  NO_EVENT_LOCATION + "|"}},
-      {"Data\\BasicData\\Game.dat", false,
+      {"",
+       true,
+       {"[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。|" + NO_EVENT_LOCATION + "|"}},
+      {"Data\\BasicData\\Game.dat",
+       false,
        {"【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。|"
         "Data/BasicData/Game.dat|" +
         NO_EVENT_LOCATION}},
@@ -94,12 +102,15 @@ TEST_F(StringFileTest, RefusedNamesWriteNothing) {
 TEST_F(StringFileTest, AFileThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(folder_ / "taken");
   Write("taken", "x");
-  EXPECT_EQ(Reports(), std::vector<std::string>{"【テキスト出力】 ファイルを出力できませんでした。|"
-                                                "フォルダが存在しないか、アクセス制限されている可能性があります|taken"});
+  EXPECT_EQ(Reports(),
+            std::vector<std::string>{"【テキスト出力】 ファイルを出力できませんでした。|"
+                                     "フォルダが存在しないか、アクセス制限されている可能性があります|taken"});
 }
 
 TEST_F(StringFileTest, ReadTextIsUtf8WithoutItsMarkAndCompiled) {
-  folder_.Write("bom.txt", "\xEF\xBB\xBF" "text");
+  folder_.Write("bom.txt",
+                "\xEF\xBB\xBF"
+                "text");
   EXPECT_EQ(Read("bom.txt"), "text");
   folder_.Write("codes.txt", "<C>a\r\nb");
   EXPECT_EQ(Hex(Read("codes.txt")), Hex(Bytes({1, 2, 20}) + "a\nb"));
@@ -127,7 +138,9 @@ TEST_F(StringFileTest, RefusedReadsStoreNothing) {
 }
 
 TEST_F(StringFileTest, Base64ReadsTheWholeFile) {
-  folder_.Write("bin.dat", std::string("\x00\xFF" "ab", 4));
+  folder_.Write("bin.dat", std::string("\x00\xFF"
+                                       "ab",
+                                       4));
   Run(StringLine(STRING_VARIABLE + 4, FROM_TEXT | READ_BASE64, 0, {"bin.dat"}));
   EXPECT_EQ(Text(4), "AP9hYg==");
   Run(StringLine(STRING_VARIABLE + 4, FROM_TEXT | READ_BASE64, 0, {"none.dat"}));
@@ -190,8 +203,8 @@ TEST_F(StringFileTest, FolderLists) {
   EXPECT_EQ(list("List/b.txt"), "<<ERROR>>");
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(list("Nowhere"), "unchanged");
-  EXPECT_EQ(Reports(), std::vector<std::string>{"【文字列操作】指定されたフォルダが存在しません。|Nowhere|" +
-                                                NO_EVENT_LOCATION});
+  EXPECT_EQ(Reports(),
+            std::vector<std::string>{"【文字列操作】指定されたフォルダが存在しません。|Nowhere|" + NO_EVENT_LOCATION});
   EXPECT_EQ(list("/etc"), "unchanged");
   EXPECT_EQ(list("../"), "unchanged");
   EXPECT_TRUE(Reports().empty());

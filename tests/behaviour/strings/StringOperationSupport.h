@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "presentation/compiled_text/CompiledTextSupport.h"
 #include "core/Globals.h"
-#include "tools/fixture/TempFolder.h"
 #include "interpreter/EventCommandCodes.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformFile.h"
+#include "presentation/compiled_text/CompiledTextSupport.h"
 #include "tools/fixture/EventCommandWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 inline constexpr int32_t STRING_VARIABLE = 3000000;
 inline constexpr int32_t NUMBER_VARIABLE = 2000000;
@@ -67,7 +67,9 @@ class StringOperationTest : public CompiledTextTest {
     interpreter_.currentCommand = &line;
     EXPECT_TRUE(interpreter_.ExecuteSetString());
   }
-  static void SetText(int32_t index, const std::string& text) { gVariables.SetString(STRING_VARIABLE + index, nullptr, text); }
+  static void SetText(int32_t index, const std::string& text) {
+    gVariables.SetString(STRING_VARIABLE + index, nullptr, text);
+  }
   static std::string Text(int32_t index) { return gVariables.GetString(STRING_VARIABLE + index); }
 
   std::optional<std::string> ReadGameFile(const std::string& relative) const {

@@ -67,7 +67,9 @@ TEST_F(StringOperationTest, LinesAndCharactersAreCutFromTheSource) {
 }
 
 TEST_F(StringOperationTest, AnUnreadableCharacterIsReportedAndStillCut) {
-  SetText(2, "\xFF" "ab");
+  SetText(2,
+          "\xFF"
+          "ab");
   Run(StringLine(STRING_VARIABLE + 1, FROM_VARIABLE | CUT_FIRST_CHARACTER, STRING_VARIABLE + 2));
   EXPECT_EQ(Text(1), "");
   EXPECT_EQ(Text(2), "ab");
@@ -77,7 +79,10 @@ TEST_F(StringOperationTest, AnUnreadableCharacterIsReportedAndStillCut) {
   EXPECT_EQ(Text(2), "ab");
   const std::string message =
       "【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性があります(内部処理はUTF-8)";
-  EXPECT_EQ(Reports(), (std::vector<std::string>{message + "|\xFF" "ab|" + NO_EVENT_LOCATION,
+  EXPECT_EQ(Reports(), (std::vector<std::string>{message +
+                                                     "|\xFF"
+                                                     "ab|" +
+                                                     NO_EVENT_LOCATION,
                                                  message + "|ab\xFF|" + NO_EVENT_LOCATION}));
 }
 

@@ -42,11 +42,16 @@ TEST(DownloadCommandRun, AWaitingEventGetsItsTextAndTheEndStopsARunningDownload)
   const std::string path = folder + "/game.fixture";
   std::ofstream(path) << Description(
       // Wait for the text into S1, then write it out.
-      "    cmd 260 2 3000001 0 \"" + server.Url("/hello.txt") + "\" \"\"\n"
+      "    cmd 260 2 3000001 0 \"" + server.Url("/hello.txt") +
+      "\" \"\"\n"
       "    cmd 122 3000001 0x600 0 \"got.txt\" 0\n"
       // A download that is still running when the game ends; a second one meanwhile is refused.
-      "    cmd 260 0 0 0 \"" + server.Url("/slow.bin") + "\" \"Slow/\"\n"
-      "    cmd 260 0 0 0 \"" + server.Url("/hello.txt") + "\" \"Again/\"\n"
+      "    cmd 260 0 0 0 \"" +
+      server.Url("/slow.bin") +
+      "\" \"Slow/\"\n"
+      "    cmd 260 0 0 0 \"" +
+      server.Url("/hello.txt") +
+      "\" \"Again/\"\n"
       // Only http and https addresses go to the browser.
       "    cmd 260 0 -1 0 \"file:///etc/passwd\" \"\"\n"
       // Wait a few frames so that the slow one is under way.
@@ -93,7 +98,9 @@ TEST(DownloadCommandRun, DataDownloadedForTheNextStartIsMovedIntoPlaceByIt) {
       "    cmd 122 3000001 0x600 0 \"done.txt\" 0 indent 1\n"
       "    cmd 175 indent 1\n"
       "    cmd 499\n"
-      "    cmd 260 2 -2 0 \"" + server.Url("/update.zip") + "\" \"Data/_NetDownloadData/\"\n"
+      "    cmd 260 2 -2 0 \"" +
+      server.Url("/update.zip") +
+      "\" \"Data/_NetDownloadData/\"\n"
       "    cmd 1001\n");
   const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

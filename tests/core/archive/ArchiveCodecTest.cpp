@@ -68,12 +68,10 @@ TEST(ArchiveCodec, ApplyArchiveKeyFollowsThePositionAcrossStrides) {
 
 TEST(ArchiveCodec, DecodesOneLzBlock) {
   const Bytes block = {
-      111, 0, 0, 0, 22, 0, 0, 0, 0x10,  // decoded 111, coded 22, escape 0x10
-      'a', 'b', 'c',
-      0x10, 0x11, 0x02,        // c = 0x10: length 6, distance 3
-      0x10, 0x10,              // the escape byte itself
-      'X',
-      0x10, 0x04, 0x03, 0x00,  // c = 4: length 4 + (3 << 5) = 100, distance 1
+      111,  0,    0,    0,    22,   0,    0, 0, 0x10,  // decoded 111, coded 22, escape 0x10
+      'a',  'b',  'c',  0x10, 0x11, 0x02,              // c = 0x10: length 6, distance 3
+      0x10, 0x10,                                      // the escape byte itself
+      'X',  0x10, 0x04, 0x03, 0x00,                    // c = 4: length 4 + (3 << 5) = 100, distance 1
   };
   std::string expected = "abcabcabc\x10X" + std::string(100, 'X');
   uint64_t size = 0;

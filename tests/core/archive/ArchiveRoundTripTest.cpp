@@ -17,14 +17,13 @@ class ArchiveRoundTrip : public ::testing::Test {
   fixture::TempFolder folder_{"archive_round_trip"};
 };
 
-std::string Text(const fixture::Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string Text(const fixture::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace
 
 TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
-  const ArchiveCoding codings[] = {ArchiveCoding::Plain, ArchiveCoding::Lz, ArchiveCoding::Huffman, ArchiveCoding::LzHuffman};
+  const ArchiveCoding codings[] = {ArchiveCoding::Plain, ArchiveCoding::Lz, ArchiveCoding::Huffman,
+                                   ArchiveCoding::LzHuffman};
   const struct {
     int codePage;
     const char* folderName;  // UTF-8
@@ -44,7 +43,8 @@ TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
           for (const ArchiveCoding coding : codings) {
             const int n = static_cast<int>(coding);
             files.push_back({"Top" + std::to_string(n) + ".bin", SampleBytes(9000 + n, 7u + n), coding});
-            files.push_back({std::string(page.folderName) + "/Inner/" + std::to_string(n) + page.fileName, SampleBytes(3000, 11u + n), coding});
+            files.push_back({std::string(page.folderName) + "/Inner/" + std::to_string(n) + page.fileName,
+                             SampleBytes(3000, 11u + n), coding});
             files.push_back({"Empty" + std::to_string(n) + ".txt", {}, coding});
           }
           ArchiveWriterOptions options;
@@ -57,7 +57,8 @@ TEST_F(ArchiveRoundTrip, EveryStoredFormEncipheredOrNotInEachCodePage) {
           const std::string context = std::to_string(page.codePage) + (encipher ? " enciphered" : " plain") +
                                       (compressIndex ? " packed index" : "") + " span " + std::to_string(span);
           for (const ArchiveInputFile& file : files) {
-            EXPECT_EQ(ReadThroughTable(folder_ / (game + "/Data/" + file.path)), Text(file.data)) << context << " " << file.path;
+            EXPECT_EQ(ReadThroughTable(folder_ / (game + "/Data/" + file.path)), Text(file.data))
+                << context << " " << file.path;
           }
           EXPECT_EQ(ReadThroughTable(folder_ / (game + "/Data/Missing.txt")), "<none>") << context;
         }
@@ -112,7 +113,8 @@ TEST_F(ArchiveRoundTrip, KeyStringsAndExtensions) {
   ArchiveWriterOptions options;
   options.keyString = std::string(70, 'k');
   options.keyString.resize(63);  // the layer keeps the first 63 bytes
-  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.pak", {{"a.txt", BytesOf("keyed"), ArchiveCoding::Huffman}}, options));
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.pak",
+                                        {{"a.txt", BytesOf("keyed"), ArchiveCoding::Huffman}}, options));
   SetArchiveExtension("pak");
   EXPECT_EQ(ReadThroughTable(folder_ / "Data/a.txt"), "<none>");  // default key: the index does not decode
   EndArchiveLayer();
@@ -121,7 +123,8 @@ TEST_F(ArchiveRoundTrip, KeyStringsAndExtensions) {
 
   EndArchiveLayer();
   SetArchiveKeyString(nullptr);
-  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Other.DXA", {{"b.txt", BytesOf("dxa"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Other.DXA", {{"b.txt", BytesOf("dxa"), ArchiveCoding::Plain}},
+                                        ArchiveWriterOptions{}));
   SetArchiveExtension(std::string(64, 'x'));  // too long: the default extension
   EXPECT_EQ(ReadThroughTable(folder_ / "Other/b.txt"), "dxa");
 }
@@ -174,7 +177,8 @@ TEST_F(ArchiveRoundTrip, WholeFileReadsRefuseFilesOverTheirLimit) {
 
 TEST_F(ArchiveRoundTrip, PreloadedArchivesReadFromMemory) {
   std::vector<ArchiveInputFile> files;
-  for (const ArchiveCoding coding : {ArchiveCoding::Plain, ArchiveCoding::Lz, ArchiveCoding::Huffman, ArchiveCoding::LzHuffman}) {
+  for (const ArchiveCoding coding :
+       {ArchiveCoding::Plain, ArchiveCoding::Lz, ArchiveCoding::Huffman, ArchiveCoding::LzHuffman}) {
     files.push_back({"Sub/" + std::to_string(static_cast<int>(coding)) + ".bin", SampleBytes(5000, 3), coding});
   }
   ArchiveWriterOptions options;
@@ -183,7 +187,8 @@ TEST_F(ArchiveRoundTrip, PreloadedArchivesReadFromMemory) {
   ASSERT_EQ(PreloadArchive(folder_ / "Data.kivo"), 0);
   std::filesystem::remove(folder_ / "Data.kivo");  // every read now comes from memory
   for (const ArchiveInputFile& file : files) {
-    EXPECT_EQ(ReadThroughTable(folder_ / ("Data/" + file.path)), std::string(file.data.begin(), file.data.end())) << file.path;
+    EXPECT_EQ(ReadThroughTable(folder_ / ("Data/" + file.path)), std::string(file.data.begin(), file.data.end()))
+        << file.path;
   }
   EXPECT_EQ(ReleasePreloadedArchive(folder_ / "Data.kivo"), 0);
   EXPECT_EQ(ReadThroughTable(folder_ / "Data/Sub/0.bin"), "<none>");
@@ -230,16 +235,16 @@ TEST_F(ArchiveRoundTrip, SearchesListArchiveFoldersWithTheirWildcardRules) {
 }
 
 TEST_F(ArchiveRoundTrip, OpenFilesOutliveTheLayersEnd) {
-  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Data.kivo", {{"f.txt", BytesOf("still here"), ArchiveCoding::Plain}},
-                                        ArchiveWriterOptions{}));
+  ASSERT_TRUE(fixture::WriteArchiveFile(
+      folder_.Path(), "Data.kivo", {{"f.txt", BytesOf("still here"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
   const uint32_t handle = PlatformOpenFile(folder_ / "Data/f.txt");
   ASSERT_NE(handle, 0u);
   const int search = PlatformFindFirstFile(folder_ / "Data/*");
   ASSERT_NE(search, -1);
   EndArchiveLayer();
   // Another archive may take the freed slot; the open file still reads its own.
-  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Other.kivo", {{"g.txt", BytesOf("other"), ArchiveCoding::Plain}},
-                                        ArchiveWriterOptions{}));
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Other.kivo",
+                                        {{"g.txt", BytesOf("other"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
   EXPECT_EQ(ReadThroughTable(folder_ / "Other/g.txt"), "other");
   char buffer[10] = {};
   EXPECT_EQ(PlatformReadFile(buffer, 10, handle), 10);

@@ -27,9 +27,7 @@ inline std::string ReadThroughTable(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-inline fixture::Bytes BytesOf(const std::string& text) {
-  return fixture::Bytes(text.begin(), text.end());
-}
+inline fixture::Bytes BytesOf(const std::string& text) { return fixture::Bytes(text.begin(), text.end()); }
 
 // Compressible bytes of a given length.
 inline fixture::Bytes SampleBytes(size_t length, uint32_t seed) {

@@ -44,7 +44,8 @@ class DataLocation : public ::testing::Test {
     options.keyKind = keyKind;
     options.keyString = keyString;
     options.version = version;
-    ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), name, {{inside, BytesOf(name), ArchiveCoding::LzHuffman}}, options));
+    ASSERT_TRUE(
+        fixture::WriteArchiveFile(folder_.Path(), name, {{inside, BytesOf(name), ArchiveCoding::LzHuffman}}, options));
   }
 
   void WriteKeyFile(const std::string& name, const std::string& key, int extensionIndex = 0, uint8_t check = 0x5A) {
@@ -75,10 +76,10 @@ TEST_F(DataLocation, DetectDataSourceClassifiesFilesAndFolders) {
     const char* path;
     int32_t kind;
   } cases[] = {
-      {"short.kivo", DATA_SOURCE_NOT_ARCHIVE}, {"text.kivo", DATA_SOURCE_NOT_ARCHIVE},
-      {"v7.kivo", DATA_SOURCE_OLD_ARCHIVE},    {"K0.KIVO", DATA_SOURCE_ARCHIVE_STANDARD},
+      {"short.kivo", DATA_SOURCE_NOT_ARCHIVE},   {"text.kivo", DATA_SOURCE_NOT_ARCHIVE},
+      {"v7.kivo", DATA_SOURCE_OLD_ARCHIVE},      {"K0.KIVO", DATA_SOURCE_ARCHIVE_STANDARD},
       {"k300.kivo", DATA_SOURCE_ARCHIVE_KEY300}, {"own.kivo", DATA_SOURCE_ARCHIVE_OWN_KEY},
-      {"odd.kivo", DATA_SOURCE_UNKNOWN_KEY},   {"My.Game/Data.kivo", DATA_SOURCE_FOLDER},
+      {"odd.kivo", DATA_SOURCE_UNKNOWN_KEY},     {"My.Game/Data.kivo", DATA_SOURCE_FOLDER},
       {"My.Game/data.kivo", DATA_SOURCE_FOLDER}, {"Nothing.kivo", DATA_SOURCE_MISSING},
       {"My.Game/Other", DATA_SOURCE_MISSING},  // cut at the last ".", which lies in the folder name
   };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 #include "InputTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
@@ -114,9 +114,19 @@ TEST(InputReplay, PlaybackCountsRunsDownAndReportsTheEndOnce) {
 
 TEST(InputReplay, SeedChecksAreComparedFromTheTenthEntryOn) {
   Random(RANDOM_SET_SEED, 4242);
-  InputReplay replay = ReplayOf({{250, 4242}, {252, 0}, {253, 0}, {254, 0}, {255, 0}, {251, 1},  // index 5: ignored
-                                 {252, 0}, {252, 0}, {252, 0}, {252, 0}, {251, 99},            // index 10: compared
-                                 {251, 4242}, {1, 32}});
+  InputReplay replay = ReplayOf({{250, 4242},
+                                 {252, 0},
+                                 {253, 0},
+                                 {254, 0},
+                                 {255, 0},
+                                 {251, 1},  // index 5: ignored
+                                 {252, 0},
+                                 {252, 0},
+                                 {252, 0},
+                                 {252, 0},
+                                 {251, 99},  // index 10: compared
+                                 {251, 4242},
+                                 {1, 32}});
   SetErrorRecording(true);
   EXPECT_EQ(PlayByte(replay), 32);
   const std::vector<ReportedError> errors = TakeRecordedErrors();
@@ -238,7 +248,8 @@ TEST_F(ReplayPollTest, PlaybackStopKeysIncludeKanjiAndIgnoreSimulatedInput) {
 // report the end again without bound, or find it ended and see no key at all.
 TEST_F(ReplayPollTest, TheEndReportIsAnsweredFromTheDevices) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("input_test_replay_end_" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("input_test_replay_end_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   {
@@ -256,8 +267,18 @@ TEST_F(ReplayPollTest, TheEndReportIsAnsweredFromTheDevices) {
   gSceneState.runState = RUN_STATE_RUNNING;
   SetErrorRecording(true);
 
-  gInputReplay = ReplayOf({{250, 1}, {1, 16}, {251, 5}, {252, 0}, {252, 0}, {252, 0}, {252, 0}, {252, 0},
-                           {252, 0}, {252, 0}, {251, 6}, {1, 32}});
+  gInputReplay = ReplayOf({{250, 1},
+                           {1, 16},
+                           {251, 5},
+                           {252, 0},
+                           {252, 0},
+                           {252, 0},
+                           {252, 0},
+                           {252, 0},
+                           {252, 0},
+                           {252, 0},
+                           {251, 6},
+                           {1, 32}});
   Random(RANDOM_SET_SEED, 1);
   gReplayPlaying = true;
   Poll();

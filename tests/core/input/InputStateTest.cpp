@@ -20,15 +20,15 @@ struct DirectionStep {
 TEST_F(InputTest, DirectionLatchesFollowTheKeyPressedLast) {
   const DirectionStep steps[] = {
       {{key::UP}, 8, 8, 8, 0, 8},
-      {{key::UP, key::LEFT}, 7, 4, 8, 4, 4},             // the newer key leads the 4-way direction
-      {{key::UP}, 8, 8, 8, 0, 0},                        // released: back to up by the fallback order
+      {{key::UP, key::LEFT}, 7, 4, 8, 4, 4},  // the newer key leads the 4-way direction
+      {{key::UP}, 8, 8, 8, 0, 0},             // released: back to up by the fallback order
       {{}, 0, 0, 0, 0, 0},
-      {{key::UP, key::DOWN}, 2, 2, 2, 0, 2},             // together: down is handled after up
+      {{key::UP, key::DOWN}, 2, 2, 2, 0, 2},  // together: down is handled after up
       {{key::UP}, 8, 8, 8, 0, 0},
-      {{key::LEFT, key::RIGHT}, 6, 6, 0, 6, 6},          // right wins over left
+      {{key::LEFT, key::RIGHT}, 6, 6, 0, 6, 6},  // right wins over left
       {{key::LEFT, key::RIGHT, key::DOWN}, 3, 2, 2, 6, 2},
-      {{key::LEFT, key::DOWN}, 1, 2, 2, 4, 0},           // right let go: left held takes the latch
-      {{key::LEFT}, 4, 4, 0, 4, 0},                      // down let go: fallback after down is up, left
+      {{key::LEFT, key::DOWN}, 1, 2, 2, 4, 0},  // right let go: left held takes the latch
+      {{key::LEFT}, 4, 4, 0, 4, 0},             // down let go: fallback after down is up, left
   };
   int poll = 0;
   for (const DirectionStep& step : steps) {
@@ -88,9 +88,8 @@ TEST_F(InputTest, DeviceButtonsComeFromFixedAndConfiguredKeys) {
     std::initializer_list<int> keys;
     bool confirm, cancel, sub;
   } cases[] = {
-      {{key::ENTER}, true, false, false},  {{key::SPACE}, true, false, false},
-      {{key::Z}, true, false, false},      {{key::X}, false, true, false},
-      {{key::ESCAPE}, false, true, false}, {{key::C}, false, false, true},
+      {{key::ENTER}, true, false, false},      {{key::SPACE}, true, false, false},  {{key::Z}, true, false, false},
+      {{key::X}, false, true, false},          {{key::ESCAPE}, false, true, false}, {{key::C}, false, false, true},
       {{key::LEFT_SHIFT}, false, false, true},
   };
   for (const auto& c : cases) {
@@ -240,8 +239,10 @@ struct PovCase {
 
 TEST_F(InputTest, DiagonalHatTurnsAwayFromTheLastStraightDirection) {
   const PovCase cases[] = {
-      {{0, 4500}, 9000},      {{9000, 4500}, 0},         {{18000, 13500}, 9000}, {{9000, 13500}, 18000},
-      {{18000, 22500}, 27000}, {{27000, 22500}, 18000}, {{0, 31500}, 27000},     {{27000, 31500}, 0},
+      {{0, 4500}, 9000},       {{9000, 4500}, 0},
+      {{18000, 13500}, 9000},  {{9000, 13500}, 18000},
+      {{18000, 22500}, 27000}, {{27000, 22500}, 18000},
+      {{0, 31500}, 27000},     {{27000, 31500}, 0},
       {{9000, 4500, 4500}, 0}, {{-1}, -1},
   };
   for (const PovCase& c : cases) {

@@ -35,8 +35,8 @@ TEST(KeyConfig, ReassigningSwapsWithTheSlotThatHeldTheValue) {
       {144, 0, true, Config(144, 145, 146, 16, 32, 64)},
       {300, 1, true, Config(144, 300, 146, 16, 32, 64)},
       {302, 0, false, Config(144, 145, 146, 32, 16, 64)},
-      {318, 2, false, Config(144, 145, 146, 16, 32, 1024)},    // second name of button 7
-      {319, 0, false, Config(144, 145, 146, 8192, 32, 64)},    // second name of button 10
+      {318, 2, false, Config(144, 145, 146, 16, 32, 1024)},  // second name of button 7
+      {319, 0, false, Config(144, 145, 146, 8192, 32, 64)},  // second name of button 10
       {316, 0, false, Config(144, 145, 146, 524288, 32, 64)},
       {320, 0, false, Config(144, 145, 146, 4194304, 32, 64)},
       // Out of range, or a slot no caller passes: unchanged.
@@ -87,7 +87,8 @@ TEST(KeyConfig, OutOfRangeCodesAreReportedInTestPlayOnly) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].message,
             MessageCatalogue::Translate(u"ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました"));
-  EXPECT_EQ(errors[1].message, MessageCatalogue::Translate(u"ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"));
+  EXPECT_EQ(errors[1].message,
+            MessageCatalogue::Translate(u"ERROR:キー設定(パッド)で範囲外(301～308外)の値を与えました"));
   EXPECT_EQ(errors[1].location, "");
   EXPECT_EQ(errors[1].detail, "");
 }
@@ -109,9 +110,9 @@ TEST(KeyConfig, NamesFollowTheMessageLanguage) {
   const struct {
     int32_t scanCode;
     const char* name;
-  } plain[] = {{1, "ESC"}, {5, "4"},        {13, "???"},   {28, "Enter"},  {43, "\\"}, {57, "SPACE"},
-               {83, "Num ."}, {125, "\\"}, {144, "^"},    {145, "@"},     {183, "???"}, {210, "???"},
-               {211, "DEL"}, {255, "???"}, {-1, "???"},   {256, "???"}};
+  } plain[] = {{1, "ESC"},    {5, "4"},     {13, "???"}, {28, "Enter"}, {43, "\\"},   {57, "SPACE"},
+               {83, "Num ."}, {125, "\\"},  {144, "^"},  {145, "@"},    {183, "???"}, {210, "???"},
+               {211, "DEL"},  {255, "???"}, {-1, "???"}, {256, "???"}};
   for (const auto& c : plain) EXPECT_EQ(GetKeyName(c.scanCode), c.name) << "scan code " << c.scanCode;
 
   // A keyboard code from a damaged save names no key instead of reading outside the table.
@@ -138,7 +139,7 @@ TEST_F(KeyQueryTest, PressedKeyCodeScansUpwardAndRemembersTheKeyItTook) {
 
   devices.HoldKeys({key::ENTER, key::SPACE, key::UP, key::LEFT_SHIFT});
   Poll();
-  EXPECT_EQ(GetPressedKeyCode(false, false, last, -1), 0);   // passed over by the scan
+  EXPECT_EQ(GetPressedKeyCode(false, false, last, -1), 0);     // passed over by the scan
   EXPECT_EQ(GetPressedKeyCode(false, false, last, 300), 300);  // asked by its code
   EXPECT_EQ(GetPressedKeyCode(false, false, last, 301), 0);
 

@@ -4,15 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
-#include "platform/PlatformTest.h"
 #include "platform/PlatformInput.h"
+#include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -25,7 +25,8 @@ struct FrameExpectation {
 };
 
 TEST(ScriptedPoll, TheScriptDrivesThePollFrameByFrame) {
-  const std::filesystem::path script = std::filesystem::temp_directory_path() / ("input_test_script_" + std::to_string(getpid()) + ".txt");
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / ("input_test_script_" + std::to_string(getpid()) + ".txt");
   {
     std::ofstream out(script);
     out << "# frame keys\n"
@@ -47,13 +48,11 @@ TEST(ScriptedPoll, TheScriptDrivesThePollFrameByFrame) {
   gReplayPlaying = false;
 
   const FrameExpectation expected[] = {
-      {false, false, false, false, 0, -1, 0},
-      {true, false, false, false, 0, -1, 0},
-      {false, false, true, false, 8, -1, 0},
-      {false, false, true, false, 8, -1, 0},
-      {true, false, false, false, 6, 9000, 16},              // button 1 and the d-pad's right
-      {false, true, false, true, 0, -1, 1u << 14},           // the left trigger is button 11
-      {false, false, false, false, 1, -1, 0},                // keypad 4 and 2; Kanji cancels only during playback
+      {false, false, false, false, 0, -1, 0},      {true, false, false, false, 0, -1, 0},
+      {false, false, true, false, 8, -1, 0},       {false, false, true, false, 8, -1, 0},
+      {true, false, false, false, 6, 9000, 16},     // button 1 and the d-pad's right
+      {false, true, false, true, 0, -1, 1u << 14},  // the left trigger is button 11
+      {false, false, false, false, 1, -1, 0},       // keypad 4 and 2; Kanji cancels only during playback
       {false, false, false, false, 0, -1, 0},
   };
   for (size_t i = 0; i < std::size(expected); ++i) {

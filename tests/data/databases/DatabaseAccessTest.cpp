@@ -69,7 +69,8 @@ TEST_F(DatabaseAccess, MissingCellsAreReported) {
       {0, 20, 2, 20, "【ユーザDB】エラー：タイプ 0 に存在しないデータ番号 20 を読みに行っています|" + location + "|"},
       {1, 0, 0, 0, "【ユーザDB】エラー：タイプ 1 に存在しないデータ番号 0 を読みに行っています|" + location + "|"},
       // A missing item: the message, then the place in the database, then the location.
-      {0, 2, 7, 0, "エラー：存在しない内容番号を読みに行っています|【ユーザDB】タイプ 0 データ番号2 項目7(Max3種)|" + location},
+      {0, 2, 7, 0,
+       "エラー：存在しない内容番号を読みに行っています|【ユーザDB】タイプ 0 データ番号2 項目7(Max3種)|" + location},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.report);
@@ -89,8 +90,9 @@ TEST_F(DatabaseAccess, ReportsNameTheDatabaseByKind) {
            {DB_KIND_USER, "ユーザDB"}, {DB_KIND_VARIABLE, "可変DB"}, {DB_KIND_SYSTEM, "システムDB"}, {7, "Error DB"}}) {
     gUserDatabase.kind = kind;
     gUserDatabase.GetNumber(9, 0, 0);
-    EXPECT_EQ(Reports(), std::vector<std::string>{"【" + name + "】エラー：存在しないタイプ番号 9 を読みに行っています|" +
-                                                  NO_EVENT_LOCATION + "|"});
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>{"【" + name + "】エラー：存在しないタイプ番号 9 を読みに行っています|" +
+                                       NO_EVENT_LOCATION + "|"});
   }
 }
 

@@ -73,12 +73,12 @@ TEST_F(DatabaseCsv, ExportRefusesPathsOutsideTheGameFolderAndReportsFailedWrites
 
 TEST_F(DatabaseCsv, AwkwardTextsComeBackAsTheyWere) {
   const std::string texts[] = {
-      "say \"hi\"",                           // quotes
-      "a,b",                                  // a comma
-      "line 1\r\nline 2",                     // a line break
+      "say \"hi\"",                               // quotes
+      "a,b",                                      // a comma
+      "line 1\r\nline 2",                         // a line break
       std::string("x\x01\x05\x03\x2C\x22\x0Ey"),  // a code sequence holding a comma and a quote
-      "",                                     // nothing
-      "\"",                                   // a lone quote
+      "",                                         // nothing
+      "\"",                                       // a lone quote
   };
   for (const std::string& text : texts) {
     gUserDatabase.SetString(0, 1, 1, text);
@@ -96,7 +96,7 @@ TEST_F(DatabaseCsv, ReaderTakesBareAndQuotedFieldsAndMissingOrExtraOnes) {
   gUserDatabase.SetNumber(0, 1, 2, 99);
   const std::string csv = MARK + "HP,Name,MP\r\n" +
                           "  12abc,\"say \"\"hi\"\"\",7,extra,\"more\"\r\n" +  // atoi-style number, doubled quotes
-                          "5,bare text\r\n";                                     // fewer fields: MP stays
+                          "5,bare text\r\n";                                   // fewer fields: MP stays
   EXPECT_EQ(Import(csv, 0, 10), 2);
   EXPECT_EQ(Hp(0), 12);
   EXPECT_EQ(Name(0), "say \"hi\"");
@@ -129,7 +129,11 @@ TEST_F(DatabaseCsv, LineCounts) {
       {"the header alone", "\"HP\",\"Name\",", 10, 0},
       {"stops at the count", "h\n1\n2\n3\n", 2, 2},
       {"a line break inside quotes is no line end", "h\n1,\"a\nb\",\n2,\n", 10, 2},
-      {"the text ends at a 0 byte", std::string("h\n1,\n\0" "2,\n", 9), 10, 1},
+      {"the text ends at a 0 byte",
+       std::string("h\n1,\n\0"
+                   "2,\n",
+                   9),
+       10, 1},
       {"a lead byte without room for its sequence", "h\n1,\x01", 10, 1},
       {"a lead byte with a length of 128 or more is a plain byte", "h\n1,\x01\x80,\n", 10, 1},
   };
@@ -156,8 +160,8 @@ TEST_F(DatabaseCsv, MissingOrRefusedFilesAreReported) {
   EXPECT_FALSE(ReadCsvFile("none.csv", text));
   EXPECT_FALSE(ReadCsvFile("../none.csv", text));
   const std::string report = "読み込みエラー|データファイル none.csv がありません|" + NO_EVENT_LOCATION;
-  EXPECT_EQ(Reports(), (std::vector<std::string>{report, "読み込みエラー|データファイル ../none.csv がありません|" +
-                                                             NO_EVENT_LOCATION}));
+  EXPECT_EQ(Reports(), (std::vector<std::string>{
+                           report, "読み込みエラー|データファイル ../none.csv がありません|" + NO_EVENT_LOCATION}));
 }
 
 TEST_F(DatabaseCsv, ImportIntoAMissingTypeOrDataStoresNothing) {

@@ -197,8 +197,9 @@ TEST_F(DatabaseFile, WrongClosingByteKeepsTheTypesWithoutDefinitions) {
   Game_Database read;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(read.Load("BasicData/DataBase"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "MessageBox: MsgBox\nデータベースファイル\nBasicData/DataBaseが\n破損しているか、バージョンが古い可能性があります。\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "MessageBox: MsgBox\nデータベースファイル\nBasicData/DataBaseが\n破損しているか、バージョンが古い可能性があります。\n");
   EXPECT_EQ(read.types.size(), written.types.size());
   EXPECT_TRUE(read.typeDefs.empty());
 }

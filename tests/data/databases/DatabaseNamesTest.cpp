@@ -17,13 +17,13 @@ TEST_F(DatabaseNames, TypeAndItemNamesOutsideTheDefinitionsAreNoData) {
 }
 
 TEST_F(DatabaseNames, DataNamesFollowTheirSource) {
-  AddType(gUserDatabase, "Own", {2000, 1000}, 2);              // 0: own names
-  AddType(gUserDatabase, "FirstText", {1000, 2000}, 2);        // 1: the data's first text
-  AddType(gUserDatabase, "Preceding", {1000}, 2);              // 2: type 1's names (source 1 is not 2)
-  AddType(gUserDatabase, "PrecedingAgain", {1000}, 3);         // 3: skips type 2, takes type 1's
-  AddType(gUserDatabase, "System", {1000}, 2);                 // 4: System DB type 0
-  AddType(gUserDatabase, "Unknown", {1000}, 2);                // 5: an unknown source
-  AddType(gUserDatabase, "NumbersOnly", {1000}, 1);            // 6: first text of a data without texts
+  AddType(gUserDatabase, "Own", {2000, 1000}, 2);        // 0: own names
+  AddType(gUserDatabase, "FirstText", {1000, 2000}, 2);  // 1: the data's first text
+  AddType(gUserDatabase, "Preceding", {1000}, 2);        // 2: type 1's names (source 1 is not 2)
+  AddType(gUserDatabase, "PrecedingAgain", {1000}, 3);   // 3: skips type 2, takes type 1's
+  AddType(gUserDatabase, "System", {1000}, 2);           // 4: System DB type 0
+  AddType(gUserDatabase, "Unknown", {1000}, 2);          // 5: an unknown source
+  AddType(gUserDatabase, "NumbersOnly", {1000}, 1);      // 6: first text of a data without texts
   gUserDatabase.types[1].dataNameSource = 1;
   gUserDatabase.types[2].dataNameSource = 2;
   gUserDatabase.types[3].dataNameSource = 2;
@@ -39,10 +39,9 @@ TEST_F(DatabaseNames, DataNamesFollowTheirSource) {
     int32_t type, data;
     std::string name;
   } cases[] = {
-      {0, 1, "Own/data1"},      {1, 0, "Alice"},       {1, 1, "Bob"},       {2, 1, "Bob"},
-      {3, 0, "Alice"},          {3, 2, "×NoData"},     {4, 0, "Maps/data0"}, {4, 1, "×NoData"},
-      {5, 0, ""},               {6, 0, ""},            {0, 2, "×NoData"},    {0, -1, "×NoData"},
-      {9, 0, "×NoData"},
+      {0, 1, "Own/data1"}, {1, 0, "Alice"},      {1, 1, "Bob"},     {2, 1, "Bob"}, {3, 0, "Alice"},
+      {3, 2, "×NoData"},   {4, 0, "Maps/data0"}, {4, 1, "×NoData"}, {5, 0, ""},    {6, 0, ""},
+      {0, 2, "×NoData"},   {0, -1, "×NoData"},   {9, 0, "×NoData"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.data));
@@ -103,7 +102,7 @@ TEST_F(DatabaseNames, ShiftMovesDataNamesAfterAnInsertOrRemoval) {
   ShiftDatabaseDataNameIndex(DB_SLOT_VARIABLE, 0, 5, -2);
   EXPECT_EQ(index.at("T/data2"), -1);  // 5 and 6 removed
   EXPECT_EQ(index.at("T/data1"), 1);
-  EXPECT_EQ(index.at("T/data4"), 5);   // was 7
+  EXPECT_EQ(index.at("T/data4"), 5);  // was 7
   // Out-of-range slots and types change nothing.
   ShiftDatabaseDataNameIndex(5, 0, 0, 1);
   ShiftDatabaseDataNameIndex(DB_SLOT_VARIABLE, 3, 0, 1);

@@ -48,16 +48,16 @@ TEST_F(DatabaseSave, SectionBytes) {
   database.types[0].data[0].texts = {"ab"};
   database.types[0].data[0].numbers = {-2};
   const fixture::Bytes expected = {
-      0x6F,                    // section mark
-      1, 0, 0, 0,              // types
-      0xFE, 0xFF, 0xFF, 0xFF,  // marker -2
-      0x31, 0x75, 0, 0,        // name source 30001
-      2, 0, 0, 0,              // items
-      0xD0, 0x07, 0, 0,        // 2000
-      0xE8, 0x03, 0, 0,        // 1000
-      1, 0, 0, 0,              // data
-      0xFE, 0xFF, 0xFF, 0xFF,  // the number -2
-      3, 0, 0, 0, 'a', 'b', 0  // the text
+      0x6F,                                // section mark
+      1,    0,    0,    0,                 // types
+      0xFE, 0xFF, 0xFF, 0xFF,              // marker -2
+      0x31, 0x75, 0,    0,                 // name source 30001
+      2,    0,    0,    0,                 // items
+      0xD0, 0x07, 0,    0,                 // 2000
+      0xE8, 0x03, 0,    0,                 // 1000
+      1,    0,    0,    0,                 // data
+      0xFE, 0xFF, 0xFF, 0xFF,              // the number -2
+      3,    0,    0,    0,    'a', 'b', 0  // the text
   };
   EXPECT_EQ(SaveSection(database), expected);
   // The type keeps the marker it was saved with.
@@ -66,7 +66,9 @@ TEST_F(DatabaseSave, SectionBytes) {
 
 TEST_F(DatabaseSave, RoundTripIsByteExact) {
   gVariableDatabase.SetNumber(0, 1, 2, -77);
-  gVariableDatabase.SetString(0, 1, 1, "勇者\x01\x03" "abc");
+  gVariableDatabase.SetString(0, 1, 1,
+                              "勇者\x01\x03"
+                              "abc");
   gVariableDatabase.SetDataCount(1, 40);
   gVariableDatabase.SetString(1, 39, 0, std::string(40000, 'x'));
   const fixture::Bytes saved = SaveSection(gVariableDatabase);
@@ -122,11 +124,11 @@ TEST_F(DatabaseSave, DamagedSectionsSetTheOverrunFlag) {
   }
   // Counts that the section cannot hold are not used to size anything.
   const std::vector<fixture::Bytes> hostile = {
-      {0x6F, 0xFF, 0xFF, 0xFF, 0x7F},                                  // types
-      {0x6F, 0xFF, 0xFF, 0xFF, 0xFF},                                  // negative types
-      {0x6F, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},                      // items
+      {0x6F, 0xFF, 0xFF, 0xFF, 0x7F},              // types
+      {0x6F, 0xFF, 0xFF, 0xFF, 0xFF},              // negative types
+      {0x6F, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},  // items
       {0x6F, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
-      {0x6F, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},          // data of an item-less type
+      {0x6F, 1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},  // data of an item-less type
       {0x6F, 1, 0, 0, 0, 1, 0, 0, 0, 0xE8, 3, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
   };
   for (const fixture::Bytes& bytes : hostile) {

@@ -80,12 +80,41 @@ TEST(SaveStream, ShortAndDamagedReadsSetTheOverrunFlag) {
     bool (*read)(SaveStream&);
     int32_t positionAfter;
   } cases[] = {
-      {"int32 from 3 bytes", {1, 2, 3}, [](SaveStream& s) { int32_t v; return s.ReadInt32(v); }, 0},
-      {"string16 length past the end", {10, 0, 'a'}, [](SaveStream& s) { std::string t; return s.ReadString16(t); }, 2},
-      {"negative string16 length", {0xFE, 0xFF, 'a'}, [](SaveStream& s) { std::string t; return s.ReadString16(t); }, 2},
-      {"negative string32 length", {0xFF, 0xFF, 0xFF, 0xFF}, [](SaveStream& s) { std::string t; return s.ReadString32(t); }, 4},
-      {"move route count past the end", {3, 3, 3, 0, 3, 2, 0xFF, 0xFF, 0, 0},
-       [](SaveStream& s) { Game_MoveRoute r; return r.LoadState(s); }, 10},
+      {"int32 from 3 bytes",
+       {1, 2, 3},
+       [](SaveStream& s) {
+         int32_t v;
+         return s.ReadInt32(v);
+       },
+       0},
+      {"string16 length past the end",
+       {10, 0, 'a'},
+       [](SaveStream& s) {
+         std::string t;
+         return s.ReadString16(t);
+       },
+       2},
+      {"negative string16 length",
+       {0xFE, 0xFF, 'a'},
+       [](SaveStream& s) {
+         std::string t;
+         return s.ReadString16(t);
+       },
+       2},
+      {"negative string32 length",
+       {0xFF, 0xFF, 0xFF, 0xFF},
+       [](SaveStream& s) {
+         std::string t;
+         return s.ReadString32(t);
+       },
+       4},
+      {"move route count past the end",
+       {3, 3, 3, 0, 3, 2, 0xFF, 0xFF, 0, 0},
+       [](SaveStream& s) {
+         Game_MoveRoute r;
+         return r.LoadState(s);
+       },
+       10},
   };
   for (const Case& c : cases) {
     SaveStream stream;

@@ -96,25 +96,82 @@ Game_System ChangedRecord() {
   };
   system.reservedByte1 = 7;
   system.reservedByte2 = 8;
-  set32({&system.playTimeSeconds, &system.reservedInt, &system.systemValue0, &system.messageWindowX,
-         &system.messageWindowY, &system.choiceWindowX, &system.choiceWindowY, &system.choiceDecideSe,
-         &system.choiceCursorSe, &system.choiceCancelSe, &system.nextChoiceCursor, &system.defaultFontSize,
-         &system.distantViewNumber, &system.distantViewScrollX, &system.distantViewScrollY, &system.fogNumber,
-         &system.fogScrollX, &system.fogScrollY, &system.fogBlendMode, &system.fogOpacity, &system.keyRepeatDelay,
-         &system.keyRepeatInterval, &system.messageTextSpeed, &system.stringPictureTextSpeed,
-         &system.messageTextFlag, &system.scrollLocked, &system.textShadowOffset, &system.windowMouseControl,
-         &system.transitionNumber, &system.transitionFrames, &system.choiceCursorBlend,
-         &system.distantViewParallax, &system.fogParallax, &system.confirmRepeatInKeyWait,
-         &system.cancelRepeatInKeyWait, &system.frameCounter, &system.bgmVolumePercent, &system.bgsVolumePercent,
-         &system.seVolumePercent, &system.bgmVolume, &system.bgmTempo, &system.bgmLoopValue, &system.bgsVolume,
-         &system.bgsTempo, &system.bgsLoopValue, &system.characterDrawValue, &system.textInputFontKind,
-         &system.routeOverlap, &system.rubyFontSize, &system.bigChipMode, &system.pictureDrawModeDefault,
-         &system.fontThickness, &system.mapFloatDrawing, &system.noTileLayersInSave, &system.diagonalPercentX,
-         &system.diagonalPercentY, &system.cameraOffsetX, &system.cameraOffsetY, &system.extendedView,
-         &system.filtersActive, &system.filter1Mode, &system.filter2Mode, &system.blur1Target, &system.blur1Start,
-         &system.filter1Counter, &system.filter1Total, &system.blur1Counter, &system.blur1Total,
-         &system.blur2Target, &system.blur2Start, &system.filter2Counter, &system.filter2Total,
-         &system.blur2Counter, &system.blur2Total, &system.mapUsesMask, &system.choiceSpacingA,
+  set32({&system.playTimeSeconds,
+         &system.reservedInt,
+         &system.systemValue0,
+         &system.messageWindowX,
+         &system.messageWindowY,
+         &system.choiceWindowX,
+         &system.choiceWindowY,
+         &system.choiceDecideSe,
+         &system.choiceCursorSe,
+         &system.choiceCancelSe,
+         &system.nextChoiceCursor,
+         &system.defaultFontSize,
+         &system.distantViewNumber,
+         &system.distantViewScrollX,
+         &system.distantViewScrollY,
+         &system.fogNumber,
+         &system.fogScrollX,
+         &system.fogScrollY,
+         &system.fogBlendMode,
+         &system.fogOpacity,
+         &system.keyRepeatDelay,
+         &system.keyRepeatInterval,
+         &system.messageTextSpeed,
+         &system.stringPictureTextSpeed,
+         &system.messageTextFlag,
+         &system.scrollLocked,
+         &system.textShadowOffset,
+         &system.windowMouseControl,
+         &system.transitionNumber,
+         &system.transitionFrames,
+         &system.choiceCursorBlend,
+         &system.distantViewParallax,
+         &system.fogParallax,
+         &system.confirmRepeatInKeyWait,
+         &system.cancelRepeatInKeyWait,
+         &system.frameCounter,
+         &system.bgmVolumePercent,
+         &system.bgsVolumePercent,
+         &system.seVolumePercent,
+         &system.bgmVolume,
+         &system.bgmTempo,
+         &system.bgmLoopValue,
+         &system.bgsVolume,
+         &system.bgsTempo,
+         &system.bgsLoopValue,
+         &system.characterDrawValue,
+         &system.textInputFontKind,
+         &system.routeOverlap,
+         &system.rubyFontSize,
+         &system.bigChipMode,
+         &system.pictureDrawModeDefault,
+         &system.fontThickness,
+         &system.mapFloatDrawing,
+         &system.noTileLayersInSave,
+         &system.diagonalPercentX,
+         &system.diagonalPercentY,
+         &system.cameraOffsetX,
+         &system.cameraOffsetY,
+         &system.extendedView,
+         &system.filtersActive,
+         &system.filter1Mode,
+         &system.filter2Mode,
+         &system.blur1Target,
+         &system.blur1Start,
+         &system.filter1Counter,
+         &system.filter1Total,
+         &system.blur1Counter,
+         &system.blur1Total,
+         &system.blur2Target,
+         &system.blur2Start,
+         &system.filter2Counter,
+         &system.filter2Total,
+         &system.blur2Counter,
+         &system.blur2Total,
+         &system.mapUsesMask,
+         &system.choiceSpacingA,
          &system.choiceSpacingB});
   for (int32_t* values : {system.filter1Target, system.filter1Start, system.filter2Target, system.filter2Start}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;
@@ -140,7 +197,9 @@ Game_System ChangedRecord() {
   system.followerShadowNumbers = {1, -1, -2, 255, 4};
   system.keyConfig = {{101, 102, 103}, {128, 256, 512}};
   system.followerSpacing = 5;
-  system.messagePrefixText = "pre\x01\x03" "x";
+  system.messagePrefixText =
+      "pre\x01\x03"
+      "x";
   system.messageSuffixText = "suf";
   system.bgmFileName = "BGM/theme.ogg";
   system.bgsFileName = "BGS/rain.ogg";
@@ -166,20 +225,20 @@ TEST_F(GameSystem, FreshRecordSection) {
   // key configuration 24; spacing 2; two empty text16 6; 16; bgm text 3 + 12;
   // bgs text 3 + 12; two texts 6; 2; three texts 9; 13 x 4; 2; 16; 48; 48; 16;
   // the caption text32 5; five face names 4 + 5 x 5.
-  EXPECT_EQ(bytes.size(), 183u + 4 + 24 + 20 + 24 + 2 + 6 + 16 + 15 + 15 + 6 + 2 + 9 + 52 + 2 + 16 + 48 + 48 + 16 +
-                              5 + 29);
+  EXPECT_EQ(bytes.size(),
+            183u + 4 + 24 + 20 + 24 + 2 + 6 + 16 + 15 + 15 + 6 + 2 + 9 + 52 + 2 + 16 + 48 + 48 + 16 + 5 + 29);
   EXPECT_EQ(Int32At(bytes, 10), -1);
   EXPECT_EQ(Int32At(bytes, 18), std::bit_cast<int32_t>(fresh.frameFactor));
-  EXPECT_EQ(Int32At(bytes, 30), -1);  // messageWindowX
-  EXPECT_EQ(Int16At(bytes, 80), -1);  // toneCounter
-  EXPECT_EQ(Int32At(bytes, 126), 255);  // fogOpacity
-  EXPECT_EQ(Int32At(bytes, 133), 16);  // keyRepeatDelay
+  EXPECT_EQ(Int32At(bytes, 30), -1);        // messageWindowX
+  EXPECT_EQ(Int16At(bytes, 80), -1);        // toneCounter
+  EXPECT_EQ(Int32At(bytes, 126), 255);      // fogOpacity
+  EXPECT_EQ(Int32At(bytes, 133), 16);       // keyRepeatDelay
   EXPECT_EQ(Int32At(bytes, 153), 1000000);  // stringPictureTextSpeed
-  EXPECT_EQ(bytes[161], 1);  // choiceWindowOption
-  EXPECT_EQ(Int32At(bytes, 178), 20);  // transitionFrames
-  EXPECT_EQ(bytes[182], 0);  // transitionOption
-  EXPECT_EQ(Int32At(bytes, 183), 0);  // no party graphics
-  EXPECT_EQ(Int32At(bytes, 187), 5);  // five follower shadows
+  EXPECT_EQ(bytes[161], 1);                 // choiceWindowOption
+  EXPECT_EQ(Int32At(bytes, 178), 20);       // transitionFrames
+  EXPECT_EQ(bytes[182], 0);                 // transitionOption
+  EXPECT_EQ(Int32At(bytes, 183), 0);        // no party graphics
+  EXPECT_EQ(Int32At(bytes, 187), 5);        // five follower shadows
 }
 
 TEST_F(GameSystem, RoundTripIsByteExact) {

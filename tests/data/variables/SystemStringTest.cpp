@@ -110,7 +110,9 @@ TEST_F(SystemStrings, ProxyTextsAreStoredInTheSettingsWithoutLineBreaks) {
 TEST_F(SystemStrings, GraphicPathsAreCleanedForHeroAndFollowers) {
   InstallMapCharacterInfo();
   const std::pair<std::string, std::string> cases[] = {
-      {std::string("a\x01\x02\x01" "b"), "a/b"},
+      {std::string("a\x01\x02\x01"
+                   "b"),
+       "a/b"},
       {"a//b", "a/b"},
       {"a////b", "a/b"},
       {std::string("Chara\x01\x02\x01\x01\x02\x01hero.png"), "Chara/hero.png"},

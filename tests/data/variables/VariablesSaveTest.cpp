@@ -44,7 +44,9 @@ TEST_F(VariablesSave, RoundTripIsByteExact) {
   store.SetNumber(1000000 + 5 * 10 + 9, -9, 2);
   store.SetNumber(2000019, 19);
   store.SetNumber(2100002, 2);
-  store.SetString(3000003, nullptr, "勇者\x01\x03" "abc");
+  store.SetString(3000003, nullptr,
+                  "勇者\x01\x03"
+                  "abc");
   // Longer than 32000 bytes: written whole.
   store.SetString(3000004, nullptr, std::string(40000, 'y'));
   store.SetNumber(15000199, 199);
@@ -101,16 +103,16 @@ TEST_F(VariablesSave, ListsOfTheGameStayWhenTheSaveHoldsFewer) {
 TEST_F(VariablesSave, SavesBeforeVersion111HaveShortTextLengths) {
   SaveStream old;
   old.StartWriting(64);
-  old.WriteInt32(1);   // seed
-  old.WriteInt32(0);   // maps
-  old.WriteInt32(0);   // sets
-  old.WriteInt32(1);   // strings
+  old.WriteInt32(1);  // seed
+  old.WriteInt32(0);  // maps
+  old.WriteInt32(0);  // sets
+  old.WriteInt32(1);  // strings
   old.WriteString16("old");
-  old.WriteInt32(1);   // common events: one with 2 numbers
+  old.WriteInt32(1);  // common events: one with 2 numbers
   old.WriteByte(2);
   old.WriteInt32(7);
   old.WriteInt32(8);
-  old.WriteInt32(1);   // and one text
+  old.WriteInt32(1);  // and one text
   old.WriteByte(1);
   old.WriteString16("t");
   const size_t size = static_cast<size_t>(old.Position());
@@ -144,7 +146,8 @@ TEST_F(VariablesSave, DamagedSections) {
   const auto withCounts = [](std::vector<int32_t> values) {
     Bytes bytes;
     for (int32_t value : values) {
-      for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
     }
     return bytes;
   };

@@ -57,8 +57,8 @@ TEST_F(CharacterSpriteDraw, TheCellFollowsTheSheetKindTheDirectionAndThePattern)
           character_.pattern = pattern;
           character_.moving = moving;
           const int32_t row = (direction - 2) / 2;
-          int32_t column = pattern;  // plain sheet
-          if (sheet.columns == 4) column = moving ? pattern + 1 : 0;  // a standing cell first
+          int32_t column = pattern;                                     // plain sheet
+          if (sheet.columns == 4) column = moving ? pattern + 1 : 0;    // a standing cell first
           if (sheet.columns == 6) column = pattern + (moving ? 3 : 0);  // standing, then walking patterns
           const int32_t cell = row * sheet.columns + column;
           EXPECT_EQ(DrawAndSample(), Rgb(fixture::CellColour(cell)))

@@ -33,8 +33,7 @@ inline uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
 class MapDrawTest : public testing::Test {
  protected:
-  MapDrawTest()
-      : temp_("mapdraw_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+  MapDrawTest() : temp_("mapdraw_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())) {}
 
   void SetUp() override {
     ResetRuntimeState();

@@ -96,7 +96,7 @@ TEST_F(TileMapBigChip, PrioritiesAndChipsGoByTheShiftedFlagIndex) {
   gMap.tileFlags[7 + 33] = TILE_FLAG_ROW_PRIORITY;
   TileMapRenderer tiles;
   DrawFrame(tiles, 0);
-  EXPECT_EQ(Pixel(8, 8), Tile(1));  // the auto-tile waits for phase 2
+  EXPECT_EQ(Pixel(8, 8), Tile(1));   // the auto-tile waits for phase 2
   EXPECT_EQ(Pixel(24, 8), Tile(6));  // from the base image: index 39 has no chip
   EXPECT_EQ(Pixel(40, 8), Tile(1));
   tiles.Draw(1, 0);
@@ -159,8 +159,8 @@ TEST_F(TileMapBigChip, ChipImagesThatCannotLoadLeaveTheTileSetDrawing) {
 
 TEST_F(TileMapBigChip, TileSetImagesOfTheWrongSizeAreReportedAndStillDrawn) {
   gSystem.bigChipMode = 0;
-  const std::string base = MessageCatalogue::Translate(
-      u"基本タイルセットの横サイズが%dピクセルになっていません！ => 横%dピクセル");
+  const std::string base =
+      MessageCatalogue::Translate(u"基本タイルセットの横サイズが%dピクセルになっていません！ => 横%dピクセル");
   const std::string small = MessageCatalogue::Translate(
       u"オートタイル「%s」が既定値より小さいサイズです！ => 横%d x 縦%dピクセル(既定 %d x %d)");
   struct Case {
@@ -170,7 +170,10 @@ TEST_F(TileMapBigChip, TileSetImagesOfTheWrongSizeAreReportedAndStillDrawn) {
   } cases[] = {
       {8 * CHIP, CHIP, 5 * CHIP, {}},
       {7 * CHIP, 3 * CHIP, 5 * CHIP, {FormatText(base.c_str(), 8 * CHIP, 7 * CHIP)}},
-      {8 * CHIP, CHIP / 2, 5 * CHIP, {FormatText(small.c_str(), "MapChip/water.png", CHIP / 2, 5 * CHIP, CHIP, 5 * CHIP)}},
+      {8 * CHIP,
+       CHIP / 2,
+       5 * CHIP,
+       {FormatText(small.c_str(), "MapChip/water.png", CHIP / 2, 5 * CHIP, CHIP, 5 * CHIP)}},
       {8 * CHIP, CHIP, 4 * CHIP, {FormatText(small.c_str(), "MapChip/water.png", CHIP, 4 * CHIP, CHIP, 5 * CHIP)}},
   };
   for (const Case& c : cases) {

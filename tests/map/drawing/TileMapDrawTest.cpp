@@ -104,9 +104,9 @@ TEST_F(TileMapDraw, TileNumbersWithoutCellsDrawNothing) {
   Fill(0, TILE_AUTO_TILE_BASE);
   Fill(1, TILE_AUTO_TILE_BASE);
   Fill(2, TILE_AUTO_TILE_BASE);
-  gMap.mapData.SetTile(0, 0, 0, 3300000);                // a 32nd auto-tile image: none exists
+  gMap.mapData.SetTile(0, 0, 0, 3300000);                         // a 32nd auto-tile image: none exists
   gMap.mapData.SetTile(0, 1, 0, 2 * TILE_AUTO_TILE_BASE + 7000);  // upper-left pattern 7: past the 5 rows
-  gMap.mapData.SetTile(0, 2, 0, 16);                      // past the base image's 16 cells
+  gMap.mapData.SetTile(0, 2, 0, 16);                              // past the base image's 16 cells
   gMap.mapData.SetTile(0, 3, 0, 3400000);
   // The base image has more cells than the flag table has entries.
   gMap.tileFlags.resize(40);
@@ -116,7 +116,7 @@ TEST_F(TileMapDraw, TileNumbersWithoutCellsDrawNothing) {
   tiles.Draw(0, -1);
   EXPECT_EQ(TileCentre(0, 0), 0u);
   EXPECT_EQ(Pixel(CHIP + 4, 4), 0u);
-  EXPECT_EQ(Pixel(CHIP + 12, 4), Rgb(fixture::CellColour(1)));  // the other quarters are drawn
+  EXPECT_EQ(Pixel(CHIP + 12, 4), Rgb(fixture::CellColour(1)));   // the other quarters are drawn
   EXPECT_EQ(Pixel(CHIP + 12, 12), Rgb(fixture::CellColour(3)));  // half-row 1, column 1
   EXPECT_EQ(TileCentre(2, 0), 0u);
   EXPECT_EQ(TileCentre(3, 0), 0u);

@@ -25,14 +25,10 @@ TEST(PathResolve, FindsFilesInAnyLetterCaseAndWithBackslashes) {
     const char* relative;
     const char* content;
   } cases[] = {
-      {"Data/BasicData/Game.dat", "game"},
-      {"DATA/basicdata/GAME.DAT", "game"},
-      {"data\\BasicData\\game.DAT", "game"},
-      {"Data/Picture/a.png", "lower"},   // exact match first
-      {"Data/Picture/A.png", "upper"},
-      {"Data/PICTURE/a.PNG", "upper"},   // folded: the first name in byte order
-      {"Data/Missing/Game.dat", "<none>"},
-      {"Data/BasicData/Game.dat/x", "<none>"},
+      {"Data/BasicData/Game.dat", "game"},   {"DATA/basicdata/GAME.DAT", "game"},
+      {"data\\BasicData\\game.DAT", "game"}, {"Data/Picture/a.png", "lower"},  // exact match first
+      {"Data/Picture/A.png", "upper"},       {"Data/PICTURE/a.PNG", "upper"},  // folded: the first name in byte order
+      {"Data/Missing/Game.dat", "<none>"},   {"Data/BasicData/Game.dat/x", "<none>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadAll(folder / c.relative), c.content) << c.relative;

@@ -47,14 +47,25 @@ TEST(PlainFiles, WildcardsFollowWindowsRules) {
     const char* pattern;
     bool matches;
   } cases[] = {
-      {"Picture.PNG", "*.png", true},      {"a.b.png", "*.png", true},       {"noext", "*.*", true},
-      {"icon1.png", "icon???.png", true},  {"icon123.png", "icon???.png", true}, {"icon1234.png", "icon???.png", false},
-      {"A", "A?", true},                   {"AB", "A?", true},               {"ABC", "A?", false},
-      {"x.txt", "?.TXT", true},            {"xy.txt", "?.txt", false},       {"save01.sav", "save*.sav", true},
-      {"Save", "save.*", true},            {"save.sav.bak", "*.sav", false}, {"ファイル.txt", "?????.txt", true},
+      {"Picture.PNG", "*.png", true},
+      {"a.b.png", "*.png", true},
+      {"noext", "*.*", true},
+      {"icon1.png", "icon???.png", true},
+      {"icon123.png", "icon???.png", true},
+      {"icon1234.png", "icon???.png", false},
+      {"A", "A?", true},
+      {"AB", "A?", true},
+      {"ABC", "A?", false},
+      {"x.txt", "?.TXT", true},
+      {"xy.txt", "?.txt", false},
+      {"save01.sav", "save*.sav", true},
+      {"Save", "save.*", true},
+      {"save.sav.bak", "*.sav", false},
+      {"ファイル.txt", "?????.txt", true},
       {"ファイル.txt", "???.txt", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(PlatformMatchWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+  for (const auto& c : cases)
+    EXPECT_EQ(PlatformMatchWildcard(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }
 
 TEST(PlainFiles, SearchListsMatchesInFoldedOrderWithSizesAndDates) {
@@ -112,12 +123,21 @@ TEST(CharCodes, ReadAndWriteOneCharacterPerCodePage) {
     uint32_t code;
     int bytes;
   } cases[] = {
-      {932, "\x83\x63x", 0x8363, 2},       {932, "\xb1x", 0xB1, 1},           {932, "\x83", 0x83, 1},
-      {936, "\xc4\xe3", 0xC4E3, 2},        {949, "\xb0\xa1", 0xB0A1, 2},     {950, "\xa4\x40", 0xA440, 2},
-      {1252, "\xe9", 0xE9, 1},             {32764, "\x81", 0x81, 1},         {65001, "\xe3\x82\xa2", 0x30A2, 3},
-      {65001, "\xff", 0xFF, 1},            {65001, "\xf0\x9f\x98\x80", 0x1F600, 4},
-      {1200, std::string("\x3d\xd8\x00\xde", 4), 0x1F600, 4}, {1200, std::string("A\0", 2), 'A', 2},
-      {1201, std::string("\0A", 2), 'A', 2}, {32766, std::string("A\0\0\0", 4), 'A', 4},
+      {932, "\x83\x63x", 0x8363, 2},
+      {932, "\xb1x", 0xB1, 1},
+      {932, "\x83", 0x83, 1},
+      {936, "\xc4\xe3", 0xC4E3, 2},
+      {949, "\xb0\xa1", 0xB0A1, 2},
+      {950, "\xa4\x40", 0xA440, 2},
+      {1252, "\xe9", 0xE9, 1},
+      {32764, "\x81", 0x81, 1},
+      {65001, "\xe3\x82\xa2", 0x30A2, 3},
+      {65001, "\xff", 0xFF, 1},
+      {65001, "\xf0\x9f\x98\x80", 0x1F600, 4},
+      {1200, std::string("\x3d\xd8\x00\xde", 4), 0x1F600, 4},
+      {1200, std::string("A\0", 2), 'A', 2},
+      {1201, std::string("\0A", 2), 'A', 2},
+      {32766, std::string("A\0\0\0", 4), 'A', 4},
       {12345, "\x83\x63", 0x8363, 2},  // unknown code pages read as 932
   };
   for (const auto& c : cases) {
@@ -127,7 +147,8 @@ TEST(CharCodes, ReadAndWriteOneCharacterPerCodePage) {
     if (c.code == 0xFF && c.codePage == 65001) continue;  // a stray byte has no UTF-8 form of its own
     char written[4];
     const int length = PlatformPutCharCode(c.code, c.codePage, written);
-    EXPECT_EQ(std::string(written, static_cast<size_t>(length)), c.text.substr(0, static_cast<size_t>(c.bytes))) << c.codePage;
+    EXPECT_EQ(std::string(written, static_cast<size_t>(length)), c.text.substr(0, static_cast<size_t>(c.bytes)))
+        << c.codePage;
   }
 }
 

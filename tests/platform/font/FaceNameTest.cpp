@@ -1,7 +1,7 @@
 // Face names: our table of Windows faces, what counts as installed, and the
 // game's private font files.
-#include <gtest/gtest.h>
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <filesystem>
@@ -101,10 +101,9 @@ TEST(FontExists, OnlyRealFamiliesExist) {
     const char* name;
     bool exists;
   } cases[] = {
-      {"IPAGothic", true},        {"IPAゴシック", true},   {"ipagothic", true},
-      {"Liberation Sans", true},  {"IPAPMincho", true},   {"MS Gothic", false},
-      {"ＭＳ ゴシック", false},   {"Arial", false},       {"Meiryo", false},
-      {"sans-serif", false},      {"No Such Face", false}, {"", false},
+      {"IPAGothic", true},  {"IPAゴシック", true}, {"ipagothic", true},      {"Liberation Sans", true},
+      {"IPAPMincho", true}, {"MS Gothic", false},  {"ＭＳ ゴシック", false}, {"Arial", false},
+      {"Meiryo", false},    {"sans-serif", false}, {"No Such Face", false},  {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

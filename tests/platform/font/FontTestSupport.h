@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/fixture/TinyFont.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
+#include "tools/fixture/TinyFont.h"
 
 namespace font_test {
 

@@ -1,7 +1,7 @@
 // Texts in the installed faces: widths, placement on the cell, per-glyph
 // fallback, ill-formed UTF-8, the font types, handles and the default font.
-#include <gtest/gtest.h>
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -132,10 +132,10 @@ TEST(TextUtf8, IllFormedBytesDrawAsReplacementCharacters) {
     const char* same;  // the well-formed text it reads as
   } cases[] = {
       {"\xFF", "\uFFFD"},
-      {"a\xE3\x81", "a\uFFFD"},                       // a character cut in half
+      {"a\xE3\x81", "a\uFFFD"},  // a character cut in half
       {"\xE3\x81\xE3\x81\x82", "\uFFFDあ"},
-      {"\xC0\xAF", "\uFFFD\uFFFD"},                   // overlong
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},         // a surrogate
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // a surrogate
       {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
       {"\x80\x80z", "\uFFFD\uFFFDz"},
   };
@@ -155,7 +155,7 @@ TEST(TextUtf8, IllFormedBytesDrawAsReplacementCharacters) {
 
 TEST(TextTypes, PlainAntialiasedAndEdgedGlyphsDiffer) {
   struct Seen {
-    bool grey = false;        // a value between black and white, or red and white
+    bool grey = false;  // a value between black and white, or red and white
     bool red = false;
     bool whiteByBlack = false;  // a white pixel with a black neighbour
   };
@@ -299,10 +299,17 @@ TEST(CharBytes, LengthOfTheFirstCharacter) {
     const char* text;
     int32_t bytes;
   } cases[] = {
-      {65001, "a", 1},          {65001, "あい", 3},      {65001, "😀", 4},
-      {65001, "é", 2},          {65001, "", 0},          {65001, "\xE3\x81", -1},
-      {65001, "\x80", -1},      {65001, "\xC0\xAF", -1}, {65001, "\xED\xA0\x80", -1},
-      {932, "\x82\xA0\x82\xA2", 2}, {932, "a", 1},
+      {65001, "a", 1},
+      {65001, "あい", 3},
+      {65001, "😀", 4},
+      {65001, "é", 2},
+      {65001, "", 0},
+      {65001, "\xE3\x81", -1},
+      {65001, "\x80", -1},
+      {65001, "\xC0\xAF", -1},
+      {65001, "\xED\xA0\x80", -1},
+      {932, "\x82\xA0\x82\xA2", 2},
+      {932, "a", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << c.text);

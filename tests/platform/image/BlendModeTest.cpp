@@ -23,20 +23,15 @@ uint32_t Channel(int32_t mode, uint32_t d, uint32_t c, uint32_t ta, uint32_t k, 
   const uint32_t s = Mul(Mul(c, k), p);  // s * a with premultiplied colour
   const uint32_t a = Mul(ta, p);
   switch (mode) {
-    case BLEND_MODE_NONE:
-      return Mul(c, k);
-    case BLEND_MODE_ALPHA:
-      return s + Mul(d, 255 - a);
-    case BLEND_MODE_ADD:
-      return std::min(255u, d + s);
-    case BLEND_MODE_SUBTRACT:
-      return d > s ? d - s : 0;
+    case BLEND_MODE_NONE: return Mul(c, k);
+    case BLEND_MODE_ALPHA: return s + Mul(d, 255 - a);
+    case BLEND_MODE_ADD: return std::min(255u, d + s);
+    case BLEND_MODE_SUBTRACT: return d > s ? d - s : 0;
     case BLEND_MODE_MULTIPLY: {
       const uint32_t straight = ta == 0 ? 0 : std::min(255u, (c * 255 + ta / 2) / ta);
       return Mul(d, Mul(straight, k));
     }
-    case BLEND_MODE_INVERT:
-      return (a - s) + Mul(d, 255 - a);
+    case BLEND_MODE_INVERT: return (a - s) + Mul(d, 255 - a);
     default:  // multiply with alpha
       return Mul(d, s + 255 - a);
   }
@@ -121,8 +116,8 @@ TEST_F(BlendModeTest, SmallAndLargeImagesOfMixedAlphaGiveEachPixelItsFormula) {
           for (int32_t x = 0; x < width; ++x) {
             const uint32_t source = row[(x + 3 * y) % period];
             ASSERT_EQ(BackPixel(2 + x, 3 + y), Expected(mode, 255, {255, 255, 255}, source, true, transparent))
-                << width << " x " << height << " mode " << mode << (transparent ? " transparent" : "") << " at "
-                << x << "," << y;
+                << width << " x " << height << " mode " << mode << (transparent ? " transparent" : "") << " at " << x
+                << "," << y;
           }
         }
       }

@@ -58,9 +58,9 @@ TEST_F(DecodeTest, BmpInEveryForm) {
   struct Case {
     BmpForm form;
     const char* name;
-  } cases[] = {{BmpForm::Rgb24, "24-bit"},       {BmpForm::Rgb24TopDown, "24-bit top-down"},
-               {BmpForm::Rgb565, "16-bit 565"},  {BmpForm::Palette8, "8-bit"},
-               {BmpForm::Rle8, "8-bit RLE"},     {BmpForm::Rle4, "4-bit RLE"}};
+  } cases[] = {{BmpForm::Rgb24, "24-bit"},      {BmpForm::Rgb24TopDown, "24-bit top-down"},
+               {BmpForm::Rgb565, "16-bit 565"}, {BmpForm::Palette8, "8-bit"},
+               {BmpForm::Rle8, "8-bit RLE"},    {BmpForm::Rle4, "4-bit RLE"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Stored(FromBytes(EncodeBmp(picture, c.form))), picture.pixels) << c.name;
   }

@@ -125,12 +125,25 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
   switch (form) {
     case BmpForm::Rgb24: break;
     case BmpForm::Rgb24TopDown: topDown = true; break;
-    case BmpForm::Bitfields32Alpha: bits = 32; compression = 6; topDown = true; break;
-    case BmpForm::Rgb565: bits = 16; compression = 3; break;
+    case BmpForm::Bitfields32Alpha:
+      bits = 32;
+      compression = 6;
+      topDown = true;
+      break;
+    case BmpForm::Rgb565:
+      bits = 16;
+      compression = 3;
+      break;
     case BmpForm::Palette8: bits = 8; break;
     case BmpForm::Palette1: bits = 1; break;
-    case BmpForm::Rle8: bits = 8; compression = 1; break;
-    case BmpForm::Rle4: bits = 4; compression = 2; break;
+    case BmpForm::Rle8:
+      bits = 8;
+      compression = 1;
+      break;
+    case BmpForm::Rle4:
+      bits = 4;
+      compression = 2;
+      break;
   }
   const bool paletted = bits <= 8;
   std::vector<uint8_t> data;
@@ -171,8 +184,7 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
             line[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
             line[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
             break;
-          default:
-            std::memcpy(&line[x * 4], &p, 4);
+          default: std::memcpy(&line[x * 4], &p, 4);
         }
       }
       data.insert(data.end(), line.begin(), line.end());

@@ -1,9 +1,9 @@
 // Compiling event text: every display escape to its exact bytes, the
 // substitutions, nesting and the second pass, the reports, and the limits
 // that keep a sequence free of 0, line-break and lead bytes.
-#include "presentation/compiled_text/CompiledTextSupport.h"
 #include "data/VariableIds.h"
 #include "presentation/TextCodes.h"
+#include "presentation/compiled_text/CompiledTextSupport.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(CompiledTextTest, FaceNumbersStayOutOfZeroLineBreakAndLeadBytes) {
     const char* source;
     int byte;
   } cases[] = {{"\\font[-14]", 0x0E}, {"\\font[-13]", 0x0E}, {"\\font[-4]", 0x0E}, {"\\font[-1]", 0x0E},
-               {"\\font[3]", 0x11},   {"\\font[200]", 214},   {"\\font[241]", 255},  {"\\font[300]", 255}};
+               {"\\font[3]", 0x11},   {"\\font[200]", 214},  {"\\font[241]", 255}, {"\\font[300]", 255}};
   for (const auto& c : cases) {
     EXPECT_EQ(Hex(Compile(c.source)), Hex(Bytes({1, 4, 17, c.byte, 1}))) << c.source;
   }
@@ -219,8 +219,8 @@ TEST_F(CompiledTextTest, BracketSearchesStepOverCompiledSequences) {
 
 TEST_F(CompiledTextTest, RangeReports) {
   EXPECT_EQ(Hex(Compile("\\c[10000]")), Hex(Bytes({1, 6, 2, 0x10, 0x2A, 0x1D, 1})));
-  EXPECT_EQ(Reports(), std::vector<std::string>{"エラー：\\cの[]内は9999以下までしか受け付けません|指定色 > 10000|" +
-                                                LOCATION});
+  EXPECT_EQ(Reports(),
+            std::vector<std::string>{"エラー：\\cの[]内は9999以下までしか受け付けません|指定色 > 10000|" + LOCATION});
   Compile("\\font[4]");
   EXPECT_EQ(Reports(), std::vector<std::string>{"エラー：\\fontの[ ]内の値が0～3の範囲を超えています||"});
   // Letter spacing out of range is limited always, reported in test play only.
@@ -228,8 +228,7 @@ TEST_F(CompiledTextTest, RangeReports) {
   EXPECT_TRUE(Reports().empty());
   gTestPlay = 1;
   EXPECT_EQ(Hex(Compile("\\-[101]")), Hex(Bytes({1, 3, 7, 0xDC})));
-  EXPECT_EQ(Reports(),
-            std::vector<std::string>{"エラー：\\-の数値が-100～100の範囲を超えています|101|" + LOCATION});
+  EXPECT_EQ(Reports(), std::vector<std::string>{"エラー：\\-の数値が-100～100の範囲を超えています|101|" + LOCATION});
 }
 
 TEST_F(CompiledTextTest, AtLineIsTakenOffMessages) {

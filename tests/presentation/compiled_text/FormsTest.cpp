@@ -21,8 +21,8 @@ TEST_F(CompiledTextTest, EscapeTextComesBackFromCompiledText) {
        "123456789abcdef"},
       // Colour, letter spacing, speed, face and line spacing stay sequences.
       {"\\c[2]\\-[1]\\sp[2]\\font[1]\\space[1]",
-       Bytes({1, 6, 2, 0x0E, 0x0E, 0x10, 1, 1, 3, 7, 0x79, 1, 6, 12, 0x0E, 0x0E, 0x10, 1, 1, 4, 17, 0x0F, 1, 1, 4,
-              18, 0x1D, 0x37})},
+       Bytes({1,    6,    2,    0x0E, 0x0E, 0x10, 1,  1,    3, 7, 0x79, 1,  6,    12,
+              0x0E, 0x0E, 0x10, 1,    1,    4,    17, 0x0F, 1, 1, 4,    18, 0x1D, 0x37})},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Hex(RestoreEscapeText(Compile(c.source))), Hex(c.restored)) << c.source;
@@ -50,7 +50,7 @@ TEST_F(CompiledTextTest, BackslashCodesDecodeToBackslashes) {
 
 TEST_F(CompiledTextTest, SearchesSkipSequencesUnlessTheyLookForOne) {
   const std::string moved = Bytes({1, 5, 24, 0x78, 0x0E, 1, 0x78});  // "\mx[1784]x"
-  const std::string spacing = Bytes({1, 4, 18, 0x28, 0x4D});          // "\space[727]": payload "(M"
+  const std::string spacing = Bytes({1, 4, 18, 0x28, 0x4D});         // "\space[727]": payload "(M"
   const struct {
     std::string text;
     std::string pattern;

@@ -55,8 +55,8 @@ TEST_F(PictureCommandTest, ARangeRunsBetweenItsEndsEitherWayRound) {
 
 TEST_F(PictureCommandTest, ColoursZoomModesAndBlendsAreDecoded) {
   // Zoom mode 3: X from ints[10], Y from ints[19]; colour from three clamped values.
-  std::vector<int32_t> ints = {0 | (1 << 8) | (3 << 20), 1, 0, 1, 1, 1, 255, 0, 0, 150, 0, 0, 0x2000000, 0, 0,
-                               300, -5, 100, 50};
+  std::vector<int32_t> ints = {
+      0 | (1 << 8) | (3 << 20), 1, 0, 1, 1, 1, 255, 0, 0, 150, 0, 0, 0x2000000, 0, 0, 300, -5, 100, 50};
   Run(ints);
   Game_Picture& p = Picture(1);
   EXPECT_DOUBLE_EQ(p.zoomXTarget, 150);
@@ -71,8 +71,8 @@ TEST_F(PictureCommandTest, ColoursZoomModesAndBlendsAreDecoded) {
 }
 
 TEST_F(PictureCommandTest, FourCornersComeFromTheirElements) {
-  std::vector<int32_t> ints = {0 | FOUR_CORNER, 2, 0, 1, 1, 1, 255, 10, 11, 100, 0, 0, 0x646464, 0, 0,
-                               0, 0, 0, 0, 20, 21, 30, 31, 40, 41};
+  std::vector<int32_t> ints = {
+      0 | FOUR_CORNER, 2, 0, 1, 1, 1, 255, 10, 11, 100, 0, 0, 0x646464, 0, 0, 0, 0, 0, 0, 20, 21, 30, 31, 40, 41};
   Run(ints);
   Game_Picture& p = Picture(2);
   EXPECT_TRUE(p.fourCornerMode);

@@ -29,7 +29,9 @@ class PictureDrawTest : public PictureTest {
   }
   ~PictureDrawTest() override { PlatformSetDrawMode(gDrawMode); }
 
-  static void SetDataVersion(int32_t version) { gBasicData.settings[BASIC_SETTING_DATA_VERSION] = static_cast<int16_t>(version); }
+  static void SetDataVersion(int32_t version) {
+    gBasicData.settings[BASIC_SETTING_DATA_VERSION] = static_cast<int16_t>(version);
+  }
 
   // An image of boxes of colour on black.
   void WriteBoxes(const std::string& pathInGame, int32_t width, int32_t height, const std::vector<Box>& boxes) {
@@ -137,12 +139,12 @@ TEST_F(PictureDrawTest, BlendModesDrawByTheKitsFormulas) {
     uint32_t expected;
   } cases[] = {
       {0, 255, Rgb(255, 128, 0)},
-      {1, 255, Rgb(255, 228, 100)},                       // d + s
-      {2, 255, Rgb(0, 0, 100)},                           // d - s
-      {3, 255, Rgb(100, mul(100, 128), 0)},               // d * s
-      {4, 255, Rgb(0, 127, 255)},                         // 1 - s
-      {5, 128, Rgb(255, 128, 0)},                         // none: copied whatever the opacity
-      {13, 128, Rgb(255, 128, 0)},                        // past the table: none
+      {1, 255, Rgb(255, 228, 100)},          // d + s
+      {2, 255, Rgb(0, 0, 100)},              // d - s
+      {3, 255, Rgb(100, mul(100, 128), 0)},  // d * s
+      {4, 255, Rgb(0, 127, 255)},            // 1 - s
+      {5, 128, Rgb(255, 128, 0)},            // none: copied whatever the opacity
+      {13, 128, Rgb(255, 128, 0)},           // past the table: none
       {14, 128, Rgb(255, 128, 0)},
   };
   for (const auto& c : cases) {
@@ -273,7 +275,7 @@ TEST_F(PictureDrawTest, AGradientDrawsOneBoxPerGamePixel) {
   gPictures.ShowImageRange(1, 1, "<GRADX-900-009>", show);
   DrawFrame();
   // From A = (255, 0, 0) (9 * 29 limited) to B = (0, 0, 255) in three steps.
-  const uint32_t expected[6] = {Rgb(255, 0, 0), Rgb(255, 0, 0), Rgb(170, 0, 85),
+  const uint32_t expected[6] = {Rgb(255, 0, 0),  Rgb(255, 0, 0),  Rgb(170, 0, 85),
                                 Rgb(170, 0, 85), Rgb(85, 0, 170), Rgb(85, 0, 170)};
   for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(Pixel(x, 1), expected[x]) << "x " << x;
   EXPECT_EQ(Pixel(6, 1), 0u);

@@ -2,8 +2,8 @@
 // events read of a picture (its values as drawn, the mouse test).
 #include "PictureTestSupport.h"
 #include "core/input/InputState.h"
-#include "data/SaveStream.h"
 #include "data/Game_BasicData.h"
+#include "data/SaveStream.h"
 #include "map/Game_Map.h"
 #include "map/MapPictureLink.h"
 #include "platform/PlatformBackBuffer.h"
@@ -43,7 +43,7 @@ TEST_F(PictureEffectTest, ShiftScaleAndShakeMoveTheDrawnBox) {
   Picture(1).Draw(0);
   EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
   EXPECT_DOUBLE_EQ(Picture(1).drawnTop, 15);
-  Effect(1, 25, 0, 0, 0, 0);  // all effects off
+  Effect(1, 25, 0, 0, 0, 0);   // all effects off
   Effect(1, 4, 0, 0, 200, 0);  // scale about (0, 0) to 200 %
   Picture(1).Draw(0);
   EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
@@ -169,9 +169,7 @@ TEST_F(PictureEffectTest, AMapFollowingPictureReadsItsScreenPosition) {
 TEST_F(PictureEffectTest, TheMouseTestHitsTheDrawnShape) {
   ShowGrey(1, 10, 10);  // 20 x 10 at (10, 10)
   gPictures.UpdateAll();
-  const struct {
-    int32_t x, y, hit;
-  } plain[] = {{10, 10, 1}, {30, 20, 1}, {31, 15, 0}, {9, 15, 0}, {20, 21, 0}};
+  const struct { int32_t x, y, hit; } plain[] = {{10, 10, 1}, {30, 20, 1}, {31, 15, 0}, {9, 15, 0}, {20, 21, 0}};
   for (const auto& c : plain) {
     gInputState.mouseX = c.x;
     gInputState.mouseY = c.y;
@@ -184,9 +182,7 @@ TEST_F(PictureEffectTest, TheMouseTestHitsTheDrawnShape) {
   show.cornerY = {40, 40, 80, 80};
   gPictures.ShowFileRange(2, 2, "Picture/g.png", show);
   gPictures.UpdateAll();
-  const struct {
-    int32_t x, y, hit;
-  } corners[] = {{40, 40, 1}, {80, 80, 1}, {60, 60, 1}, {39, 60, 0}, {60, 81, 0}};
+  const struct { int32_t x, y, hit; } corners[] = {{40, 40, 1}, {80, 80, 1}, {60, 60, 1}, {39, 60, 0}, {60, 81, 0}};
   for (const auto& c : corners) {
     gInputState.mouseX = c.x;
     gInputState.mouseY = c.y;

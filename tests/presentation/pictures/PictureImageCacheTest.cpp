@@ -14,7 +14,8 @@ class PictureImageCacheTest : public PictureTest {
  protected:
   PictureImageCacheTest() { WritePng("Data/Picture/sheet.png", 64, 32); }
 
-  static void ShowSheet(int32_t number, int32_t divisionX, int32_t divisionY, const std::string& name = "Picture/sheet.png") {
+  static void ShowSheet(int32_t number, int32_t divisionX, int32_t divisionY,
+                        const std::string& name = "Picture/sheet.png") {
     PictureShowParams show = Show(0, 0, 0);
     show.divisionX = divisionX;
     show.divisionY = divisionY;

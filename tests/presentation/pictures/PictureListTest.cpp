@@ -17,7 +17,9 @@ class PictureListTest : public PictureTest {
     for (const Game_Picture& picture : gPictures.pictures) numbers.push_back(picture.number);
     return numbers;
   }
-  static void ShowA(int32_t first, int32_t last) { gPictures.ShowImageRange(first, last, "Picture/a.png", Show(0, 0, 0)); }
+  static void ShowA(int32_t first, int32_t last) {
+    gPictures.ShowImageRange(first, last, "Picture/a.png", Show(0, 0, 0));
+  }
 };
 
 TEST_F(PictureListTest, ARangeShowCreatesTheMissingNumbersInOrder) {
@@ -97,10 +99,14 @@ TEST_F(PictureListTest, EachBandDrawsItsNumbersOnly) {
   const struct {
     int32_t number;
     int32_t layer;
-  } cases[] = {{-100001, PICTURE_LAYER_BELOW_TILES},      {-100000, PICTURE_LAYER_BELOW_TILES},
-               {-99999, PICTURE_LAYER_BELOW_CHARACTERS}, {-1, PICTURE_LAYER_BELOW_CHARACTERS},
-               {0, PICTURE_LAYER_NORMAL},                {99999, PICTURE_LAYER_NORMAL},
-               {100000, PICTURE_LAYER_ABOVE_WINDOWS},    {INT_MAX, PICTURE_LAYER_ABOVE_WINDOWS}};
+  } cases[] = {{-100001, PICTURE_LAYER_BELOW_TILES},
+               {-100000, PICTURE_LAYER_BELOW_TILES},
+               {-99999, PICTURE_LAYER_BELOW_CHARACTERS},
+               {-1, PICTURE_LAYER_BELOW_CHARACTERS},
+               {0, PICTURE_LAYER_NORMAL},
+               {99999, PICTURE_LAYER_NORMAL},
+               {100000, PICTURE_LAYER_ABOVE_WINDOWS},
+               {INT_MAX, PICTURE_LAYER_ABOVE_WINDOWS}};
   int32_t x = 0;
   for (const auto& c : cases) {
     gPictures.ShowImageRange(c.number, c.number, "Picture/a.png", Show(x, 0, 0));

@@ -51,11 +51,11 @@ class OldRecord {
       stream_.WriteByte(0);
       Ints(std::vector<int32_t>(8, 114));
     }
-    if (version_ >= 115) Ints({1150, 1151, 1152, 1153});     // blink
-    if (version_ >= 116) Ints({116, 116, 116, 116, 116});    // beat
-    if (version_ >= 117) Ints({1, 2, 3, 4, 5, 6});          // animation
-    if (version_ >= 115) Ints({71, 72, 73, 74, 75, 76});    // shown by, moved by
-    if (version_ >= 118) Ints({2, 5, 0});                   // shape
+    if (version_ >= 115) Ints({1150, 1151, 1152, 1153});   // blink
+    if (version_ >= 116) Ints({116, 116, 116, 116, 116});  // beat
+    if (version_ >= 117) Ints({1, 2, 3, 4, 5, 6});         // animation
+    if (version_ >= 115) Ints({71, 72, 73, 74, 75, 76});   // shown by, moved by
+    if (version_ >= 118) Ints({2, 5, 0});                  // shape
     const size_t end = static_cast<size_t>(stream_.Position());
     std::vector<uint8_t> bytes = stream_.TakeBuffer();
     bytes.resize(end);
@@ -123,12 +123,9 @@ TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
     int32_t shownByEvent;
     int32_t shapeKind;
   } cases[] = {
-      {104, false, 0, 0, 0, -1, PICTURE_SHAPE_NONE},
-      {107, true, 0, 0, 0, -1, PICTURE_SHAPE_NONE},
-      {115, true, 1150, 0, 0, 71, PICTURE_SHAPE_NONE},
-      {116, true, 1150, 116, 0, 71, PICTURE_SHAPE_NONE},
-      {117, true, 1150, 116, 1, 71, PICTURE_SHAPE_NONE},
-      {118, true, 1150, 116, 1, 71, 2},
+      {104, false, 0, 0, 0, -1, PICTURE_SHAPE_NONE},     {107, true, 0, 0, 0, -1, PICTURE_SHAPE_NONE},
+      {115, true, 1150, 0, 0, 71, PICTURE_SHAPE_NONE},   {116, true, 1150, 116, 0, 71, PICTURE_SHAPE_NONE},
+      {117, true, 1150, 116, 1, 71, PICTURE_SHAPE_NONE}, {118, true, 1150, 116, 1, 71, 2},
   };
   for (const auto& c : cases) {
     OldRecord record(c.version);
@@ -164,8 +161,8 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithoutReadingPastTheEnd) {
   gPictures.pictures[0].imageFilters = {{MARK}};
   const std::vector<uint8_t> whole = SaveSection();
   for (size_t length = 0; length < whole.size(); length += 7) {
-    EXPECT_FALSE(LoadSection({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)},
-                             SAVE_FORMAT_VERSION, false))
+    EXPECT_FALSE(
+        LoadSection({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}, SAVE_FORMAT_VERSION, false))
         << length;
   }
   // The filter count (two ints before the mark) raised far beyond the bytes left.

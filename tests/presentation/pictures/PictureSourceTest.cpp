@@ -75,8 +75,8 @@ TEST_F(PictureSourceTest, TheCutPrefixIsFittedIntoTheCell) {
       {"<CUT/X0-999/Y0-999>Picture/a.png", true, 0, 80, 0, 60},  // the whole cell
       {"<CUT/X50-10/Y30-5>Picture/a.png", true, 50, 1, 30, 1},   // reversed: one pixel
       {"<CUT/X99999999999-1/Y0-1>Picture/a.png", true, 79, 1, 0, 1},
-      {"<CUT/X5-5/Y5-5>", false, 0, 0, 0, 0},  // 15 bytes and no source after it
-      {"<CUT/X1/Y2>", false, 0, 0, 0, 0},      // 11 bytes: a file name, and no such file
+      {"<CUT/X5-5/Y5-5>", false, 0, 0, 0, 0},              // 15 bytes and no source after it
+      {"<CUT/X1/Y2>", false, 0, 0, 0, 0},                  // 11 bytes: a file name, and no such file
       {"<CUT/X1-2/Y3-4Picture/a.png", false, 0, 0, 0, 0},  // no ">": the name is kept whole
   };
   int32_t number = 1;

@@ -1,9 +1,9 @@
 // String pictures: shown from compiled text, measured by the text object,
 // drawn where their box stands, saved as their text.
+#include "data/SaveStream.h"
 #include "platform/PlatformBackBuffer.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
-#include "data/SaveStream.h"
 #include "presentation/text_screen/TextTestSupport.h"
 
 namespace {

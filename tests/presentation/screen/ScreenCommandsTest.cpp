@@ -1,7 +1,7 @@
 // The screen commands run by the interpreter: screen colour (tone and
 // flash) and the effect command's character, screen and mask targets.
-#include "interpreter/InterpreterTestSupport.h"
 #include "core/WatchSets.h"
+#include "interpreter/InterpreterTestSupport.h"
 #include "map/Game_Player.h"
 #include "presentation/screen/ScreenTestSupport.h"
 
@@ -38,17 +38,12 @@ Game_EventCommand Effect(int32_t target, int32_t kind, std::vector<int32_t> rest
 TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   InterpreterWorld world({{
       // The player's tone: each channel limited to -100..100, packed with 100 added.
-      Effect(1, 0, {12, -2, 0, 300, -300, 50}),
-      Effect(1, 8, {0, -2, 0, 5}),  // always animate, limited to 1
+      Effect(1, 0, {12, -2, 0, 300, -300, 50}), Effect(1, 8, {0, -2, 0, 5}),  // always animate, limited to 1
       // A stage-1 colour filter over 5 frames, then a stage-2 blur.
-      Effect(2, 11, {5, 0, 0, 30, 40, 50}),
-      Effect(2, 18, {7, 0, 0, 6}),
+      Effect(2, 11, {5, 0, 0, 30, 40, 50}), Effect(2, 18, {7, 0, 0, 6}),
       // The mask filled closed; the party and the player drawn through it;
       // the map too.
-      Effect(3, 4),
-      Effect(3, 7, {0, -2, -7}),
-      Effect(3, 9),
-      Effect(3, 99),  // no such kind: nothing
+      Effect(3, 4), Effect(3, 7, {0, -2, -7}), Effect(3, 9), Effect(3, 99),  // no such kind: nothing
   }});
   ASSERT_EQ(world.Run(0), 1);
   EXPECT_EQ(gPlayer.toneTarget, (200u << 16) | (0u << 8) | 150u);

@@ -40,9 +40,8 @@ class SoundManagerTest : public DatabaseTest {
     gGameSettings.SEandBGM = 3;
     AddType(gSystemDatabase, "Maps", {DB_ITEM_CODE_STRING}, 1);
     for (const char* name : {"BGM", "BGS", "SE"}) {
-      AddType(gSystemDatabase, name, {DB_ITEM_CODE_STRING, DB_ITEM_CODE_NUMBER, DB_ITEM_CODE_NUMBER + 1,
-                                      DB_ITEM_CODE_NUMBER + 2},
-              DATA_COUNT);
+      AddType(gSystemDatabase, name,
+              {DB_ITEM_CODE_STRING, DB_ITEM_CODE_NUMBER, DB_ITEM_CODE_NUMBER + 1, DB_ITEM_CODE_NUMBER + 2}, DATA_COUNT);
     }
     gSceneState.SetupFileSoundSlots();
     gSoundManager = SoundManager();
@@ -244,7 +243,7 @@ TEST_F(SoundManagerTest, AnEffectWaitingToPlayKeepsItsSoundWhenAnEarlierPlayEnds
   gSoundManager.Play(SOUND_KIND_SE, 5, 0, 0, 0);
   gSoundManager.Play(SOUND_KIND_SE, 5, 10, 0, 0);
   for (int i = 0; i < 9; ++i) Frame();
-  EXPECT_EQ(Frame(), 0.0f);  // the first has ended
+  EXPECT_EQ(Frame(), 0.0f);   // the first has ended
   EXPECT_GT(Frame(), 0.05f);  // the delayed one plays
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(gSoundManager.CountLoaded(), 0);  // and its sound goes after it
@@ -288,7 +287,8 @@ TEST_F(SoundManagerTest, MissingAndRefusedFilesAreReported) {
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0].substr(0, reports[0].find('|')),
             "ｼｽﾃﾑDBﾀｲﾌﾟ3-3 のファイル名を読み込もうとしましたが空欄です。ファイル名を設定してください。");
-  EXPECT_EQ(reports[1].substr(0, reports[1].find('|')), "ｼｽﾃﾑDBﾀｲﾌﾟ3-4:" + gDataPath + "Sound/none.wav が見つかりません");
+  EXPECT_EQ(reports[1].substr(0, reports[1].find('|')),
+            "ｼｽﾃﾑDBﾀｲﾌﾟ3-4:" + gDataPath + "Sound/none.wav が見つかりません");
   EXPECT_EQ(reports[2].substr(0, reports[2].find('|')),
             "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
 }

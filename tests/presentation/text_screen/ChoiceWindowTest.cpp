@@ -9,8 +9,8 @@
 #include "core/CoreTestFolder.h"
 #include "core/ErrorReport.h"
 #include "core/input/InputState.h"
-#include "platform/PlatformTest.h"
 #include "interpreter/Game_Interpreter.h"
+#include "platform/PlatformTest.h"
 #include "presentation/Game_ChoiceWindow.h"
 #include "presentation/Game_MessageWindow.h"
 

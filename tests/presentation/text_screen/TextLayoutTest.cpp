@@ -143,8 +143,8 @@ TEST_F(TextLayout, FontSizesAreLimitedByScaleAndVersion) {
     int32_t requested;
     int32_t used;
   } cases[] = {
-      {1, 310, 2, 4},   {1, 310, 500, 128}, {1, 219, 5, 7},  {1, 310, 22, 22},
-      {2, 310, 1, 2},   {2, 310, 100, 64},  {2, 219, 70, 64}, {2, 219, 30, 30},
+      {1, 310, 2, 4}, {1, 310, 500, 128}, {1, 219, 5, 7},   {1, 310, 22, 22},
+      {2, 310, 1, 2}, {2, 310, 100, 64},  {2, 219, 70, 64}, {2, 219, 30, 30},
   };
   for (const Case& c : cases) {
     gScreenScale = c.scale;
@@ -217,13 +217,27 @@ TEST_F(TextTest, DamagedSequencesAreSteppedOverSafely) {
       std::string("a\x01", 2),
       std::string("a\x01\x06\x02\x0E", 5),
       std::string("a\x01\x20\x02xyz", 7),
-      std::string("a\x01\x02\x08" "b", 5),
-      std::string("a\x01\x02\x2A" "b", 5),
-      std::string("a\x01\x03\x16" "b", 5),
-      std::string("a\x01\x02\x09" "abc", 7),
-      std::string("a\x01\x02\x09" "ab,c", 8),
-      std::string("a\x01\x02\x17" "x.png", 9),
-      std::string("a\x01\x02\x17" "../../x.png]b", 16),
+      std::string("a\x01\x02\x08"
+                  "b",
+                  5),
+      std::string("a\x01\x02\x2A"
+                  "b",
+                  5),
+      std::string("a\x01\x03\x16"
+                  "b",
+                  5),
+      std::string("a\x01\x02\x09"
+                  "abc",
+                  7),
+      std::string("a\x01\x02\x09"
+                  "ab,c",
+                  8),
+      std::string("a\x01\x02\x17"
+                  "x.png",
+                  9),
+      std::string("a\x01\x02\x17"
+                  "../../x.png]b",
+                  16),
       std::string("a\x01\x02\x17]b", 6),
   };
   for (const std::string& text : damaged) {

@@ -8,17 +8,17 @@
 #include <string>
 
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "data/databases/DatabaseTestSupport.h"
 #include "platform/font/FontTestSupport.h"
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
-#include "core/Game_System.h"
 #include "presentation/TextObject.h"
 
 inline constexpr char TEST_FACE[] = "IPAGothic";
-inline constexpr int32_t LINE_SPACING = 6;         // basic-data option byte 11
+inline constexpr int32_t LINE_SPACING = 6;          // basic-data option byte 11
 inline constexpr int32_t CHOICE_LINE_SPACING = 10;  // option byte 12
 inline constexpr uint32_t TEXT_WHITE = 0xFFFFFF;
 inline constexpr uint32_t TEXT_RED = 0xFF0000;

@@ -87,11 +87,17 @@ TEST_F(ZipExtract, UnsafeNamesAndLinksAreRefusedAndNothingIsWrittenOutside) {
   // A folder inside the destination that leads outside through a link.
   fs::create_directories(root_ / "game" / "Dest");
   fs::create_directory_symlink(root_ / "outside", root_ / "game" / "Dest" / "escape");
-  const std::vector<ZipEntry> entries = {
-      {"../climb.txt", "x"},          {"a/../../climb2.txt", "x"}, {"/absolute.txt", "x"},
-      {"\\absolute2.txt", "x"},       {"C:/drive.txt", "x"},       {"ctl\x01name.txt", "x"},
-      {"escape/through.txt", "x"},    {"..\\climb3.txt", "x"},     {"link", "/etc/passwd", false, true},
-      {"\xFF\xFE bad utf8", "x", true}, {"kept.txt", "good"}};
+  const std::vector<ZipEntry> entries = {{"../climb.txt", "x"},
+                                         {"a/../../climb2.txt", "x"},
+                                         {"/absolute.txt", "x"},
+                                         {"\\absolute2.txt", "x"},
+                                         {"C:/drive.txt", "x"},
+                                         {"ctl\x01name.txt", "x"},
+                                         {"escape/through.txt", "x"},
+                                         {"..\\climb3.txt", "x"},
+                                         {"link", "/etc/passwd", false, true},
+                                         {"\xFF\xFE bad utf8", "x", true},
+                                         {"kept.txt", "good"}};
   ZipExtractReport report;
   ASSERT_TRUE(ExtractZipToFolder(Zip(entries), Destination(), &report));
   EXPECT_EQ(report.refusedNames.size(), entries.size() - 1);
