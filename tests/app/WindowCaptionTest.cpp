@@ -1,6 +1,7 @@
 // The window caption of start-up and the reset point, and the texts and
 // rules of the window title.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -159,7 +160,9 @@ class WindowTitleRules : public CaptionTest {
   void SetUp() override {
     CaptionTest::SetUp();
     ResetWindowTitleState();
-    logPath_ = (std::filesystem::temp_directory_path() / "caption_title_log.txt").string();
+    // One log per process: CTest runs the tests of this fixture side by side.
+    logPath_ =
+        (std::filesystem::temp_directory_path() / ("caption_title_log_" + std::to_string(getpid()) + ".txt")).string();
     std::filesystem::remove(logPath_);
     PlatformTestSettings settings;
     settings.virtualClock = true;
