@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/PlatformInput.h"
+#include "platform/input/PadButtons.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace {
@@ -118,19 +119,6 @@ int32_t PovFromHatBits(uint8_t bits) {
   }
 }
 
-constexpr SDL_GameControllerButton DIRECTINPUT_BUTTONS[] = {
-    SDL_CONTROLLER_BUTTON_A,
-    SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-};
-
 PlatformJoypadState DirectInputState(const PadReading& reading) {
   PlatformJoypadState state;
   if (reading.kind == PadKind::CONTROLLER) {
@@ -145,8 +133,8 @@ PlatformJoypadState DirectInputState(const PadReading& reading) {
     if (reading.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT]) hat |= SDL_HAT_LEFT;
     if (reading.buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT]) hat |= SDL_HAT_RIGHT;
     state.pov[0] = PovFromHatBits(hat);
-    for (size_t i = 0; i < std::size(DIRECTINPUT_BUTTONS); ++i) {
-      state.buttons[i] = reading.buttons[DIRECTINPUT_BUTTONS[i]];
+    for (size_t i = 0; i < std::size(PAD_BUTTON_ORDER); ++i) {
+      state.buttons[i] = reading.buttons[PAD_BUTTON_ORDER[i]];
     }
   } else if (reading.kind == PadKind::JOYSTICK) {
     int32_t* axes[6] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz};

@@ -11,6 +11,7 @@
 
 #include "platform/PlatformInput.h"
 #include "platform/PlatformTest.h"
+#include "platform/input/PadButtons.h"
 
 namespace {
 
@@ -31,20 +32,6 @@ constexpr NamedScancode EXTRA_KEY_NAMES[] = {
     {"lang3", SDL_SCANCODE_LANG3},
     {"lang4", SDL_SCANCODE_LANG4},
     {"lang5", SDL_SCANCODE_LANG5},
-};
-
-// pad1..pad10 in the order the game numbers a controller's buttons.
-constexpr SDL_GameControllerButton PAD_BUTTONS[] = {
-    SDL_CONTROLLER_BUTTON_A,
-    SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 
 struct NamedMouseButton {
@@ -122,7 +109,7 @@ bool AddInput(const std::string& word, ScriptLine& line, InputScript& script) {
       } else if (number == 12) {
         line.pad.rightTrigger = true;
       } else {
-        line.pad.buttons |= 1u << PAD_BUTTONS[number - 1];
+        line.pad.buttons |= 1u << PAD_BUTTON_ORDER[number - 1];
       }
       script.usesPad = true;
       return true;
