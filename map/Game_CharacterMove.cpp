@@ -22,20 +22,20 @@ constexpr int32_t AWAY_DIAGONAL_MIN_VERSION = 220;
 
 int32_t MoveDirections() { return gBasicData.Option(BASIC_OPTION_EIGHT_DIRECTION_MOVES); }
 
-// The shorter of the raw difference and the difference across the seam.
-int32_t LoopShortest(int32_t difference, bool loops, int32_t size) {
-  if (!loops) return difference;
-  const int64_t span = 2LL * size;
-  int64_t best = difference;
-  for (const int64_t candidate : {difference - span, difference + span}) {
-    if (std::llabs(candidate) < std::llabs(best)) best = candidate;
-  }
-  return static_cast<int32_t>(best);
-}
-
 int32_t DiagonalOf(bool right, bool down) {
   if (down) return right ? DIR_DOWN_RIGHT : DIR_DOWN_LEFT;
   return right ? DIR_UP_RIGHT : DIR_UP_LEFT;
+}
+
+// Equal distances on both axes: a draw of the game's generator makes one the
+// longer.
+void BreakDistanceTie(int64_t& absX, int64_t& absY) {
+  if (absX != absY) return;
+  if (Random(RANDOM_NEXT) % 2 == 1) {
+    ++absY;
+  } else {
+    ++absX;
+  }
 }
 
 bool MoreThanThreeTimes(int32_t a, int32_t b) { return std::llabs(a) > 3 * std::llabs(static_cast<int64_t>(b)); }
@@ -257,8 +257,8 @@ void Game_Character::TurnTowardPlayer() {
   const int32_t quarter = gChipSize / 4;
   const int32_t a = gPlayer.pixelOffsetX >= quarter ? 1 : 0;
   const int32_t b = gPlayer.pixelOffsetY >= quarter ? 1 : 0;
-  const int32_t dx = LoopShortest(x - gPlayer.x - a, gMap.loopX, gMap.GetWidth());
-  const int32_t dy = LoopShortest(y - gPlayer.y - b, gMap.loopY, gMap.GetHeight());
+  const int32_t dx = gMap.ShortestDifferenceX(x - gPlayer.x - a);
+  const int32_t dy = gMap.ShortestDifferenceY(y - gPlayer.y - b);
   if (dx == 0 && dy == 0) return;
   if (dx == 0 || dy == 0 || MoreThanThreeTimes(dx, dy) || MoreThanThreeTimes(dy, dx)) {
     if (std::abs(dx) > std::abs(dy)) {
@@ -275,8 +275,8 @@ void Game_Character::TurnAwayFromPlayer() {
   const int32_t quarter = gChipSize / 4;
   const int32_t a = pixelOffsetX >= quarter ? 1 : 0;
   const int32_t b = pixelOffsetY >= quarter ? 1 : 0;
-  const int32_t dx = LoopShortest(x + a - gPlayer.x, gMap.loopX, gMap.GetWidth());
-  const int32_t dy = LoopShortest(y + b - gPlayer.y, gMap.loopY, gMap.GetHeight());
+  const int32_t dx = gMap.ShortestDifferenceX(x + a - gPlayer.x);
+  const int32_t dy = gMap.ShortestDifferenceY(y + b - gPlayer.y);
   if (dx == 0 && dy == 0) return;
   if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION && !MoreThanThreeTimes(dx, dy) &&
       !MoreThanThreeTimes(dy, dx)) {
@@ -308,8 +308,8 @@ void Game_Character::MoveRandom() {
 }
 
 void Game_Character::StepToward(int32_t targetX, int32_t targetY) {
-  int32_t dx = LoopShortest(x - targetX, gMap.loopX, gMap.GetWidth());
-  int32_t dy = LoopShortest(y - targetY, gMap.loopY, gMap.GetHeight());
+  int32_t dx = gMap.ShortestDifferenceX(x - targetX);
+  int32_t dy = gMap.ShortestDifferenceY(y - targetY);
   if (dx == 0 && dy == 0) return;
   const int32_t directions = MoveDirections();
   if (directions == 8) {
@@ -326,13 +326,7 @@ void Game_Character::StepToward(int32_t targetX, int32_t targetY) {
   if (directions != 4) return;
   int64_t absX = std::llabs(dx);
   int64_t absY = std::llabs(dy);
-  if (absX == absY) {
-    if (Random(RANDOM_NEXT) % 2 == 1) {
-      ++absY;
-    } else {
-      ++absX;
-    }
-  }
+  BreakDistanceTie(absX, absY);
   const int32_t horizontal = dx < 1 ? DIR_RIGHT : DIR_LEFT;
   const int32_t vertical = dy < 1 ? DIR_DOWN : DIR_UP;
   if (absY > absX) {
@@ -375,8 +369,8 @@ void Game_Character::MoveAwayFromPlayer() {
 }
 
 void Game_Character::MoveAwayFromPlayerSteps() {
-  const int32_t dx = LoopShortest(x - gPlayer.x, gMap.loopX, gMap.GetWidth());
-  const int32_t dy = LoopShortest(y - gPlayer.y, gMap.loopY, gMap.GetHeight());
+  const int32_t dx = gMap.ShortestDifferenceX(x - gPlayer.x);
+  const int32_t dy = gMap.ShortestDifferenceY(y - gPlayer.y);
   const int32_t awayX = dx > 0 ? DIR_RIGHT : DIR_LEFT;
   const int32_t awayY = dy > 0 ? DIR_DOWN : DIR_UP;
   if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION) {
@@ -394,13 +388,7 @@ void Game_Character::MoveAwayFromPlayerSteps() {
   if (dx == 0 && dy == 0) return;
   int64_t absX = std::llabs(dx);
   int64_t absY = std::llabs(dy);
-  if (absX == absY) {
-    if (Random(RANDOM_NEXT) % 2 == 1) {
-      ++absY;
-    } else {
-      ++absX;
-    }
-  }
+  BreakDistanceTie(absX, absY);
   if (absY >= absX) {
     MoveInDirection(awayY, true);
     if (!CheckMoving() && dx != 0) MoveInDirection(awayX, true);

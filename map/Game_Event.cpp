@@ -27,16 +27,6 @@ constexpr size_t GRAPHIC_BLEND = 3;
 constexpr int32_t MOVE_FREQUENCY_TICKS = 20;
 constexpr int32_t APPROACH_DISTANCE = 20;
 
-int32_t LoopShortest(int32_t difference, bool loops, int32_t size) {
-  if (!loops) return difference;
-  const int64_t span = 2LL * size;
-  int64_t best = difference;
-  for (const int64_t candidate : {difference - span, difference + span}) {
-    if (std::llabs(candidate) < std::llabs(best)) best = candidate;
-  }
-  return static_cast<int32_t>(best);
-}
-
 // A fresh draw of the game's generator, 0 .. 5.
 int32_t RandomOfSix() { return static_cast<int32_t>(static_cast<uint32_t>(Random(RANDOM_NEXT)) % 6u); }
 
@@ -337,8 +327,8 @@ void Game_Event::UpdateRandomMove() {
 }
 
 void Game_Event::UpdateApproachMove() {
-  const int32_t dx = LoopShortest(x - gPlayer.x, gMap.loopX, gMap.GetWidth());
-  const int32_t dy = LoopShortest(y - gPlayer.y, gMap.loopY, gMap.GetHeight());
+  const int32_t dx = gMap.ShortestDifferenceX(x - gPlayer.x);
+  const int32_t dy = gMap.ShortestDifferenceY(y - gPlayer.y);
   if (std::llabs(dx) + std::llabs(dy) >= APPROACH_DISTANCE) {
     MoveRandom();
     return;

@@ -97,6 +97,10 @@ class Game_Map {
   // Wraps a cell into the map on a looping axis; other values stay.
   int32_t WrapX(int32_t cellX) const;
   int32_t WrapY(int32_t cellY) const;
+  // A difference of two cells, or on a looping axis the same difference
+  // across the seam where that is shorter.
+  int32_t ShortestDifferenceX(int32_t difference) const;
+  int32_t ShortestDifferenceY(int32_t difference) const;
 
   // The event with this id, or null.
   Game_Event* FindEvent(int32_t eventId);

@@ -2,6 +2,7 @@
 // foot cells of their box; coordinates wrap into the map here, and only
 // IsValidPosition keeps characters inside.
 #include <algorithm>
+#include <cstdlib>
 
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
@@ -24,6 +25,18 @@ int32_t FlagIndexOfTile(int32_t tile) {
   return tile + 32 >= 0 ? tile + 32 : -1;
 }
 
+// The shorter of the raw difference and the difference across the seam of
+// an axis of size tiles.
+int32_t LoopShortest(int32_t difference, bool loops, int32_t size) {
+  if (!loops) return difference;
+  const int64_t span = 2LL * size;
+  int64_t best = difference;
+  for (const int64_t candidate : {difference - span, difference + span}) {
+    if (std::llabs(candidate) < std::llabs(best)) best = candidate;
+  }
+  return static_cast<int32_t>(best);
+}
+
 }  // namespace
 
 bool Game_Map::IsValidPosition(int32_t cellX, int32_t cellY) const {
@@ -42,6 +55,14 @@ int32_t Game_Map::WrapY(int32_t cellY) const {
   const int64_t rows = 2LL * GetHeight();
   if (!loopY || rows <= 0) return cellY;
   return static_cast<int32_t>(((cellY % rows) + rows) % rows);
+}
+
+int32_t Game_Map::ShortestDifferenceX(int32_t difference) const {
+  return LoopShortest(difference, loopX != 0, GetWidth());
+}
+
+int32_t Game_Map::ShortestDifferenceY(int32_t difference) const {
+  return LoopShortest(difference, loopY != 0, GetHeight());
 }
 
 int32_t Game_Map::GetTileIndex(int32_t cellX, int32_t cellY, int32_t layer) const {
