@@ -47,7 +47,6 @@
 namespace {
 
 constexpr int32_t WINDOW_ICON_ID = 100;
-constexpr int32_t WINDOW_STYLE_NORMAL = 7;
 constexpr int32_t UTF8_CODE_PAGE = 65001;
 constexpr int32_t LOWEST_OPTION_15_16 = 4;
 constexpr int32_t OLDER_VOLUME_CURVE_LAST_VERSION = 210;
@@ -227,7 +226,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   if (settings.Old_DirectX_Use == 1) PlatformSetGraphicsDevice(1);
   WriteStartMarkerAndChooseRendering(previousStart);
 
-  PlatformSetWindowStyle(WINDOW_STYLE_NORMAL);
+  PlatformSetWindowStyle(PLATFORM_WINDOW_STYLE_NORMAL);
   SetWindowCaption(CAPTION_PHASE_BEFORE_INIT);
   PlatformSetWindowScale(1.0, -1.0);
   if (PlatformInit() == -1) {

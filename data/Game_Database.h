@@ -131,9 +131,11 @@ class Game_Database {
   // are dropped, missing ones leave their items as they are.
   int32_t ImportCsv(std::string_view text, int32_t type, int32_t first, int32_t count, bool store);
 
-  // Save section of the variable database.
+  // Save section of the variable database. Loading takes the type
+  // definitions from the game's files; with definitionsRead they were read
+  // into this record from there just before and are kept as they are.
   void SaveState(SaveStream& stream);
-  bool LoadState(SaveStream& stream);
+  bool LoadState(SaveStream& stream, bool definitionsRead = false);
 
   // The name that messages give this database.
   std::string GetDisplayName() const;

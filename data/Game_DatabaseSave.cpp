@@ -91,7 +91,7 @@ void Game_Database::SaveState(SaveStream& stream) {
   }
 }
 
-bool Game_Database::LoadState(SaveStream& stream) {
+bool Game_Database::LoadState(SaveStream& stream, bool definitionsRead) {
   uint8_t mark = 0;
   int32_t typeCount = 0;
   InvalidateNumberCells();
@@ -101,7 +101,7 @@ bool Game_Database::LoadState(SaveStream& stream) {
     if (!LoadType(stream, type)) return false;
   }
 
-  ReadGameDefinitions(*this);
+  if (!definitionsRead) ReadGameDefinitions(*this);
   if (types.empty()) return true;
   if (types.size() < typeDefs.size()) SetTypeCount(static_cast<int32_t>(typeDefs.size()));
   for (size_t type = 0; type < typeDefs.size() && type < types.size() && type < gVariableDbItemKinds.size(); ++type) {

@@ -6,6 +6,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_System.h"
 #include "data/Game_Database.h"
+#include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformWindow.h"
 
@@ -24,59 +25,6 @@ void WriteTextList(SaveStream& stream, const std::vector<std::string>& texts) {
   stream.WriteInt32(static_cast<int32_t>(texts.size()));
   for (const std::string& text : texts) stream.WriteString32(text);
 }
-
-// Reads fields in order until one would pass the end of the data; from then
-// on nothing more is read or changed.
-class SectionReader {
- public:
-  explicit SectionReader(SaveStream& stream) : stream_(stream) {}
-
-  bool Ok() const { return ok_; }
-
-  template <typename Field>
-  void Byte(Field& field) {
-    uint8_t value = 0;
-    if (ok_ && (ok_ = stream_.ReadByte(value))) field = static_cast<Field>(value);
-  }
-  void Int16(int16_t& field) {
-    int16_t value = 0;
-    if (ok_ && (ok_ = stream_.ReadInt16(value))) field = value;
-  }
-  void Int32(int32_t& field) {
-    int32_t value = 0;
-    if (ok_ && (ok_ = stream_.ReadInt32(value))) field = value;
-  }
-  void Skip(int32_t bytes) {
-    uint8_t skipped[4];
-    if (ok_) ok_ = stream_.ReadBlock(skipped, bytes);
-  }
-  void Text16(std::string& field) {
-    std::string value;
-    if (ok_ && (ok_ = stream_.ReadString16(value))) field = std::move(value);
-  }
-  void Text32(std::string& field) {
-    std::string value;
-    if (ok_ && (ok_ = stream_.ReadString32(value))) field = std::move(value);
-  }
-  // A stored list grows a shorter live list; entries past the stored count keep their values.
-  template <typename Value, typename ReadOne>
-  void List(std::vector<Value>& list, ReadOne readOne) {
-    int32_t count = 0;
-    Int32(count);
-    if (!ok_) return;
-    if (count < 0 || count > (stream_.End() - stream_.Position()) / 4) {
-      stream_.SetOverrun();
-      ok_ = false;
-      return;
-    }
-    if (list.size() < static_cast<size_t>(count)) list.resize(static_cast<size_t>(count));
-    for (int32_t index = 0; index < count && ok_; ++index) (this->*readOne)(list[static_cast<size_t>(index)]);
-  }
-
- private:
-  SaveStream& stream_;
-  bool ok_ = true;
-};
 
 }  // namespace
 
@@ -168,7 +116,7 @@ bool Game_System::LoadState(SaveStream& stream) {
   // Only the live record acts on the platform and the message language; a
   // record read into a save snapshot just holds the values.
   const bool live = this == &gSystem;
-  SectionReader read(stream);
+  SaveFieldReader read(stream);
 
   read.Byte(reservedByte1);
   read.Byte(reservedByte2);
@@ -177,8 +125,8 @@ bool Game_System::LoadState(SaveStream& stream) {
   read.Int32(currentBgmNumber);
   read.Int32(currentBgsNumber);
   // The running game keeps its own frame factor and frame-skip level.
-  read.Skip(4);
-  read.Skip(4);
+  read.SkipInt32();
+  read.SkipInt32();
   for (int32_t* value : {&systemValue0, &messageWindowX, &messageWindowY, &choiceWindowX, &choiceWindowY,
                          &choiceDecideSe, &choiceCursorSe, &choiceCancelSe, &nextChoiceCursor}) {
     read.Int32(*value);
@@ -202,7 +150,7 @@ bool Game_System::LoadState(SaveStream& stream) {
   for (int16_t* value : {&messageCursorX, &messageCursorY, &textInputX, &textInputY}) read.Int16(*value);
   for (int32_t* value : {&messageTextSpeed, &stringPictureTextSpeed, &messageTextFlag}) read.Int32(*value);
   read.Byte(choiceWindowOption);
-  if (version <= 96) read.Skip(4);
+  if (version <= 96) read.SkipInt32();
   read.Int32(scrollLocked);
   if (version >= 98) {
     read.Int32(textShadowOffset);
@@ -212,8 +160,8 @@ bool Game_System::LoadState(SaveStream& stream) {
     read.Int32(transitionNumber);
     read.Int32(transitionFrames);
     read.Byte(transitionOption);
-    read.List(savedPartyGraphics, &SectionReader::Text32);
-    read.List(followerShadowNumbers, &SectionReader::Int32);
+    read.List(savedPartyGraphics, &SaveFieldReader::Text32);
+    read.List(followerShadowNumbers, &SaveFieldReader::Int32);
     for (int32_t* value :
          {&choiceCursorBlend, &distantViewParallax, &fogParallax, &confirmRepeatInKeyWait, &cancelRepeatInKeyWait}) {
       read.Int32(*value);
@@ -285,7 +233,7 @@ bool Game_System::LoadState(SaveStream& stream) {
       gMessageLanguage = messageLanguage <= 0 ? MESSAGE_LANGUAGE_JAPANESE : MESSAGE_LANGUAGE_ENGLISH;
     }
     read.Text32(systemTextLong);
-    read.List(fontFaceNames, &SectionReader::Text32);
+    read.List(fontFaceNames, &SaveFieldReader::Text32);
   }
   return read.Ok();
 }

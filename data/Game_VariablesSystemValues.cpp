@@ -34,8 +34,6 @@ constexpr int32_t RUNTIME_VERSION = 310;
 constexpr int32_t CHOICE_SPACING_DATA_VERSION = 230;
 constexpr int32_t TITLE_UPDATE_CAPTION = -10;
 constexpr int32_t PLAY_MS_MAX = 1999;
-constexpr int32_t WINDOW_STYLE_NORMAL = 7;
-constexpr int32_t WINDOW_STYLE_BORDERLESS = 2;
 constexpr int32_t WINDOW_SCALE_MIN_PERCENT = 25;
 
 int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
@@ -141,9 +139,9 @@ void SetWindowScalePercent(int32_t value) {
   PlatformRestoreWindow();
   // Setting a slightly different size first makes the window system take the
   // final one even when it equals the size it had before the restore.
-  PlatformSetWindowStyle(WINDOW_STYLE_NORMAL);
+  PlatformSetWindowStyle(PLATFORM_WINDOW_STYLE_NORMAL);
   PlatformSetWindowScale(percent / 100.0 + 0.01, -1);
-  PlatformSetWindowStyle(WINDOW_STYLE_NORMAL);
+  PlatformSetWindowStyle(PLATFORM_WINDOW_STYLE_NORMAL);
   PlatformSetWindowScale(percent / 100.0, -1);
 }
 
@@ -169,7 +167,7 @@ void SetScreenMode(int32_t value) {
   ChangeWindowMode(1);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   if (value == SCREEN_MODE_MAXIMISED) {
-    PlatformSetWindowStyle(WINDOW_STYLE_BORDERLESS);
+    PlatformSetWindowStyle(PLATFORM_WINDOW_STYLE_BORDERLESS);
     PlatformMaximizeWindow();
   } else {
     PlatformRestoreWindow();
@@ -178,7 +176,7 @@ void SetScreenMode(int32_t value) {
   if (wasFullScreen) ReloadGraphics();
   if (value == SCREEN_MODE_WINDOW) {
     for (int pass = 0; pass < 2; ++pass) {
-      PlatformSetWindowStyle(WINDOW_STYLE_NORMAL);
+      PlatformSetWindowStyle(PLATFORM_WINDOW_STYLE_NORMAL);
       PlatformSetWindowScale(scale, -1);
     }
   }

@@ -101,15 +101,26 @@ class Game_Character {
   bool MoveUpRight(bool turnFirst) { return MoveDiagonal(DIR_UP_RIGHT, turnFirst); }
   // A step in any of the eight directions; other values do nothing.
   bool MoveInDirection(int32_t dir, bool turnFirst);
+  // A step that checks touch triggers on the way: the player and the events
+  // check theirs first; a character with no triggers of its own just steps.
+  virtual bool MoveWithTouch(int32_t dir, bool turnFirst) { return MoveInDirection(dir, turnFirst); }
+  bool MoveDownWithTouch(bool turnFirst);
+  bool MoveLeftWithTouch(bool turnFirst);
+  bool MoveRightWithTouch(bool turnFirst);
+  bool MoveUpWithTouch(bool turnFirst);
+  bool MoveDownLeftWithTouch(bool turnFirst);
+  bool MoveDownRightWithTouch(bool turnFirst);
+  bool MoveUpLeftWithTouch(bool turnFirst);
+  bool MoveUpRightWithTouch(bool turnFirst);
 
   void TurnDown() { Turn(DIR_DOWN); }
   void TurnLeft() { Turn(DIR_LEFT); }
   void TurnRight() { Turn(DIR_RIGHT); }
   void TurnUp() { Turn(DIR_UP); }
-  void TurnDownLeft();
-  void TurnDownRight();
-  void TurnUpLeft();
-  void TurnUpRight();
+  void TurnDownLeft() { TurnDiagonal(DIR_DOWN_LEFT, DIR_LEFT, DIR_DOWN); }
+  void TurnDownRight() { TurnDiagonal(DIR_DOWN_RIGHT, DIR_RIGHT, DIR_DOWN); }
+  void TurnUpLeft() { TurnDiagonal(DIR_UP_LEFT, DIR_LEFT, DIR_UP); }
+  void TurnUpRight() { TurnDiagonal(DIR_UP_RIGHT, DIR_RIGHT, DIR_UP); }
   void TurnClockwise();
   void TurnCounterClockwise();
   void TurnRandomQuarter();
@@ -254,6 +265,7 @@ class Game_Character {
   virtual bool RouteStep(int32_t dir) { return MoveInDirection(dir, true); }
 
   void Turn(int32_t dir);
+  void TurnDiagonal(int32_t diagonal, int32_t horizontal, int32_t vertical);
   void UpdateJump();
   void UpdateMove();
   void UpdateStand();

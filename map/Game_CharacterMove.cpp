@@ -111,6 +111,15 @@ bool Game_Character::MoveInDirection(int32_t dir, bool turnFirst) {
   }
 }
 
+bool Game_Character::MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
+bool Game_Character::MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
+bool Game_Character::MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
+bool Game_Character::MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
+bool Game_Character::MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
+bool Game_Character::MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
+bool Game_Character::MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
+bool Game_Character::MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
+
 bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
   if (!plainSteps_) BeforeStep(dir);
   if (turnFirst) Turn(dir);
@@ -200,26 +209,12 @@ bool Game_Character::MoveDiagonal(int32_t dir, bool turnFirst) {
   return result;
 }
 
-// Four-direction sheets keep a horizontal facing when it already points the
-// diagonal's way.
-void Game_Character::TurnDownLeft() {
-  if (eightDirectionSheet) return Turn(DIR_DOWN_LEFT);
-  Turn(direction == DIR_RIGHT ? DIR_LEFT : DIR_DOWN);
-}
-
-void Game_Character::TurnDownRight() {
-  if (eightDirectionSheet) return Turn(DIR_DOWN_RIGHT);
-  Turn(direction == DIR_LEFT ? DIR_RIGHT : DIR_DOWN);
-}
-
-void Game_Character::TurnUpLeft() {
-  if (eightDirectionSheet) return Turn(DIR_UP_LEFT);
-  Turn(direction == DIR_RIGHT ? DIR_LEFT : DIR_UP);
-}
-
-void Game_Character::TurnUpRight() {
-  if (eightDirectionSheet) return Turn(DIR_UP_RIGHT);
-  Turn(direction == DIR_LEFT ? DIR_RIGHT : DIR_UP);
+// A four-direction sheet has no diagonal faces: from the opposite horizontal
+// it turns to the diagonal's horizontal, from any other facing to its vertical.
+void Game_Character::TurnDiagonal(int32_t diagonal, int32_t horizontal, int32_t vertical) {
+  if (eightDirectionSheet) return Turn(diagonal);
+  const int32_t oppositeHorizontal = horizontal == DIR_LEFT ? DIR_RIGHT : DIR_LEFT;
+  Turn(direction == oppositeHorizontal ? horizontal : vertical);
 }
 
 namespace {

@@ -53,16 +53,9 @@ class Game_Event : public Game_Character {
   void CheckTouchAt(int32_t cellX, int32_t cellY);
   void CheckAutoStart();
 
-  // Steps that check the event-touch trigger first.
-  bool MoveWithTouch(int32_t dir, bool turnFirst);
-  bool MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
-  bool MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
-  bool MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
-  bool MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
-  bool MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
-  bool MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
-  bool MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
-  bool MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
+  // The step with touch that the eight direction forms of Game_Character
+  // call: the event-touch trigger is checked first.
+  bool MoveWithTouch(int32_t dir, bool turnFirst) override;
   void MoveRandom();
   void MoveTowardPlayer();
   void MoveForward();

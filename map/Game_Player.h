@@ -45,16 +45,9 @@ class Game_Player : public Game_Character {
   bool CheckEventsInFront(const TriggerKinds& kinds);
   bool CheckEventsAt(int32_t cellX, int32_t cellY, int32_t dir);
 
-  // Steps that check the touch triggers on the target cell first.
-  bool MoveWithTouch(int32_t dir, bool turnFirst);
-  bool MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
-  bool MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
-  bool MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
-  bool MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
-  bool MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
-  bool MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
-  bool MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
-  bool MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
+  // The step with touch that the eight direction forms of Game_Character
+  // call: the touch triggers on the target cell are checked first.
+  bool MoveWithTouch(int32_t dir, bool turnFirst) override;
 
   // The player section of a save: the player, its followers and trails.
   void SaveState(SaveStream& stream) const;

@@ -9,33 +9,13 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
+#include "presentation/PictureAnchor.h"
 #include "presentation/PictureDrawPlan.h"
 #include "presentation/PictureMapLink.h"
 
 namespace {
 
 constexpr double PICTURE_PI = 3.1415926535;
-
-double AnchorOffsetX(int32_t anchor, double w) {
-  switch (anchor) {
-    case 1:
-    case 5:
-    case 6: return w / 2;
-    case 3:
-    case 4: return w;
-    default: return 0;
-  }
-}
-
-double AnchorOffsetY(int32_t anchor, double h) {
-  switch (anchor) {
-    case 1: return h / 2;
-    case 2:
-    case 4:
-    case 6: return h;
-    default: return 0;
-  }
-}
 
 // Truncation that rounds down for positions above -10000.
 int32_t Floorish(double value) { return static_cast<int32_t>(value + 10000.0) - 10000; }

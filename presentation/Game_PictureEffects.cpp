@@ -53,6 +53,12 @@ int32_t PackEffectColour(int32_t r, int32_t g, int32_t b) {
   return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
+// A counted change heads for its new target from the value drawn now.
+void Retarget(int32_t& value, int32_t& start, int32_t target, int32_t left, int32_t total) {
+  start = CountedEffectValue(value, start, left, total);
+  value = target;
+}
+
 }  // namespace
 
 void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames) {
@@ -78,10 +84,8 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
       break;
     }
     case EFFECT_SHIFT:
-      shiftXStart = CountedEffectValue(shiftX, shiftXStart, shiftLeft, shiftTotal);
-      shiftYStart = CountedEffectValue(shiftY, shiftYStart, shiftLeft, shiftTotal);
-      shiftX = p1;
-      shiftY = p2;
+      Retarget(shiftX, shiftXStart, p1, shiftLeft, shiftTotal);
+      Retarget(shiftY, shiftYStart, p2, shiftLeft, shiftTotal);
       shiftTotal = shiftLeft = frames;
       break;
     case EFFECT_SHAKE:
@@ -130,27 +134,21 @@ void Game_Picture::AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, i
       animMode = code - EFFECT_ANIMATE_ONCE;
       break;
     case EFFECT_PIVOT:
-      pivotXStart = CountedEffectValue(pivotX, pivotXStart, pivotLeft, pivotTotal);
-      pivotYStart = CountedEffectValue(pivotY, pivotYStart, pivotLeft, pivotTotal);
-      pivotX = p1;
-      pivotY = p2;
+      Retarget(pivotX, pivotXStart, p1, pivotLeft, pivotTotal);
+      Retarget(pivotY, pivotYStart, p2, pivotLeft, pivotTotal);
       pivotTotal = pivotLeft = frames;
       break;
     case EFFECT_EXTRA_ZOOM:
-      extraZoomXStart = CountedEffectValue(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal);
-      extraZoomYStart = CountedEffectValue(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal);
-      extraZoomX = p1;
-      extraZoomY = p2;
+      Retarget(extraZoomX, extraZoomXStart, p1, extraZoomLeft, extraZoomTotal);
+      Retarget(extraZoomY, extraZoomYStart, p2, extraZoomLeft, extraZoomTotal);
       extraZoomTotal = extraZoomLeft = frames;
       break;
     case EFFECT_EXTRA_ANGLE:
-      extraAngleStart = CountedEffectValue(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
-      extraAngle = p1;
+      Retarget(extraAngle, extraAngleStart, p1, extraAngleLeft, extraAngleTotal);
       extraAngleTotal = extraAngleLeft = frames;
       break;
     case EFFECT_EXTRA_OPACITY:
-      extraOpacityStart = CountedEffectValue(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
-      extraOpacity = p1;
+      Retarget(extraOpacity, extraOpacityStart, p1, extraOpacityLeft, extraOpacityTotal);
       extraOpacityTotal = extraOpacityLeft = frames;
       break;
     case EFFECT_PULSE:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledText.h"
@@ -33,48 +34,6 @@ int32_t Truncated(double value) {
   return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int32_t>::min()),
                                          static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
-
-// Reads fields in order; after the first read past the end nothing more is
-// read or changed.
-class RecordReader {
- public:
-  explicit RecordReader(SaveStream& stream) : stream_(stream) {}
-  bool Ok() const { return ok_; }
-  template <typename Field>
-  void Byte(Field& field) {
-    uint8_t value = 0;
-    if (ok_ && (ok_ = stream_.ReadByte(value))) field = static_cast<Field>(value);
-  }
-  void Int16(int16_t& field) {
-    if (ok_) ok_ = stream_.ReadInt16(field);
-  }
-  void Int32(int32_t& field) {
-    if (ok_) ok_ = stream_.ReadInt32(field);
-  }
-  void Double(double& field) {
-    int32_t value = 0;
-    if (ok_ && (ok_ = stream_.ReadInt32(value))) field = value;
-  }
-  void Ints(std::initializer_list<int32_t*> fields) {
-    for (int32_t* field : fields) Int32(*field);
-  }
-  void Text(std::string& field) {
-    if (ok_) ok_ = stream_.ReadString16(field);
-  }
-  // A count of values that must fit the bytes left.
-  bool Count(int32_t& count) {
-    Int32(count);
-    if (ok_ && (count < 0 || static_cast<int64_t>(count) * 4 > stream_.End() - stream_.Position())) {
-      stream_.SetOverrun();
-      ok_ = false;
-    }
-    return ok_;
-  }
-
- private:
-  SaveStream& stream_;
-  bool ok_ = true;
-};
 
 }  // namespace
 
@@ -129,7 +88,7 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
 
 bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   const int16_t version = stream.Version();
-  RecordReader read(stream);
+  SaveFieldReader read(stream);
   read.Int32(number);
   read.Byte(erasing);
   read.Byte(erased);
@@ -137,7 +96,7 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   read.Byte(isStringPicture);
   read.Byte(isFramePicture);
   std::string saved;
-  read.Text(saved);
+  read.Text16(saved);
   if (isStringPicture) {
     text.sourceText = version < VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(saved) : saved;
   } else {

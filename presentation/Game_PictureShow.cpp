@@ -7,55 +7,12 @@
 #include "core/Globals.h"
 #include "platform/PlatformMovie.h"
 #include "presentation/Game_Picture.h"
+#include "presentation/PictureAnchor.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureMapLink.h"
 #include "presentation/PictureReports.h"
 
 namespace {
-
-// The anchor point of a w x h box: 0 top-left, 1 centre, 2 bottom-left,
-// 3 top-right, 4 bottom-right, 5 top-centre, 6 bottom-centre.
-int32_t AnchorX(int32_t anchor, int32_t w) {
-  switch (anchor) {
-    case 1:
-    case 5:
-    case 6: return w / 2;
-    case 3:
-    case 4: return w;
-    default: return 0;
-  }
-}
-
-int32_t AnchorY(int32_t anchor, int32_t h) {
-  switch (anchor) {
-    case 1: return h / 2;
-    case 2:
-    case 4:
-    case 6: return h;
-    default: return 0;
-  }
-}
-
-double AnchorX(int32_t anchor, double w) {
-  switch (anchor) {
-    case 1:
-    case 5:
-    case 6: return w / 2;
-    case 3:
-    case 4: return w;
-    default: return 0;
-  }
-}
-
-double AnchorY(int32_t anchor, double h) {
-  switch (anchor) {
-    case 1: return h / 2;
-    case 2:
-    case 4:
-    case 6: return h;
-    default: return 0;
-  }
-}
 
 double Mean(const std::array<double, 4>& values) { return (values[0] + values[1] + values[2] + values[3]) * 0.25; }
 
@@ -183,8 +140,8 @@ void Game_Picture::SetCornersToCentre(double x, double y, bool relative) {
 
 // A new anchor on the same image keeps the picture where it is drawn.
 void Game_Picture::CompensateAnchorChange(int32_t newAnchor) {
-  const int32_t dx = AnchorX(anchor, cellWidth) - AnchorX(newAnchor, cellWidth);
-  const int32_t dy = AnchorY(anchor, cellHeight) - AnchorY(newAnchor, cellHeight);
+  const int32_t dx = AnchorOffsetX(anchor, cellWidth) - AnchorOffsetX(newAnchor, cellWidth);
+  const int32_t dy = AnchorOffsetY(anchor, cellHeight) - AnchorOffsetY(newAnchor, cellHeight);
   xStart -= static_cast<int32_t>(dx * zoomXStart / 100);
   yStart -= static_cast<int32_t>(dy * zoomYStart / 100);
 }
@@ -358,8 +315,8 @@ void Game_Picture::TakeRectangleAsCorners() {
   const double x = Interpolate(xTarget, xStart);
   const double y = Interpolate(yTarget, yStart);
   const double round = gScreenScale == 1 ? 0.5 : 0;
-  const double left = std::trunc(x - AnchorX(anchor, w));
-  const double top = std::trunc(y - AnchorY(anchor, h));
+  const double left = std::trunc(x - AnchorOffsetX(anchor, w));
+  const double top = std::trunc(y - AnchorOffsetY(anchor, h));
   drawnLeft = left;
   drawnTop = top;
   drawnRight = std::trunc(left + w + round);

@@ -113,7 +113,7 @@ int32_t ParseLineNumber(const std::string& line) {
 
 }  // namespace
 
-// The fields of BGM or BGS that the fades share.
+// The fields of BGM or BGS that playing, stopping and the fades share.
 struct SoundManager::MusicFields {
   int32_t& previousHandle;
   int32_t& currentHandle;
@@ -125,6 +125,12 @@ struct SoundManager::MusicFields {
   int32_t& systemVolume;    // the save value of gSystem
   int32_t& databaseVolume;  // the playing entry's own percent
   int32_t& masterPercent;
+  int32_t& tempo;
+  // The save values of gSystem.
+  int32_t& currentNumber;
+  std::string& fileName;
+  int32_t& systemTempo;
+  int32_t& systemLoopValue;
 };
 
 SoundManager::MusicFields SoundManager::Music(int32_t kind) {
@@ -138,7 +144,12 @@ SoundManager::MusicFields SoundManager::Music(int32_t kind) {
             bgmPreviousVolume,
             gSystem.bgmVolume,
             gSceneState.bgmVolumePercent,
-            gSystem.bgmVolumePercent};
+            gSystem.bgmVolumePercent,
+            bgmTempo,
+            gSystem.currentBgmNumber,
+            gSystem.bgmFileName,
+            gSystem.bgmTempo,
+            gSystem.bgmLoopValue};
   }
   return {previousBgsHandle,
           currentBgsHandle,
@@ -149,7 +160,12 @@ SoundManager::MusicFields SoundManager::Music(int32_t kind) {
           bgsPreviousVolume,
           gSystem.bgsVolume,
           gSceneState.bgsVolumePercent,
-          gSystem.bgsVolumePercent};
+          gSystem.bgsVolumePercent,
+          bgsTempo,
+          gSystem.currentBgsNumber,
+          gSystem.bgsFileName,
+          gSystem.bgsTempo,
+          gSystem.bgsLoopValue};
 }
 
 bool SoundManager::SoundOn(int32_t kind) const {
@@ -275,7 +291,8 @@ void SoundManager::PlayBgm(int32_t number, int32_t fade, int32_t startPosition) 
   previousBgmWasMidi = bgmIsMidi;
   previousBgmHandle = currentBgmHandle;
   if (number == SOUND_STOP) {
-    StopBgm(fade);
+    bgmIsMidi = false;
+    StopMusic(SOUND_KIND_BGM, fade);
     return;
   }
   gSystem.currentBgmNumber = number;
@@ -286,25 +303,28 @@ void SoundManager::PlayBgm(int32_t number, int32_t fade, int32_t startPosition) 
     return;
   }
   if (kind == BGM_MIDI_MISSING) return;
-  PlayWaveBgm(number, fade, startPosition);
+  bgmIsMidi = false;
+  PlayWaveMusic(SOUND_KIND_BGM, number, fade, startPosition);
 }
 
-void SoundManager::StopBgm(int32_t fade) {
-  bgmPreviousVolume = bgmTargetVolume;
-  bgmIsMidi = false;
-  bgmTargetVolume = 0;
-  const int32_t number = gSystem.currentBgmNumber;
-  if (fade == 0 && currentBgmHandle != 0 && !IsFileSlot(SOUND_KIND_BGM, number)) {
-    PlatformDeleteSound(currentBgmHandle);
-    handlesByNumber[SOUND_KIND_BGM].erase(number);
-    baseFrequency.erase(currentBgmHandle);
-    if (previousBgmHandle == currentBgmHandle) previousBgmHandle = 0;
+// The music or background sound stops, fading out over fade frames; with no
+// fade a loaded entry (not a file slot) is let go at once.
+void SoundManager::StopMusic(int32_t kind, int32_t fade) {
+  MusicFields music = Music(kind);
+  music.previousVolume = music.targetVolume;
+  music.targetVolume = 0;
+  const int32_t number = music.currentNumber;
+  if (fade == 0 && music.currentHandle != 0 && !IsFileSlot(kind, number)) {
+    PlatformDeleteSound(music.currentHandle);
+    handlesByNumber[kind].erase(number);
+    baseFrequency.erase(music.currentHandle);
+    if (music.previousHandle == music.currentHandle) music.previousHandle = 0;
   }
-  gSystem.currentBgmNumber = SOUND_STOP;
-  currentBgmHandle = 0;
-  bgmFadeCounter = bgmFadeTotal = fade + 1;
-  bgmFadeStartVolume = 0;
-  gSystem.bgmFileName.clear();
+  music.currentNumber = SOUND_STOP;
+  music.currentHandle = 0;
+  music.fadeCounter = music.fadeTotal = fade + 1;
+  music.fadeStartVolume = 0;
+  music.fileName.clear();
 }
 
 void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPosition) {
@@ -334,64 +354,72 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   gSceneState.currentMidiNumber = number + 1;
 }
 
-void SoundManager::PlayWaveBgm(int32_t number, int32_t fade, int32_t startPosition) {
-  bgmIsMidi = false;
-  if (previousBgmHandle != 0)
-    std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgmHandle; });
-  const int32_t entryVolume = ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME);
-  const int32_t entryTempo = ItemNumber(SOUND_KIND_BGM, number, ITEM_TEMPO);
-  const int32_t entryLoop = ItemNumber(SOUND_KIND_BGM, number, ITEM_LOOP);
-  if (!Preload(SOUND_KIND_BGM, number)) {
-    bgmFadeCounter = bgmFadeTotal = fade + 1;
-    bgmTargetVolume = entryVolume;
-    gSystem.bgmVolume = entryVolume;
-    gSystem.bgmTempo = entryTempo;
-    gSystem.bgmLoopValue = entryLoop;
+// A wave piece of music or a background sound. A background sound never falls
+// silent by its own volume, has no loop end and always starts again, muted
+// for the update to fade it in; music already playing on the same handle
+// plays on.
+void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int32_t startPosition) {
+  const bool bgm = kind == SOUND_KIND_BGM;
+  MusicFields music = Music(kind);
+  if (music.previousHandle != 0)
+    std::erase_if(musicByFileName, [&](const auto& e) { return e.second == music.previousHandle; });
+  const int32_t entryVolume = ItemNumber(kind, number, ITEM_VOLUME);
+  const int32_t entryTempo = ItemNumber(kind, number, ITEM_TEMPO);
+  const int32_t entryLoop = ItemNumber(kind, number, ITEM_LOOP);
+  if (!Preload(kind, number)) {
+    music.fadeCounter = music.fadeTotal = fade + 1;
+    music.targetVolume = entryVolume;
+    music.systemVolume = entryVolume;
+    music.systemTempo = entryTempo;
+    music.systemLoopValue = entryLoop;
     return;
   }
-  const int32_t handle = HandleOfNumber(SOUND_KIND_BGM, number);
+  const int32_t handle = HandleOfNumber(kind, number);
   if (handle == 0) {
     Report(Translated(u"サウンドデータを正常に読み込めませんでした"), READ_ERROR);
-    gSystem.currentBgmNumber = SOUND_STOP;
-    bgmTargetVolume = bgmPreviousVolume = bgmFadeStartVolume = 0;
-    currentBgmHandle = 0;
-    gSystem.bgmFileName.clear();
+    music.currentNumber = SOUND_STOP;
+    music.targetVolume = music.previousVolume = music.fadeStartVolume = 0;
+    music.currentHandle = 0;
+    music.fileName.clear();
     return;
   }
-  currentBgmHandle = handle;
-  bgmPreviousVolume = bgmTargetVolume;
+  music.currentHandle = handle;
+  music.previousVolume = music.targetVolume;
   const int32_t volume = PercentOr100(entryVolume);
-  gSceneState.bgmVolumePercent = volume;
-  bgmTargetVolume = volume * gSystem.bgmVolumePercent / 100;
-  bgmFadeStartVolume = 0;
-  bgmFadeCounter = bgmFadeTotal = fade + 1;
+  music.databaseVolume = volume;
+  music.targetVolume = volume * music.masterPercent / 100;
+  if (!bgm) music.targetVolume = std::max(1, music.targetVolume);
+  music.fadeStartVolume = 0;
+  music.fadeCounter = music.fadeTotal = fade + 1;
   if (entryLoop != 0) {
     PlatformSetSoundLoopStart(handle, entryLoop);
   } else {
     const auto start = loopStartSamples.find(handle);
     PlatformSetSoundLoopStartSamples(handle, start != loopStartSamples.end() ? start->second : 0);
   }
-  if (const auto end = loopEndSamples.find(handle); end != loopEndSamples.end()) {
+  if (const auto end = loopEndSamples.find(handle); bgm && end != loopEndSamples.end()) {
     PlatformSetSoundLoopEndSamples(handle, end->second);
   }
   if (entryTempo > 0) {
     PlatformSetSoundFrequency(handle, baseFrequency[handle] * entryTempo / 100);
-    bgmTempo = entryTempo;
+    music.tempo = entryTempo;
   } else {
     PlatformSetSoundFrequency(handle, -1);
-    bgmTempo = 100;
+    music.tempo = 100;
   }
-  if (handle != previousBgmHandle) PlatformSetSoundVolume(handle, 0);
+  const bool starts = !bgm || handle != music.previousHandle;
+  if (bgm && starts) PlatformSetSoundVolume(handle, 0);
   if (startPosition >= 1) {
     PlatformSetSoundPosition(handle, startPosition);
     PlatformPlaySound(handle, PLAY_TYPE_LOOP, false);
-  } else if (handle != previousBgmHandle) {
+  } else if (starts) {
     PlatformPlaySound(handle, PLAY_TYPE_LOOP, true);
   }
-  gSystem.bgmFileName = ItemText(SOUND_KIND_BGM, number, ITEM_FILE);
-  gSystem.bgmVolume = volume;
-  gSystem.bgmTempo = bgmTempo;
-  gSystem.bgmLoopValue = entryLoop;
+  if (!bgm) PlatformSetSoundVolume(handle, 0);
+  music.fileName = ItemText(kind, number, ITEM_FILE);
+  music.systemVolume = volume;
+  music.systemTempo = music.tempo;
+  music.systemLoopValue = entryLoop;
 }
 
 void SoundManager::PlayBgs(int32_t number, int32_t fade, int32_t startPosition) {
@@ -403,79 +431,12 @@ void SoundManager::PlayBgs(int32_t number, int32_t fade, int32_t startPosition) 
   }
   previousBgsHandle = currentBgsHandle;
   if (number == SOUND_STOP) {
-    bgsPreviousVolume = bgsTargetVolume;
-    bgsTargetVolume = 0;
-    const int32_t playing = gSystem.currentBgsNumber;
-    if (fade == 0 && currentBgsHandle != 0 && !IsFileSlot(SOUND_KIND_BGS, playing)) {
-      PlatformDeleteSound(currentBgsHandle);
-      handlesByNumber[SOUND_KIND_BGS].erase(playing);
-      baseFrequency.erase(currentBgsHandle);
-      if (previousBgsHandle == currentBgsHandle) previousBgsHandle = 0;
-    }
-    gSystem.currentBgsNumber = SOUND_STOP;
-    currentBgsHandle = 0;
-    bgsFadeCounter = bgsFadeTotal = fade + 1;
-    bgsFadeStartVolume = 0;
-    gSystem.bgsFileName.clear();
+    StopMusic(SOUND_KIND_BGS, fade);
     return;
   }
   gSystem.currentBgsNumber = number;
   if (number < 0) return;
-  if (previousBgsHandle != 0)
-    std::erase_if(musicByFileName, [&](const auto& e) { return e.second == previousBgsHandle; });
-  const int32_t entryVolume = ItemNumber(SOUND_KIND_BGS, number, ITEM_VOLUME);
-  const int32_t entryTempo = ItemNumber(SOUND_KIND_BGS, number, ITEM_TEMPO);
-  const int32_t entryLoop = ItemNumber(SOUND_KIND_BGS, number, ITEM_LOOP);
-  if (!Preload(SOUND_KIND_BGS, number)) {
-    bgsFadeCounter = bgsFadeTotal = fade + 1;
-    bgsTargetVolume = entryVolume;
-    gSystem.bgsVolume = entryVolume;
-    gSystem.bgsTempo = entryTempo;
-    gSystem.bgsLoopValue = entryLoop;
-    return;
-  }
-  const int32_t handle = HandleOfNumber(SOUND_KIND_BGS, number);
-  if (handle == 0) {
-    Report(Translated(u"サウンドデータを正常に読み込めませんでした"), READ_ERROR);
-    gSystem.currentBgsNumber = SOUND_STOP;
-    bgsTargetVolume = bgsPreviousVolume = bgsFadeStartVolume = 0;
-    currentBgsHandle = 0;
-    gSystem.bgsFileName.clear();
-    return;
-  }
-  currentBgsHandle = handle;
-  bgsPreviousVolume = bgsTargetVolume;
-  const int32_t volume = PercentOr100(entryVolume);
-  gSceneState.bgsVolumePercent = volume;
-  // A background sound never falls silent by its own volume.
-  bgsTargetVolume = std::max(1, volume * gSystem.bgsVolumePercent / 100);
-  bgsFadeStartVolume = 0;
-  bgsFadeCounter = bgsFadeTotal = fade + 1;
-  if (entryLoop != 0) {
-    PlatformSetSoundLoopStart(handle, entryLoop);
-  } else {
-    const auto start = loopStartSamples.find(handle);
-    PlatformSetSoundLoopStartSamples(handle, start != loopStartSamples.end() ? start->second : 0);
-  }
-  if (entryTempo > 0) {
-    PlatformSetSoundFrequency(handle, baseFrequency[handle] * entryTempo / 100);
-    bgsTempo = entryTempo;
-  } else {
-    PlatformSetSoundFrequency(handle, -1);
-    bgsTempo = 100;
-  }
-  if (startPosition >= 1) {
-    PlatformSetSoundPosition(handle, startPosition);
-    PlatformPlaySound(handle, PLAY_TYPE_LOOP, false);
-  } else {
-    PlatformPlaySound(handle, PLAY_TYPE_LOOP, true);
-  }
-  // The update fades it in.
-  PlatformSetSoundVolume(handle, 0);
-  gSystem.bgsFileName = ItemText(SOUND_KIND_BGS, number, ITEM_FILE);
-  gSystem.bgsVolume = volume;
-  gSystem.bgsTempo = bgsTempo;
-  gSystem.bgsLoopValue = entryLoop;
+  PlayWaveMusic(SOUND_KIND_BGS, number, fade, startPosition);
 }
 
 void SoundManager::PlaySe(int32_t number, int32_t delay, int32_t group) {
@@ -510,38 +471,43 @@ void SoundManager::PlaySe(int32_t number, int32_t delay, int32_t group) {
 
 void SoundManager::UpdateFrame() {
   volumeFactor = gBasicData.DataVersion() < NEWER_VOLUME_VERSION ? OLDER_VOLUME_FACTOR : NEWER_VOLUME_FACTOR;
-  UpdateBgmFade();
-  UpdateBgsFade();
+  UpdateMusicFade(SOUND_KIND_BGM);
+  UpdateMusicFade(SOUND_KIND_BGS);
   UpdateEffects();
 }
 
-void SoundManager::UpdateBgmFade() {
-  if (bgmFadeCounter == -1) return;
-  const int32_t c = bgmFadeCounter;
-  const int32_t total = std::max(bgmFadeTotal, 1);
+// One frame of the music's or the background sound's fade: the outgoing one
+// fades out, the playing one in. Only music can be MIDI.
+void SoundManager::UpdateMusicFade(int32_t kind) {
+  MusicFields music = Music(kind);
+  if (music.fadeCounter == -1) return;
+  const bool previousWasMidi = kind == SOUND_KIND_BGM && previousBgmWasMidi;
+  const bool isMidi = kind == SOUND_KIND_BGM && bgmIsMidi;
+  const int32_t c = music.fadeCounter;
+  const int32_t total = std::max(music.fadeTotal, 1);
   const double T = total;
   MidiPlayer& midi = GetMidiPlayer();
   auto fadeOutgoing = [&] {
-    if (previousBgmWasMidi) {
-      midi.SetMasterVolume(AdjustVolume(static_cast<int32_t>((bgmPreviousVolume - 110) * 1.27 - (T - c) * 127 / T)));
+    if (previousWasMidi) {
+      midi.SetMasterVolume(AdjustVolume(static_cast<int32_t>((music.previousVolume - 110) * 1.27 - (T - c) * 127 / T)));
       if (c == 0) midi.Stop();
-    } else if (previousBgmHandle != 0) {
-      PlatformSetSoundVolume(previousBgmHandle, PlatformVolume(static_cast<int32_t>(c / T * bgmPreviousVolume)));
-      if (c == 0) PlatformStopSound(previousBgmHandle);
+    } else if (music.previousHandle != 0) {
+      PlatformSetSoundVolume(music.previousHandle, PlatformVolume(static_cast<int32_t>(c / T * music.previousVolume)));
+      if (c == 0) PlatformStopSound(music.previousHandle);
     }
   };
-  if (gSystem.currentBgmNumber == SOUND_STOP) {
+  if (music.currentNumber == SOUND_STOP) {
     fadeOutgoing();
   } else {
-    if (previousBgmHandle == currentBgmHandle) {
-      previousBgmHandle = 0;
-    } else if (!previousBgmWasMidi || !bgmIsMidi) {
+    if (music.previousHandle == music.currentHandle) {
+      music.previousHandle = 0;
+    } else if (!previousWasMidi || !isMidi) {
       fadeOutgoing();
     }
-    if (currentBgmHandle != 0) {
-      const int32_t volume = static_cast<int32_t>((T - c) / T * bgmTargetVolume) + c * bgmFadeStartVolume / total;
-      PlatformSetSoundVolume(currentBgmHandle, PlatformVolume(volume));
-    } else if (bgmIsMidi) {
+    if (music.currentHandle != 0) {
+      const int32_t volume = static_cast<int32_t>((T - c) / T * music.targetVolume) + c * music.fadeStartVolume / total;
+      PlatformSetSoundVolume(music.currentHandle, PlatformVolume(volume));
+    } else if (isMidi) {
       if ((bgmTargetVolume == 0 || gSystem.bgmVolumePercent == 0) && c == 0) {
         if (!gSceneState.midiPaused) midi.Pause();
         gSceneState.midiPaused = true;
@@ -555,41 +521,11 @@ void SoundManager::UpdateBgmFade() {
       }
     }
   }
-  if (c == 0 && previousBgmHandle != 0) {
-    ReleaseHandle(SOUND_KIND_BGM, previousBgmHandle);
-    previousBgmHandle = 0;
+  if (c == 0 && music.previousHandle != 0) {
+    ReleaseHandle(kind, music.previousHandle);
+    music.previousHandle = 0;
   }
-  bgmFadeCounter = c < 1 ? -1 : std::max(0, c - gFrameTicks);
-}
-
-void SoundManager::UpdateBgsFade() {
-  if (bgsFadeCounter == -1) return;
-  const int32_t c = bgsFadeCounter;
-  const int32_t total = std::max(bgsFadeTotal, 1);
-  const double T = total;
-  auto fadeOutgoing = [&] {
-    if (previousBgsHandle == 0) return;
-    PlatformSetSoundVolume(previousBgsHandle, PlatformVolume(static_cast<int32_t>(c / T * bgsPreviousVolume)));
-    if (c == 0) PlatformStopSound(previousBgsHandle);
-  };
-  if (gSystem.currentBgsNumber == SOUND_STOP) {
-    fadeOutgoing();
-  } else {
-    if (previousBgsHandle == currentBgsHandle) {
-      previousBgsHandle = 0;
-    } else {
-      fadeOutgoing();
-    }
-    if (currentBgsHandle != 0) {
-      const int32_t volume = static_cast<int32_t>((T - c) / T * bgsTargetVolume) + c * bgsFadeStartVolume / total;
-      PlatformSetSoundVolume(currentBgsHandle, PlatformVolume(volume));
-    }
-  }
-  if (c == 0 && previousBgsHandle != 0) {
-    ReleaseHandle(SOUND_KIND_BGS, previousBgsHandle);
-    previousBgsHandle = 0;
-  }
-  bgsFadeCounter = c < 1 ? -1 : std::max(0, c - gFrameTicks);
+  music.fadeCounter = c < 1 ? -1 : std::max(0, c - gFrameTicks);
 }
 
 void SoundManager::UpdateEffects() {

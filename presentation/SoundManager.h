@@ -114,12 +114,11 @@ class SoundManager {
 
   void PlayBgm(int32_t number, int32_t fade, int32_t startPosition);
   void PlayMidiBgm(int32_t number, int32_t fade, int32_t startPosition);
-  void PlayWaveBgm(int32_t number, int32_t fade, int32_t startPosition);
-  void StopBgm(int32_t fade);
+  void PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int32_t startPosition);
+  void StopMusic(int32_t kind, int32_t fade);
   void PlayBgs(int32_t number, int32_t fade, int32_t startPosition);
   void PlaySe(int32_t number, int32_t delay, int32_t group);
-  void UpdateBgmFade();
-  void UpdateBgsFade();
+  void UpdateMusicFade(int32_t kind);
   void UpdateEffects();
   int32_t ChangePlayingFile(int32_t kind, int32_t handle, const std::string& name, int32_t fadeFrames, int32_t volume,
                             int32_t tempo, int32_t startPosition);

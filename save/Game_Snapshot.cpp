@@ -87,7 +87,9 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   gVariables.LoadState(stream, !gReplayPlaying);
   gPlayer.LoadState(stream);
   gPictures.LoadState(stream, true);
-  gVariableDatabase.LoadState(stream);
+  // The reset read the databases again; definitions it found came from the
+  // same file the section would read them from.
+  gVariableDatabase.LoadState(stream, !gVariableDatabase.typeDefs.empty());
   gInputReplay.LoadState(stream);
   gVariables.system = &gSystem;
   UpgradeSavedTextCodes(stream.Version(), gVariables, gSystem);

@@ -39,6 +39,14 @@ constexpr int DIK_RIGHT_WINDOWS = 220;
 // F2..F7, F9, F8, F10, F11, F12: the order of the record's function keys.
 constexpr int FUNCTION_KEY_CODES[11] = {60, 61, 62, 63, 64, 65, 67, 66, 68, 87, 88};
 
+// Whether a key went down on this poll; the previous poll's state then takes
+// this poll's.
+uint8_t TakePress(uint8_t held, uint8_t& previousHeld) {
+  const bool pressed = held && !previousHeld;
+  previousHeld = held;
+  return pressed;
+}
+
 constexpr double PAD_DEAD_ZONE = 0.15;
 constexpr int32_t STICK_THRESHOLD = 50;           // of -1000..1000
 constexpr uint8_t TRIGGER_THRESHOLD = 10;         // of 0..255
@@ -246,16 +254,11 @@ void InputState::PollLive(InputDevices& devices, const InputSettings& settings, 
   }
   enterHeld = keys[DIK_ENTER];
   windowsKeyHeld = deviceKeys[DIK_LEFT_WINDOWS] || deviceKeys[DIK_RIGHT_WINDOWS];
-  ctrlPressed = ctrlHeld && !previous_.ctrl;
-  shiftPressed = shiftHeld && !previous_.shift;
-  captureKeyPressed = captureKeyHeld && !previous_.captureKey;
-  enterPressed = enterHeld && !previous_.enter;
-  windowsKeyPressed = windowsKeyHeld && !previous_.windowsKey;
-  previous_.ctrl = ctrlHeld;
-  previous_.shift = shiftHeld;
-  previous_.captureKey = captureKeyHeld;
-  previous_.enter = enterHeld;
-  previous_.windowsKey = windowsKeyHeld;
+  ctrlPressed = TakePress(ctrlHeld, previous_.ctrl);
+  shiftPressed = TakePress(shiftHeld, previous_.shift);
+  captureKeyPressed = TakePress(captureKeyHeld, previous_.captureKey);
+  enterPressed = TakePress(enterHeld, previous_.enter);
+  windowsKeyPressed = TakePress(windowsKeyHeld, previous_.windowsKey);
 
   const KeyConfig& config = settings.keyConfig;
   deviceConfirm =
@@ -271,8 +274,7 @@ void InputState::PollLive(InputDevices& devices, const InputSettings& settings, 
                                                      keys[DIK_RIGHT_SHIFT] || ConfiguredKey(config, KEY_SLOT_SUB)));
   deviceFourth = active && (padButtons & LEFT_TRIGGER_BIT);
   escapeHeld = keys[DIK_ESCAPE];
-  escapePressed = escapeHeld && !previous_.escape;
-  previous_.escape = escapeHeld;
+  escapePressed = TakePress(escapeHeld, previous_.escape);
 
   confirmHeld = deviceConfirm;
   cancelHeld = deviceCancel;
@@ -403,14 +405,10 @@ bool InputState::ConfiguredPad(const KeyConfig& config, int32_t slot) const {
 }
 
 void InputState::UpdateButtons() {
-  confirmPressed = confirmHeld && !previous_.confirm;
-  cancelPressed = cancelHeld && !previous_.cancel;
-  subPressed = subHeld && !previous_.sub;
-  fourthPressed = fourthHeld && !previous_.fourth;
-  previous_.confirm = confirmHeld;
-  previous_.cancel = cancelHeld;
-  previous_.sub = subHeld;
-  previous_.fourth = fourthHeld;
+  confirmPressed = TakePress(confirmHeld, previous_.confirm);
+  cancelPressed = TakePress(cancelHeld, previous_.cancel);
+  subPressed = TakePress(subHeld, previous_.sub);
+  fourthPressed = TakePress(fourthHeld, previous_.fourth);
   confirmHeldFrames = confirmHeld ? confirmHeldFrames + 1 : 0;
   cancelHeldFrames = cancelHeld ? cancelHeldFrames + 1 : 0;
 }
@@ -514,7 +512,6 @@ void InputState::UpdateFunctionKeys(bool active) {
   for (int i = 0; i < 11; ++i) {
     const uint8_t held = active ? keys[FUNCTION_KEY_CODES[i]] : 0;
     functionKeys[i]->held = held;
-    functionKeys[i]->pressed = held && !previous_.functionKeys[i];
-    previous_.functionKeys[i] = held;
+    functionKeys[i]->pressed = TakePress(held, previous_.functionKeys[i]);
   }
 }

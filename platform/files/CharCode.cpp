@@ -108,6 +108,29 @@ int TableCodePage(int codePage) {
   }
 }
 
+// The Unicode code pages convert names one character at a time; the single-
+// and double-byte ones through the system's tables.
+bool ConvertsByCharacter(Encoding encoding) {
+  return encoding != Encoding::SingleByte && encoding != Encoding::ShiftJis && encoding != Encoding::DoubleByte;
+}
+
+// readOne takes the character at the front of its text and its byte count;
+// writeOne puts a character into a buffer of four bytes and returns its size.
+template <typename ReadOne, typename WriteOne>
+std::string ConvertByCharacter(std::string_view text, ReadOne readOne, WriteOne writeOne) {
+  std::string output;
+  size_t position = 0;
+  while (position < text.size()) {
+    int length = 0;
+    const uint32_t code = readOne(text.substr(position), &length);
+    if (length <= 0) break;
+    char buffer[4];
+    output.append(buffer, static_cast<size_t>(writeOne(code, buffer)));
+    position += static_cast<size_t>(length);
+  }
+  return output;
+}
+
 }  // namespace
 
 int PlatformCodeUnitSize(int codePage) {
@@ -245,18 +268,10 @@ int PlatformStrCompareNoCase(std::string_view a, std::string_view b) {
 std::string PlatformCodePageNameToUtf8(std::string_view name, int codePage) {
   const Encoding encoding = EncodingOf(codePage);
   if (encoding == Encoding::Utf8) return std::string(name);
-  if (encoding != Encoding::SingleByte && encoding != Encoding::ShiftJis && encoding != Encoding::DoubleByte) {
-    std::string output;
-    size_t position = 0;
-    while (position < name.size()) {
-      int length = 0;
-      const uint32_t code = PlatformGetCharCode(name.substr(position), codePage, &length);
-      if (length <= 0) break;
-      char buffer[4];
-      output.append(buffer, static_cast<size_t>(WriteUtf8(code, buffer)));
-      position += static_cast<size_t>(length);
-    }
-    return output;
+  if (ConvertsByCharacter(encoding)) {
+    return ConvertByCharacter(
+        name, [codePage](std::string_view text, int* length) { return PlatformGetCharCode(text, codePage, length); },
+        WriteUtf8);
   }
   std::u16string wide;
   PlatformCodePageToWide(TableCodePage(codePage), name, wide);
@@ -266,17 +281,10 @@ std::string PlatformCodePageNameToUtf8(std::string_view name, int codePage) {
 std::string PlatformUtf8NameToCodePage(std::string_view name, int codePage) {
   const Encoding encoding = EncodingOf(codePage);
   if (encoding == Encoding::Utf8) return std::string(name);
-  if (encoding != Encoding::SingleByte && encoding != Encoding::ShiftJis && encoding != Encoding::DoubleByte) {
-    std::string output;
-    size_t position = 0;
-    while (position < name.size()) {
-      int length = 0;
-      const uint32_t code = ReadUtf8(name.substr(position), &length);
-      char buffer[4];
-      output.append(buffer, static_cast<size_t>(PlatformPutCharCode(code, codePage, buffer)));
-      position += static_cast<size_t>(length);
-    }
-    return output;
+  if (ConvertsByCharacter(encoding)) {
+    return ConvertByCharacter(name, ReadUtf8, [codePage](uint32_t code, char* buffer) {
+      return PlatformPutCharCode(code, codePage, buffer);
+    });
   }
   std::string output;
   PlatformWideToCodePage(TableCodePage(codePage), PlatformUtf8ToUtf16(name), output);

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -19,6 +20,17 @@ extern "C" {
 namespace {
 
 constexpr int AVIO_BUFFER_SIZE = 64 * 1024;
+
+// FFmpeg sizes some tables from counts in the file's headers before it reads
+// them (an MP4 chunk table claiming 70 million entries asks for 570 MB from a
+// 52-byte file). No single allocation of a movie needs more than a frame of
+// the largest image the game may hold, plus room for the decoders' padding.
+constexpr size_t MOVIE_MAX_ALLOCATION = IMAGE_MAX_PIXELS * sizeof(uint32_t) + (1 << 20);
+
+void LimitMovieAllocations() {
+  static const bool limited = (av_max_alloc(MOVIE_MAX_ALLOCATION), true);
+  (void)limited;
+}
 
 // The file as FFmpeg reads it: a handle of the file-access table.
 struct MovieFile {
@@ -182,6 +194,7 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
   State& s = *state_;
+  LimitMovieAllocations();
   s.file.size = PlatformGetFileSize(path);
   s.file.handle = PlatformOpenFile(path);
   if (s.file.handle == 0 || s.file.size <= 0) return false;

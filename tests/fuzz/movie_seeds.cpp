@@ -1,4 +1,7 @@
-// Tiny movies as Ogg Theora and MP4, with and without sound.
+// Tiny movies as Ogg Theora and MP4, with and without sound, and an MP4 whose
+// chunk table claims 70 million entries (the decoder must refuse to allocate
+// for it).
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -6,6 +9,27 @@
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/fixture/MovieWriter.h"
 #include "tools/fixture/TempFolder.h"
+
+namespace {
+
+void AppendBox(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& payload) {
+  const uint32_t size = static_cast<uint32_t>(8 + payload.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(size >> shift));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), payload.begin(), payload.end());
+}
+
+std::vector<uint8_t> HugeChunkTableMovie() {
+  std::vector<uint8_t> stco, trak, moov, file;
+  AppendBox(stco, "stco", {0, 0, 0, 0, 0x04, 0x40, 0x00, 0x00});  // version and flags, entry count
+  AppendBox(trak, "trak", stco);
+  AppendBox(moov, "moov", trak);
+  AppendBox(file, "ftyp", {'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', 'm'});
+  file.insert(file.end(), moov.begin(), moov.end());
+  return file;
+}
+
+}  // namespace
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   const fixture::TempFolder folder("fuzz_movie_seeds");
@@ -15,4 +39,5 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     std::ifstream in(path, std::ios::binary);
     seeds.Add(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
+  seeds.Add("huge_chunk_table.mp4", HugeChunkTableMovie());
 }
