@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/BenchScreen.h"
 #include "platform/PlatformImage.h"
 
 namespace {
@@ -43,11 +44,7 @@ int32_t MakePicture(int32_t w, int32_t h, bool alpha) {
 }
 
 void Reset(int32_t width, int32_t height) {
-  PlatformDeleteAllImages();
-  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-  PlatformResizeBackBuffer(width, height);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
+  ResetBackBuffer(width, height);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
 }
 

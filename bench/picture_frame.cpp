@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Game_Scene.h"
+#include "bench/BenchScreen.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
@@ -50,11 +51,7 @@ int32_t MakePicture() {
 }
 
 void ResetScreen(int32_t width, int32_t height) {
-  PlatformDeleteAllImages();
-  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-  PlatformResizeBackBuffer(width, height);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
+  ResetBackBuffer(width, height);
   gScreenWidth = width;
   gScreenHeight = height;
 }

@@ -14,7 +14,7 @@
 #include "presentation/Game_Pictures.h"
 #include "save/SaveManager.h"
 #include "tests/support/RuntimeReset.h"
-#include "tools/fixture/DatabaseWriter.h"
+#include "tests/support/VariableDatabase.h"
 #include "tools/fixture/MinimalGame.h"
 #include "tools/fixture/TempFolder.h"
 
@@ -35,21 +35,7 @@ void MakeGame() {
   ResetRuntimeState();
   const std::string path = GameFolder().Path();
   fixture::WriteMinimalGame(path);
-  Game_Database variableDatabase;
-  Game_DatabaseType type;
-  type.itemCodes = {1000};
-  type.data.assign(1, Game_DatabaseData{{0}, {}});
-  Game_DatabaseTypeDef def;
-  def.name = "T";
-  def.itemNames = {"n"};
-  def.itemDefaults = {0};
-  def.itemTexts = {""};
-  def.itemStringLists = {{}};
-  def.itemValueLists = {{}};
-  def.dataNames = {"d"};
-  variableDatabase.types.push_back(type);
-  variableDatabase.typeDefs.push_back(def);
-  fixture::WriteDatabaseFolder(path, "CDataBase", variableDatabase);
+  WriteVariableDatabase(path);
   gGameFolder = path + "/";
   gDataFolderName = gGameFolder + "Data/";
   gDataPath = gDataFolderName;

@@ -13,6 +13,7 @@
 
 #include "app/testplay/DebugDataOverlay.h"
 #include "app/testplay/VariableViewer.h"
+#include "bench/BenchScreen.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "data/Game_Database.h"
@@ -31,11 +32,7 @@ constexpr int32_t WIDTH = 640;
 constexpr int32_t HEIGHT = 480;
 
 void ResetScreen() {
-  PlatformDeleteAllImages();
-  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-  PlatformResizeBackBuffer(WIDTH, HEIGHT);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
+  ResetBackBuffer(WIDTH, HEIGHT);
   gScreenWidth = WIDTH;
   gScreenHeight = HEIGHT;
   gScreenScale = 1;

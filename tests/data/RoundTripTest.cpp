@@ -21,60 +21,6 @@ class RoundTrip : public testing::TestWithParam<FileForm> {
   const fixture::DataFileOptions& Options() const { return GetParam().options; }
 };
 
-Game_MapData SampleMap() {
-  Game_MapData map;
-  map.header.text = "Village " + JAPANESE_TEXT;
-  map.header.tileSetNumber = 2;
-  map.header.width = 3;
-  map.header.height = 2;
-  map.RebuildLayers();
-  for (int layer = 0; layer < MAP_LAYER_COUNT; ++layer) {
-    for (int x = 0; x < 3; ++x) {
-      for (int y = 0; y < 2; ++y) map.SetTile(layer, x, y, layer * 100 + x * 10 + y);
-    }
-  }
-  for (int id : {1, 4}) {
-    Game_MapEventData& event = map.events.emplace_back();
-    event.id = id;
-    event.name = "Event " + JAPANESE_TEXT;
-    event.x = id;
-    event.y = 2 * id;
-    event.options = {9, 8};
-    event.pages = {SamplePage(0)};
-    if (id == 4) event.pages.push_back(SamplePage(1));
-    event.pageCount = static_cast<int32_t>(event.pages.size());
-  }
-  map.header.eventCount = 2;
-  return map;
-}
-
-Game_CommonEvent SampleCommonEvent(int id) {
-  Game_CommonEvent event;
-  event.id = id;
-  event.name = "Common " + JAPANESE_TEXT + std::to_string(id);
-  event.startByte = 0x21;
-  event.conditionVariable = 2000005;
-  event.conditionValue = -3;
-  event.numberArgumentCount = 2;
-  event.stringArgumentCount = 1;
-  event.commands = SampleCommands();
-  event.options = {1, 2};
-  event.note = "note " + JAPANESE_TEXT;
-  event.argumentTexts[0] = "first";
-  event.argumentTexts.push_back("twelfth");
-  event.argumentSettings = {1, 2, 3};
-  event.argumentChoiceTexts[1] = {"a", JAPANESE_TEXT};
-  event.argumentChoiceValues[2] = {5, -6};
-  event.argumentInitialValues = {1, 2, 3, 4, 5, 6};
-  event.selfVariableNames[0] = "counter";
-  event.selfVariableNames[99] = JAPANESE_TEXT;
-  event.section3Value = 77;
-  event.section4Text = "four";
-  event.section5Text = "five";
-  event.returnValueSlot = 12;
-  return event;
-}
-
 TEST_P(RoundTrip, MapFile) {
   const Game_MapData written = SampleMap();
   Game_MapData read;

@@ -1,6 +1,6 @@
 // ".common" blocks in UTF-8 and Shift-JIS, whole and cut after each section.
+#include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/fuzz/SeedSamples.h"
 #include "tools/fixture/CommonEventWriter.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

@@ -1,6 +1,6 @@
 // CommonEvent.dat in every header form, whole and cut after each section.
+#include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/fuzz/SeedSamples.h"
 #include "tools/fixture/CommonEventWriter.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

@@ -1,6 +1,6 @@
 // Map files in every header form, with and without their layers.
+#include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/fuzz/SeedSamples.h"
 #include "tools/fixture/MapWriter.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {

@@ -2,8 +2,8 @@
 // with the current and older save-format versions.
 #include "data/SaveStream.h"
 #include "map/Game_Map.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/fuzz/SeedSamples.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   Game_Map map;

@@ -3,7 +3,6 @@
 #include "data/SaveStream.h"
 #include "map/Game_Player.h"
 #include "tests/fuzz/FuzzSeeds.h"
-#include "tests/fuzz/SeedSamples.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   Game_Player player{CharacterDefaultsOnly{}};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/MinimalGame.h"
 #include "tools/fixture/PngSize.h"
@@ -54,11 +55,8 @@ TEST(GameRun, TerminationSignalsAreACloseRequest) {
     fixture::GameRunOptions options = HeadlessRun(folder);
     // Real time and no frame limit: only the signal can end this run.
     options.environment = {{"GAME_TEST_SCREENSHOT", "2:running.png"}};
-    fixture::GameProcess process;
-    ASSERT_TRUE(process.Start(options));
-    ASSERT_TRUE(process.WaitForFile("running.png"));
-    ASSERT_TRUE(process.SendSignal(signal));
-    const fixture::GameRunResult run = process.Finish();
+    fixture::GameRunResult run;
+    ASSERT_NO_FATAL_FAILURE(RunUntilSignal(options, "running.png", signal, &run));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitStatus, 0) << run.err;

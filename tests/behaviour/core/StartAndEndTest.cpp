@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "core/text/TextConvert.h"
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MinimalGame.h"
 
@@ -115,11 +116,8 @@ TEST(StartAndEnd, TerminationSignalEndsARunWithStatusZero) {
   fixture::GameRunOptions options = CoreGameRun(folder, 0);
   // Real time and no frame limit: only the signal ends this run.
   options.environment = {{"GAME_TEST_SCREENSHOT", "3:running.png"}};
-  fixture::GameProcess process;
-  ASSERT_TRUE(process.Start(options));
-  ASSERT_TRUE(process.WaitForFile("running.png"));
-  ASSERT_TRUE(process.SendSignal(SIGTERM));
-  const fixture::GameRunResult run = process.Finish();
+  fixture::GameRunResult run;
+  ASSERT_NO_FATAL_FAILURE(RunUntilSignal(options, "running.png", SIGTERM, &run));
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -134,11 +132,8 @@ TEST(StartAndEnd, CloseRequestDuringAnErrorBoxEndsTheRunAfterLogging) {
   fixture::GameRunOptions options = CoreGameRun(folder, 0);
   // The box waits for an answer that never comes, until the signal.
   options.environment = {{"GAME_TEST_CLOCK", "virtual"}};
-  fixture::GameProcess process;
-  ASSERT_TRUE(process.Start(options));
-  ASSERT_TRUE(process.WaitForFile("Game_ErrorLog.txt"));
-  ASSERT_TRUE(process.SendSignal(SIGTERM));
-  const fixture::GameRunResult run = process.Finish();
+  fixture::GameRunResult run;
+  ASSERT_NO_FATAL_FAILURE(RunUntilSignal(options, "Game_ErrorLog.txt", SIGTERM, &run));
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   // The first report was logged; the program then ends, so the second fault

@@ -57,19 +57,10 @@ std::vector<int32_t> RunChoices(const std::string& name, const std::vector<Choic
   std::vector<Game_CommonEvent> events = {MakeCommonEvent("choices", AUTORUN, lines)};
   for (Game_CommonEvent& event : more) events.push_back(std::move(event));
   const std::string folder = WriteGame(name, events);
-  EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", script));
-
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  return LoggedEvents(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or(""));
+  const GameRun run = RunScripted(folder, frames, script);
+  EXPECT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
+  return LoggedEvents(run.errorLog);
 }
 
 const std::vector<std::string> THREE = {"Red", "Green", "Blue"};

@@ -47,17 +47,10 @@ DebugRun RunGameWith(const std::string& folder, std::vector<std::string> argumen
                      int frames) {
   std::filesystem::remove(std::filesystem::path(folder) / "DebugLog.txt");
   std::filesystem::remove(std::filesystem::path(folder) / "titles.txt");
-  EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", script));
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
+  fixture::GameRunOptions options = ScriptedRunOptions(folder, frames, script);
   options.arguments = std::move(arguments);
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"},
-                         {"GAME_TEST_DEBUG_TEXT", "debug.txt"},
-                         {"GAME_TEST_TITLE_LOG", "titles.txt"}};
+  options.environment.push_back({"GAME_TEST_DEBUG_TEXT", "debug.txt"});
+  options.environment.push_back({"GAME_TEST_TITLE_LOG", "titles.txt"});
   DebugRun run;
   run.result = fixture::RunGame(options);
   run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");

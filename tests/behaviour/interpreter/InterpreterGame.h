@@ -11,6 +11,7 @@
 
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/BasicDataWriter.h"
 #include "tools/fixture/CommonEventWriter.h"
 #include "tools/fixture/EventCommandWriter.h"
@@ -118,19 +119,25 @@ struct GameRun {
   std::string errorLog;  // Game_ErrorLog.txt, empty when none was written
 };
 
-// Runs the game for at most frames frames on the virtual clock, errors
-// dismissed at once; screenshots as GAME_TEST_SCREENSHOT takes them.
-inline GameRun RunFrames(const std::string& folder, int frames, const std::string& screenshots = "") {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {
-      {"GAME_TEST_FRAMES", std::to_string(frames)}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
+// Runs the game as the options say and reads its error log.
+inline GameRun RunAndReadLog(fixture::GameRunOptions options, const std::string& screenshots) {
   if (!screenshots.empty()) options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   GameRun run;
   run.result = fixture::RunGame(options);
-  run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  run.errorLog = fixture::ReadGameFile(options.folder, "Game_ErrorLog.txt").value_or("");
   return run;
+}
+
+// Runs the game for at most frames frames on the virtual clock, errors
+// dismissed at once; screenshots as GAME_TEST_SCREENSHOT takes them.
+inline GameRun RunFrames(const std::string& folder, int frames, const std::string& screenshots = "") {
+  return RunAndReadLog(HeadlessRunOptions(folder, frames), screenshots);
+}
+
+// The same run answering from the input script.
+inline GameRun RunScripted(const std::string& folder, int frames, const std::string& script,
+                           const std::string& screenshots = "") {
+  return RunAndReadLog(ScriptedRunOptions(folder, frames, script), screenshots);
 }
 
 // The reports of the error log, each as its message, location and detail.

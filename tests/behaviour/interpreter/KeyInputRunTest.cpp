@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "behaviour/interpreter/InterpreterGame.h"
-#include "tools/fixture/FixtureFolder.h"
 
 using namespace interpreter_game;
 
@@ -27,20 +26,11 @@ TEST(KeyInputRun, ForcedConfirmAndAKeyHeldThroughTheWait) {
   for (int32_t slot = 10; slot <= 13; ++slot) Append(lines, Print(CSELF + slot));
   lines.push_back(Quit());
   const std::string folder = WriteGame("key_input_run", {MakeCommonEvent("keys", AUTORUN, lines)});
-  ASSERT_TRUE(fixture::WriteFixtureText(folder, "input.txt", "1-40 A\n50 B\n"));
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "90"},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const GameRun run = RunScripted(folder, 90, "1-40 A\n50 B\n");
+  EXPECT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
   // B is scan code 48: code 148; the held A (130) never answered.
-  EXPECT_EQ(LoggedEvents(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("")),
-            (std::vector<int32_t>{10, 10, 0, 148}));
+  EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{10, 10, 0, 148}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "behaviour/interpreter/InterpreterGame.h"
-#include "tools/fixture/FixtureFolder.h"
 
 using namespace interpreter_game;
 
@@ -32,22 +31,12 @@ TEST(MessageRun, ThreeMessagesCloseOnScriptedEnter) {
   // Script lines count shown frames: the game sees each in the frame after.
   // Enter in frame 2 comes while the first message opens, in frame 18 while
   // the second types (until frame 24): neither answers.
-  ASSERT_TRUE(fixture::WriteFixtureText(folder, "input.txt", "1 Return\n11 Return\n17 Return\n39 Return\n49 Return\n"));
-
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "80"},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::string errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  const GameRun run = RunScripted(folder, 80, "1 Return\n11 Return\n17 Return\n39 Return\n49 Return\n");
+  EXPECT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
   // The event reads the counter in the frame after each close, before the
   // counter's own run: the frame of the close.
-  EXPECT_EQ(LoggedEvents(errorLog), (std::vector<int32_t>{12, 40, 50}));
+  EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{12, 40, 50}));
 }
 
 }  // namespace

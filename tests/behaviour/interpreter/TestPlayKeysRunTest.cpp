@@ -37,19 +37,9 @@ std::string WriteKeyGame(const std::string& name, const Commands& lines, KeyOpti
 }
 
 GameRun RunTestPlay(const std::string& folder, const std::string& script, int frames) {
-  EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", script));
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
+  fixture::GameRunOptions options = ScriptedRunOptions(folder, frames, script);
   options.arguments = {"Test_Of_Main"};
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"}};
-  GameRun run;
-  run.result = fixture::RunGame(options);
-  run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
-  return run;
+  return RunAndReadLog(options, "");
 }
 
 std::vector<std::filesystem::path> Screenshots(const std::string& folder) {

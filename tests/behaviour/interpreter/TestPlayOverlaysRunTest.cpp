@@ -52,16 +52,9 @@ std::string WriteOverlayGame(const std::string& name, const Commands& lines) {
 
 fixture::GameRunResult RunTestPlay(const std::string& folder, const std::string& script,
                                    const std::string& screenshots) {
-  EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", script));
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
+  fixture::GameRunOptions options = ScriptedRunOptions(folder, 40, script);
   options.arguments = {"Test_Of_Main"};
-  options.environment = {{"GAME_TEST_FRAMES", "40"},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"},
-                         {"GAME_TEST_SCREENSHOT", screenshots}};
+  options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   return fixture::RunGame(options);
 }
 

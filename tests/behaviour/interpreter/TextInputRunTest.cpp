@@ -7,7 +7,6 @@
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "platform/image/ImageDecode.h"
 #include "tests/support/Screenshots.h"
-#include "tools/fixture/FixtureFolder.h"
 
 using namespace interpreter_game;
 
@@ -61,21 +60,13 @@ TEST(TextInputRun, ScriptedTextIsStoredEscapeCancelsAndAnUncancellableBoxWaits) 
       Quit(),
   };
   const std::string folder = WriteGame("text_input_run", {MakeCommonEvent("names", AUTORUN, lines)});
-  ASSERT_TRUE(fixture::WriteFixtureText(folder, "input.txt",
-                                        "10 text Alice Smithx\n12 Backspace\n14 Return\n"
-                                        "24 text xyz\n28 Escape\n"
-                                        "38 Escape\n40 text b\n44 Return\n"));
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "80"},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"},
-                         {"GAME_TEST_SCREENSHOT", "12:typing.png,55:closed.png"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const GameRun run = RunScripted(folder, 80,
+                                  "10 text Alice Smithx\n12 Backspace\n14 Return\n"
+                                  "24 text xyz\n28 Escape\n"
+                                  "38 Escape\n40 text b\n44 Return\n",
+                                  "12:typing.png,55:closed.png");
+  EXPECT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "typed.txt").value_or("<none>"), "Alice Smith");
   EXPECT_EQ(fixture::ReadGameFile(folder, "cancelled.txt").value_or("<none>"), "old");
   EXPECT_EQ(fixture::ReadGameFile(folder, "started.txt").value_or("<none>"), "Bob");

@@ -7,24 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
 
-std::string MakeGame(const std::string& name, const std::string& description) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
-  return folder;
-}
-
-fixture::GameRunResult RunGame(const std::string& folder) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {
-      {"GAME_TEST_FRAMES", "300"}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
-  return fixture::RunGame(options);
-}
+fixture::GameRunResult RunGame(const std::string& folder) { return fixture::RunGame(HeadlessRunOptions(folder, 300)); }
 
 // Tile 1 (flag index 33) is a wall; every other chip is open.
 std::string TileSets() {
@@ -60,7 +48,7 @@ TEST(MapRun, ACommonEventMovesAMapEventByARoute) {
       "    cmd 122 3000001 0x101 3000002\n"
       "    cmd 122 3000001 0x600 0 \"Out/map.txt\" 0\n"
       "    cmd 175\n  end\nend\n";
-  const std::string folder = MakeGame("map_route", description);
+  const std::string folder = MakeDescribedGame("map_route", description);
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   // The event ends on cell (6, 6): tile (3, 3), facing down after the jump;
@@ -71,22 +59,23 @@ TEST(MapRun, ACommonEventMovesAMapEventByARoute) {
 }
 
 TEST(MapRun, AMissingStartMapIsNamedByItsPathAndEndsTheRun) {
-  const std::string folder =
-      MakeGame("map_missing", "gamedata\nend\n" + TileSets() +
-                                  "database DataBase\nend\ndatabase CDataBase\nend\n"
-                                  "database SysDataBase\n  cell 0 0 0 \"MapData/Nowhere.mps\"\n  cell 7 0 2 0\nend\n"
-                                  "commonevents\nend\n");
+  const std::string folder = MakeDescribedGame(
+      "map_missing", "gamedata\nend\n" + TileSets() +
+                         "database DataBase\nend\ndatabase CDataBase\nend\n"
+                         "database SysDataBase\n  cell 0 0 0 \"MapData/Nowhere.mps\"\n  cell 7 0 2 0\nend\n"
+                         "commonevents\nend\n");
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_NE(run.err.find("Data/MapData/Nowhere.mps"), std::string::npos) << run.err;
 }
 
 TEST(MapRun, ADamagedTileSetFileIsSetAsideAndTheStartStops) {
-  const std::string folder = MakeGame("map_tiles_damaged",
-                                      "gamedata\nend\ntilesets\n  form scrambled 1 2 3\n  set \"Base\"\n  end\nend\n"
-                                      "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-                                      "database DataBase\nend\ndatabase CDataBase\nend\n"
-                                      "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 7 0 2 0\nend\n"
-                                      "commonevents\nend\n");
+  const std::string folder =
+      MakeDescribedGame("map_tiles_damaged",
+                        "gamedata\nend\ntilesets\n  form scrambled 1 2 3\n  set \"Base\"\n  end\nend\n"
+                        "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
+                        "database DataBase\nend\ndatabase CDataBase\nend\n"
+                        "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 7 0 2 0\nend\n"
+                        "commonevents\nend\n");
   // The stored byte sum no longer matches the body.
   const std::string path = folder + "/Data/BasicData/TileSetData.dat";
   std::string bytes = fixture::ReadGameFile(folder, "Data/BasicData/TileSetData.dat").value_or("");

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/image/ImageDecode.h"
+#include "tests/support/GameRuns.h"
 #include "tests/support/Screenshots.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/GameRunner.h"
@@ -17,24 +16,15 @@
 namespace {
 
 std::string MakeGame(const std::string& name, const std::string& description, const std::string& input) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << description;
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  const std::string folder = MakeDescribedGame(name, description);
   EXPECT_TRUE(fixture::WriteFixtureText(folder, "input.txt", input));
   return folder;
 }
 
 // Screenshots as GAME_TEST_SCREENSHOT takes them.
 std::string RunForLog(const std::string& folder, int frames, const std::string& screenshots = "") {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_INPUT", "input.txt"}};
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, frames);
+  options.environment.push_back({"GAME_TEST_INPUT", "input.txt"});
   if (!screenshots.empty()) options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
   const fixture::GameRunResult run = fixture::RunGame(options);
   // The fixtures carry no images: the map drawing's reports of them are

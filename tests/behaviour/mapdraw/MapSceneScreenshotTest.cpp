@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/image/ImageDecode.h"
+#include "tests/support/GameRuns.h"
 #include "tests/support/Screenshots.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/PngWriter.h"
@@ -19,21 +20,10 @@ constexpr int32_t CHIP = 32;
 constexpr int32_t SCREEN_W = 640;
 constexpr int32_t SCREEN_H = 480;
 
-std::string MakeGame(const std::string& name, const std::string& description) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
-  return folder;
-}
-
 fixture::GameRunResult RunGame(const std::string& folder, const std::string& shots, int32_t frames) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_SOUNDFONT", "none"},
-                         {"GAME_TEST_SCREENSHOT", shots}};
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, frames);
+  options.environment.push_back({"GAME_TEST_SOUNDFONT", "none"});
+  options.environment.push_back({"GAME_TEST_SCREENSHOT", shots});
   return fixture::RunGame(options);
 }
 
@@ -105,7 +95,7 @@ TEST(MapSceneScreenshot, TilesLandOnTheirCellsOfAScrolledMap) {
   // the screen's top-left shows map pixel ((2 * 40 + 2) * 32 - 2 * 640) / 4
   // = 336 across and ((2 * 30 + 2) * 32 - 2 * 480) / 4 = 256 down.
   const std::string folder =
-      MakeGame("mapdraw_scroll", Game(40, 30, DiagonalTiles(40, 30), 20, 15, "", "  cell 0 0 3 0\n"));
+      MakeDescribedGame("mapdraw_scroll", Game(40, 30, DiagonalTiles(40, 30), 20, 15, "", "  cell 0 0 3 0\n"));
   const fixture::GameRunResult run = RunGame(folder, "5:scroll.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "scroll.png");
@@ -125,7 +115,8 @@ TEST(MapSceneScreenshot, ALoopingMapRepeatsAcrossTheScreen) {
   // A 7 x 6 map looping both ways fills the 20 x 15 tile screen with copies
   // of itself, whatever the scroll: every pixel equals the one a map width
   // to its right and a map height below, and the tiles keep their layout.
-  const std::string folder = MakeGame("mapdraw_loop", Game(7, 6, DiagonalTiles(7, 6), 3, 3, "", "  cell 0 0 3 3\n"));
+  const std::string folder =
+      MakeDescribedGame("mapdraw_loop", Game(7, 6, DiagonalTiles(7, 6), 3, 3, "", "  cell 0 0 3 3\n"));
   const fixture::GameRunResult run = RunGame(folder, "5:loop.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "loop.png");
@@ -172,8 +163,8 @@ TEST(MapSceneScreenshot, AnAutoTileChangesFrameEveryTwentyFrames) {
   // Tile (2, 2) is auto-tile 2 with patterns 1, 2, 3, 4 in its quarters: the
   // upper-left quarter of frame s is half-tile cell (row 2, column 2s) of the
   // 3-frame image, i.e. cell 2 * 6 + 2s.
-  const std::string folder =
-      MakeGame("mapdraw_autotile", Game(20, 15, "  fill 0 0\n  tile 0 2 2 201234\n", 0, 0, "", "  cell 0 0 3 0\n"));
+  const std::string folder = MakeDescribedGame(
+      "mapdraw_autotile", Game(20, 15, "  fill 0 0\n  tile 0 2 2 201234\n", 0, 0, "", "  cell 0 0 3 0\n"));
   const fixture::GameRunResult run = RunGame(folder, "10:a.png,30:b.png,50:c.png,70:d.png", 72);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;
@@ -225,8 +216,9 @@ TEST(MapSceneScreenshot, ACharacterShowsTheCellOfItsDirectionAndPattern) {
   std::string events;
   int32_t id = 1;
   for (const Case& c : cases) events += Walker(id++, c.x, c.y, c.direction, c.pattern);
-  const std::string folder = MakeGame("mapdraw_character", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n", 0,
-                                                                14, events, "  cell 0 0 3 0\n", WithWalkers()));
+  const std::string folder = MakeDescribedGame(
+      "mapdraw_character",
+      Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n", 0, 14, events, "  cell 0 0 3 0\n", WithWalkers()));
   const fixture::GameRunResult run = RunGame(folder, "5:walkers.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "walkers.png");
@@ -266,9 +258,9 @@ TEST(MapSceneScreenshot, ACharacterOnABushShowsItsLowestHalfTileAtAThird) {
   std::string flags = "    flags";
   for (int32_t i = 0; i < 32 + 80; ++i) flags += i == 32 + 41 ? " 64" : " 0";
   const std::string folder =
-      MakeGame("mapdraw_bush",
-               Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 5 5 41\n", 0, 14,
-                    Walker(1, 5, 5, 2, 0) + Walker(2, 9, 5, 2, 0), "  cell 0 0 3 0\n", WithWalkers(flags + "\n")));
+      MakeDescribedGame("mapdraw_bush", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 5 5 41\n", 0,
+                                             14, Walker(1, 5, 5, 2, 0) + Walker(2, 9, 5, 2, 0), "  cell 0 0 3 0\n",
+                                             WithWalkers(flags + "\n")));
   const fixture::GameRunResult run = RunGame(folder, "5:bush.png", 8);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const DecodedImage shot = ReadScreenshot(folder, "bush.png");
@@ -302,7 +294,7 @@ TEST(MapSceneScreenshot, AFogAddsOrMultipliesOverTheMap) {
   for (const Case& c : cases) {
     const std::string commands = "    cmd 121 9000061 0 0 0\n    cmd 121 9000064 " + std::to_string(c.blend) +
                                  " 0 0\n    cmd 121 9000065 " + std::to_string(c.opacity) + " 0 0\n";
-    const std::string folder = MakeGame(
+    const std::string folder = MakeDescribedGame(
         std::string("mapdraw_fog_") + c.name,
         Game(20, 15, DiagonalTiles(20, 15), 0, 0, "",
              "  cell 0 0 3 0\n  cell 13 0 0 \"Fog/fog.png\"\n  cell 13 0 1 0\n  cell 13 0 2 0\n  cell 13 0 3 0\n",
@@ -341,8 +333,8 @@ TEST(MapSceneScreenshot, ABigChipIsDrawnFromItsOwnImageAndAnimates) {
       "  rect 0 32 32 32 0xF0F010\n  rect 32 32 32 32 0x1010F0\nend\n";
   const std::string commands = "    cmd 121 9000121 1 0 0\n    cmd 10001 20 \"MapChip/tree.png=>37,0,-32/2,10\"\n";
   const std::string folder =
-      MakeGame("mapdraw_bigchip", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 6 6 5\n", 0, 14, "",
-                                       "  cell 0 0 3 0\n", WithImages(tree, RunOnce(commands))));
+      MakeDescribedGame("mapdraw_bigchip", Game(20, 15, "  fill 0 " + std::to_string(GROUND) + "\n  tile 0 6 6 5\n", 0,
+                                                14, "", "  cell 0 0 3 0\n", WithImages(tree, RunOnce(commands))));
   const fixture::GameRunResult run = RunGame(folder, "20:a.png,30:b.png", 32);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   int32_t previous = -1;

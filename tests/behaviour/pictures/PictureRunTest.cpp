@@ -55,13 +55,8 @@ int32_t RedLeft(const DecodedImage& image, int32_t y) {
 // once, with one more test variable (name, value).
 fixture::GameRunResult RunWith(const std::string& folder, int frames, const std::string& name,
                                const std::string& value) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {name, value}};
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, frames);
+  options.environment.push_back({name, value});
   return fixture::RunGame(options);
 }
 

@@ -7,10 +7,9 @@
 #include <optional>
 
 #include "behaviour/interpreter/InterpreterGame.h"
-#include "data/Game_Database.h"
 #include "platform/image/ImageDecode.h"
 #include "tests/support/Screenshots.h"
-#include "tools/fixture/DatabaseWriter.h"
+#include "tests/support/VariableDatabase.h"
 
 namespace {
 
@@ -27,29 +26,11 @@ constexpr int32_t CMD_SCREEN_COLOR = 151;
 constexpr int32_t CMD_SET_TRANSITION = 160;
 constexpr int32_t CMD_TRANSITION_PREPARE = 161;
 
-// An applied load needs a variable database with a type.
-void AddVariableDatabase(const std::string& folder) {
-  Game_Database database;
-  Game_DatabaseType type;
-  type.itemCodes = {1000};
-  type.data.assign(1, Game_DatabaseData{{0}, {}});
-  Game_DatabaseTypeDef def;
-  def.name = "T";
-  def.itemNames = {"n"};
-  def.itemDefaults = {0};
-  def.itemTexts = {""};
-  def.itemStringLists = {{}};
-  def.itemValueLists = {{}};
-  def.dataNames = {"d"};
-  database.types.push_back(type);
-  database.typeDefs.push_back(def);
-  ASSERT_TRUE(fixture::WriteDatabaseFolder(folder, "CDataBase", database));
-}
-
 std::string Game(const std::string& name, Commands lines) {
   lines.push_back(Quit());
   const std::string folder = WriteGame(name, {MakeCommonEvent("save", AUTORUN, lines)});
-  AddVariableDatabase(folder);
+  // An applied load needs a variable database with a type.
+  EXPECT_TRUE(WriteVariableDatabase(folder));
   return folder;
 }
 

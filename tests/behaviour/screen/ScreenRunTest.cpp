@@ -68,15 +68,8 @@ void RunWithShots(const std::string& folder, const std::vector<int>& frames) {
   for (const int frame : frames) {
     shots += (shots.empty() ? "" : ",") + std::to_string(frame) + ":shot" + std::to_string(frame) + ".png";
   }
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames.back() + 1)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_SCREENSHOT", shots}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const GameRun run = RunFrames(folder, frames.back() + 1, shots);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
 }
 
 // The auto-run event runs its screen command in the first frame, and each

@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "core/archive/BuiltInKeys.h"
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
 
 constexpr int32_t FRAME = 800;  // 48 kHz at 60 frames a second
-
-std::string MakeGame(const std::string& name, const std::string& description) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
-  return folder;
-}
 
 struct SoundRun {
   fixture::GameRunResult run;
@@ -42,13 +37,8 @@ struct SoundRun {
 
 SoundRun RunGame(const std::string& folder, int32_t frames,
                  std::vector<std::pair<std::string, std::string>> extra = {}) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", std::to_string(frames)},
-                         {"GAME_TEST_CLOCK", "virtual"},
-                         {"GAME_TEST_DISMISS_ERRORS", "1"},
-                         {"GAME_TEST_AUDIO", folder + "/audio.wav"}};
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, frames);
+  options.environment.push_back({"GAME_TEST_AUDIO", folder + "/audio.wav"});
   options.environment.insert(options.environment.end(), extra.begin(), extra.end());
   SoundRun result;
   result.run = fixture::RunGame(options);
@@ -96,16 +86,16 @@ float LargestStep(const std::vector<float>& left, int32_t fromFrame, int32_t toF
 }
 
 TEST(SoundRun, CommandsPlayMusicAndEffectsAndTheSameMusicGoesOn) {
-  const std::string folder = MakeGame("sound_commands", Description(
-                                                            // BGM 0; half a second later BGM 0 again; then SE 0; then a
-                                                            // stop of the music over 30 frames.
-                                                            "    cmd 140 0 0\n"
-                                                            "    cmd 180 30\n"
-                                                            "    cmd 140 0 0\n"
-                                                            "    cmd 180 30\n"
-                                                            "    cmd 140 32 0\n"
-                                                            "    cmd 180 30\n"
-                                                            "    cmd 140 0xFFFF00 30\n"));
+  const std::string folder = MakeDescribedGame("sound_commands", Description(
+                                                                     // BGM 0; half a second later BGM 0 again; then SE
+                                                                     // 0; then a stop of the music over 30 frames.
+                                                                     "    cmd 140 0 0\n"
+                                                                     "    cmd 180 30\n"
+                                                                     "    cmd 140 0 0\n"
+                                                                     "    cmd 180 30\n"
+                                                                     "    cmd 140 32 0\n"
+                                                                     "    cmd 180 30\n"
+                                                                     "    cmd 140 0xFFFF00 30\n"));
   const SoundRun sound = RunGame(folder, 150);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   ASSERT_EQ(sound.left.size(), 150u * FRAME);
@@ -133,7 +123,7 @@ TEST(SoundRun, TheMapPlaysItsMusicAndARouteItsEffect) {
   // The start map names BGM 0 as its music.
   const std::string noMusic = "cell 0 0 1 -1";
   description.replace(description.find(noMusic), noMusic.size(), "cell 0 0 1 0");
-  const std::string folder = MakeGame("sound_map", description);
+  const std::string folder = MakeDescribedGame("sound_map", description);
   const SoundRun sound = RunGame(folder, 70);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   const float music = 0.5f * static_cast<float>(std::pow(250.0 / 255.0, 2.5));
@@ -143,7 +133,7 @@ TEST(SoundRun, TheMapPlaysItsMusicAndARouteItsEffect) {
 }
 
 TEST(SoundRun, SoundsPlayFromAnArchive) {
-  const std::string folder = MakeGame("sound_archived", Description("    cmd 140 0 0\n    cmd 140 32 0\n"));
+  const std::string folder = MakeDescribedGame("sound_archived", Description("    cmd 140 0 0\n    cmd 140 32 0\n"));
   const std::filesystem::path data = std::filesystem::path(folder) / "Data";
   std::vector<fixture::ArchiveInputFile> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
@@ -166,10 +156,10 @@ TEST(SoundRun, SoundsPlayFromAnArchive) {
 }
 
 TEST(SoundRun, WithEffectsOnlyTheMusicIsSilentAndEffectsPlay) {
-  const std::string folder = MakeGame("sound_effects_only", Description("    cmd 140 0 0\n"
-                                                                        "    cmd 180 30\n"
-                                                                        "    cmd 140 32 0\n",
-                                                                        "text Game.ini = SEandBGM=1\n"));
+  const std::string folder = MakeDescribedGame("sound_effects_only", Description("    cmd 140 0 0\n"
+                                                                                 "    cmd 180 30\n"
+                                                                                 "    cmd 140 32 0\n",
+                                                                                 "text Game.ini = SEandBGM=1\n"));
   const SoundRun sound = RunGame(folder, 60);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   EXPECT_EQ(sound.PeakOfFrame(20), 0.0f);
@@ -177,7 +167,7 @@ TEST(SoundRun, WithEffectsOnlyTheMusicIsSilentAndEffectsPlay) {
 }
 
 TEST(SoundRun, MidiMusicPlaysThroughTheSoundFont) {
-  const std::string folder = MakeGame("sound_midi", Description("    cmd 140 0x100 0\n"));
+  const std::string folder = MakeDescribedGame("sound_midi", Description("    cmd 140 0x100 0\n"));
   const SoundRun sound = RunGame(folder, 60);
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   EXPECT_GT(sound.PeakOfFrame(40), 0.01f);
@@ -185,7 +175,7 @@ TEST(SoundRun, MidiMusicPlaysThroughTheSoundFont) {
 }
 
 TEST(SoundRun, WithoutASoundFontTheNoticeAppearsAndMidiIsSilentWithoutReports) {
-  const std::string folder = MakeGame("sound_no_soundfont", Description("    cmd 140 0x100 0\n"));
+  const std::string folder = MakeDescribedGame("sound_no_soundfont", Description("    cmd 140 0x100 0\n"));
   const SoundRun sound = RunGame(folder, 60, {{"GAME_TEST_SOUNDFONT", "none"}});
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   EXPECT_NE(sound.run.err.find("GuruGuruSMF4.dll"), std::string::npos) << sound.run.err;

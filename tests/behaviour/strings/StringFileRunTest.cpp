@@ -7,61 +7,43 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
 
-std::string MakeGame(const std::string& name, const std::string& description) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
-  return folder;
-}
-
 fixture::GameRunResult RunGame(const std::string& folder, std::vector<std::string> arguments = {}) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, 30);
   options.arguments = std::move(arguments);
-  options.environment = {{"GAME_TEST_FRAMES", "30"}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
   return fixture::RunGame(options);
 }
 
 // Japanese messages, a start map and position, 100 normal variables, and one common event that runs
 // at the start: lines, then the end of the game.
-std::string Description(const std::string& lines) {
-  return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
-         "database DataBase\nend\ndatabase CDataBase\nend\n"
-         "tilesets\n  set \"Base\"\n  end\nend\n"
-         "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
-         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
-         "  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
-         "commonevents\n  event 0 \"Strings\"\n    start autorun\n    condition 2000000 == 0\n" +
-         lines + "    cmd 175\n  end\nend\n";
-}
+std::string Description(const std::string& lines) { return AutorunGameDescription("Strings", lines); }
 
 const std::string OUTSIDE = "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 
 TEST(StringFileRun, BuiltTextIsWrittenWithCrLfAndAMark) {
-  const std::string folder =
-      MakeGame("strings_write", Description(
-                                    // S1 = "Hello", then a line feed; V1 = 7.
-                                    "    cmd 122 3000001 0 0 \"Hello\"\n"
-                                    "    cmd 122 3000001 0x100 0 \"\\n\"\n"
-                                    "    cmd 121 2000001 7 0 0xC\n"
-                                    // S2 = "Line2 " + V1 + a backslash, appended to S1 from the variable.
-                                    "    cmd 122 3000002 0 0 \"Line2 \\\\v[1]\\\\\\\\\"\n"
-                                    "    cmd 122 3000001 0x101 3000002\n"
-                                    // "Hello" becomes "Hi"; a line "end" follows.
-                                    "    cmd 122 3000001 0x900 0 \"Hello\" \"Hi\"\n"
-                                    "    cmd 122 3000001 0x100 0 \"\\nend\"\n"
-                                    // Cut the first line of S1 into S3: S3 "Hi", S1 keeps the rest.
-                                    "    cmd 122 3000003 0x301 3000001\n"
-                                    "    cmd 122 3000003 0x100 0 \"\\n\"\n"
-                                    "    cmd 122 3000003 0x101 3000001\n"
-                                    // S3 into a file with a byte-order mark; a second file from S1 without one.
-                                    "    cmd 122 3000003 0x600 0 \"Out\\\\strings.txt\" 1\n"
-                                    "    cmd 122 3000001 0x600 0 \"Out/rest.txt\" 0\n"));
+  const std::string folder = MakeDescribedGame(
+      "strings_write", Description(
+                           // S1 = "Hello", then a line feed; V1 = 7.
+                           "    cmd 122 3000001 0 0 \"Hello\"\n"
+                           "    cmd 122 3000001 0x100 0 \"\\n\"\n"
+                           "    cmd 121 2000001 7 0 0xC\n"
+                           // S2 = "Line2 " + V1 + a backslash, appended to S1 from the variable.
+                           "    cmd 122 3000002 0 0 \"Line2 \\\\v[1]\\\\\\\\\"\n"
+                           "    cmd 122 3000001 0x101 3000002\n"
+                           // "Hello" becomes "Hi"; a line "end" follows.
+                           "    cmd 122 3000001 0x900 0 \"Hello\" \"Hi\"\n"
+                           "    cmd 122 3000001 0x100 0 \"\\nend\"\n"
+                           // Cut the first line of S1 into S3: S3 "Hi", S1 keeps the rest.
+                           "    cmd 122 3000003 0x301 3000001\n"
+                           "    cmd 122 3000003 0x100 0 \"\\n\"\n"
+                           "    cmd 122 3000003 0x101 3000001\n"
+                           // S3 into a file with a byte-order mark; a second file from S1 without one.
+                           "    cmd 122 3000003 0x600 0 \"Out\\\\strings.txt\" 1\n"
+                           "    cmd 122 3000001 0x600 0 \"Out/rest.txt\" 0\n"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "Out/strings.txt"), std::string("\xEF\xBB\xBF"
@@ -74,12 +56,13 @@ TEST(StringFileRun, AWriteOutsideTheGameFolderWritesNothingAndIsReported) {
   const std::string outside =
       (std::filesystem::temp_directory_path() / ("strings_outside_" + std::to_string(getpid()) + ".txt")).string();
   std::filesystem::remove(outside);
-  const std::string folder = MakeGame("strings_refused", Description("    cmd 122 3000001 0 0 \"secret\"\n"
-                                                                     "    cmd 122 3000001 0x600 0 \"" +
-                                                                     outside +
-                                                                     "\"\n"
-                                                                     "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"
-                                                                     "    cmd 122 3000001 0x600 0 \"kept.txt\"\n"));
+  const std::string folder =
+      MakeDescribedGame("strings_refused", Description("    cmd 122 3000001 0 0 \"secret\"\n"
+                                                       "    cmd 122 3000001 0x600 0 \"" +
+                                                       outside +
+                                                       "\"\n"
+                                                       "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"
+                                                       "    cmd 122 3000001 0x600 0 \"kept.txt\"\n"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists(outside));
@@ -93,8 +76,8 @@ TEST(StringFileRun, AWriteOutsideTheGameFolderWritesNothingAndIsReported) {
 
 TEST(StringFileRun, InTestPlayAClimbingNameIsReportedToo) {
   const std::string folder =
-      MakeGame("strings_test_play", Description("    cmd 122 3000001 0 0 \"secret\"\n"
-                                                "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"));
+      MakeDescribedGame("strings_test_play", Description("    cmd 122 3000001 0 0 \"secret\"\n"
+                                                         "    cmd 122 3000001 0x600 0 \"../escaped.txt\"\n"));
   const fixture::GameRunResult run = RunGame(folder, {"Test_Of_Main"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "escaped.txt"));

@@ -4,27 +4,24 @@
 // download still running at the end stopped without leaving a file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/support/GameRuns.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ZipWriter.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
 
-std::string Description(const std::string& lines) {
-  return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
-         "database DataBase\nend\ndatabase CDataBase\nend\n"
-         "tilesets\n  set \"Base\"\n  end\nend\n"
-         "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
-         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
-         "  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
-         "commonevents\n  event 0 \"Download\"\n    start autorun\n    condition 2000000 == 0\n" +
-         lines + "    cmd 175\n  end\nend\n";
+// Runs the game until it ends itself, on the real clock (the downloads take
+// their own time), error boxes dismissed at once.
+fixture::GameRunResult RunToTheEnd(const std::string& folder) {
+  fixture::GameRunOptions options;
+  options.binary = GAME_BINARY;
+  options.folder = folder;
+  options.environment = {{"GAME_TEST_FRAMES", "100000"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
+  return fixture::RunGame(options);
 }
 
 TEST(DownloadCommandRun, AWaitingEventGetsItsTextAndTheEndStopsARunningDownload) {
@@ -38,9 +35,7 @@ TEST(DownloadCommandRun, AWaitingEventGetsItsTextAndTheEndStopsARunningDownload)
   server.SetRoute("/slow.bin", slow);
   ASSERT_TRUE(server.Start());
 
-  const std::string folder = fixture::MakeGameFolder("download_command");
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << Description(
+  const std::string lines =
       // Wait for the text into S1, then write it out.
       "    cmd 260 2 3000001 0 \"" + server.Url("/hello.txt") +
       "\" \"\"\n"
@@ -55,15 +50,11 @@ TEST(DownloadCommandRun, AWaitingEventGetsItsTextAndTheEndStopsARunningDownload)
       // Only http and https addresses go to the browser.
       "    cmd 260 0 -1 0 \"file:///etc/passwd\" \"\"\n"
       // Wait a few frames so that the slow one is under way.
-      "    cmd 180 10\n");
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      "    cmd 180 10\n";
+  const std::string folder = MakeDescribedGame("download_command", AutorunGameDescription("Download", lines));
+  ASSERT_FALSE(HasFailure());
 
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "100000"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
+  const fixture::GameRunResult run = RunToTheEnd(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "got.txt"), std::string("hello from the server"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/Again"));
@@ -89,9 +80,7 @@ TEST(DownloadCommandRun, DataDownloadedForTheNextStartIsMovedIntoPlaceByIt) {
   server.SetRoute("/update.zip", update);
   ASSERT_TRUE(server.Start());
 
-  const std::string folder = fixture::MakeGameFolder("download_data");
-  const std::string path = folder + "/game.fixture";
-  std::ofstream(path) << Description(
+  const std::string lines =
       "    cmd 122 3000001 0x500 0 \"Data/BasicData/marker.txt\"\n"
       "    cmd 112 1 3000001 \"moved\"\n"
       "    cmd 401 1\n"
@@ -101,15 +90,11 @@ TEST(DownloadCommandRun, DataDownloadedForTheNextStartIsMovedIntoPlaceByIt) {
       "    cmd 260 2 -2 0 \"" +
       server.Url("/update.zip") +
       "\" \"Data/_NetDownloadData/\"\n"
-      "    cmd 1001\n");
-  const std::string command = std::string(MAKE_FIXTURE_BINARY) + " '" + path + "' '" + folder + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      "    cmd 1001\n";
+  const std::string folder = MakeDescribedGame("download_data", AutorunGameDescription("Download", lines));
+  ASSERT_FALSE(HasFailure());
 
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "100000"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
-  const fixture::GameRunResult run = fixture::RunGame(options);
+  const fixture::GameRunResult run = RunToTheEnd(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "done.txt"), std::string("moved"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/Data/_NetDownloadData/BasicData/marker.txt"));

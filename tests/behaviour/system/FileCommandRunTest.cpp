@@ -7,23 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
 
 namespace {
 
-std::string MakeGame(const std::string& name, const std::string& description) {
-  const std::string folder = fixture::MakeGameFolder(name);
-  EXPECT_TRUE(fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description));
-  return folder;
-}
-
-fixture::GameRunResult RunGame(const std::string& folder) {
-  fixture::GameRunOptions options;
-  options.binary = GAME_BINARY;
-  options.folder = folder;
-  options.environment = {{"GAME_TEST_FRAMES", "30"}, {"GAME_TEST_CLOCK", "virtual"}, {"GAME_TEST_DISMISS_ERRORS", "1"}};
-  return fixture::RunGame(options);
-}
+fixture::GameRunResult RunGame(const std::string& folder) { return fixture::RunGame(HeadlessRunOptions(folder, 30)); }
 
 // A size drawn at scale 1, so the screen is the game size (320 x 240 would be drawn doubled).
 constexpr int SCREEN_WIDTH = 800;
@@ -32,17 +21,8 @@ constexpr int SCREEN_HEIGHT = 600;
 // A game of the given screen size whose one auto-run common event runs the
 // lines and then ends the game.
 std::string Description(const std::string& lines) {
-  return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\n  screen " + std::to_string(SCREEN_WIDTH) +
-         " " + std::to_string(SCREEN_HEIGHT) +
-         "\nend\n"
-         "database DataBase\nend\ndatabase CDataBase\nend\n"
-         "tilesets\n  set \"Base\"\n  end\nend\n"
-         "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
-         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
-         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n"
-         "  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
-         "commonevents\n  event 0 \"Files\"\n    start autorun\n    condition 2000000 == 0\n" +
-         lines + "    cmd 175\n  end\nend\n";
+  return AutorunGameDescription(
+      "Files", lines, "  screen " + std::to_string(SCREEN_WIDTH) + " " + std::to_string(SCREEN_HEIGHT) + "\n");
 }
 
 void WriteGameFile(const std::string& folder, const std::string& path, const std::string& text) {
@@ -72,12 +52,12 @@ const std::string IN_DATA = "Dataフォルダ内の操作、または上位フ�
 
 TEST(FileCommandRun, CopyGoesThroughANewFileAndACopyOntoItselfKeepsTheFile) {
   const std::string folder =
-      MakeGame("files_copy", Description("    cmd 1000 1 0 \"Out\"\n"
-                                         "    cmd 1000 2 0 \"source.txt\" \"Out/copy.txt\"\n"
-                                         "    cmd 1000 2 0 \"source.txt\" \"Out\\\\existing.txt\"\n"
-                                         "    cmd 1000 2 0 \"source.txt\" \"SOURCE.TXT\"\n"
-                                         "    cmd 1000 2 0 \"missing.txt\" \"Out/kept.txt\"\n"
-                                         "    cmd 1000 2 0 \"source.txt\" \"../escape.txt\"\n"));
+      MakeDescribedGame("files_copy", Description("    cmd 1000 1 0 \"Out\"\n"
+                                                  "    cmd 1000 2 0 \"source.txt\" \"Out/copy.txt\"\n"
+                                                  "    cmd 1000 2 0 \"source.txt\" \"Out\\\\existing.txt\"\n"
+                                                  "    cmd 1000 2 0 \"source.txt\" \"SOURCE.TXT\"\n"
+                                                  "    cmd 1000 2 0 \"missing.txt\" \"Out/kept.txt\"\n"
+                                                  "    cmd 1000 2 0 \"source.txt\" \"../escape.txt\"\n"));
   WriteGameFile(folder, "source.txt", "the source");
   WriteGameFile(folder, "Out/existing.txt", "old");
   WriteGameFile(folder, "Out/kept.txt", "keep me");
@@ -100,13 +80,13 @@ TEST(FileCommandRun, CopyGoesThroughANewFileAndACopyOntoItselfKeepsTheFile) {
 }
 
 TEST(FileCommandRun, DeleteRefusesTheDataFolderInEverySpellingAndDeletesElsewhere) {
-  const std::string folder = MakeGame("files_delete", Description("    cmd 1000 3 0 \"Data/a.txt\"\n"
-                                                                  "    cmd 1000 3 0 \"data\\\\b.txt\"\n"
-                                                                  "    cmd 1000 3 0 \"DATA/c.txt\"\n"
-                                                                  "    cmd 1000 3 0 \"Data//a.txt\"\n"
-                                                                  "    cmd 1000 3 0 \"free.txt\"\n"
-                                                                  "    cmd 1000 3 0 \"Sub\"\n"
-                                                                  "    cmd 1000 3 0 \"nothing.txt\"\n"));
+  const std::string folder = MakeDescribedGame("files_delete", Description("    cmd 1000 3 0 \"Data/a.txt\"\n"
+                                                                           "    cmd 1000 3 0 \"data\\\\b.txt\"\n"
+                                                                           "    cmd 1000 3 0 \"DATA/c.txt\"\n"
+                                                                           "    cmd 1000 3 0 \"Data//a.txt\"\n"
+                                                                           "    cmd 1000 3 0 \"free.txt\"\n"
+                                                                           "    cmd 1000 3 0 \"Sub\"\n"
+                                                                           "    cmd 1000 3 0 \"nothing.txt\"\n"));
   for (const char* name : {"Data/a.txt", "Data/b.txt", "Data/c.txt", "free.txt", "Sub/inside.txt"}) {
     WriteGameFile(folder, name, "x");
   }
@@ -124,10 +104,10 @@ TEST(FileCommandRun, DeleteRefusesTheDataFolderInEverySpellingAndDeletesElsewher
 }
 
 TEST(FileCommandRun, ScreenshotsAreWrittenAtTheScreenSizeInBothFormats) {
-  const std::string folder = MakeGame("files_shots", Description("    cmd 1000 0 0 \"shot.jpg\"\n"
-                                                                 "    cmd 1000 4 0 \"shot.png\"\n"
-                                                                 "    cmd 10001 17 \"shot95.jpg\"\n"
-                                                                 "    cmd 1000 4 0 \"/tmp/outside.png\"\n"));
+  const std::string folder = MakeDescribedGame("files_shots", Description("    cmd 1000 0 0 \"shot.jpg\"\n"
+                                                                          "    cmd 1000 4 0 \"shot.png\"\n"
+                                                                          "    cmd 10001 17 \"shot95.jpg\"\n"
+                                                                          "    cmd 1000 4 0 \"/tmp/outside.png\"\n"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   const std::string png = fixture::ReadGameFile(folder, "shot.png").value_or("");
@@ -148,16 +128,16 @@ TEST(FileCommandRun, RestartRunsTheGameAgain) {
   // The first run leaves a marker and restarts; the second finds it, writes
   // a second marker and ends.
   const std::string folder =
-      MakeGame("files_restart", Description("    cmd 122 3000001 0x500 0 \"marker1.txt\"\n"
-                                            "    cmd 112 1 3000001 \"first\"\n"
-                                            "    cmd 401 1\n"
-                                            "    cmd 122 3000002 0 0 \"second\" indent 1\n"
-                                            "    cmd 122 3000002 0x600 0 \"marker2.txt\" 0 indent 1\n"
-                                            "    cmd 175 indent 1\n"
-                                            "    cmd 499\n"
-                                            "    cmd 122 3000002 0 0 \"first\"\n"
-                                            "    cmd 122 3000002 0x600 0 \"marker1.txt\" 0\n"
-                                            "    cmd 1001\n"));
+      MakeDescribedGame("files_restart", Description("    cmd 122 3000001 0x500 0 \"marker1.txt\"\n"
+                                                     "    cmd 112 1 3000001 \"first\"\n"
+                                                     "    cmd 401 1\n"
+                                                     "    cmd 122 3000002 0 0 \"second\" indent 1\n"
+                                                     "    cmd 122 3000002 0x600 0 \"marker2.txt\" 0 indent 1\n"
+                                                     "    cmd 175 indent 1\n"
+                                                     "    cmd 499\n"
+                                                     "    cmd 122 3000002 0 0 \"first\"\n"
+                                                     "    cmd 122 3000002 0x600 0 \"marker1.txt\" 0\n"
+                                                     "    cmd 1001\n"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(fixture::ReadGameFile(folder, "marker1.txt"), std::string("first"));

@@ -1,9 +1,9 @@
 // Picture effects and image filters as they show in the draw, and what
 // events read of a picture (its values as drawn, the mouse test).
+#include "PictureSections.h"
 #include "PictureTestSupport.h"
 #include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
-#include "data/SaveStream.h"
 #include "map/Game_Map.h"
 #include "map/MapPictureLink.h"
 #include "platform/PlatformBackBuffer.h"
@@ -110,16 +110,10 @@ TEST_F(PictureEffectTest, FiltersComeBackWithALoadedSave) {
   ShowGrey(1);
   gPictures.UpdateAll();
   Effect(1, 24, 0, 0, 0, 0);
-  SaveStream stream;
-  stream.StartMeasuring();
-  gPictures.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  ASSERT_TRUE(gPictures.SaveState(stream));
-  std::vector<uint8_t> bytes = stream.TakeBuffer();
-  gPictures.Reset(false);
-  SaveStream reader;
-  reader.StartReading(std::move(bytes), 0, SAVE_FORMAT_VERSION);
-  ASSERT_TRUE(gPictures.LoadState(reader, true));
+  bool saved = false;
+  std::vector<uint8_t> bytes = SavePictureSection(&saved);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
   EXPECT_NE(Picture(1).filterCopyHandle, -1);
   EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
 }

@@ -2,6 +2,7 @@
 // of older save versions, whose groups are not in version order.
 #include <algorithm>
 
+#include "PictureSections.h"
 #include "PictureTestSupport.h"
 #include "data/SaveStream.h"
 
@@ -10,23 +11,6 @@ namespace {
 class PictureSaveTest : public PictureTest {
  protected:
   PictureSaveTest() { WritePng("Data/Picture/a.png", 40, 20); }
-
-  static std::vector<uint8_t> SaveSection(bool* ok = nullptr) {
-    SaveStream stream;
-    stream.StartMeasuring();
-    gPictures.SaveState(stream);
-    stream.StartWriting(stream.Position());
-    const bool saved = gPictures.SaveState(stream);
-    if (ok != nullptr) *ok = saved && !stream.HasOverrun();
-    return stream.TakeBuffer();
-  }
-
-  static bool LoadSection(std::vector<uint8_t> bytes, int16_t version, bool applyImages = true) {
-    SaveStream stream;
-    stream.StartReading(std::move(bytes), 0, version);
-    gPictures.Reset(false);
-    return gPictures.LoadState(stream, applyImages);
-  }
 };
 
 // Writes one record as a save of the given version holds it.
@@ -88,9 +72,9 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   p.cutHeight = 30;
   gPictures.UpdateAll();
   bool ok = false;
-  const std::vector<uint8_t> bytes = SaveSection(&ok);
+  const std::vector<uint8_t> bytes = SavePictureSection(&ok);
   ASSERT_TRUE(ok);
-  ASSERT_TRUE(LoadSection(bytes, SAVE_FORMAT_VERSION));
+  ASSERT_TRUE(LoadPictureSection(bytes, SAVE_FORMAT_VERSION));
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& q = Picture(4);
   EXPECT_EQ(q.sourceName, "Picture/a.png");
@@ -129,7 +113,7 @@ TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
   };
   for (const auto& c : cases) {
     OldRecord record(c.version);
-    ASSERT_TRUE(LoadSection(record.Section("Picture/a.png", 9), c.version)) << c.version;
+    ASSERT_TRUE(LoadPictureSection(record.Section("Picture/a.png", 9), c.version)) << c.version;
     ASSERT_EQ(gPictures.pictures.size(), 1u) << c.version;
     const Game_Picture& p = gPictures.pictures[0];
     EXPECT_EQ(p.followsMap != 0, c.followsMap) << c.version;
@@ -150,7 +134,7 @@ TEST_F(PictureSaveTest, ErasedPicturesAndCapturesDoNotSurviveALoad) {
   gPictures.MoveRange(2, 2, later);  // keeps the erased picture in the list
   gPictures.EraseRange(2, 2, 0, 0, PICTURE_COLOR_KEEP);
   gPictures.pictures[2].captureSource = PICTURE_CAPTURE_SCREEN;
-  ASSERT_TRUE(LoadSection(SaveSection(), SAVE_FORMAT_VERSION));
+  ASSERT_TRUE(LoadPictureSection(SavePictureSection(), SAVE_FORMAT_VERSION));
   ASSERT_EQ(gPictures.pictures.size(), 1u);
   EXPECT_EQ(gPictures.pictures[0].number, 1);
 }
@@ -159,10 +143,10 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithoutReadingPastTheEnd) {
   gPictures.ShowImageRange(1, 2, "Picture/a.png", Show(0, 0, 0));
   constexpr int32_t MARK = 0x11223344;
   gPictures.pictures[0].imageFilters = {{MARK}};
-  const std::vector<uint8_t> whole = SaveSection();
+  const std::vector<uint8_t> whole = SavePictureSection();
   for (size_t length = 0; length < whole.size(); length += 7) {
-    EXPECT_FALSE(
-        LoadSection({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}, SAVE_FORMAT_VERSION, false))
+    EXPECT_FALSE(LoadPictureSection({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)},
+                                    SAVE_FORMAT_VERSION, false))
         << length;
   }
   // The filter count (two ints before the mark) raised far beyond the bytes left.
@@ -173,15 +157,15 @@ TEST_F(PictureSaveTest, DamagedSectionsFailWithoutReadingPastTheEnd) {
   const size_t countAt = static_cast<size_t>(at - bad.begin()) - 8;
   for (const uint32_t count : {0x7FFFFFFFu, 0x80000000u}) {
     for (int i = 0; i < 4; ++i) bad[countAt + i] = static_cast<uint8_t>(count >> (8 * i));
-    EXPECT_FALSE(LoadSection(bad, SAVE_FORMAT_VERSION, false)) << count;
+    EXPECT_FALSE(LoadPictureSection(bad, SAVE_FORMAT_VERSION, false)) << count;
   }
-  EXPECT_FALSE(LoadSection({0xFF, 0xFF}, SAVE_FORMAT_VERSION));  // a negative picture count
+  EXPECT_FALSE(LoadPictureSection({0xFF, 0xFF}, SAVE_FORMAT_VERSION));  // a negative picture count
 }
 
 TEST_F(PictureSaveTest, AListTheCountCannotHoldIsRefused) {
   gPictures.pictures.resize(PICTURE_SAVE_COUNT_LIMIT + 1);
   bool ok = true;
-  SaveSection(&ok);
+  SavePictureSection(&ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
 }

@@ -1,6 +1,6 @@
 // String pictures: shown from compiled text, measured by the text object,
 // drawn where their box stands, saved as their text.
-#include "data/SaveStream.h"
+#include "PictureSections.h"
 #include "platform/PlatformBackBuffer.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
@@ -79,16 +79,10 @@ TEST_F(StringPictureTest, ASavedTextIsMeasuredAgainAndCutToTheSaveField) {
   while (longText.size() < 40000) longText += "あ";
   ShowText(1, "\\f[20]abc", 0, 0);
   ShowText(2, longText, 0, 0);
-  SaveStream stream;
-  stream.StartMeasuring();
-  gPictures.SaveState(stream);
-  stream.StartWriting(stream.Position());
-  ASSERT_TRUE(gPictures.SaveState(stream));
-  std::vector<uint8_t> bytes = stream.TakeBuffer();
-  gPictures.Reset(false);
-  SaveStream reader;
-  reader.StartReading(std::move(bytes), 0, SAVE_FORMAT_VERSION);
-  ASSERT_TRUE(gPictures.LoadState(reader, true));
+  bool saved = false;
+  std::vector<uint8_t> bytes = SavePictureSection(&saved);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& first = gPictures.pictures[0];
   EXPECT_EQ(first.text.sourceText, CompileShown("\\f[20]abc"));

@@ -1,5 +1,7 @@
 // Measured layout: line widths and heights from the font size, the fixed-pitch
 // advances and the line-spacing rules, at each rendering mode and scale.
+#include <initializer_list>
+
 #include "TextTestSupport.h"
 
 namespace {
@@ -15,15 +17,29 @@ Measured Measure(TextObject& text) {
   return measured;
 }
 
-using TextLayout = TextTest;
+// A text and the size it measures at.
+struct SizeCase {
+  const char* text;
+  int32_t width;
+  int32_t height;
+};
+
+class TextLayout : public TextTest {
+ protected:
+  static void ExpectSizes(std::initializer_list<SizeCase> cases) {
+    for (const SizeCase& c : cases) {
+      SCOPED_TRACE(c.text);
+      TextObject text = Text(c.text);
+      const Measured measured = Measure(text);
+      EXPECT_EQ(measured.width, c.width);
+      EXPECT_EQ(measured.height, c.height);
+    }
+  }
+};
 
 TEST_F(TextLayout, WidthsAndHeightsOfLines) {
   const int32_t b = LINE_SPACING;
-  struct Case {
-    const char* text;
-    int32_t width;
-    int32_t height;
-  } cases[] = {
+  ExpectSizes({
       {"\\f[20]abc", 30, 20},
       {"\\f[20]漢字", 40, 20},
       {"\\f[20]a漢b", 40, 20},
@@ -47,14 +63,7 @@ TEST_F(TextLayout, WidthsAndHeightsOfLines) {
       {"\\f[20]A\\space[10]\nB", 10, 50},
       // Ruby: the base text alone takes room.
       {"\\f[20]\\r[漢字,かんじ]x", 50, 20},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    TextObject text = Text(c.text);
-    const Measured measured = Measure(text);
-    EXPECT_EQ(measured.width, c.width);
-    EXPECT_EQ(measured.height, c.height);
-  }
+  });
 }
 
 TEST_F(TextLayout, SameLogicalSizesAtEveryRenderingModeAndScale) {
@@ -115,24 +124,13 @@ TEST_F(TextLayout, IconsTakeTheirScaledSize) {
   gFontCache.iconHandles = {0, icon};
   gFontCache.iconWidths[1] = 24;
   gFontCache.iconHeights[1] = 16;
-  struct Case {
-    const char* text;
-    int32_t width;
-    int32_t height;
-  } cases[] = {
+  ExpectSizes({
       {"\\f[10]a\\i[1]b", 34, 16},
       {"\\f[10]\\isize[50]\\iS[1]", 12, 10},
       {"\\f[10]\\isize[200]\\i[1]", 48, 32},
       // Icons that do not exist take no room.
       {"\\f[10]a\\i[2]\\i[9999]b", 10, 10},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    TextObject text = Text(c.text);
-    const Measured measured = Measure(text);
-    EXPECT_EQ(measured.width, c.width);
-    EXPECT_EQ(measured.height, c.height);
-  }
+  });
   PlatformDeleteImage(icon);
 }
 
