@@ -27,6 +27,11 @@ constexpr int AVIO_BUFFER_SIZE = 64 * 1024;
 // the largest image the game may hold, plus room for the decoders' padding.
 constexpr size_t MOVIE_MAX_ALLOCATION = IMAGE_MAX_PIXELS * sizeof(uint32_t) + (1 << 20);
 
+// FFmpeg's colour converters write whole blocks of pixels, past the end of a
+// row that is not a multiple of the block (15 past a row of one pixel): they
+// convert into rows rounded up to a block, with a spare block after the last.
+constexpr int32_t MOVIE_CONVERT_BLOCK = 32;  // pixels
+
 void LimitMovieAllocations() {
   static const bool limited = (av_max_alloc(MOVIE_MAX_ALLOCATION), true);
   (void)limited;
@@ -78,6 +83,8 @@ struct MovieDecoder::State {
   AVFrame* soundFrame = nullptr;
   int32_t soundRate = 0;
   std::vector<MovieSound> sound;
+  // The converted frame, in rows of convertStride pixels.
+  std::vector<uint32_t> converted;
   // The first frame after a seek, read to check where the seek landed.
   MovieFrame peek;
   bool hasPeek = false;
@@ -276,11 +283,17 @@ bool MovieDecoder::Next(MovieFrame& out) {
     av_frame_unref(s.frame);
     return false;
   }
-  out.pixels.resize(static_cast<size_t>(s.width) * s.height);
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
-  int strides[4] = {s.width * 4, 0, 0, 0};
+  const int32_t stride = (s.width + MOVIE_CONVERT_BLOCK - 1) / MOVIE_CONVERT_BLOCK * MOVIE_CONVERT_BLOCK;
+  s.converted.resize(static_cast<size_t>(stride) * s.height + MOVIE_CONVERT_BLOCK);
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(s.converted.data()), nullptr, nullptr, nullptr};
+  int strides[4] = {stride * 4, 0, 0, 0};
   sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides);
-  for (uint32_t& pixel : out.pixels) pixel |= 0xFF000000u;
+  out.pixels.resize(static_cast<size_t>(s.width) * s.height);
+  for (int32_t y = 0; y < s.height; ++y) {
+    const uint32_t* from = s.converted.data() + static_cast<size_t>(y) * stride;
+    uint32_t* to = out.pixels.data() + static_cast<size_t>(y) * s.width;
+    for (int32_t x = 0; x < s.width; ++x) to[x] = from[x] | 0xFF000000u;
+  }
   out.ms = s.FrameMs(s.frame);
   av_frame_unref(s.frame);
   return true;

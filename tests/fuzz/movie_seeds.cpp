@@ -1,10 +1,11 @@
-// Tiny movies as Ogg Theora and MP4, with and without sound, and an MP4 whose
-// chunk table claims 70 million entries (the decoder must refuse to allocate
-// for it).
+// Tiny movies as Ogg Theora and MP4, with and without sound, one narrower than
+// the colour converters' blocks, and an MP4 whose chunk table claims 70 million
+// entries (the decoder must refuse to allocate for it).
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/fixture/MovieWriter.h"
@@ -33,9 +34,12 @@ std::vector<uint8_t> HugeChunkTableMovie() {
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   const fixture::TempFolder folder("fuzz_movie_seeds");
-  for (const char* name : {"plain.ogv", "sound.ogv", "plain.mp4", "sound.mp4"}) {
+  // "narrow" is narrower than the colour converters' blocks of pixels.
+  for (const char* name : {"plain.ogv", "sound.ogv", "plain.mp4", "sound.mp4", "narrow.mp4"}) {
     const std::string path = folder / name;
-    if (!fixture::WriteTestMovie(path, 16, 16, 4, 10, std::string(name).starts_with("sound"))) continue;
+    const std::string_view kind(name);
+    const int32_t side = kind.starts_with("narrow") ? 6 : 16;
+    if (!fixture::WriteTestMovie(path, side, side, 4, 10, kind.starts_with("sound"))) continue;
     std::ifstream in(path, std::ios::binary);
     seeds.Add(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }

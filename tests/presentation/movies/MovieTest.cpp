@@ -15,6 +15,7 @@
 #include "platform/PlatformMovie.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
+#include "platform/movie/MovieDecoder.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
 #include "tools/fixture/ArchiveWriter.h"
@@ -218,6 +219,31 @@ TEST(DamagedMovie, GivesNoImage) {
     EXPECT_EQ(PlatformLoadImage(folder / c.name), -1) << c.name;
   }
   EXPECT_EQ(PlatformLoadImage(folder / "missing.ogv"), -1);
+}
+
+// Widths that are not a multiple of the colour converters' blocks: every pixel
+// of every frame shows that frame's colour, row by row.
+TEST(NarrowMovie, EveryRowOfEveryFrameHoldsItsColour) {
+  fixture::TempFolder folder("narrow_movie");
+  constexpr int32_t HEIGHT = 6;
+  for (const int32_t width : {6, 24, 30, 106}) {
+    const std::string path = folder / ("narrow" + std::to_string(width) + ".mp4");
+    ASSERT_TRUE(fixture::WriteTestMovie(path, width, HEIGHT, 3, FPS)) << width;
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.Open(path, 0)) << width;
+    EXPECT_EQ(decoder.Width(), width);
+    MovieFrame frame;
+    int32_t frames = 0;
+    for (; decoder.Next(frame); ++frames) {
+      ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(width) * HEIGHT);
+      for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        ASSERT_EQ(frame.pixels[i] >> 24, 0xFFu) << width << " pixel " << i;
+        ASSERT_TRUE(Near(frame.pixels[i] & 0xFFFFFF, fixture::MovieFrameColour(frames)))
+            << width << " frame " << frames << " pixel " << i << std::hex << " " << frame.pixels[i];
+      }
+    }
+    EXPECT_EQ(frames, 3) << width;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MovieTest, ::testing::Values("ogv", "mp4"));
