@@ -221,12 +221,12 @@ TEST(DamagedMovie, GivesNoImage) {
   EXPECT_EQ(PlatformLoadImage(folder / "missing.ogv"), -1);
 }
 
-// Widths that are not a multiple of the colour converters' blocks: every pixel
-// of every frame shows that frame's colour, row by row.
+// Widths that are not a multiple of the colour converters' blocks, and an odd
+// height: every pixel of every frame shows that frame's colour, row by row.
 TEST(NarrowMovie, EveryRowOfEveryFrameHoldsItsColour) {
   fixture::TempFolder folder("narrow_movie");
-  constexpr int32_t HEIGHT = 6;
-  for (const int32_t width : {6, 24, 30, 106}) {
+  constexpr int32_t HEIGHT = 5;
+  for (const int32_t width : {1, 6, 24, 30, 106}) {
     const std::string path = folder / ("narrow" + std::to_string(width) + ".mp4");
     ASSERT_TRUE(fixture::WriteTestMovie(path, width, HEIGHT, 3, FPS)) << width;
     MovieDecoder decoder;
