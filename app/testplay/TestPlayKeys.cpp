@@ -18,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/input/InputState.h"
+#include "core/input/ScanCodes.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
@@ -35,7 +36,6 @@ constexpr int32_t SCREENSHOT_PNG_LEVEL = 6;
 constexpr int32_t SCREENSHOT_FONT_SIZE = 12;
 constexpr int32_t SCREENSHOT_BOX_OPACITY = 180;
 constexpr int32_t TITLE_MODE_REBUILD = -10;
-constexpr int32_t DIK_PRINT_SCREEN = 183;
 
 bool BasicDataAllows(int option) { return gBasicData.Option(option) != 0; }
 

@@ -4,37 +4,9 @@
 #include <cstring>
 
 #include "core/input/InputReplay.h"
+#include "core/input/ScanCodes.h"
 
 namespace {
-
-// Scan codes the poll reads by name.
-constexpr int DIK_ESCAPE = 1;
-constexpr int DIK_BACKSPACE = 14;
-constexpr int DIK_ENTER = 28;
-constexpr int DIK_LEFT_CTRL = 29;
-constexpr int DIK_LEFT_SHIFT = 42;
-constexpr int DIK_RIGHT_SHIFT = 54;
-constexpr int DIK_LEFT_ALT = 56;
-constexpr int DIK_SPACE = 57;
-constexpr int DIK_SCROLL_LOCK = 70;
-constexpr int DIK_KEYPAD_8 = 72;
-constexpr int DIK_KEYPAD_4 = 75;
-constexpr int DIK_KEYPAD_6 = 77;
-constexpr int DIK_KEYPAD_2 = 80;
-constexpr int DIK_KEYPAD_0 = 82;
-constexpr int DIK_KANJI = 148;
-constexpr int DIK_KEYPAD_ENTER = 156;
-constexpr int DIK_RIGHT_CTRL = 157;
-constexpr int DIK_PRINT_SCREEN = 183;
-constexpr int DIK_RIGHT_ALT = 184;
-constexpr int DIK_PAUSE = 197;
-constexpr int DIK_UP = 200;
-constexpr int DIK_LEFT = 203;
-constexpr int DIK_RIGHT = 205;
-constexpr int DIK_DOWN = 208;
-constexpr int DIK_INSERT = 210;
-constexpr int DIK_LEFT_WINDOWS = 219;
-constexpr int DIK_RIGHT_WINDOWS = 220;
 
 // F2..F7, F9, F8, F10, F11, F12: the order of the record's function keys.
 constexpr int FUNCTION_KEY_CODES[11] = {60, 61, 62, 63, 64, 65, 67, 66, 68, 87, 88};
