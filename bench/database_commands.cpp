@@ -60,7 +60,7 @@ void BM_PreparedDbCell(benchmark::State& state) {
   InvalidateNumberCells();
   gSceneState.runState = RUN_STATE_RUNNING;
   PrepareCommonEvents();
-  if (gCommonEvents[0].commands[1].jumpTargets.empty()) state.SkipWithError("the line was not prepared");
+  if (!gCommonEvents[0].commands[1].prepared) state.SkipWithError("the line was not prepared");
   Game_Interpreter interpreter;
   int64_t steps = 0;
   for (auto _ : state) {

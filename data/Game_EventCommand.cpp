@@ -7,6 +7,11 @@ const std::string& Game_EventCommand::String(size_t i) const {
   return i < strings.size() ? strings[i] : empty;
 }
 
+const Game_JumpTargets& Game_EventCommand::JumpTargets() const {
+  static const Game_JumpTargets none{};
+  return prepared ? prepared->jumpTargets : none;
+}
+
 bool Game_EventCommand::Read(DataFileReader& reader) {
   const int32_t intCount = reader.ReadSignedByte();
   if (reader.IsDamaged() || intCount < 0 || intCount * 4 > reader.Remaining()) {
@@ -24,14 +29,14 @@ bool Game_EventCommand::Read(DataFileReader& reader) {
     reader.MarkDamaged();
     return false;
   }
-  strings.resize(static_cast<size_t>(stringCount));
-  for (std::string& text : strings) text = reader.ReadString();
+  std::vector<std::string> texts(static_cast<size_t>(stringCount));
+  for (std::string& text : texts) text = reader.ReadString();
+  strings = std::move(texts);
   const int8_t routeFlag = reader.ReadSignedByte();
   if (routeFlag >= 1) {
-    moveRoutes.resize(1);
-    moveRoutes[0].Read(reader);
+    moveRoute.Fill().Read(reader);
   } else {
-    moveRoutes.clear();
+    moveRoute.Reset();
   }
   return !reader.IsDamaged();
 }

@@ -1,15 +1,15 @@
 #pragma once
 // One event command, as read from map pages and common events and run by the
-// interpreter. Kept compact: the code, the arguments and the prepared data live
-// inline in the command (see InlineList), so fetching a command's code and its
-// first arguments is one cache line, and preparing or copying a list allocates
-// only for texts, routes and the few long forms (number branches, label jumps
-// across loops).
+// interpreter. Kept to one cache line: the code and the first arguments live
+// inline in the command (see InlineList); texts, the move route and the
+// prepared data, which most lines lack, are one pointer each (see HeapBox).
+// A large game holds hundreds of thousands of commands.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/Game_MoveRoute.h"
+#include "data/HeapBox.h"
 #include "data/InlineList.h"
 
 class DataFileReader;
@@ -36,8 +36,9 @@ struct Game_PreparedCell {
   mutable uint32_t databaseEpoch = 0;
 };
 
-// Most commands have up to eight numeric arguments.
-using Game_CommandInts = InlineList<int32_t, 8>;
+// The code and four arguments inline, as a variable operation and a
+// one-condition branch have. A command holds at most 127 integers.
+using Game_CommandInts = InlineList<int32_t, 5, uint16_t>;
 // The jump targets of a prepared line. Most forms have one to three; a number
 // branch has twelve and goes to the heap like a long label jump.
 using Game_JumpTargets = InlineList<int32_t, 8>;
@@ -45,21 +46,52 @@ using Game_JumpTargets = InlineList<int32_t, 8>;
 // one-condition branch; longer branches go to the heap.
 using Game_PreparedValues = InlineList<const Game_PreparedCell*, 3>;
 
+// What the preparation of common events adds to a line.
+struct Game_PreparedLine {
+  Game_JumpTargets jumpTargets;
+  Game_PreparedValues valuePointers;
+
+  bool operator==(const Game_PreparedLine&) const = default;
+};
+
+// The texts of a command; most commands have none.
+class Game_CommandStrings {
+ public:
+  Game_CommandStrings& operator=(std::vector<std::string> texts) {
+    if (texts.empty()) {
+      texts_.Reset();
+    } else {
+      texts_.Fill() = std::move(texts);
+    }
+    return *this;
+  }
+  size_t size() const { return texts_ ? texts_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const std::string& operator[](size_t i) const { return (*texts_)[i]; }
+  void push_back(std::string text) { texts_.Fill().push_back(std::move(text)); }
+
+  bool operator==(const Game_CommandStrings&) const = default;
+
+ private:
+  HeapBox<std::vector<std::string>> texts_;
+};
+
 struct Game_EventCommand {
   // ints[0] is the command code, the rest its numeric arguments.
   Game_CommandInts ints{0};
   uint8_t indent = 0;
-  // Filled by the preparation of common events; empty as read.
-  Game_JumpTargets jumpTargets;
-  Game_PreparedValues valuePointers;
-  std::vector<std::string> strings;
-  // Empty, or exactly one route for the commands that carry one.
-  std::vector<Game_MoveRoute> moveRoutes;
+  Game_CommandStrings strings;
+  // Only for the commands that carry a route.
+  HeapBox<Game_MoveRoute> moveRoute;
+  // Only for lines the preparation of common events rewrote; none as read.
+  HeapBox<Game_PreparedLine> prepared;
 
   int32_t Code() const { return ints[0]; }
   void SetCode(int32_t code) { ints[0] = code; }
   // The text argument i, or an empty text when the command has fewer.
   const std::string& String(size_t i) const;
+  // The prepared jump targets, or an empty list for a line not prepared.
+  const Game_JumpTargets& JumpTargets() const;
 
   // Layout: signed byte n (0..127), n int32 (code first); byte indent; signed
   // byte m (0..127), m strings; signed byte r, one route when r >= 1.
@@ -69,6 +101,8 @@ struct Game_EventCommand {
 
   bool operator==(const Game_EventCommand&) const = default;
 };
+
+static_assert(sizeof(Game_EventCommand) <= 64, "a command fits one cache line");
 
 using Game_CommandList = std::vector<Game_EventCommand>;
 

@@ -95,7 +95,6 @@ int32_t Game_Variables::ReadNumber(int32_t id, int32_t mapId, Game_Database* dat
     }
     return database->GetNumber(cell.type, cell.data, cell.item);
   }
-  const int32_t mapIndex = mapId >= 0 ? mapId : CurrentMapId();
   if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
     const int32_t offset = id - VAR_ID_VARIABLE_BASE;
     const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
@@ -106,11 +105,12 @@ int32_t Game_Variables::ReadNumber(int32_t id, int32_t mapId, Game_Database* dat
     return 0;
   }
   if (id < VAR_ID_REFERENCE_MIN) return id;
-  return ReadRareNumber(id, mapIndex);
+  return ReadRareNumber(id, mapId);
 }
 
-int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapIndex) {
+int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapId) {
   if (id <= VAR_ID_MAP_SELF_END) {
+    const int32_t mapIndex = MapIndex(mapId);
     const int32_t event = (id % 100000) / 10;
     const int32_t slot = id % 10;
     if (!InRange(mapIndex, mapSelfVariables.size())) return 0;
@@ -185,11 +185,10 @@ void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_
     SetDatabaseNumber(id, value, databaseOverride);
     return;
   }
-  const int32_t mapIndex = mapId >= 0 ? mapId : CurrentMapId();
   if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
     StoreVariable(id, value);
   } else if (id >= VAR_ID_MAP_SELF_BASE && id <= VAR_ID_MAP_SELF_END) {
-    StoreMapSelfVariable(id, value, mapIndex);
+    StoreMapSelfVariable(id, value, MapIndex(mapId));
   } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
     const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(slot)) {

@@ -73,7 +73,10 @@ class Game_Variables {
  private:
   int32_t ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride);
   void WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride);
-  int32_t ReadRareNumber(int32_t id, int32_t mapIndex);
+  int32_t ReadRareNumber(int32_t id, int32_t mapId);
+  // The map whose self variables a map argument names: asked of the map only
+  // when the argument names the current map, and only for map self variables.
+  static int32_t MapIndex(int32_t mapId) { return mapId >= 0 ? mapId : CurrentMapId(); }
   void SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   void SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text);
   void StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex);

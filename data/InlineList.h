@@ -3,16 +3,19 @@
 // moves to the heap only beyond that. Event commands hold their arguments and
 // their prepared data in such lists, so that running a command touches its
 // own cache lines only, and reading or preparing a list does not allocate per
-// command.
+// command. Size is the type of the count: a narrow one keeps small lists
+// small; elements beyond what it counts are not kept.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 
-template <typename T, uint32_t N>
+template <typename T, uint32_t N, typename Size = uint32_t>
 class InlineList {
   static_assert(std::is_trivially_copyable_v<T>, "elements are copied as bytes");
+  static_assert(N >= 1 && N <= std::numeric_limits<Size>::max(), "the inline capacity is counted by Size");
 
  public:
   InlineList() = default;
@@ -52,12 +55,14 @@ class InlineList {
   void reserve(uint32_t count) { Reserve(count); }
   // New elements are value-initialised.
   void resize(uint32_t count) {
+    count = std::min<uint32_t>(count, MAX_SIZE);
     Reserve(count);
-    std::fill(data_ + std::min(size_, count), data_ + count, T{});
-    size_ = count;
+    std::fill(data_ + std::min<uint32_t>(size_, count), data_ + count, T{});
+    size_ = static_cast<Size>(count);
   }
   void push_back(const T& value) {
-    if (size_ == capacity_) Reserve(std::max<uint32_t>(capacity_ * 2, 1));
+    if (size_ == MAX_SIZE) return;
+    if (size_ == capacity_) Reserve(std::clamp<uint32_t>(capacity_ * 2u, 1, MAX_SIZE));
     data_[size_++] = value;
   }
   void clear() { size_ = 0; }
@@ -67,6 +72,8 @@ class InlineList {
   }
 
  private:
+  static constexpr uint32_t MAX_SIZE = std::numeric_limits<Size>::max();
+
   bool OnHeap() const { return data_ != inline_; }
   void FreeHeap() {
     if (OnHeap()) delete[] data_;
@@ -74,18 +81,20 @@ class InlineList {
     capacity_ = N;
   }
   void Reserve(uint32_t count) {
+    count = std::min<uint32_t>(count, MAX_SIZE);
     if (count <= capacity_) return;
     T* grown = new T[count];
     std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
     if (OnHeap()) delete[] data_;
     data_ = grown;
-    capacity_ = count;
+    capacity_ = static_cast<Size>(count);
   }
   void Assign(const T* values, uint32_t count) {
+    count = std::min<uint32_t>(count, MAX_SIZE);
     size_ = 0;
     Reserve(count);
     std::memcpy(static_cast<void*>(data_), values, count * sizeof(T));
-    size_ = count;
+    size_ = static_cast<Size>(count);
   }
   void TakeFrom(InlineList& other) {
     size_ = other.size_;
@@ -103,7 +112,7 @@ class InlineList {
   }
 
   T* data_ = inline_;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = N;
+  Size size_ = 0;
+  Size capacity_ = N;
   T inline_[N];
 };

@@ -2,6 +2,11 @@
 // frame stops, the step budget is spent, or a reset is pending. Continuing
 // commands, the prepared fast forms and lines without a handler run in one
 // tight loop, one budget step each.
+//
+// The loop keeps the line and the step count in locals, so that the fast forms
+// that only move the line or write store cells run without touching the
+// interpreter or the globals; before anything that may read them (a handler,
+// a form that may report) they are written back, and read again after it.
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -16,8 +21,31 @@
 
 namespace {
 
-// Operands of the fast calculation are never database cells.
-inline int32_t FastOperand(const Game_PreparedCell* value) { return *value->cell; }
+// The prepared calculation into a cell of the store, form 10 x assignment +
+// calculation: cell op= (a calculation b) in 32 bits. Operands are never
+// database cells, and a store entry always has a cell.
+template <int32_t FORM>
+inline void RunFastStoreCalc(const Game_PreparedValues& values) {
+  int32_t* const cell = values[0]->cell;
+  const int32_t a = *values[1]->cell;
+  const int32_t b = *values[2]->cell;
+  int32_t result = a;
+  if constexpr (FORM % 10 == 0) result = WrapAdd(a, b);
+  if constexpr (FORM % 10 == 1) result = WrapSubtract(a, b);
+  if constexpr (FORM % 10 == 2) result = WrapMultiply(a, b);
+  if constexpr (FORM / 10 == 0) *cell = result;
+  if constexpr (FORM / 10 == 1) *cell = WrapAdd(*cell, result);
+  if constexpr (FORM / 10 == 2) *cell = WrapSubtract(*cell, result);
+  if constexpr (FORM / 10 == 3) *cell = WrapMultiply(*cell, result);
+  if constexpr (FORM / 10 == 4) *cell = DivideOrKeep(*cell, result);
+}
+
+// The line a prepared one-condition branch goes to: when the condition holds
+// the case label, whose body runs next; else the else label, or the branch
+// end, after which the run goes on.
+inline int32_t BranchTarget(const Game_PreparedLine& prepared, bool holds) {
+  return holds ? prepared.jumpTargets[6] : prepared.jumpTargets[10];
+}
 
 }  // namespace
 
@@ -28,19 +56,19 @@ int32_t Game_Interpreter::ReadPrepared(const Game_PreparedCell* value) {
 }
 
 void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparison) {
+  const Game_PreparedLine& prepared = *line.prepared;
   branchStates[line.indent] = BRANCH_DONE;
-  const int32_t left = ReadPrepared(line.valuePointers[0]);
-  const int32_t right = ReadPrepared(line.valuePointers[1]);
-  // True: the case label's body runs next; false: what follows the else
-  // label, or the line after the branch end.
-  programCounter = CompareEventNumbers(comparison, left, right) ? line.jumpTargets[6] : line.jumpTargets[10];
+  const int32_t left = ReadPrepared(prepared.valuePointers[0]);
+  const int32_t right = ReadPrepared(prepared.valuePointers[1]);
+  programCounter = BranchTarget(prepared, CompareEventNumbers(comparison, left, right));
 }
 
-void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
-  const int32_t form = line.ints[0] - CMD_FAST_CALC;
-  const Game_PreparedCell& target = *line.valuePointers[0];
-  const int32_t a = FastOperand(line.valuePointers[1]);
-  const int32_t b = FastOperand(line.valuePointers[2]);
+void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
+  const Game_PreparedValues& values = line.prepared->valuePointers;
+  const int32_t form = line.ints[0] - CMD_FAST_CALC_INTO_DATABASE;
+  const Game_PreparedCell& target = *values[0];
+  const int32_t a = *values[1]->cell;
+  const int32_t b = *values[2]->cell;
   int32_t result = a;
   switch (form % 10) {
     case 0: result = WrapAdd(a, b); break;
@@ -48,7 +76,7 @@ void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
     case 2: result = WrapMultiply(a, b); break;
   }
   // A database cell that is gone (its type lost data) is read and written through the store.
-  int32_t* cell = PreparedTargetCell(target);
+  int32_t* cell = PreparedDatabaseCell(target);
   int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
   switch (form / 10) {
     case 0: destination = result; break;
@@ -68,8 +96,9 @@ void Game_Interpreter::RunFastCalc(const Game_EventCommand& line) {
 // the type (integer 1) in the database of target 5; value pointers: the data
 // number n, the variable.
 void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
-  const Game_JumpTargets& targets = line.jumpTargets;
-  const int32_t data = *line.valuePointers[0]->cell;
+  const Game_JumpTargets& targets = line.prepared->jumpTargets;
+  const Game_PreparedValues& values = line.prepared->valuePointers;
+  const int32_t data = *values[0]->cell;
   if (data < 0) {
     ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", data), "");
     return;
@@ -84,7 +113,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
     if (!typeExists || data >= DB_DATA_NUMBER_LIMIT) return;
     if (static_cast<uint32_t>(data) >= rows->size()) database.SetDataCount(type, data + 1);
     std::vector<int32_t>& numbers = (*rows)[static_cast<uint32_t>(data)].numbers;
-    if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *line.valuePointers[1]->cell);
+    if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *values[1]->cell);
     return;
   }
   int32_t source = 0;
@@ -97,31 +126,16 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
     const uint32_t item = static_cast<uint32_t>(targets[6]);
     if (item < defaults.size()) source = defaults[item];
   }
-  WrapAssign(targets[2], *line.valuePointers[1]->cell, source);
+  WrapAssign(targets[2], *values[1]->cell, source);
 }
 
-void Game_Interpreter::RunFastContinueLoop(const Game_EventCommand& line) {
-  // A loop left by a label jump leaves nothing to continue.
-  if (loopCounters.empty()) return;
-  if (loopCounters.back() >= 1) {
-    --loopCounters.back();
-    programCounter = line.jumpTargets[0];
-    return;
+void Game_Interpreter::RunFastDatabaseForm(const Game_EventCommand& line) {
+  const int32_t code = line.ints[0];
+  if (code == CMD_FAST_DB_WRITE || code == CMD_FAST_DB_READ) {
+    RunFastDbCell(line);
+  } else if (code >= CMD_FAST_CALC_INTO_DATABASE && code <= CMD_FAST_CALC_INTO_DATABASE + 41) {
+    RunFastCalcIntoDatabase(line);
   }
-  programCounter = line.jumpTargets[1];
-  loopIndents.pop_back();
-  loopCounters.pop_back();
-}
-
-void Game_Interpreter::RunFastLoopCountEnd(const Game_EventCommand& line) {
-  if (loopCounters.empty()) return;
-  if (loopCounters.back() >= 1) {
-    --loopCounters.back();
-    programCounter = line.jumpTargets[0];
-    return;
-  }
-  loopIndents.pop_back();
-  loopCounters.pop_back();
 }
 
 bool Game_Interpreter::ExecuteCommands() {
@@ -130,69 +144,123 @@ bool Game_Interpreter::ExecuteCommands() {
   if (gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
   const Game_EventCommand* const lines = commands.data();
   const uint32_t lineCount = static_cast<uint32_t>(commands.size());
+  int32_t line = programCounter;
+  int32_t steps = gCommandStepCount;
+  // Writes the loop's state back before code that reads it, and reads it
+  // again after that code, which may have moved the line or spent steps.
+  auto publish = [&] {
+    programCounter = line;
+    gCommandStepCount = steps;
+  };
+  auto reload = [&] {
+    line = programCounter;
+    steps = gCommandStepCount;
+  };
   for (;;) {
-    if (gSceneState.reloadPending) return true;
-    ++programCounter;
+    if (gSceneState.reloadPending) {
+      publish();
+      return true;
+    }
+    ++line;
     // A list without its end line, or a jump past it, ends like the end line.
-    if (static_cast<uint32_t>(programCounter) >= lineCount) {
+    if (static_cast<uint32_t>(line) >= lineCount) {
+      publish();
       EndEvent();
       return true;
     }
-    gRunningLine = programCounter;
-    const Game_EventCommand& line = lines[programCounter];
-    currentCommand = &line;
-    const int32_t code = line.ints[0];
+    gRunningLine = line;
+    const Game_EventCommand& command = lines[line];
+    currentCommand = &command;
+    const int32_t code = command.ints[0];
+    // Fast codes carry their prepared data; a fast code from the data files
+    // without it has no handler.
     if (code >= CMD_FAST_FIRST) {
-      // Fast codes carry their prepared data; a fast code from the data files
-      // without it has no handler.
-      if (!line.jumpTargets.empty()) {
+      if (command.prepared) {
+        const Game_PreparedLine& prepared = *command.prepared;
+        const Game_JumpTargets& targets = prepared.jumpTargets;
         switch (code) {
-          case CMD_FAST_SKIP: programCounter = line.jumpTargets[0]; break;
+          case CMD_FAST_SKIP: line = targets[0]; break;
+          case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared.valuePointers); break;
+          case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared.valuePointers); break;
+          case CMD_FAST_LOOP_END: line = targets[0]; break;
+          case CMD_FAST_LOOP_COUNT_END:
+            if (loopCounters.empty()) break;
+            if (loopCounters.back() >= 1) {
+              --loopCounters.back();
+              line = targets[0];
+            } else {
+              loopIndents.pop_back();
+              loopCounters.pop_back();
+            }
+            break;
+          case CMD_FAST_SKIP_LOOP: line = targets[0]; break;
+          case CMD_FAST_BREAK_LOOP:
+            line = targets[0];
+            if (!loopCounters.empty()) {
+              loopIndents.pop_back();
+              loopCounters.pop_back();
+            }
+            break;
+          case CMD_FAST_CONTINUE_LOOP:
+            // A loop left by a label jump leaves nothing to continue.
+            if (loopCounters.empty()) break;
+            if (loopCounters.back() >= 1) {
+              --loopCounters.back();
+              line = targets[0];
+            } else {
+              line = targets[1];
+              loopIndents.pop_back();
+              loopCounters.pop_back();
+            }
+            break;
+          case CMD_FAST_CASE_ELSE:
+            if (branchStates[command.indent] == command.ints.Get(1)) {
+              branchStates[command.indent] = BRANCH_DONE;
+            } else {
+              line = targets[1] - 1;
+            }
+            break;
           case CMD_FAST_IF_GREATER:
           case CMD_FAST_IF_GREATER_EQUAL:
           case CMD_FAST_IF_EQUAL:
           case CMD_FAST_IF_LESS_EQUAL:
           case CMD_FAST_IF_LESS:
           case CMD_FAST_IF_NOT_EQUAL:
-          case CMD_FAST_IF_BITS_SET: RunFastIf(line, code - CMD_FAST_IF_GREATER); break;
-          case CMD_FAST_BREAK_LOOP:
-            programCounter = line.jumpTargets[0];
-            if (!loopCounters.empty()) {
-              loopIndents.pop_back();
-              loopCounters.pop_back();
-            }
-            break;
-          case CMD_FAST_CONTINUE_LOOP: RunFastContinueLoop(line); break;
-          case CMD_FAST_SKIP_LOOP: programCounter = line.jumpTargets[0]; break;
-          case CMD_FAST_CALC + 0:
-          case CMD_FAST_CALC + 1:
-          case CMD_FAST_CALC + 2:
-          case CMD_FAST_CALC + 10:
-          case CMD_FAST_CALC + 11:
-          case CMD_FAST_CALC + 12:
-          case CMD_FAST_CALC + 20:
-          case CMD_FAST_CALC + 21:
-          case CMD_FAST_CALC + 22:
-          case CMD_FAST_CALC + 30:
-          case CMD_FAST_CALC + 31:
-          case CMD_FAST_CALC + 32:
-          case CMD_FAST_CALC + 40:
-          case CMD_FAST_CALC + 41: RunFastCalc(line); break;
-          case CMD_FAST_DB_WRITE:
-          case CMD_FAST_DB_READ: RunFastDbCell(line); break;
-          case CMD_FAST_CASE_ELSE:
-            if (branchStates[line.indent] == line.ints.Get(1)) {
-              branchStates[line.indent] = BRANCH_DONE;
+          case CMD_FAST_IF_BITS_SET: {
+            const Game_PreparedCell* left = prepared.valuePointers[0];
+            const Game_PreparedCell* right = prepared.valuePointers[1];
+            if (left->cell != nullptr && right->cell != nullptr) {
+              branchStates[command.indent] = BRANCH_DONE;
+              line = BranchTarget(prepared, CompareEventNumbers(code - CMD_FAST_IF_GREATER, *left->cell, *right->cell));
             } else {
-              programCounter = line.jumpTargets[1] - 1;
+              publish();
+              RunFastIf(command, code - CMD_FAST_IF_GREATER);
+              reload();
             }
             break;
-          case CMD_FAST_LOOP_END: programCounter = line.jumpTargets[0]; break;
-          case CMD_FAST_LOOP_COUNT_END: RunFastLoopCountEnd(line); break;
-          default: break;
+          }
+          default:
+            // The database forms, which may grow a type or report.
+            publish();
+            RunFastDatabaseForm(command);
+            reload();
+            break;
         }
       }
     } else {
+      publish();
       switch (code) {
         case CMD_END_OF_LIST: EndEvent(); return true;
         case CMD_MESSAGE: return ExecuteMessage();
@@ -261,7 +329,11 @@ bool Game_Interpreter::ExecuteCommands() {
         case CMD_SYSTEM_EXTENSION: return ExecuteSystemExtension();
         default: break;  // blank, comment, label and codes without a handler
       }
+      reload();
     }
-    if (++gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
+    if (++steps >= INTERPRETER_STEP_LIMIT) {
+      publish();
+      return true;
+    }
   }
 }

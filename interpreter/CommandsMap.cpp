@@ -149,8 +149,8 @@ bool Game_Interpreter::ExecuteUnfreezeMapView() {
 bool Game_Interpreter::ExecuteMoveRoute() {
   const Game_EventCommand& line = *currentCommand;
   Game_Character* character = GetCharacter(line.ints.Get(1));
-  if (character == nullptr || line.moveRoutes.empty()) return true;
-  Game_MoveRoute route = line.moveRoutes.front();
+  if (character == nullptr || !line.moveRoute) return true;
+  Game_MoveRoute route = *line.moveRoute;
   if (route.options & ROUTE_OPTION_WAIT) moveWaitTarget = line.ints.Get(1);
   if (gBasicData.DataVersion() >= RESOLVED_ROUTE_MIN_VERSION) route = ResolveMoveRouteValues(route);
   character->SetMoveRoute(route);

@@ -155,6 +155,58 @@ int32_t PreparedCalculation(int32_t calculation, int32_t a, int32_t b) {
   }
 }
 
+// The cell of a normal or spare variable, or null when the ID names none or
+// its set does not reach it. Such a variable reads as its cell, and a write
+// to it only stores into its cell.
+int32_t* VariableCell(int32_t id) {
+  if (id < VAR_ID_VARIABLE_BASE || id > VAR_ID_VARIABLE_END) return nullptr;
+  const int32_t offset = id - VAR_ID_VARIABLE_BASE;
+  const size_t set = static_cast<size_t>(offset / VAR_ID_VARIABLE_SET_SIZE);
+  const size_t index = static_cast<size_t>(offset % VAR_ID_VARIABLE_SET_SIZE);
+  std::vector<std::vector<int32_t>>& sets = gVariables.variableSets;
+  if (set >= sets.size() || index >= sets[set].size()) return nullptr;
+  return &sets[set][index];
+}
+
+// An operand that is a literal or a variable with a cell, read; false for
+// the others, which the full read takes.
+bool ReadPlainOperand(int32_t operand, bool literal, int32_t& value) {
+  if (literal || operand < VAR_ID_REFERENCE_MIN) {
+    value = operand;
+    return true;
+  }
+  const int32_t* cell = VariableCell(operand);
+  if (cell == nullptr) return false;
+  value = *cell;
+  return true;
+}
+
+// The common form of map pages: integer arithmetic into a variable with a
+// cell, from literals and such variables, nothing indirect and no range. It
+// does what SetVariableNumber does, without decoding variable IDs; false for
+// any other line.
+bool RunPlainSetVariable(Game_Interpreter& interpreter, const Game_EventCommand& line) {
+  constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
+                                VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
+  const int32_t flags = line.ints.Get(4);
+  if ((flags & NOT_PLAIN) != 0) return false;
+  const int32_t destination = line.ints.Get(1);
+  const int32_t* cell = VariableCell(destination);
+  int32_t a = 0;
+  int32_t b = 0;
+  if (cell == nullptr || !ReadPlainOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
+      !ReadPlainOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
+    return false;
+  }
+  RequestMapRefresh();
+  const int32_t assignment = AssignmentOf(flags);
+  if (assignment > ASSIGN_COSINE) return true;
+  int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(CalculationOf(flags), a, b), a, b);
+  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
+  interpreter.SetNumber(destination, result);
+  return true;
+}
+
 }  // namespace
 
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
@@ -165,10 +217,11 @@ int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
 
 bool Game_Interpreter::ExecuteSetVariable() {
   const Game_EventCommand& line = *currentCommand;
-  if (!line.jumpTargets.empty()) {
+  if (line.prepared) {
     RunPreparedSetVariable(line);
     return true;
   }
+  if (RunPlainSetVariable(*this, line)) return true;
   const int32_t flags = line.ints.Get(4);
   const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
   for (int32_t index = 0; index <= lastIndex; ++index) {
@@ -254,9 +307,10 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
   const PreparedVariableForm form = PreparedVariableFormOf(line);
-  const Game_PreparedCell& target = *line.valuePointers[0];
-  const int32_t a = ReadPrepared(line.valuePointers[1]);
-  const int32_t b = ReadPrepared(line.valuePointers[2]);
+  const Game_PreparedValues& values = line.prepared->valuePointers;
+  const Game_PreparedCell& target = *values[0];
+  const int32_t a = ReadPrepared(values[1]);
+  const int32_t b = ReadPrepared(values[2]);
   // A database cell that is gone (its type lost data) is read and written through the store.
   int32_t* cell = PreparedTargetCell(target);
   int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);

@@ -96,8 +96,10 @@ inline constexpr int32_t CMD_FAST_IF_BITS_SET = 111006;
 inline constexpr int32_t CMD_FAST_BREAK_LOOP = 171000;
 inline constexpr int32_t CMD_FAST_CONTINUE_LOOP = 176000;
 inline constexpr int32_t CMD_FAST_SKIP_LOOP = 179000;
-// CMD_FAST_CALC + 10 x assignment + calculation.
+// CMD_FAST_CALC + 10 x assignment + calculation, into a cell of the store;
+// the same forms into a database cell from CMD_FAST_CALC_INTO_DATABASE.
 inline constexpr int32_t CMD_FAST_CALC = 210000;
+inline constexpr int32_t CMD_FAST_CALC_INTO_DATABASE = 211000;
 inline constexpr int32_t CMD_FAST_DB_WRITE = 250100;
 inline constexpr int32_t CMD_FAST_DB_READ = 250101;
 // Directions of the prepared database forms (jump target 3): the fast code is

@@ -211,11 +211,11 @@ class Game_Interpreter {
   Game_Interpreter& AddChild();
   void RemoveChildren();
 
-  // The prepared forms, run inline by the dispatcher.
+  // The prepared forms the dispatcher does not run inline: a branch on a
+  // database cell and the forms that write database cells.
   void RunFastIf(const Game_EventCommand& line, int32_t comparison);
-  void RunFastCalc(const Game_EventCommand& line);
-  void RunFastContinueLoop(const Game_EventCommand& line);
-  void RunFastLoopCountEnd(const Game_EventCommand& line);
+  void RunFastDatabaseForm(const Game_EventCommand& line);
+  void RunFastCalcIntoDatabase(const Game_EventCommand& line);
   void RunFastDbCell(const Game_EventCommand& line);
   int32_t ReadPrepared(const Game_PreparedCell* value);
 

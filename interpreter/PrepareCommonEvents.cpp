@@ -32,6 +32,11 @@ constexpr int32_t PREPARE_OPERAND_MAX = 999999999;
 // Left operands above this (variable DB and System DB) are never prepared.
 constexpr int32_t BRANCH_LEFT_MAX = 1099999999;
 
+bool IsFastCalcCode(int32_t code) {
+  return (code >= CMD_FAST_CALC && code <= CMD_FAST_CALC + 43) ||
+         (code >= CMD_FAST_CALC_INTO_DATABASE && code <= CMD_FAST_CALC_INTO_DATABASE + 43);
+}
+
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
 
 bool IsNoOp(const Game_EventCommand& line) {
@@ -55,7 +60,7 @@ void FoldNoOpRuns(Game_CommandList& lines) {
     if (last > first) {
       Game_EventCommand& line = lines[static_cast<size_t>(first)];
       line.SetCode(CMD_FAST_SKIP);
-      line.jumpTargets = {last};
+      line.prepared.Fill().jumpTargets = {last};
     }
     first = last + 1;
   }
@@ -72,7 +77,7 @@ void PrepareLoopStarts(Game_CommandList& lines) {
       if (starts.size() > 1) starts.pop_back();
     } else if (code == CMD_CONTINUE_LOOP && starts.back() != -1) {
       line.SetCode(CMD_FAST_CONTINUE_LOOP);
-      line.jumpTargets = {starts.back(), 0};
+      line.prepared.Fill().jumpTargets = {starts.back(), 0};
     }
   }
 }
@@ -93,27 +98,27 @@ void PrepareLoopEnds(Game_CommandList& lines) {
       const int32_t end = popEnd();
       if (end >= 0) {
         lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_END);
-        lines[static_cast<size_t>(end)].jumpTargets = {index};
+        lines[static_cast<size_t>(end)].prepared.Fill().jumpTargets = {index};
       }
     } else if (code == CMD_BREAK_LOOP && ends.back() != -1) {
       line.SetCode(CMD_FAST_BREAK_LOOP);
-      line.jumpTargets = {ends.back()};
+      line.prepared.Fill().jumpTargets = {ends.back()};
     } else if (code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP) {
       if (line.ints.Get(1) == 0 && ends.back() != -1) {
         line.SetCode(CMD_FAST_SKIP_LOOP);
-        line.jumpTargets = {ends.back()};
+        line.prepared.Fill().jumpTargets = {ends.back()};
       }
       const int32_t end = popEnd();
       if (end >= 0) {
         lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_COUNT_END);
-        lines[static_cast<size_t>(end)].jumpTargets = {index};
+        lines[static_cast<size_t>(end)].prepared.Fill().jumpTargets = {index};
       }
     } else if (code == CMD_FAST_CONTINUE_LOOP) {
-      if (ends.back() == -1 || line.jumpTargets.size() < 2) {
+      if (ends.back() == -1 || !line.prepared || line.prepared->jumpTargets.size() < 2) {
         line.SetCode(CMD_CONTINUE_LOOP);
-        line.jumpTargets.clear();
+        line.prepared.Reset();
       } else {
-        line.jumpTargets[1] = ends.back();
+        line.prepared->jumpTargets[1] = ends.back();
       }
     }
   }
@@ -146,10 +151,10 @@ const Game_PreparedCell* ResolveOperand(int32_t operand, bool literal, int32_t c
 
 void PrepareCaseLabel(Game_CommandList& lines, int32_t index) {
   Game_EventCommand& line = lines[static_cast<size_t>(index)];
-  if (!line.jumpTargets.empty()) return;
+  if (line.prepared) return;
   const int32_t next = NextLineOfIndent(lines, index);
   if (next < 0) return;
-  line.jumpTargets = {1, next};
+  line.prepared.Fill().jumpTargets = {1, next};
   if (line.Code() == CMD_CASE_ELSE) line.SetCode(CMD_FAST_CASE_ELSE);
 }
 
@@ -159,8 +164,7 @@ bool IsElseLabel(int32_t code) { return code == CMD_CASE_ELSE || code == CMD_FAS
 void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonEvent) {
   Game_EventCommand& line = lines[static_cast<size_t>(index)];
   line.SetCode(CMD_BRANCH_NUMBER);
-  line.jumpTargets.clear();
-  line.valuePointers.clear();
+  line.prepared.Reset();
   const int32_t count = line.ints.Get(1) & 0xF;
   if (count > BRANCH_MAX_CONDITIONS) return;
   Game_PreparedValues values;
@@ -206,19 +210,18 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     labels[labelCount++] = static_cast<int32_t>(scan);
   }
   if (end < 0 || cases < count) return;
-  for (int32_t i = 0; i < labelCount; ++i) lines[static_cast<size_t>(labels[i])].jumpTargets = {2, end};
+  for (int32_t i = 0; i < labelCount; ++i) lines[static_cast<size_t>(labels[i])].prepared.Fill().jumpTargets = {2, end};
   targets[0] = 1;
   targets[1] = count;
   targets[10] = elseOrEnd >= 0 ? elseOrEnd : end;
-  line.jumpTargets = std::move(targets);
-  line.valuePointers = std::move(values);
-  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + line.jumpTargets[2]);
+  line.prepared.Fill().jumpTargets = std::move(targets);
+  line.prepared.Fill().valuePointers = std::move(values);
+  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + line.prepared->jumpTargets[2]);
 }
 
 void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   line.SetCode(CMD_SET_VARIABLE);
-  line.jumpTargets.clear();
-  line.valuePointers.clear();
+  line.prepared.Reset();
   const int32_t destination = line.ints.Get(1);
   const int32_t a = line.ints.Get(2);
   const int32_t b = line.ints.Get(3);
@@ -240,14 +243,15 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   const int32_t calculation = CalculationOf(flags);
   const bool bIsZero = b == 0;
   const bool plainA = (calculation == CALC_ADD || calculation == CALC_SUBTRACT) && bIsZero;
-  line.valuePointers = {cell, first, second};
+  line.prepared.Fill().valuePointers = {cell, first, second};
   SetPreparedVariableForm(line, {plainA, assignment, calculation});
   const bool literals = a < VAR_ID_REFERENCE_MIN && b < VAR_ID_REFERENCE_MIN;
   const bool fastDivide =
       assignment == ASSIGN_DIVIDE && literals &&
       ((calculation == CALC_ADD && WrapAdd(a, b) != 0) || (calculation == CALC_SUBTRACT && WrapSubtract(a, b) != 0));
-  if ((assignment <= ASSIGN_MULTIPLY && calculation <= CALC_MULTIPLY) || fastDivide)
-    line.SetCode(CMD_FAST_CALC + 10 * assignment + calculation);
+  if ((assignment <= ASSIGN_MULTIPLY && calculation <= CALC_MULTIPLY) || fastDivide) {
+    line.SetCode((databaseCell ? CMD_FAST_CALC_INTO_DATABASE : CMD_FAST_CALC) + 10 * assignment + calculation);
+  }
 }
 
 // Names of a database operation become numbers where the name indexes cannot
@@ -318,8 +322,9 @@ void PrepareDbOperation(Game_EventCommand& line, int32_t commonEvent) {
   const Game_PreparedCell* variableValue = ResolveOperand(variable, false, commonEvent, false);
   if (dataValue == nullptr || variableValue == nullptr) return;
   const bool withinType = data < VAR_ID_REFERENCE_MIN && data < database.GetDataCount(type) && slot != DB_SLOT_VARIABLE;
-  line.jumpTargets = {1, code - DB_ITEM_CODE_NUMBER, (flags >> 4) & 0xF, direction, withinType ? 1 : 0, slot, item};
-  line.valuePointers = {dataValue, variableValue};
+  line.prepared.Fill().jumpTargets = {
+      1, code - DB_ITEM_CODE_NUMBER, (flags >> 4) & 0xF, direction, withinType ? 1 : 0, slot, item};
+  line.prepared.Fill().valuePointers = {dataValue, variableValue};
   line.SetCode(CMD_FAST_DB_WRITE + direction);
 }
 
@@ -345,7 +350,7 @@ struct PreparedLabelSearch {
 
 void PrepareJumpToLabel(Game_CommandList& lines, int32_t index, PreparedLabelSearch& labelSearch) {
   Game_EventCommand& line = lines[static_cast<size_t>(index)];
-  if (!line.jumpTargets.empty()) return;
+  if (line.prepared) return;
   const std::string& name = line.String(0);
   // Names with escapes depend on variables: searched when the jump runs.
   if (name.find('\\') != std::string::npos) return;
@@ -363,7 +368,7 @@ void PrepareJumpToLabel(Game_CommandList& lines, int32_t index, PreparedLabelSea
       targets.push_back(LabelEntryCounter(adjustment));
     }
   }
-  line.jumpTargets = std::move(targets);
+  line.prepared.Fill().jumpTargets = std::move(targets);
 }
 
 void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLabelSearch& labelSearch) {
@@ -380,7 +385,7 @@ void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLab
       PrepareCaseLabel(lines, index);
     } else if (code == CMD_BRANCH_NUMBER || (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET)) {
       PrepareBranchNumber(lines, index, commonEvent);
-    } else if (code == CMD_SET_VARIABLE || (code >= CMD_FAST_CALC && code <= CMD_FAST_CALC + 43)) {
+    } else if (code == CMD_SET_VARIABLE || IsFastCalcCode(code)) {
       PrepareSetVariable(line, commonEvent);
     } else if (code == CMD_DB_OPERATION) {
       PrepareDbOperation(line, commonEvent);

@@ -60,10 +60,11 @@ struct PreparedVariableForm {
 };
 
 inline void SetPreparedVariableForm(Game_EventCommand& line, const PreparedVariableForm& form) {
-  line.jumpTargets = {form.plainA ? 2 : 1, form.assignment, form.calculation};
+  line.prepared.Fill().jumpTargets = {form.plainA ? 2 : 1, form.assignment, form.calculation};
 }
 
-// Valid on a line that preparation gave a form (its jump targets are not empty).
+// Valid on a line that preparation gave a form.
 inline PreparedVariableForm PreparedVariableFormOf(const Game_EventCommand& line) {
-  return {line.jumpTargets[0] == 2, line.jumpTargets[1], line.jumpTargets[2]};
+  const Game_JumpTargets& targets = line.prepared->jumpTargets;
+  return {targets[0] == 2, targets[1], targets[2]};
 }

@@ -64,7 +64,7 @@ inline Game_CommandList SampleCommands() {
   commands.push_back(fixture::MakeCommand(111, {1, 2000000, 5, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 99}, {}, 0));
   commands.push_back(fixture::MakeCommand(401, {1}, {}, 1));
   Game_EventCommand routed = fixture::MakeCommand(201, {-2, 0}, {"", "x"}, 1);
-  routed.moveRoutes.push_back(SampleRoute());
+  routed.moveRoute = HeapBox<Game_MoveRoute>(SampleRoute());
   commands.push_back(routed);
   commands.push_back(fixture::MakeCommand(CMD_END_OF_LIST));
   return commands;

@@ -179,9 +179,9 @@ end
   ASSERT_EQ(ParseCommonEventBlock(block, list, 0), 2);
   EXPECT_EQ(list[1].name, "Second");
   EXPECT_EQ(list[1].commands[1].indent, 1);
-  ASSERT_EQ(list[1].commands[2].moveRoutes.size(), 1u);
-  EXPECT_EQ(list[1].commands[2].moveRoutes[0].commands[1].text, "text");
-  EXPECT_TRUE(list[1].commands[2].moveRoutes[0].IsThrough());
+  ASSERT_TRUE(list[1].commands[2].moveRoute);
+  EXPECT_EQ(list[1].commands[2].moveRoute->commands[1].text, "text");
+  EXPECT_TRUE(list[1].commands[2].moveRoute->IsThrough());
 
   Game_MapData map;
   ASSERT_TRUE(map.Load("Map.mps"));

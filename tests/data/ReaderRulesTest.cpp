@@ -116,7 +116,7 @@ TEST(EventCommand, RouteByteAndEndCode) {
     EXPECT_EQ(list[0].Code(), CMD_END_OF_LIST);
     EXPECT_EQ(list[0].ints[1], 7);
     EXPECT_EQ(list[0].indent, 3);
-    EXPECT_EQ(list[0].moveRoutes.size(), c.routes) << int(c.routeByte);
+    EXPECT_EQ(list[0].moveRoute ? 1u : 0u, c.routes) << int(c.routeByte);
   }
   DataFileReader empty(Bytes{0, 0, 0, 0});
   Game_CommandList list;

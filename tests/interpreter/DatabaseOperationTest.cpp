@@ -413,7 +413,7 @@ TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsT
   gVariables.SetNumber(hp0, 2000000000);
   gVariables.SetNumber(CommonSelf(0, 0), 1000000000);
   PrepareCommonEvents();
-  ASSERT_EQ(gCommonEvents[0].commands[0].Code(), CMD_FAST_CALC + 10);
+  ASSERT_EQ(gCommonEvents[0].commands[0].Code(), CMD_FAST_CALC_INTO_DATABASE + 10);
   world.Run(0);
   EXPECT_EQ(world.Number(hp0), -1294967296);
   // The type grows (its storage moves): the prepared line writes the moved cell.

@@ -1,5 +1,5 @@
-// Branches, loops and labels, each program run unprepared (as map pages run)
-// and prepared (as common events run): both give the same state. Also the
+// Branches, loops and labels, each program run unprepared and prepared as a
+// common event and as a map page: all give the same state. Also the
 // dispatcher's step costs and the step budget.
 #include "InterpreterTestSupport.h"
 #include "presentation/CompiledText.h"
@@ -8,13 +8,12 @@ namespace {
 
 constexpr int32_t GREATER = 0, EQUAL = 2, LESS = 4;
 
-// Self variables 0 to 3 of common event 0 after running lines.
-std::vector<int32_t> RunProgram(const Commands& lines, bool prepared) {
-  InterpreterWorld world({lines});
-  PrepareIf(prepared);
-  EXPECT_GT(world.Run(0), 0);
+// The run's own variables 0 to 3 after running lines.
+std::vector<int32_t> RunProgram(const Commands& lines, RunKind kind) {
+  InterpreterWorld world({ForRunKind(lines, kind)});
+  EXPECT_GT(RunKindOf(world, kind), 0);
   std::vector<int32_t> state;
-  for (int32_t slot = 0; slot < 4; ++slot) state.push_back(world.Number(CommonSelf(0, slot)));
+  for (int32_t slot = 0; slot < 4; ++slot) state.push_back(world.Number(OwnVariable(kind, slot)));
   return state;
 }
 
@@ -71,8 +70,8 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
        {1, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunProgram(c.lines, false), c.expected) << c.name << " unprepared";
-    EXPECT_EQ(RunProgram(c.lines, true), c.expected) << c.name << " prepared";
+    for (const RunKind kind : RUN_KINDS)
+      EXPECT_EQ(RunProgram(c.lines, kind), c.expected) << c.name << " " << RunKindName(kind);
   }
 }
 

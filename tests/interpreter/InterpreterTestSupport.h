@@ -88,6 +88,14 @@ class InterpreterWorld {
     return -1;
   }
 
+  // Runs common event index's lines as a map event's page runs them: from a
+  // copy, as event 1 with no common event.
+  int RunAsMapPage(int32_t index, int maxFrames = 100) {
+    interpreter.Setup(false);
+    interpreter.StartCopy(gCommonEvents[static_cast<size_t>(index)].commands, 1, -1);
+    return RunStarted(maxFrames);
+  }
+
   int32_t Number(int32_t id) { return gVariables.GetNumber(id); }
 
   Game_Interpreter interpreter;
@@ -100,4 +108,42 @@ class InterpreterWorld {
 // Prepares the world's common events when asked, so one test runs a list both ways.
 inline void PrepareIf(bool prepared) {
   if (prepared) PrepareCommonEvents();
+}
+
+// The ways a list runs: as a common event read from data, as a prepared
+// common event, and as a map event's page, which is never prepared. All give
+// the same results, up to the differences of prepared arithmetic.
+enum class RunKind { COMMON_EVENT, PREPARED, MAP_PAGE };
+inline constexpr RunKind RUN_KINDS[] = {RunKind::COMMON_EVENT, RunKind::PREPARED, RunKind::MAP_PAGE};
+
+inline const char* RunKindName(RunKind kind) {
+  switch (kind) {
+    case RunKind::COMMON_EVENT: return "unprepared";
+    case RunKind::PREPARED: return "prepared";
+    default: return "map page";
+  }
+}
+
+// A map page has no common event: the run keeps its state in normal
+// variables where a common event keeps it in its self variables.
+inline int32_t OwnVariable(RunKind kind, int32_t slot) {
+  return kind == RunKind::MAP_PAGE ? VARIABLE + slot : CommonSelf(0, slot);
+}
+
+// The lines with this common event's self variables (CSELF + n) as the run's
+// own variables.
+inline Commands ForRunKind(Commands lines, RunKind kind) {
+  if (kind != RunKind::MAP_PAGE) return lines;
+  for (Game_EventCommand& line : lines) {
+    for (uint32_t i = 1; i < line.ints.size(); ++i) {
+      if (line.ints[i] >= CSELF && line.ints[i] < CSELF + 100) line.ints[i] = VARIABLE + (line.ints[i] - CSELF);
+    }
+  }
+  return lines;
+}
+
+// Runs common event 0 of the world the given way: the frames used, as Run.
+inline int RunKindOf(InterpreterWorld& world, RunKind kind) {
+  PrepareIf(kind == RunKind::PREPARED);
+  return kind == RunKind::MAP_PAGE ? world.RunAsMapPage(0) : world.Run(0);
 }

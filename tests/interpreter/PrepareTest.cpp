@@ -16,7 +16,7 @@ std::vector<int32_t> CodesAfterPreparation(const Commands& lines) {
 }
 
 std::vector<int32_t> Targets(const Game_EventCommand& line) {
-  return std::vector<int32_t>(line.jumpTargets.begin(), line.jumpTargets.end());
+  return std::vector<int32_t>(line.JumpTargets().begin(), line.JumpTargets().end());
 }
 
 }  // namespace
@@ -61,12 +61,12 @@ TEST(Prepare, TargetsOfLabelsAndBranches) {
   PrepareCommonEvents();
   const Game_CommandList& lines = gCommonEvents[0].commands;
   EXPECT_EQ(Targets(lines[1]), (std::vector<int32_t>{1, 3, 1, -1, -1}));
-  EXPECT_EQ(lines[4].jumpTargets[6], 5);
-  EXPECT_EQ(lines[4].jumpTargets[10], 7);
+  EXPECT_EQ(lines[4].prepared->jumpTargets[6], 5);
+  EXPECT_EQ(lines[4].prepared->jumpTargets[10], 7);
   EXPECT_EQ(Targets(lines[5]), (std::vector<int32_t>{2, 8}));
   EXPECT_EQ(Targets(lines[7]), (std::vector<int32_t>{2, 8}));
   // A name with escapes is searched when the jump runs.
-  EXPECT_TRUE(lines[9].jumpTargets.empty());
+  EXPECT_FALSE(lines[9].prepared);
 }
 
 TEST(Prepare, JumpBackIntoNestedLoopsEntersTheOuterLoopFirst) {
@@ -82,7 +82,7 @@ TEST(Prepare, ValueWatchInTestPlayLeavesEverythingUnprepared) {
   gTestPlay = 1;
   PrepareCommonEvents();
   EXPECT_EQ(gCommonEvents[0].commands[0].Code(), 121);
-  EXPECT_TRUE(gCommonEvents[0].commands[0].jumpTargets.empty());
+  EXPECT_FALSE(gCommonEvents[0].commands[0].prepared);
 }
 
 TEST(Prepare, PreparedCodeFollowsTheStoreWhenALoadReplacesIt) {
@@ -121,7 +121,7 @@ TEST(Prepare, BranchOnADatabaseCellReadsItAfterTheDatabaseGrew) {
   PrepareCommonEvents();
   ASSERT_EQ(gCommonEvents[0].commands[0].Code(), CMD_FAST_IF_EQUAL);
   // The write to data 900 is left to the handler and grows the type.
-  EXPECT_TRUE(gCommonEvents[0].commands[4].jumpTargets.empty());
+  EXPECT_FALSE(gCommonEvents[0].commands[4].prepared);
   world.Run(0);
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 2);

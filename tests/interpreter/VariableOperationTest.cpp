@@ -1,6 +1,6 @@
 // The variable operation, every assignment and calculation with its edge
-// values, unprepared (as map pages run it) and prepared (as common events run
-// it). Unprepared results are limited to +-2000000000; prepared ones wrap.
+// values, on map pages and in common events, unprepared and prepared.
+// Unprepared results are limited to +-2000000000; prepared ones wrap.
 #include <climits>
 
 #include "InterpreterTestSupport.h"
@@ -22,19 +22,18 @@ struct OperationCase {
 // Destination self variable 0 starts at destination; a and b come from self
 // variables 1 and 2, stored directly so that every 32-bit value can be given,
 // and the line still qualifies for preparation.
-int32_t RunOperation(const OperationCase& c, int32_t flags, bool prepared) {
-  InterpreterWorld world(
-      {{Line(121, {CSELF, CSELF + 1, CSELF + 2, flags | OperationFlags(c.assignment, c.calculation)})}});
-  gVariables.SetNumber(CommonSelf(0, 0), c.destination);
-  gVariables.SetNumber(CommonSelf(0, 1), c.a);
-  gVariables.SetNumber(CommonSelf(0, 2), c.b);
-  PrepareIf(prepared);
-  if (prepared && (flags & 0xFF) == 0) {
-    EXPECT_FALSE(gCommonEvents[0].commands[0].jumpTargets.empty()) << c.name;
+int32_t RunOperation(const OperationCase& c, int32_t flags, RunKind kind) {
+  InterpreterWorld world({ForRunKind(
+      {Line(121, {CSELF, CSELF + 1, CSELF + 2, flags | OperationFlags(c.assignment, c.calculation)})}, kind)});
+  gVariables.SetNumber(OwnVariable(kind, 0), c.destination);
+  gVariables.SetNumber(OwnVariable(kind, 1), c.a);
+  gVariables.SetNumber(OwnVariable(kind, 2), c.b);
+  EXPECT_EQ(RunKindOf(world, kind), 1) << c.name;
+  if (kind == RunKind::PREPARED && (flags & 0xFF) == 0) {
+    EXPECT_TRUE(gCommonEvents[0].commands[0].prepared) << c.name;
   }
-  EXPECT_EQ(world.Run(0), 1) << c.name;
   EXPECT_TRUE(TakeRecordedErrors().empty()) << c.name;
-  return world.Number(CommonSelf(0, 0));
+  return world.Number(OwnVariable(kind, 0));
 }
 
 constexpr int32_t SET = 0, ADD = 1, SUB = 2, MUL = 3, DIV = 4, MOD = 5, MAX = 6, MIN = 7, ABS = 8, ANGLE = 9, SINE = 10,
@@ -78,8 +77,10 @@ TEST(VariableOperation, EveryOperatorWithItsEdgeValues) {
       {"assignment 12 stores nothing", 44, 1, 0, NOTHING, PLUS, 44, 44},
   };
   for (const OperationCase& c : cases) {
-    EXPECT_EQ(RunOperation(c, 0, false), c.unprepared) << c.name << " unprepared";
-    EXPECT_EQ(RunOperation(c, 0, true), c.prepared) << c.name << " prepared";
+    for (const RunKind kind : RUN_KINDS) {
+      EXPECT_EQ(RunOperation(c, 0, kind), kind == RunKind::PREPARED ? c.prepared : c.unprepared)
+          << c.name << " " << RunKindName(kind);
+    }
   }
 }
 
@@ -96,8 +97,11 @@ TEST(VariableOperation, FlagsOfTheHandler) {
   };
   const int32_t flags[] = {0x1, 0x1, 0x1, 0x2, 0x2, 0x2};
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(RunOperation(cases[i], flags[i], false), cases[i].unprepared) << cases[i].name;
-    EXPECT_EQ(RunOperation(cases[i], flags[i], true), cases[i].unprepared) << cases[i].name << " (never prepared)";
+    // Lines with flags are never prepared.
+    for (const RunKind kind : RUN_KINDS) {
+      EXPECT_EQ(RunOperation(cases[i], flags[i], kind), cases[i].unprepared)
+          << cases[i].name << " " << RunKindName(kind);
+    }
   }
   InterpreterWorld world(
       {{SetLiteral(CSELF, 2), Line(121, {CSELF, 7, 2, VARIABLE_FLAG_REAL | OperationFlags(MUL, DIVIDED)}),
