@@ -103,22 +103,14 @@ std::string NormalizePathSeparators(std::string path) {
 }
 
 std::string MakeFoldersForPath(std::string path, std::string baseFolder) {
-  // Folders are made by their full path below the base rather than by
-  // moving the current folder, which other threads rely on.
+  // Folders are made by their path below the base rather than by moving the
+  // current folder, which other threads rely on, and never through a link.
   path = NormalizePathSeparators(std::move(path));
   ReplaceRepeatedly(path, "..", "");
   ReplaceRepeatedly(baseFolder, "//", "/");
-  if (!baseFolder.empty() && baseFolder.back() != '/') {
-    baseFolder += '/';
-  }
   if (path.size() > 1) {
-    std::string folder = baseFolder;
-    size_t start = 0;
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
-      folder += path.substr(start, slash - start);
-      folder += '/';
-      PlatformMakeFolder(folder);
-      start = slash + 1;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      PlatformMakeFolderBelow(baseFolder, path.substr(0, slash));
     }
   }
   const size_t lastSlash = path.rfind('/');
@@ -231,8 +223,36 @@ std::string ResolveEventFilePath(const std::string& name) {
   const std::string path = NormaliseLexically(NormalizePathSeparators(gDataPath + "/" + name));
   const std::string rootWithSlash = root == "/" ? root : root + "/";
   if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) return {};
+  if (PlatformLeadsThroughLink(gGameFolder, path.substr(rootWithSlash.size()))) return {};
   // A relative data path (tests) gives a relative result.
   return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
+}
+
+bool StaysInGameFolder(const std::string& path) {
+  return IsSafeRelativePath(path, 1) && !PlatformLeadsThroughLink(gGameFolder, path);
+}
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && PlatformStrCompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+}  // namespace
+
+bool NamesDataFolder(const std::string& path) {
+  std::string name = NormalizePathSeparators(path);
+  for (size_t at = name.find("//"); at != std::string::npos; at = name.find("//")) name.erase(at, 1);
+  while (name.starts_with("./")) name.erase(0, 2);
+  std::string data = NormalizePathSeparators(gDataFolderName);
+  while (!data.empty() && data.back() == '/') data.pop_back();
+  if (data.empty()) return false;
+  if (PlatformStrCompareNoCase(name, data) == 0 || StartsWithNoCase(name, data + "/")) return true;
+  const std::string realData = PlatformGetRealPath(gGameFolder + data);
+  const size_t slash = name.rfind('/');
+  const std::string realFolder =
+      PlatformGetRealPath(gGameFolder + (slash == std::string::npos ? "" : name.substr(0, slash)));
+  return !realData.empty() && (realFolder == realData || realFolder.starts_with(realData + "/"));
 }
 
 void ReportRefusedEventFileName(const std::string& name, const std::string& location) {

@@ -218,9 +218,9 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
 
 bool Game_Database::ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) const {
   const std::string relative = NormalizePathSeparators(path);
-  if (!IsSafeRelativePath(relative, 1)) return false;
+  if (!StaysInGameFolder(relative)) return false;
   const std::string text = BuildCsvText(type, first, count);
-  std::FILE* file = PlatformOpenFileForWriting(gGameFolder + relative, "wb");
+  std::FILE* file = PlatformOpenFileBelow(gGameFolder, relative, "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   // A file that did not close may have lost its last bytes.
@@ -247,7 +247,7 @@ int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t fi
 bool ReadCsvFile(const std::string& path, std::string& text) {
   const std::string relative = NormalizePathSeparators(path);
   std::vector<uint8_t> bytes;
-  if (!IsSafeRelativePath(relative, 1) || !PlatformReadWholeFile(relative, bytes)) {
+  if (!StaysInGameFolder(relative) || !PlatformReadWholeFile(relative, bytes)) {
     ReportErrorAt(Translated(u"読み込みエラー"), FormatTranslated(u"データファイル %s がありません", path.c_str()),
                   ErrorLocation());
     return false;

@@ -397,7 +397,7 @@ bool Game_Interpreter::ExecuteDbCsv() {
   int32_t count = GetNumber(line.ints.Get(5));
   if (count <= 0) return true;
   const std::string path = NormalizePathSeparators(RestoreEscapeText(CompileEventText(*this, line.String(0))));
-  if (!IsSafeRelativePath(path, 1)) {
+  if (!StaysInGameFolder(path)) {
     ReportErrorAt(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
                   GetProcessingLocation());
     return true;

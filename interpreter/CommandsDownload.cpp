@@ -83,7 +83,7 @@ bool Game_Interpreter::ExecuteDownload() {
     if ((options & DOWNLOAD_OPTION_UTF8_BODY) == 0 || !dataIsUtf8) body = ToDataCodePage(body);
     if ((options & DOWNLOAD_OPTION_ENCODE_BODY) != 0) body = UrlEncode(body);
   }
-  if (!IsSafeRelativePath(destination, 1)) {
+  if (!StaysInGameFolder(destination)) {
     ReportErrorAt(Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
                   destination, GetProcessingLocation());
     return true;

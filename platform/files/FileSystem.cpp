@@ -165,6 +165,8 @@ std::vector<std::string> PlatformListFolder(const std::string& path) {
 
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode) {
   if (path.empty() || mode == nullptr) return nullptr;
+  // A relative path names a file below the current folder (the game folder).
+  if (path.front() != '/') return PlatformOpenFileBelow("", path, mode);
   const std::string resolved = Resolve(path);
   std::FILE* file = std::fopen(resolved.c_str(), mode);
   if (file != nullptr) ForgetParentListing(resolved);
