@@ -25,22 +25,29 @@ const std::string& GameTitle() { return gBasicData.Text(BASIC_TEXT_TITLE); }
 
 std::string BelowGameFolder(const std::string& path) { return path.substr(gGameFolder.size()); }
 
+// Renames a save that cannot be read; a file of the data folder read by its
+// name stays where it is: it is the game's own.
+std::string SetAside(const std::string& path, const std::string& suffix) {
+  const std::string name = BelowGameFolder(path);
+  return NamesDataFolder(name) ? std::string() : MoveFileAside(gGameFolder, name, suffix);
+}
+
 // A file of another game or of a newer runtime is renamed, never read.
 void SetAsideForeignFile(const std::string& path, const std::string& reason) {
-  const std::string moved = MoveFileAside(gGameFolder, BelowGameFolder(path), ".anotherGame");
+  const std::string moved = SetAside(path, ".anotherGame");
   ReportErrorAt(Translated(u"【セーブエラー】"), reason,
                 FormatTranslated(u"ファイル 「%s」 を削除して下さい", (moved.empty() ? path : moved).c_str()));
 }
 
 void SetAsideBrokenFile(const std::string& path) {
-  MoveFileAside(gGameFolder, BelowGameFolder(path), ".broken");
+  SetAside(path, ".broken");
   ReportErrorAt(Translated(u"セーブデータが破損しています、.brokenファイルに置き換えました"), path, "");
 }
 
 // A save whose byte sum does not match is set aside like a damaged data
 // file, with that report, but only the load fails: the running game goes on.
 void SetAsideTamperedFile(const std::string& path) {
-  MoveFileAside(gGameFolder, BelowGameFolder(path), ".broken");
+  SetAside(path, ".broken");
   ReportErrorAt(
       FormatTranslated(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。",
                        path.c_str()),
