@@ -19,9 +19,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,9 +280,8 @@ bool PlatformDeleteFileBelow(const std::string& root, const std::string& relativ
 }
 
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative) {
-  std::vector<std::string> names;
   std::vector<std::string> parts;
-  if (!SplitComponents(relative, parts)) return names;
+  if (!SplitComponents(relative, parts)) return {};
   Descriptor folder;
   if (parts.empty()) {
     folder.Reset(open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -293,20 +290,11 @@ std::vector<std::string> PlatformListFolderBelow(const std::string& root, const 
     const Descriptor parent(OpenParentBelow(root, relative, leaf));
     if (parent.Valid()) folder.Reset(OpenFolderStep(parent.Get(), leaf));
   }
-  if (!folder.Valid()) return names;
+  if (!folder.Valid()) return {};
   DIR* dir = fdopendir(folder.Get());
-  if (dir == nullptr) return names;
+  if (dir == nullptr) return {};
   folder.Release();
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int folded = PlatformStrCompareNoCase(a, b);
-    return folded != 0 ? folded < 0 : a < b;
-  });
-  return names;
+  return platform_files::TakeSortedNames(dir);
 }
 
 bool PlatformIsFolderBelow(const std::string& root, const std::string& relative) {

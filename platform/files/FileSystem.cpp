@@ -147,20 +147,10 @@ bool PlatformRenameFile(const std::string& source, const std::string& destinatio
 }
 
 std::vector<std::string> PlatformListFolder(const std::string& path) {
-  std::vector<std::string> names;
   const std::string resolved = path.empty() ? "." : Resolve(path);
   DIR* dir = opendir(resolved.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int folded = PlatformStrCompareNoCase(a, b);
-    return folded != 0 ? folded < 0 : a < b;
-  });
-  return names;
+  if (dir == nullptr) return {};
+  return platform_files::TakeSortedNames(dir);
 }
 
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode) {

@@ -44,8 +44,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 struct HostileCase {
   const char* name;
-  std::string lines;           // event lines; string variable 3000001 ends up in "result.txt"
-  int expectedReports;         // outside-folder reports in the log
+  std::string lines;    // event lines; string variable 3000001 ends up in "result.txt"
+  int expectedReports;  // outside-folder reports in the log
 };
 
 TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
@@ -125,7 +125,8 @@ TEST(HostileLinkRun, SavesAndCopiesNeverReplaceTheDataFolderFiles) {
 }
 
 TEST(HostileLinkRun, AStaleTemporaryLinkNeitherTakesTheSaveNorTurnsTheSlotIntoALink) {
-  const std::string folder = MakeDescribedGame("hostile_stale_tmp", AutorunGameDescription("Save", "    cmd 220 0 1\n"));
+  const std::string folder =
+      MakeDescribedGame("hostile_stale_tmp", AutorunGameDescription("Save", "    cmd 220 0 1\n"));
   const fs::path outside = fs::path(folder).parent_path() / "outside_stale_tmp";
   fs::remove_all(outside);
   WriteFile(outside / "victim.txt", OUTSIDE_TEXT);

@@ -42,9 +42,18 @@ TEST_F(BelowFolder, EveryLinkOnTheWayIsMetAndMissingNamesAreNot) {
     const char* relative;
     bool throughLink;
   } cases[] = {
-      {"Data/File.txt", false}, {"DATA/file.TXT", false},  {"Data\\New/x.txt", false}, {"", false},
-      {"Out", true},            {"Out/victim.txt", true},  {"OUT/new.txt", true},      {"Secret.txt", true},
-      {"secret.txt", true},     {"Inside/File.txt", true}, {"Data/../Out", true},      {"../game/Data", true},
+      {"Data/File.txt", false},
+      {"DATA/file.TXT", false},
+      {"Data\\New/x.txt", false},
+      {"", false},
+      {"Out", true},
+      {"Out/victim.txt", true},
+      {"OUT/new.txt", true},
+      {"Secret.txt", true},
+      {"secret.txt", true},
+      {"Inside/File.txt", true},
+      {"Data/../Out", true},
+      {"../game/Data", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlatformLeadsThroughLink(Game(), c.relative), c.throughLink) << c.relative;
