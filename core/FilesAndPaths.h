@@ -39,17 +39,6 @@ bool MoveFolderTree(const char* source, const char* destination);
 // strict adds nothing that the other tests do not refuse already.
 bool IsSafeRelativePath(std::string path, int32_t strict);
 
-// Whether a path given by a game may be used below the game folder:
-// IsSafeRelativePath, and no symbolic link on its way below the game folder
-// (a link leads out as ".." would, wherever it points).
-bool StaysInGameFolder(const std::string& path);
-
-// Whether a path below the game folder names the data folder or something in
-// it: either separator, any letter case, "./" and doubled separators ignored,
-// and a folder that leads into the data folder through a link counted too.
-// The data folder's files are the game's own and events never replace them.
-bool NamesDataFolder(const std::string& path);
-
 // The path of a file that an event names relative to the data folder: the
 // data path and the name joined as text (never as path objects, so a name
 // from the root stays below the data folder), "\" read as "/", and the "."

@@ -12,6 +12,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
@@ -19,6 +20,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 
 namespace {
 

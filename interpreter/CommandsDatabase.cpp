@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"

@@ -5,6 +5,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/text/CharsetTable.h"
 #include "core/text/StringUtilities.h"
 #include "core/text/TextConvert.h"

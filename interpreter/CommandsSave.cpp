@@ -6,11 +6,13 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "presentation/TextCodes.h"
+#include "save/SaveFileIo.h"
 #include "save/SaveManager.h"
 
 namespace {
@@ -43,7 +45,7 @@ std::string CleanBaseName(std::string name) {
 // False (after the report) when the name could leave the game folder, as
 // text or through a symbolic link on the way to the slot's file.
 bool CheckTarget(const SaveTarget& target) {
-  const std::string file = SaveManager::SaveFileName(target.slot, target.baseName);
+  const std::string file = SaveFileName(target.slot, target.baseName);
   if (IsSafeRelativePath(target.baseName, 1) && (file.empty() || StaysInGameFolder(file))) return true;
   ReportErrorAt(
       MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),

@@ -153,9 +153,8 @@ bool PlatformRemoveFolder(const std::string& path);                             
 bool PlatformRenameFile(const std::string& source, const std::string& destination);  // fails when destination exists
 // Names in a folder (without "." and ".."), in folded-name order.
 std::vector<std::string> PlatformListFolder(const std::string& path);
-// Opens a file for writing (stdio mode "wb" or "ab") at the path
-// with the case of its existing components; the caller closes it. A relative
-// path is opened below the current folder as PlatformOpenFileBelow does.
+// Opens a file for writing (stdio mode "wb", "ab", "r+b" ...) at the path
+// with the case of its existing components; the caller closes it.
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length);
@@ -169,43 +168,6 @@ bool PlatformReplaceFile(const std::string& source, const std::string& destinati
 // move, so a failed copy leaves the destination as it was. A source that is
 // the destination itself (any spelling) is left alone and counts as copied.
 bool PlatformCopyFileReplacing(const std::string& source, const std::string& destination);
-
-// ---------------------------------------------------------------------------
-// Files below a folder (the game folder), never through a symbolic link.
-//
-// relative is taken below the real folder root (which may itself be reached
-// through a link; empty root: the current folder) and walked from an open
-// descriptor of it without following any link: a link anywhere on the way,
-// whether it points inside or out, and a ".." component make the operation
-// fail. Letter case resolves as elsewhere; "\" separates like "/". Files
-// written in place are opened without following a link; new files are made
-// only where the name is free.
-
-// Whether relative climbs with ".." or meets a link on its way (its last
-// component included); missing components meet none.
-bool PlatformLeadsThroughLink(const std::string& root, const std::string& relative);
-// Opens a plain file: mode "r…" reads, "w…" creates or empties, "a…" appends.
-std::FILE* PlatformOpenFileBelow(const std::string& root, const std::string& relative, const char* mode);
-// Creates a file whose name was free and opens it for writing; null otherwise.
-std::FILE* PlatformCreateNewFileBelow(const std::string& root, const std::string& relative);
-// Reads a whole plain file of at most maxBytes.
-bool PlatformReadWholeFileBelow(const std::string& root, const std::string& relative, std::vector<uint8_t>& bytes,
-                                int64_t maxBytes);
-bool PlatformMakeFolderBelow(const std::string& root, const std::string& relative);   // an existing folder is no error
-bool PlatformMakeFoldersBelow(const std::string& root, const std::string& relative);  // every level of relative
-// Deletes a plain file, or a symbolic link itself (never what it points to).
-bool PlatformDeleteFileBelow(const std::string& root, const std::string& relative);
-bool PlatformIsFolderBelow(const std::string& root, const std::string& relative);
-// Names in the folder (without "." and ".."), in folded-name order.
-std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative);
-// Moves a plain file; replace lets it take the place of a file (or link)
-// there, else the destination must be free.
-bool PlatformMoveFileBelow(const std::string& root, const std::string& source, const std::string& destination,
-                           bool replace);
-// Copies a plain file through a new file beside the destination and a
-// replacing move, so a failed copy leaves the destination as it was. A source
-// that is the destination itself (any spelling) counts as copied.
-bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
 
 // ---------------------------------------------------------------------------
 // Character codes and ASCII-only case folding

@@ -50,9 +50,8 @@ void PlatformSetTestSettings(const PlatformTestSettings& settings);
 
 // Frames flipped so far; the first flip makes it 1.
 int32_t PlatformGetFlipCount();
-// One poll of a modal wait (the error box), or a game frame that ended
-// before drawing (a load), counts as a frame for the test interface, as a
-// flip does, without presenting anything new.
+// One poll of a modal wait (the error box) counts as a frame for the test
+// interface, as a flip does, without presenting anything new.
 void PlatformCountModalFrame();
 // Calls the procedure given to PlatformRegisterGraphicsRestore, if any.
 void PlatformFireGraphicsRestore();

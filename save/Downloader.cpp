@@ -15,6 +15,7 @@
 #include "core/text/Utf8Text.h"
 #include "data/Game_Variables.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformHttp.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"

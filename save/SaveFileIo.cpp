@@ -1,6 +1,7 @@
 #include "save/SaveFileIo.h"
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// The name of a slot's file below the game folder: the base name with the
+// slot as two digits and ".sav" for slots above 0, the base name itself for
+// slot 0. Empty for a negative slot or a base name that would leave the game
+// folder as text.
+std::string SaveFileName(int32_t slot, const std::string& baseName);
+
 enum class SaveWriteResult { SAVE_WRITE_DONE, SAVE_WRITE_DISK_FULL, SAVE_WRITE_FAILED };
 
 // Writes the bytes to the file through a new temporary file in the same

@@ -3,6 +3,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
@@ -56,7 +57,7 @@ void SetAsideTamperedFile(const std::string& path) {
 
 }  // namespace
 
-std::string SaveManager::SaveFileName(int32_t slot, const std::string& baseName) {
+std::string SaveFileName(int32_t slot, const std::string& baseName) {
   if (slot < 0 || !IsSafeRelativePath(baseName, 1)) return "";
   const std::string base = NormalizePathSeparators(baseName);
   if (slot == 0 && (base.empty() || base.ends_with('/'))) return "";

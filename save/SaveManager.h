@@ -60,11 +60,8 @@ class SaveManager {
   // Empties the cache and both flag maps.
   void Clear();
 
-  // The name of a slot's file below the game folder; empty for a negative
-  // slot or a base name that would leave the game folder as text.
-  static std::string SaveFileName(int32_t slot, const std::string& baseName);
-  // The absolute path of a slot's file; empty also when a symbolic link
-  // stands on its way below the game folder.
+  // The absolute path of a slot's file; empty for a negative slot or a base
+  // name that would leave the game folder.
   static std::string SavePath(int32_t slot, const std::string& baseName);
 
   std::map<std::string, Game_Snapshot> slotCache;

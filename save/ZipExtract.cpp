@@ -17,6 +17,7 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 
 namespace {
 

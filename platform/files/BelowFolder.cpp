@@ -10,6 +10,7 @@
 // folder's descriptor, never through a link either. A link anywhere on the
 // way, whether it points in or out, makes the operation fail.
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/files/PathResolve.h"
 
 #include <dirent.h>

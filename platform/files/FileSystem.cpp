@@ -1,6 +1,7 @@
 // File-system helpers that resolve letter case like every read does, so a
 // write lands on the file the game reads back. New names take the case given.
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/files/PathResolve.h"
 
 #include <dirent.h>

@@ -179,7 +179,8 @@ TEST(SaveRun, ASaveWithAWrongSumIsSetAsideAndTheRunningGameGoesOn) {
     ReplaceEvents(folder, lines);
     const GameRun run = RunFrames(folder, 30);
     EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
-    EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{42, 0}));
+    // The damaged file's report (it has no detail), then the live values.
+    EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{STEP_LIMIT_REPORT, 42, 0}));
     EXPECT_TRUE(fixture::ReadGameFile(folder, "Save/SaveData01.sav.broken").has_value());
     EXPECT_NE(run.errorLog.find("改竄"), std::string::npos) << run.errorLog;
   }

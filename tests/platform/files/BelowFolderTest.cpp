@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
