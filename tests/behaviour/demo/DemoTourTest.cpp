@@ -55,6 +55,7 @@ std::string MakeDemo(const std::string& name) {
 void RunDemo(const std::string& folder, int frames, const std::string& input, const std::string& screenshots) {
   fixture::GameRunOptions options = ScriptedRunOptions(folder, frames, input);
   options.environment.push_back({"GAME_TEST_SCREENSHOT", screenshots});
+  options.environment.push_back({"GAME_TEST_TITLE_LOG", "titles.txt"});
   options.timeoutMs = 240'000;
   const fixture::GameRunResult run = fixture::RunGame(options);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -94,8 +95,7 @@ int CountWhite(const DecodedImage& shot, int32_t left, int32_t top, int32_t righ
 }
 
 // The frame's border on its four sides, at the middle of each.
-void ExpectFrame(const DecodedImage& shot, int32_t left, int32_t top, int32_t width, int32_t height,
-                 const char* what) {
+void ExpectFrame(const DecodedImage& shot, int32_t left, int32_t top, int32_t width, int32_t height, const char* what) {
   EXPECT_EQ(PixelAt(shot, left, top + height / 2), BORDER) << what << " left edge";
   EXPECT_EQ(PixelAt(shot, left + width - 1, top + height / 2), BORDER) << what << " right edge";
   EXPECT_EQ(PixelAt(shot, left + width / 2, top), BORDER) << what << " top edge";
@@ -104,8 +104,9 @@ void ExpectFrame(const DecodedImage& shot, int32_t left, int32_t top, int32_t wi
 
 // The title hides the map from the first frame; the welcome message is
 // framed; the map comes after the fade without a lasting tint; the name box
-// shows its question and the typed name; one tap of Right moves the player
-// from its start cell (9, 3) one whole cell on.
+// shows its question and the typed name; the window title speaks English;
+// one tap of Right moves the player from its start cell (9, 3) one whole
+// cell on.
 TEST(DemoTour, OpeningAndFirstStep) {
   const std::string folder = MakeDemo("demo_opening");
   RunDemo(folder, 800, std::string(OPENING_INPUT) + "760 Right\n",
@@ -131,6 +132,10 @@ TEST(DemoTour, OpeningAndFirstStep) {
   const DecodedImage typed = ReadScreenshot(folder, "typed.png");
   EXPECT_GT(CountWhite(typed, 152, 230, 300, 256), 30) << "the typed name in the box";
 
+  // English basic data: the window title's key hints come in English.
+  EXPECT_NE(fixture::ReadGameFile(folder, "titles.txt").value_or("").find("F4:Change Display / F8:Change Info"),
+            std::string::npos);
+
   const DecodedImage start = ReadScreenshot(folder, "start.png");
   EXPECT_EQ(CharacterPixel(start, 9, 3, SHIRT_X, SHIRT_Y), SHIRT) << "the player on its start cell";
   EXPECT_EQ(CharacterPixel(start, 10, 3, SHIRT_X, SHIRT_Y), PATH);
@@ -145,12 +150,12 @@ TEST(DemoTour, TheGuidesFilmStartsAtItsFirstFrame) {
   const std::string folder = MakeDemo("demo_film");
   // Down twice to (9, 5), Right to (10, 5), Right turns to the guide; Enter
   // talks, Enter closes his greeting and the film starts.
-  RunDemo(folder, 1000, std::string(OPENING_INPUT) + "760 Down\n800 Down\n840 Right\n880 Right\n900 Return\n960 Return\n",
+  RunDemo(folder, 1000,
+          std::string(OPENING_INPUT) + "760 Down\n800 Down\n840 Right\n880 Right\n900 Return\n960 Return\n",
           "968:film.png");
   const DecodedImage film = ReadScreenshot(folder, "film.png");
   ASSERT_EQ(film.width, 640);
-  EXPECT_TRUE(Near(PixelAt(film, 320, 218), fixture::MovieFrameColour(0), 40))
-      << std::hex << PixelAt(film, 320, 218);
+  EXPECT_TRUE(Near(PixelAt(film, 320, 218), fixture::MovieFrameColour(0), 40)) << std::hex << PixelAt(film, 320, 218);
 }
 
 // Saved at the crystal (13, 2) from the cell below it, the player walks
