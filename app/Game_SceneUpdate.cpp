@@ -17,6 +17,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
+#include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
@@ -69,7 +70,12 @@ void Game_Scene::UpdateFrame() {
 
   const bool updated = UpdateInOrder();
   ApplyPendingSaveLoad();
-  if (!updated) return;
+  if (!updated) {
+    // Counted all the same, so that a game that loads every frame still
+    // reaches a test run's frame limit.
+    PlatformCountModalFrame();
+    return;
+  }
   RefreshSceneGraphics();
 
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];

@@ -11,6 +11,7 @@
 #include "app/Game_Scene.h"
 #include "app/LoadingScreen.h"
 #include "app/ResetPoint.h"
+#include "app/RuntimeHooks.h"
 #include "app/ScreenGeometry.h"
 #include "app/SystemValueHooks.h"
 #include "app/WindowCaption.h"
@@ -189,6 +190,7 @@ void FadeInLoadingScreen() {
 }  // namespace
 
 int32_t RunMain(int argc, const char* const* argv) {
+  InstallRuntimeHooks();
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();
   InstallErrorBoxInput();

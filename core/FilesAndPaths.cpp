@@ -6,6 +6,7 @@
 #include "core/text/FormatText.h"
 #include "platform/PlatformCodePage.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformSystem.h"
 
 #include <cstdio>
@@ -103,22 +104,14 @@ std::string NormalizePathSeparators(std::string path) {
 }
 
 std::string MakeFoldersForPath(std::string path, std::string baseFolder) {
-  // Folders are made by their full path below the base rather than by
-  // moving the current folder, which other threads rely on.
+  // Folders are made by their path below the base rather than by moving the
+  // current folder, which other threads rely on, and never through a link.
   path = NormalizePathSeparators(std::move(path));
   ReplaceRepeatedly(path, "..", "");
   ReplaceRepeatedly(baseFolder, "//", "/");
-  if (!baseFolder.empty() && baseFolder.back() != '/') {
-    baseFolder += '/';
-  }
   if (path.size() > 1) {
-    std::string folder = baseFolder;
-    size_t start = 0;
-    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
-      folder += path.substr(start, slash - start);
-      folder += '/';
-      PlatformMakeFolder(folder);
-      start = slash + 1;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      PlatformMakeFolderBelow(baseFolder, path.substr(0, slash));
     }
   }
   const size_t lastSlash = path.rfind('/');
@@ -231,6 +224,7 @@ std::string ResolveEventFilePath(const std::string& name) {
   const std::string path = NormaliseLexically(NormalizePathSeparators(gDataPath + "/" + name));
   const std::string rootWithSlash = root == "/" ? root : root + "/";
   if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) return {};
+  if (PlatformLeadsThroughLink(gGameFolder, path.substr(rootWithSlash.size()))) return {};
   // A relative data path (tests) gives a relative result.
   return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
 }

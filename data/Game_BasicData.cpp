@@ -43,12 +43,6 @@ void GrowTo(std::vector<T>& list, int32_t count) {
 
 Game_BasicData gBasicData;
 
-namespace {
-// The services below the data layer read the data version through this source.
-[[maybe_unused]] const bool gDataVersionSourceSet =
-    (SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); }), true);
-}  // namespace
-
 Game_BasicData::Game_BasicData()
     : options(DEFAULT_OPTIONS, DEFAULT_OPTIONS + BASIC_OPTION_COUNT),
       texts(BASIC_TEXT_COUNT),

@@ -12,6 +12,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
@@ -19,6 +20,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 
 namespace {
 
@@ -218,9 +220,9 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
 
 bool Game_Database::ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) const {
   const std::string relative = NormalizePathSeparators(path);
-  if (!IsSafeRelativePath(relative, 1)) return false;
+  if (!StaysInGameFolder(relative)) return false;
   const std::string text = BuildCsvText(type, first, count);
-  std::FILE* file = PlatformOpenFileForWriting(gGameFolder + relative, "wb");
+  std::FILE* file = PlatformOpenFileBelow(gGameFolder, relative, "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   // A file that did not close may have lost its last bytes.
@@ -247,7 +249,7 @@ int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t fi
 bool ReadCsvFile(const std::string& path, std::string& text) {
   const std::string relative = NormalizePathSeparators(path);
   std::vector<uint8_t> bytes;
-  if (!IsSafeRelativePath(relative, 1) || !PlatformReadWholeFile(relative, bytes)) {
+  if (!StaysInGameFolder(relative) || !PlatformReadWholeFile(relative, bytes)) {
     ReportErrorAt(Translated(u"読み込みエラー"), FormatTranslated(u"データファイル %s がありません", path.c_str()),
                   ErrorLocation());
     return false;

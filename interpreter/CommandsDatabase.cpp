@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
@@ -397,7 +398,7 @@ bool Game_Interpreter::ExecuteDbCsv() {
   int32_t count = GetNumber(line.ints.Get(5));
   if (count <= 0) return true;
   const std::string path = NormalizePathSeparators(RestoreEscapeText(CompileEventText(*this, line.String(0))));
-  if (!IsSafeRelativePath(path, 1)) {
+  if (!StaysInGameFolder(path)) {
     ReportErrorAt(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
                   GetProcessingLocation());
     return true;

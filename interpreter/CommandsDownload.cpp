@@ -5,6 +5,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/text/CharsetTable.h"
 #include "core/text/StringUtilities.h"
 #include "core/text/TextConvert.h"
@@ -83,7 +84,7 @@ bool Game_Interpreter::ExecuteDownload() {
     if ((options & DOWNLOAD_OPTION_UTF8_BODY) == 0 || !dataIsUtf8) body = ToDataCodePage(body);
     if ((options & DOWNLOAD_OPTION_ENCODE_BODY) != 0) body = UrlEncode(body);
   }
-  if (!IsSafeRelativePath(destination, 1)) {
+  if (!StaysInGameFolder(destination)) {
     ReportErrorAt(Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
                   destination, GetProcessingLocation());
     return true;

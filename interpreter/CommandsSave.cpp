@@ -6,11 +6,13 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "presentation/TextCodes.h"
+#include "save/SaveFileIo.h"
 #include "save/SaveManager.h"
 
 namespace {
@@ -40,12 +42,14 @@ std::string CleanBaseName(std::string name) {
   return ReplaceAll(std::move(name), "\\\\", "\\");
 }
 
-// False (after the report) when the name could leave the game folder.
-bool CheckBaseName(const std::string& name) {
-  if (IsSafeRelativePath(name, 1)) return true;
+// False (after the report) when the name could leave the game folder, as
+// text or through a symbolic link on the way to the slot's file.
+bool CheckTarget(const SaveTarget& target) {
+  const std::string file = SaveFileName(target.slot, target.baseName);
+  if (IsSafeRelativePath(target.baseName, 1) && (file.empty() || StaysInGameFolder(file))) return true;
   ReportErrorAt(
       MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-      name, GetProcessingLocation());
+      target.baseName, GetProcessingLocation());
   return false;
 }
 
@@ -60,7 +64,7 @@ bool Game_Interpreter::ExecuteSaveLoad() {
   } else {
     target.baseName = CleanBaseName(named);
   }
-  if (!CheckBaseName(target.baseName)) return true;
+  if (!CheckTarget(target)) return true;
   switch (line.ints.Get(1)) {
     case SAVE_OPERATION_SAVE: gSaveManager.WriteSaveFile(target.slot, true, target.baseName); break;
     case SAVE_OPERATION_LOAD:
@@ -103,7 +107,7 @@ int32_t SavedVariableId(Game_Interpreter& interpreter, const Game_EventCommand& 
 bool Game_Interpreter::ExecuteReadSaveData() {
   const Game_EventCommand& line = *currentCommand;
   const SaveTarget target = ResolveSlotTarget(*this, line.ints.Get(2));
-  if (!CheckBaseName(target.baseName)) return true;
+  if (!CheckTarget(target)) return true;
   const int32_t id = SavedVariableId(*this, line);
   const int32_t destination = line.ints.Get(1);
   if (IsNumberVariableId(destination)) {
@@ -117,7 +121,7 @@ bool Game_Interpreter::ExecuteReadSaveData() {
 bool Game_Interpreter::ExecuteWriteSaveData() {
   const Game_EventCommand& line = *currentCommand;
   const SaveTarget target = ResolveSlotTarget(*this, line.ints.Get(2));
-  if (!CheckBaseName(target.baseName)) return true;
+  if (!CheckTarget(target)) return true;
   const int32_t id = SavedVariableId(*this, line);
   const int32_t source = line.ints.Get(1);
   if (IsNumberVariableId(source)) {

@@ -11,6 +11,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "core/text/Base64.h"
 #include "core/text/CharsetTable.h"
@@ -21,6 +22,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformSound.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
@@ -55,7 +57,7 @@ void ReportRefusedNameInTestPlay() {
 // A name to read that could leave the game folder is refused, with a report
 // in test play; the command then stores nothing.
 bool IsRefusedName(const std::string& name) {
-  if (!ClimbsOrNamesADrive(name) && IsSafeRelativePath(name, 1)) return false;
+  if (!ClimbsOrNamesADrive(name) && StaysInGameFolder(name)) return false;
   ReportRefusedNameInTestPlay();
   return true;
 }
@@ -162,7 +164,7 @@ std::optional<std::string> AnswerQuery(Game_Interpreter& interpreter, const std:
 
 void CreateFoldersOnTheWay(const std::string& path) {
   for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    PlatformMakeFolder(gGameFolder + path.substr(0, slash));
+    PlatformMakeFolderBelow(gGameFolder, path.substr(0, slash));
   }
 }
 
@@ -205,7 +207,7 @@ void WriteStringFile(const std::string& name, const std::string& text, bool byte
     return;
   }
   const std::string path = NormalizePathSeparators(RestoreEscapeText(name));
-  if (!IsSafeRelativePath(path, 1)) {
+  if (!StaysInGameFolder(path)) {
     ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
     return;
   }
@@ -219,7 +221,7 @@ void WriteStringFile(const std::string& name, const std::string& text, bool byte
   std::string written = RestoreEscapeText(text);
   if (!DataIsUtf8()) written = Utf8ToCodePage(DataLocale(), written.c_str());
   if (byteOrderMark && !written.starts_with(BYTE_ORDER_MARK)) written.insert(0, BYTE_ORDER_MARK);
-  if (!WriteTextFileWithCrLf(gGameFolder + path, written)) {
+  if (!WriteTextFileWithCrLf(path, written)) {
     ReportErrorAt(Translate(u"【テキスト出力】 ファイルを出力できませんでした。"),
                   Translate(u"フォルダが存在しないか、アクセス制限されている可能性があります"), path);
   }
@@ -230,21 +232,20 @@ std::optional<std::string> ListFolderEntries(const std::string& folder) {
   std::string path = folder;
   std::replace(path.begin(), path.end(), '\x01', '\\');
   path = NormalizePathSeparators(std::move(path));
-  if (!IsSafeRelativePath(path, 1)) {
+  if (!StaysInGameFolder(path)) {
     if (gTestPlay != 0) {
       ReportErrorAt(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"), folder,
                     GetProcessingLocation());
     }
     return std::nullopt;
   }
-  const std::string fullPath = gGameFolder + path;
-  if (!path.empty() && !PlatformFileExists(fullPath)) {
+  if (!path.empty() && !PlatformFileExists(gGameFolder + path)) {
     ReportErrorAt(Translate(u"【文字列操作】指定されたフォルダが存在しません。"), folder, GetProcessingLocation());
     return std::nullopt;
   }
-  if (!PlatformIsFolder(fullPath)) return "<<ERROR>>";
+  if (!PlatformIsFolderBelow(gGameFolder, path)) return "<<ERROR>>";
   std::string list;
-  for (const std::string& entry : PlatformListFolder(fullPath)) {
+  for (const std::string& entry : PlatformListFolderBelow(gGameFolder, path)) {
     if (!list.empty()) list += '\n';
     list += entry;
   }
@@ -258,7 +259,7 @@ bool WriteTextFileWithCrLf(const std::string& path, std::string_view text) {
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
     lines += text[i];
   }
-  std::FILE* file = PlatformOpenFileForWriting(path, "wb");
+  std::FILE* file = PlatformOpenFileBelow(gGameFolder, path, "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
   return std::fclose(file) == 0 && written;

@@ -11,6 +11,7 @@
 #include "core/DebugWindow.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -20,6 +21,7 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformSound.h"
@@ -62,7 +64,7 @@ std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(
 // The path test of every file command: a refused path is reported with the
 // path in the location slot and nothing is touched.
 bool PathAllowed(const std::string& path) {
-  if (IsSafeRelativePath(path, 1)) return true;
+  if (StaysInGameFolder(path)) return true;
   ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
   return false;
 }
@@ -74,24 +76,6 @@ std::string WithSlashes(std::string path) {
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && PlatformStrCompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
-
-// Whether a path names the data folder or something in it: either separator,
-// any letter case, "./" and doubled separators ignored, and a folder that
-// leads into the data folder through a symbolic link counted too.
-bool NamesDataFolder(const std::string& path) {
-  std::string name = WithSlashes(path);
-  for (size_t at = name.find("//"); at != std::string::npos; at = name.find("//")) name.erase(at, 1);
-  while (name.starts_with("./")) name.erase(0, 2);
-  std::string data = WithSlashes(gDataFolderName);
-  while (!data.empty() && data.back() == '/') data.pop_back();
-  if (data.empty()) return false;
-  if (PlatformStrCompareNoCase(name, data) == 0 || StartsWithNoCase(name, data + "/")) return true;
-  const std::string realData = PlatformGetRealPath(gGameFolder + data);
-  const size_t slash = name.rfind('/');
-  const std::string realFolder =
-      PlatformGetRealPath(gGameFolder + (slash == std::string::npos ? "" : name.substr(0, slash)));
-  return !realData.empty() && (realFolder == realData || realFolder.starts_with(realData + "/"));
 }
 
 // Pictures that show the file that was just replaced load it again.
@@ -121,22 +105,24 @@ void SaveScreenPng(const std::string& path) {
   ReleaseReplacedPicture(path);
 }
 
+// The data folder's files are the game's own: nothing deletes or replaces them.
+bool DataFolderSpared(const std::string& path) {
+  if (!NamesDataFolder(path)) return true;
+  ReportErrorAt(Translate(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。"), path,
+                GetProcessingLocation());
+  return false;
+}
+
 void CopyFile(const std::string& source, const std::string& destination) {
-  if (!PathAllowed(source) || !PathAllowed(destination)) return;
-  if (!PlatformCopyFileReplacing(source, destination)) {
+  if (!PathAllowed(source) || !PathAllowed(destination) || !DataFolderSpared(destination)) return;
+  if (!PlatformCopyFileBelow(gGameFolder, source, destination)) {
     ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination,
                   GetProcessingLocation());
   }
 }
 
 void DeleteFile(const std::string& path) {
-  if (!PathAllowed(path)) return;
-  if (NamesDataFolder(path)) {
-    ReportErrorAt(Translate(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。"), path,
-                  GetProcessingLocation());
-    return;
-  }
-  PlatformDeleteFile(path);
+  if (PathAllowed(path) && DataFolderSpared(path)) PlatformDeleteFileBelow(gGameFolder, path);
 }
 
 void AddFrameDelay(int32_t milliseconds) {
@@ -238,8 +224,8 @@ void CopyByArrow(const std::string& text) {
   }
   const std::string source = text.substr(0, arrow);
   const std::string destination = text.substr(arrow + 2);
-  if (!PathAllowed(source) || !PathAllowed(destination)) return;
-  PlatformCopyFileReplacing(source, destination);
+  if (!PathAllowed(source) || !PathAllowed(destination) || !DataFolderSpared(destination)) return;
+  PlatformCopyFileBelow(gGameFolder, source, destination);
 }
 
 }  // namespace
@@ -254,7 +240,7 @@ bool Game_Interpreter::ExecuteFileOperation() {
     }
     case FILE_OP_MAKE_FOLDER: {
       const std::string path = CompileEventText(*this, line.String(0));
-      if (PathAllowed(path)) PlatformMakeFolder(path);
+      if (PathAllowed(path)) PlatformMakeFolderBelow(gGameFolder, path);
       break;
     }
     case FILE_OP_COPY:
@@ -279,7 +265,7 @@ bool Game_Interpreter::ExecuteSystemExtension() {
   switch (const int32_t code = line.ints.Get(1)) {
     case SYSTEM_EXT_RESTART: RestartProgram();
     case SYSTEM_EXT_MAKE_FOLDER:
-      if (PathAllowed(line.String(0))) PlatformMakeFolder(line.String(0));
+      if (PathAllowed(line.String(0))) PlatformMakeFolderBelow(gGameFolder, line.String(0));
       break;
     case SYSTEM_EXT_SCREENSHOT: {
       const std::string path = CompileEventText(*this, line.String(0));

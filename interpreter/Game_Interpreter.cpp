@@ -30,18 +30,9 @@ const Game_CommandList& EndOnlyList() {
   return list;
 }
 
-void ReleaseMessageWait(Game_Interpreter* interpreter) { interpreter->waitMessage = false; }
-
-void DeliverChoiceAnswer(Game_Interpreter* interpreter, int32_t slot, int32_t value) {
-  if (slot >= 0 && slot < INTERPRETER_INDENT_LEVELS) interpreter->branchStates[slot] = value;
-  interpreter->waitMessage = false;
-}
-
 }  // namespace
 
-// A waiter can exist only once an interpreter was made: the windows reach it
-// through these from then on.
-Game_Interpreter::Game_Interpreter() { InstallInterpreterWaitHooks(&ReleaseMessageWait, &DeliverChoiceAnswer); }
+Game_Interpreter::Game_Interpreter() = default;
 
 Game_Interpreter::~Game_Interpreter() {
   // At the process's end the variables may be gone already.

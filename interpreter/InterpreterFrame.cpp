@@ -1,5 +1,6 @@
 #include "interpreter/InterpreterFrame.h"
 
+#include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/Game_ParallelCommonEvent.h"
@@ -9,6 +10,13 @@
 namespace {
 
 void DeleteInterpreter(Game_Interpreter* interpreter) { delete interpreter; }
+
+void ReleaseMessageWait(Game_Interpreter* interpreter) { interpreter->waitMessage = false; }
+
+void DeliverChoiceAnswer(Game_Interpreter* interpreter, int32_t slot, int32_t value) {
+  if (slot >= 0 && slot < INTERPRETER_INDENT_LEVELS) interpreter->branchStates[slot] = value;
+  interpreter->waitMessage = false;
+}
 
 // The interpreter of a map event with a parallel page.
 class EventInterpreter : public MapEventRunner {
@@ -46,6 +54,8 @@ void InstallInterpreterMapLinks() {
   links.restartInterpreters = StartInterpreters;
   InstallMapEventLinks(links);
 }
+
+void InstallInterpreterWaits() { InstallInterpreterWaitHooks(&ReleaseMessageWait, &DeliverChoiceAnswer); }
 
 void StartInterpreters() {
   PrepareCommonEvents();

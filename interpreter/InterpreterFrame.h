@@ -6,6 +6,9 @@ class Game_Interpreter;
 // At start-up: the map's links to the event system (event and common-event
 // runners, the location text, the main interpreter's state).
 void InstallInterpreterMapLinks();
+// At start-up: lets the message and choice windows release and answer the
+// interpreter that waits on them.
+void InstallInterpreterWaits();
 // At the reset point, after the common events and the variable store are
 // loaded: prepares the common events and sets the main interpreter up with
 // auto-start.

@@ -15,6 +15,7 @@
 #include "core/text/Utf8Text.h"
 #include "data/Game_Variables.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformHttp.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"
@@ -130,7 +131,7 @@ class Downloader::Receiver : public PlatformHttpReceiver {
 Downloader::~Downloader() {
   abortRequested_ = true;
   if (worker_.joinable()) worker_.join();
-  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+  if (!temporaryPath_.empty()) PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
 }
 
 bool Downloader::Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode,
@@ -169,12 +170,13 @@ bool Downloader::Start(const std::string& url, const std::string& destination, b
   }
 
   // The folders of the destination, each level below the game folder in turn.
+  gameFolder_ = gGameFolder;
   const std::string unified = Replace(destination, "\\", "/");
   for (size_t slash = unified.find('/'); slash != std::string::npos; slash = unified.find('/', slash + 1)) {
-    if (slash > 0) PlatformMakeFolder(gGameFolder + unified.substr(0, slash));
+    if (slash > 0) PlatformMakeFolderBelow(gameFolder_, unified.substr(0, slash));
   }
-  destinationPath_ = Replace(gGameFolder + destination, "//", "/");
-  temporaryBase_ = gGameFolder + fileName_ + "_tmp";
+  destinationPath_ = Replace(unified, "//", "/");
+  temporaryBase_ = fileName_ + "_tmp";
   dataLocale_ = gLocaleNames[gDataCharset];
   proxy_ = gGameSettings.Proxy;
   proxyPort_ = gGameSettings.ProxyPort;
@@ -194,11 +196,11 @@ void Downloader::RunWorker() {
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS && file == nullptr; ++attempt) {
     temporaryPath_ = attempt == 0 ? temporaryBase_ : temporaryBase_ + std::to_string(attempt);
-    file = PlatformCreateNewFile(temporaryPath_);
+    file = PlatformCreateNewFileBelow(gameFolder_, temporaryPath_);
   }
   if (file == nullptr) {
     temporaryPath_.clear();
-    FailWorker({Keyed(NO_TEMPORARY_FILE), Plain(temporaryBase_)});
+    FailWorker({Keyed(NO_TEMPORARY_FILE), Plain(gameFolder_ + temporaryBase_)});
   } else if (ReceiveToTemporaryFile(file)) {
     PlaceResult();
   }
@@ -245,10 +247,10 @@ void Downloader::PlaceResult() {
     if (convertText_) text_ = CodePageToUtf8(text_.c_str(), nullptr, dataLocale_);
   }
   std::string finalPath = destinationPath_;
-  if (!finalPath.empty() && (finalPath.back() == '/' || finalPath.back() == '\\')) finalPath += fileName_;
+  if (finalPath.empty() || finalPath.back() == '/') finalPath += fileName_;
   if (resultMode_ == DOWNLOAD_UNPACK_ZIP || resultMode_ == DOWNLOAD_UNPACK_ZIP_ALSO) {
     ZipExtractReport report;
-    const bool opened = ExtractZipToFolder(temporaryPath_, destinationPath_ + "/", &report);
+    const bool opened = ExtractZipToFolder(gameFolder_ + temporaryPath_, gameFolder_, destinationPath_, &report);
     if (!opened) {
       FailWorker({Plain("[Download] The downloaded file is no zip archive that can be opened"), Plain(fileName_)});
       return;
@@ -264,19 +266,19 @@ void Downloader::PlaceResult() {
                         (report.sizeLimitReached ? " (size limit reached)" : ""))});
       return;
     }
-    PlatformDeleteFile(temporaryPath_);
+    PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
     temporaryPath_.clear();
     status_.store(1, std::memory_order_release);
     return;
   }
   if (noFile_) {
-    PlatformDeleteFile(temporaryPath_);
+    PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
     temporaryPath_.clear();
     status_.store(1, std::memory_order_release);
     return;
   }
-  if (!PlatformReplaceFile(temporaryPath_, finalPath)) {
-    FailWorker({Plain(FILE_NOT_PLACED), Plain(finalPath)});
+  if (!PlatformMoveFileBelow(gameFolder_, temporaryPath_, finalPath, true)) {
+    FailWorker({Plain(FILE_NOT_PLACED), Plain(gameFolder_ + finalPath)});
     return;
   }
   temporaryPath_.clear();
@@ -285,7 +287,7 @@ void Downloader::PlaceResult() {
 
 void Downloader::FailWorker(std::vector<ErrorText> texts) {
   errors_ = std::move(texts);
-  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+  if (!temporaryPath_.empty()) PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
   temporaryPath_.clear();
   status_.store(-1, std::memory_order_release);
 }
@@ -330,7 +332,7 @@ void Downloader::Finish(const std::vector<ErrorText>& texts) {
   // goes to the test-play log.
   if (!failureReason_.empty()) PlatformWriteLog("Download: " + failureReason_ + "\n");
   failureReason_.clear();
-  if (!temporaryPath_.empty()) PlatformDeleteFile(temporaryPath_);
+  if (!temporaryPath_.empty()) PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
   temporaryPath_.clear();
   text_.clear();
   text_.shrink_to_fit();

@@ -80,7 +80,8 @@ class Downloader {
   std::string url_;
   std::string postBody_;
   std::string fileName_;
-  std::string destinationPath_;
+  std::string gameFolder_;
+  std::string destinationPath_;  // below the game folder, like the temporary names
   std::string temporaryBase_;
   std::string dataLocale_;
   std::string proxy_;

@@ -1,7 +1,9 @@
 #include "save/SaveFileIo.h"
 
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,47 +19,58 @@ SaveWriteStage gFailingStage = SaveWriteStage::SAVE_WRITE_NONE;
 
 bool Fails(SaveWriteStage stage) { return gFailingStage == stage; }
 
-bool WriteAll(int descriptor, const std::vector<uint8_t>& bytes) {
-  if (Fails(SaveWriteStage::SAVE_WRITE_DATA)) return false;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (result < 0 && errno == EINTR) continue;
-    if (result <= 0) return false;
-    written += static_cast<size_t>(result);
-  }
-  return true;
-}
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// Writes, flushes and closes the file; false with errno set on failure.
+bool WriteAndClose(std::FILE* file, const std::vector<uint8_t>& bytes) {
+  bool ok = !Fails(SaveWriteStage::SAVE_WRITE_DATA) && !Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL);
+  if (!ok) errno = Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL) ? ENOSPC : EIO;
+  ok = ok && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  ok = ok && std::fflush(file) == 0;
+  if (ok && Fails(SaveWriteStage::SAVE_WRITE_FLUSH)) {
+    errno = EIO;
+    ok = false;
+  }
+  ok = ok && ::fsync(fileno(file)) == 0;
+  const int error = errno;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok && errno == 0) errno = error;
+  return ok;
+}
+
 }  // namespace
 
 void FailSaveWritesAt(SaveWriteStage stage) { gFailingStage = stage; }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + TEMPORARY_SUFFIX;
-  if (Fails(SaveWriteStage::SAVE_WRITE_CREATE)) return false;
-  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (descriptor < 0) return false;
-  bool ok = WriteAll(descriptor, bytes);
-  ok = ok && !Fails(SaveWriteStage::SAVE_WRITE_FLUSH) && ::fsync(descriptor) == 0;
-  ok = ::close(descriptor) == 0 && ok;
-  ok = ok && !Fails(SaveWriteStage::SAVE_WRITE_RENAME) && std::rename(temporary.c_str(), path.c_str()) == 0;
+SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::string& relative,
+                                    const std::vector<uint8_t>& bytes) {
+  if (Fails(SaveWriteStage::SAVE_WRITE_CREATE)) return SaveWriteResult::SAVE_WRITE_FAILED;
+  // A temporary file left behind, or a link planted in its place, goes
+  // first (a link itself, never what it points to); the file is then new.
+  const std::string temporary = relative + TEMPORARY_SUFFIX;
+  PlatformDeleteFileBelow(gameFolder, temporary);
+  std::FILE* file = PlatformCreateNewFileBelow(gameFolder, temporary);
+  if (file == nullptr) return SaveWriteResult::SAVE_WRITE_FAILED;
+  errno = 0;
+  bool ok = WriteAndClose(file, bytes);
+  const bool diskFull = !ok && IsDiskFull(errno);
+  ok = ok && !Fails(SaveWriteStage::SAVE_WRITE_RENAME) && PlatformMoveFileBelow(gameFolder, temporary, relative, true);
   if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
+    PlatformDeleteFileBelow(gameFolder, temporary);
+    return diskFull ? SaveWriteResult::SAVE_WRITE_DISK_FULL : SaveWriteResult::SAVE_WRITE_FAILED;
   }
   // The rename itself reaches the disk with the folder.
-  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(FolderOf(gameFolder + relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);
   }
-  return true;
+  return SaveWriteResult::SAVE_WRITE_DONE;
 }
 
 int64_t FreeDiskBytes(const std::string& path) {
@@ -66,13 +79,11 @@ int64_t FreeDiskBytes(const std::string& path) {
   return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
-std::string MoveFileAside(const std::string& path, const std::string& suffix) {
-  std::string target = path + suffix;
+std::string MoveFileAside(const std::string& gameFolder, const std::string& relative, const std::string& suffix) {
+  std::string target = relative + suffix;
   for (int32_t attempt = 0; attempt < MOVE_ASIDE_TRIES; ++attempt, target += "x") {
-    struct stat existing {};
-    // Never replace a file set aside before.
-    if (::lstat(target.c_str(), &existing) == 0) continue;
-    if (std::rename(path.c_str(), target.c_str()) == 0) return target;
+    // Never replaces a file set aside before.
+    if (PlatformMoveFileBelow(gameFolder, relative, target, false)) return gameFolder + target;
   }
   return "";
 }

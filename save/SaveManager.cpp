@@ -3,6 +3,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
+#include "core/GameFolderPaths.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
@@ -23,25 +24,50 @@ constexpr int64_t SAVE_FILE_MAX_BYTES = INT32_MAX;
 
 const std::string& GameTitle() { return gBasicData.Text(BASIC_TEXT_TITLE); }
 
+std::string BelowGameFolder(const std::string& path) { return path.substr(gGameFolder.size()); }
+
+// Renames a save that cannot be read; a file of the data folder read by its
+// name stays where it is: it is the game's own.
+std::string SetAside(const std::string& path, const std::string& suffix) {
+  const std::string name = BelowGameFolder(path);
+  return NamesDataFolder(name) ? std::string() : MoveFileAside(gGameFolder, name, suffix);
+}
+
 // A file of another game or of a newer runtime is renamed, never read.
 void SetAsideForeignFile(const std::string& path, const std::string& reason) {
-  const std::string moved = MoveFileAside(path, ".anotherGame");
+  const std::string moved = SetAside(path, ".anotherGame");
   ReportErrorAt(Translated(u"【セーブエラー】"), reason,
                 FormatTranslated(u"ファイル 「%s」 を削除して下さい", (moved.empty() ? path : moved).c_str()));
 }
 
 void SetAsideBrokenFile(const std::string& path) {
-  MoveFileAside(path, ".broken");
+  SetAside(path, ".broken");
   ReportErrorAt(Translated(u"セーブデータが破損しています、.brokenファイルに置き換えました"), path, "");
+}
+
+// A save whose byte sum does not match is set aside like a damaged data
+// file, with that report, but only the load fails: the running game goes on.
+void SetAsideTamperedFile(const std::string& path) {
+  SetAside(path, ".broken");
+  ReportErrorAt(
+      FormatTranslated(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。",
+                       path.c_str()),
+      "", "");
 }
 
 }  // namespace
 
-std::string SaveManager::SavePath(int32_t slot, const std::string& baseName) {
+std::string SaveFileName(int32_t slot, const std::string& baseName) {
   if (slot < 0 || !IsSafeRelativePath(baseName, 1)) return "";
   const std::string base = NormalizePathSeparators(baseName);
   if (slot == 0 && (base.empty() || base.ends_with('/'))) return "";
-  return gGameFolder + (slot == 0 ? base : FormatText("%s%.2i.sav", base.c_str(), slot));
+  return slot == 0 ? base : FormatText("%s%.2i.sav", base.c_str(), slot);
+}
+
+std::string SaveManager::SavePath(int32_t slot, const std::string& baseName) {
+  const std::string name = SaveFileName(slot, baseName);
+  if (name.empty() || !StaysInGameFolder(name)) return "";
+  return gGameFolder + name;
 }
 
 void SaveManager::Clear() {
@@ -60,19 +86,28 @@ bool SaveManager::WriteSaveFile(int32_t slot, bool capture, const std::string& b
     }
     return false;
   }
+  const std::string name = BelowGameFolder(path);
+  if (NamesDataFolder(name)) {
+    ReportErrorAt(Translated(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。"), name,
+                  ErrorLocation());
+    return false;
+  }
   Game_Snapshot& entry = slotCache[path];
   if (capture) entry.CaptureLiveGame();
   const std::vector<uint8_t> file = BuildSaveFile(entry, GameTitle());
   if (file.empty()) return false;
 
-  MakeFoldersForPath(path.substr(gGameFolder.size()), gGameFolder);
+  MakeFoldersForPath(name, gGameFolder);
   const int64_t freeBytes = FreeDiskBytes(path);
-  if (freeBytes >= 0 && freeBytes < static_cast<int64_t>(file.size()) - SAVE_SLACK_BYTES) {
+  const bool tooLittleSpace = freeBytes >= 0 && freeBytes < static_cast<int64_t>(file.size()) - SAVE_SLACK_BYTES;
+  const SaveWriteResult written =
+      tooLittleSpace ? SaveWriteResult::SAVE_WRITE_DISK_FULL : WriteFileAtomically(gGameFolder, name, file);
+  if (written == SaveWriteResult::SAVE_WRITE_DISK_FULL) {
     ReportErrorAt(Translated(u"セーブ処理エラー：ハードディスク容量が足りませんでした"),
                   Translated(u"不要なデータを削除して、ファイル容量を増やしてください"), "");
     return false;
   }
-  if (!WriteFileAtomically(path, file)) {
+  if (written != SaveWriteResult::SAVE_WRITE_DONE) {
     ReportErrorAt(Translated(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
                   path, "");
     return false;
@@ -133,8 +168,11 @@ bool SaveManager::ReadFile(int32_t slot, ReadMode mode, const std::string& baseN
     }
     return false;
   }
-  // The program ends here on a damaged sum, after setting the file aside.
-  if (!SaveSumMatches(file, info)) AbandonDamagedFile(path);
+  if (!SaveSumMatches(file, info)) {
+    slotCache[path] = Game_Snapshot();
+    SetAsideTamperedFile(path);
+    return false;
+  }
 
   if (mode == ReadMode::Apply) {
     if (scratch.variableDatabase.GetTypeCount() == 0) {

@@ -1,6 +1,7 @@
 // Zip extraction with minizip's 64-bit calls. Paths are built as text below
 // the destination, one checked component at a time, and every write goes
-// through the case-resolving file helpers, so "data/picture" lands in an
+// through the helpers that reach files below the game folder without
+// following links and resolve letter case, so "data/picture" lands in an
 // existing "Data/Picture".
 #include "save/ZipExtract.h"
 
@@ -16,6 +17,7 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 
 namespace {
 
@@ -54,6 +56,11 @@ std::string DecodeName(const char* raw, size_t rawLength, uint16_t flags, bool& 
   return CodePageToUtf8(stored.c_str(), nullptr, gLocaleNames[gDataCharset]);
 }
 
+std::string NormalizeSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 EntryName SplitName(const std::string& name) {
   EntryName entry;
   if (name.empty() || HasControlBytes(name) || name.front() == '/' || name.front() == '\\' ||
@@ -84,18 +91,18 @@ EntryName SplitName(const std::string& name) {
 
 // Makes the folders of the entry below root, each checked as it is reached;
 // false when one is a link or not a folder, or cannot be made. folder receives
-// the innermost one.
-bool MakeEntryFolders(const std::string& root, const std::vector<std::string>& folders, std::string& folder,
-                      bool& refused, int32_t& made) {
-  folder = root;
+// the innermost one (below root).
+bool MakeEntryFolders(const std::string& root, const std::string& destination, const std::vector<std::string>& folders,
+                      std::string& folder, bool& refused, int32_t& made) {
+  folder = destination;
   for (const std::string& part : folders) {
-    const std::string next = PlatformResolvePath(folder + "/" + part);
-    if (PlatformIsLink(next)) {
+    const std::string next = folder.empty() ? part : folder + "/" + part;
+    if (PlatformLeadsThroughLink(root, next)) {
       refused = true;
       return false;
     }
-    if (!PlatformIsFolder(next)) {
-      if (PlatformFileExists(next) || !PlatformMakeFolder(next)) return false;
+    if (!PlatformIsFolderBelow(root, next)) {
+      if (!PlatformMakeFolderBelow(root, next) || !PlatformIsFolderBelow(root, next)) return false;
       ++made;
     }
     folder = next;
@@ -104,13 +111,13 @@ bool MakeEntryFolders(const std::string& root, const std::vector<std::string>& f
 }
 
 // Copies the open entry into a new file beside target, then moves it into place.
-bool WriteEntry(unzFile archive, const std::string& folder, const std::string& target, int64_t& total, int64_t maxTotal,
-                bool& limitReached) {
+bool WriteEntry(unzFile archive, const std::string& root, const std::string& folder, const std::string& target,
+                int64_t& total, int64_t maxTotal, bool& limitReached) {
   std::string temporary;
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < ZIP_TEMPORARY_ATTEMPTS && file == nullptr; ++attempt) {
-    temporary = folder + "/.unzip" + std::to_string(attempt) + ".part";
-    file = PlatformCreateNewFile(temporary);
+    temporary = (folder.empty() ? "" : folder + "/") + ".unzip" + std::to_string(attempt) + ".part";
+    file = PlatformCreateNewFileBelow(root, temporary);
   }
   if (file == nullptr) return false;
   std::vector<char> chunk(ZIP_COPY_CHUNK_BYTES);
@@ -136,8 +143,8 @@ bool WriteEntry(unzFile archive, const std::string& folder, const std::string& t
   // Closing the entry checks its CRC once all of it was read.
   if (unzCloseCurrentFile(archive) != UNZ_OK) whole = false;
   if (std::fclose(file) != 0) whole = false;
-  if (whole && PlatformReplaceFile(temporary, target)) return true;
-  PlatformDeleteFile(temporary);
+  if (whole && PlatformMoveFileBelow(root, temporary, target, true)) return true;
+  PlatformDeleteFileBelow(root, temporary);
   return false;
 }
 
@@ -155,26 +162,25 @@ bool IsEmptyArchive(const std::string& path) {
 
 }  // namespace
 
-bool ExtractZipToFolder(const std::string& zipPath, const std::string& destinationFolder, ZipExtractReport* report,
-                        int64_t maxTotalBytes) {
+bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
+                        ZipExtractReport* report, const ZipLimits& limits) {
   ZipExtractReport local;
   ZipExtractReport& out = report != nullptr ? *report : local;
   out = ZipExtractReport();
   unzFile archive = unzOpen64(PlatformResolvePath(zipPath).c_str());
   if (archive == nullptr) return IsEmptyArchive(zipPath);
-  std::string root = PlatformResolvePath(destinationFolder);
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  if (!PlatformIsFolder(root)) {
-    // The destination itself is the caller's: its levels are made as given.
-    for (size_t at = root.find('/', 1); at != std::string::npos; at = root.find('/', at + 1)) {
-      PlatformMakeFolder(root.substr(0, at));
-    }
-    PlatformMakeFolder(root);
+  std::string folderBelow = NormalizeSlashes(destination);
+  while (!folderBelow.empty() && folderBelow.back() == '/') folderBelow.pop_back();
+  // The destination's own levels are made below root like an entry's.
+  if (PlatformLeadsThroughLink(root, folderBelow) || !PlatformMakeFoldersBelow(root, folderBelow)) {
+    out.refusedNames.push_back(destination);
+    unzClose(archive);
+    return true;
   }
   int64_t total = 0;
   int32_t entries = 0;
   for (int step = unzGoToFirstFile(archive); step == UNZ_OK; step = unzGoToNextFile(archive)) {
-    if (++entries > ZIP_MAX_ENTRIES) {
+    if (++entries > limits.maxEntries) {
       out.sizeLimitReached = true;
       break;
     }
@@ -192,7 +198,7 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& destinati
     }
     std::string folder;
     bool throughLink = false;
-    if (!MakeEntryFolders(root, entry.folders, folder, throughLink, out.foldersMade)) {
+    if (!MakeEntryFolders(root, folderBelow, entry.folders, folder, throughLink, out.foldersMade)) {
       (throughLink ? out.refusedNames : out.failedNames).push_back(name);
       continue;
     }
@@ -201,8 +207,8 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& destinati
       out.failedNames.push_back(name);
       continue;
     }
-    const std::string target = PlatformResolvePath(folder + "/" + entry.file);
-    if (WriteEntry(archive, folder, target, total, maxTotalBytes, out.sizeLimitReached)) {
+    const std::string target = folder.empty() ? entry.file : folder + "/" + entry.file;
+    if (WriteEntry(archive, root, folder, target, total, limits.maxTotalBytes, out.sizeLimitReached)) {
       ++out.filesWritten;
     } else {
       out.failedNames.push_back(name);

@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
-// The most bytes one archive may unpack to in all; the entry that would pass
-// it is not written and the walk ends.
+// The work one archive may ask for: the most bytes it may unpack to in all
+// (the entry that would pass it is not written and the walk ends) and the
+// most entries walked.
 inline constexpr int64_t ZIP_MAX_TOTAL_BYTES = int64_t{4} << 30;
 inline constexpr int32_t ZIP_MAX_ENTRIES = 65536;
 inline constexpr size_t ZIP_COPY_CHUNK_BYTES = 81920;
+
+struct ZipLimits {
+  int64_t maxTotalBytes = ZIP_MAX_TOTAL_BYTES;
+  int32_t maxEntries = ZIP_MAX_ENTRIES;
+};
 
 struct ZipExtractReport {
   int32_t filesWritten = 0;
@@ -27,8 +33,9 @@ struct ZipExtractReport {
   bool Clean() const { return refusedNames.empty() && failedNames.empty() && !sizeLimitReached; }
 };
 
-// Unpacks the archive at zipPath into destinationFolder (made when missing).
-// False only when the archive cannot be opened; what was refused or failed is
-// in report.
-bool ExtractZipToFolder(const std::string& zipPath, const std::string& destinationFolder,
-                        ZipExtractReport* report = nullptr, int64_t maxTotalBytes = ZIP_MAX_TOTAL_BYTES);
+// Unpacks the archive at zipPath into the folder destination below root (the
+// game folder), made when missing; a destination that leads through a link
+// is refused whole (its name in refusedNames). False only when the archive
+// cannot be opened; what was refused or failed is in report.
+bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
+                        ZipExtractReport* report = nullptr, const ZipLimits& limits = ZipLimits());

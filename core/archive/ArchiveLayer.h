@@ -33,6 +33,9 @@ const FileAccessTable& InstalledFileAccessTable();
 void SelectFileAccessTable(const FileAccessTable* table);
 // The archive-aware table.
 const FileAccessTable& ArchiveFileAccessTable();
+// Makes the platform's file front read through the installed table; start-up
+// does it before the first read.
+void InstallArchiveFileFront();
 
 // ---- Life of the layer and pre-loading ------------------------------------
 

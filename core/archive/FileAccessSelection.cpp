@@ -3,6 +3,7 @@
 
 #include "core/archive/ArchiveFiles.h"
 #include "core/archive/ArchiveLayer.h"
+#include "platform/PlatformFileSource.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ const FileAccessTable& InstalledFileAccessTable() {
 }
 
 void SelectFileAccessTable(const FileAccessTable* table) { gInstalledTable.store(table); }
+
+void InstallArchiveFileFront() { PlatformSetFileAccessSource(InstalledFileAccessTable); }
 
 void SetUseArchives(int on) {
   gUseArchives.store(on != 0);

@@ -1,6 +1,7 @@
 // File-system helpers that resolve letter case like every read does, so a
 // write lands on the file the game reads back. New names take the case given.
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/files/PathResolve.h"
 
 #include <dirent.h>
@@ -147,24 +148,16 @@ bool PlatformRenameFile(const std::string& source, const std::string& destinatio
 }
 
 std::vector<std::string> PlatformListFolder(const std::string& path) {
-  std::vector<std::string> names;
   const std::string resolved = path.empty() ? "." : Resolve(path);
   DIR* dir = opendir(resolved.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const int folded = PlatformStrCompareNoCase(a, b);
-    return folded != 0 ? folded < 0 : a < b;
-  });
-  return names;
+  if (dir == nullptr) return {};
+  return platform_files::TakeSortedNames(dir);
 }
 
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode) {
   if (path.empty() || mode == nullptr) return nullptr;
+  // A relative path names a file below the current folder (the game folder).
+  if (path.front() != '/') return PlatformOpenFileBelow("", path, mode);
   const std::string resolved = Resolve(path);
   std::FILE* file = std::fopen(resolved.c_str(), mode);
   if (file != nullptr) ForgetParentListing(resolved);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -110,6 +111,20 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> TakeSortedNames(DIR* dir) {
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int folded = PlatformStrCompareNoCase(a, b);
+    return folded != 0 ? folded < 0 : a < b;
+  });
+  return names;
+}
 
 void ForgetParentListing(const std::string& path) {
   const std::string parent = ParentOf(path);

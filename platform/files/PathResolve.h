@@ -1,8 +1,11 @@
 #pragma once
 // Internal to the plain-file side: the folder-name cache behind
 // letter-case-insensitive resolution.
+#include <dirent.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform_files {
 
@@ -15,5 +18,8 @@ std::string FoldName(std::string_view name);
 void ForgetParentListing(const std::string& path);
 // The folder part of a path ("" for a bare name; "/" for a name in the root).
 std::string ParentOf(const std::string& path);
+// The names of an open folder listing (without "." and ".."), in
+// folded-name order; the listing is closed.
+std::vector<std::string> TakeSortedNames(DIR* dir);
 
 }  // namespace platform_files

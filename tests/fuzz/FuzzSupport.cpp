@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/RuntimeHooks.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
 #include "tools/fixture/MinimalGame.h"
@@ -37,6 +38,7 @@ std::filesystem::path GamesFolder() {
 }
 
 void Prepare() {
+  InstallRuntimeHooks();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::string pattern = (GamesFolder() / "game_XXXXXX").string();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/RuntimeHooks.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 namespace fuzz {
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make %s: %s\n", argv[1], ec.message().c_str());
     return 1;
   }
+  // Seeds written through the runtime's own writers see the hooks of a run.
+  InstallRuntimeHooks();
   fuzz::Seeds seeds(argv[1]);
   fuzz::WriteSeeds(seeds);
   if (seeds.Count() == 0) {

@@ -8,16 +8,15 @@
 
 namespace {
 
-// Small enough that an archive of huge entries ends quickly.
-constexpr int64_t FUZZ_UNPACK_LIMIT = int64_t{4} << 20;
+// Small enough that an archive of huge entries or of very many ends quickly.
+constexpr ZipLimits FUZZ_UNPACK_LIMITS{int64_t{256} << 10, 64};
 
 void Read(const uint8_t* data, size_t size) {
   fuzz::WriteGameFile("download.zip", data, size);
-  const std::string destination = fuzz::GameFolder() + "Unpacked/";
   ZipExtractReport report;
-  ExtractZipToFolder(fuzz::GameFolder() + "download.zip", destination, &report, FUZZ_UNPACK_LIMIT);
+  ExtractZipToFolder(fuzz::GameFolder() + "download.zip", fuzz::GameFolder(), "Unpacked", &report, FUZZ_UNPACK_LIMITS);
   std::error_code ignored;
-  std::filesystem::remove_all(destination, ignored);
+  std::filesystem::remove_all(fuzz::GameFolder() + "Unpacked", ignored);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "SaveTestSupport.h"
 #include "core/Scramble.h"
+#include "core/text/FormatText.h"
 #include "data/SaveStream.h"
 #include "save/OldTextCodes.h"
 
@@ -235,7 +236,7 @@ TEST_F(SaveTest, AForeignFileIsMovedBesideAnEarlierOne) {
   }
 }
 
-TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndEndsTheProgram) {
+TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndRefusesTheLoadOnly) {
   FillLiveGame(3);
   ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
   // A changed text keeps every section readable; only the sum tells.
@@ -252,8 +253,19 @@ TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndEndsTheProgram) {
   uint8_t unused = 0;
   ScrambleBuffer(file.data(), 20, static_cast<int32_t>(file.size()), 3, seeds, -1, &unused);
   WriteBytes(SlotPath(1), file);
-  EXPECT_EXIT(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME), testing::ExitedWithCode(1), "");
+  FillLiveGame(4);
+  const std::vector<uint8_t> live = LiveBody();
+  Reports();
+  EXPECT_FALSE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(LiveBody(), live);
   EXPECT_TRUE(std::filesystem::exists(SlotPath(1) + ".broken"));
+  EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+  const std::vector<ReportedError> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message,
+            FormatText(MessageCatalogue::Translate(
+                           u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。"),
+                       SlotPath(1).c_str()));
 }
 
 TEST_F(SaveTest, AppliedSaveWithoutVariableDatabaseIsRefusedBeforeTheGameChanges) {
@@ -294,6 +306,14 @@ TEST_F(SaveTest, FailedWritesLeaveTheOldSaveWholeAndNoTemporaryFile) {
                   u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"));
     EXPECT_EQ(reports[0].location, SlotPath(1));
   }
+  // A disk that fills during the write is told as a full disk.
+  FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_DISK_FULL);
+  EXPECT_FALSE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(ReadBytes(SlotPath(1)), old);
+  EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
+  const std::vector<ReportedError> full = Reports();
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].message, MessageCatalogue::Translate(u"セーブ処理エラー：ハードディスク容量が足りませんでした"));
   FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_NONE);
   // A folder standing where the temporary file goes: the system refuses
   // the file, for root too.

@@ -1,8 +1,9 @@
 // Every test program wires the runtime's hooks as start-up does, before any
-// test runs: the error report names the running event and reads the box's
-// answer from the input.
+// test runs: those every run needs, and the error report's, which names the
+// running event and reads the box's answer from the input.
 #include <gtest/gtest.h>
 
+#include "app/RuntimeHooks.h"
 #include "app/SystemValueHooks.h"
 #include "core/input/InputState.h"
 #include "interpreter/ProcessingLocation.h"
@@ -12,6 +13,7 @@ namespace {
 class RuntimeHooks : public ::testing::Environment {
  public:
   void SetUp() override {
+    InstallRuntimeHooks();
     InstallProcessingLocation();
     InstallErrorBoxInput();
     InstallSystemValueHooks();

@@ -147,4 +147,52 @@ TEST(SaveRun, ABaseNameOutsideTheGameFolderIsRefused) {
   EXPECT_FALSE(fixture::ReadGameFile(folder, "../Outside").has_value());
 }
 
+// The check byte of slot 1's file made wrong: the body is whole, its sum is not.
+void DamageSlotOneSum(const std::string& folder) {
+  std::string bytes = fixture::ReadGameFile(folder, "Save/SaveData01.sav").value_or("");
+  ASSERT_GT(bytes.size(), 20u);
+  bytes[2] = static_cast<char>(bytes[2] + 1);
+  ASSERT_TRUE(fixture::WriteFixtureText(folder, "Save/SaveData01.sav", bytes));
+}
+
+TEST(SaveRun, ASaveWithAWrongSumIsSetAsideAndTheRunningGameGoesOn) {
+  // The live self variable 10 is 42; the damaged save holds 777.
+  struct {
+    const char* name;
+    Commands use;
+  } cases[] = {
+      {"load", {Line(CMD_SAVE, {OP_LOAD, 1})}},
+      {"read_slot", {Line(CMD_READ_SLOT, {CSELF + 4, 1, 15000010, 0})}},
+      {"write_slot", {Line(CMD_WRITE_SLOT, {5, 1, 15000011, 0}), Line(CMD_READ_SLOT, {CSELF + 4, 1, 15000010, 0})}},
+  };
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.name);
+    const std::string folder = Game(std::string("save_wrong_sum_") + damaged.name,
+                                    {SetLiteral(CSELF + 10, 777), Line(CMD_SAVE, {OP_SAVE, 1})});
+    ASSERT_EQ(RunFrames(folder, 30).result.exitStatus, 0);
+    ASSERT_NO_FATAL_FAILURE(DamageSlotOneSum(folder));
+    Commands lines = {SetLiteral(CSELF + 10, 42)};
+    Append(lines, damaged.use);
+    Append(lines, Print(CSELF + 10));
+    Append(lines, Print(CSELF + 4));
+    lines.push_back(Quit());
+    ReplaceEvents(folder, lines);
+    const GameRun run = RunFrames(folder, 30);
+    EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
+    // The damaged file's report (it has no detail), then the live values.
+    EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{STEP_LIMIT_REPORT, 42, 0}));
+    EXPECT_TRUE(fixture::ReadGameFile(folder, "Save/SaveData01.sav.broken").has_value());
+    EXPECT_NE(run.errorLog.find("改竄"), std::string::npos) << run.errorLog;
+  }
+}
+
+TEST(SaveRun, AGameThatLoadsEveryFrameStillEndsAtTheTestFrameLimit) {
+  const std::string folder = Game("save_load_every_frame", {Line(CMD_SAVE, {OP_SAVE, 1})});
+  ASSERT_EQ(RunFrames(folder, 30).result.exitStatus, 0);
+  ReplaceEvents(folder, {Line(CMD_SAVE, {OP_LOAD, 1})});
+  const GameRun run = RunFrames(folder, 30);
+  EXPECT_FALSE(run.result.timedOut);
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
+}
+
 }  // namespace

@@ -87,6 +87,23 @@ TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder) {
   gDataPath.clear();
 }
 
+TEST(EventFilePath, ANameThroughASymbolicLinkIsRefused) {
+  const fixture::TempFolder temp("event_file_link");
+  const fs::path folder = temp.Path();
+  fs::create_directories(folder / "game" / "Data" / "Picture");
+  fs::create_directories(folder / "outside");
+  fs::create_directory_symlink(folder / "outside", folder / "game" / "Data" / "Out");
+  fs::create_directory_symlink(folder / "outside", folder / "game" / "Escape");
+  gGameFolder = (folder / "game").string() + "/";
+  gDataPath = gGameFolder + "Data/";
+  EXPECT_EQ(ResolveEventFilePath("Picture/a.png"), gDataPath + "Picture/a.png");
+  EXPECT_EQ(ResolveEventFilePath("Out/a.png"), "");
+  EXPECT_EQ(ResolveEventFilePath("OUT\\a.png"), "");
+  EXPECT_EQ(ResolveEventFilePath("../Escape/a.png"), "");
+  gGameFolder.clear();
+  gDataPath.clear();
+}
+
 TEST(MovieFileName, FourLetterEndingsInAnyCase) {
   struct Case {
     const char* name;

@@ -48,7 +48,7 @@ class ZipExtract : public ::testing::Test {
     EXPECT_TRUE(WriteZip(path, entries));
     return path;
   }
-  std::string Destination() const { return (root_ / "game" / "Dest").string() + "/"; }
+  std::string GameFolder() const { return (root_ / "game").string() + "/"; }
 
   fs::path root_;
 };
@@ -63,7 +63,7 @@ TEST_F(ZipExtract, FoldersAndFilesLandBelowTheDestinationInBothNameCodes) {
                                 {cp932Name, "cp932"},
                                 {"win\\style.txt", "backslash"}});
   ZipExtractReport report;
-  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report));
+  ASSERT_TRUE(ExtractZipToFolder(path, GameFolder(), "Dest", &report));
   EXPECT_TRUE(report.Clean());
   const fs::path dest = root_ / "game" / "Dest";
   EXPECT_TRUE(fs::is_directory(dest / "Pic"));
@@ -78,7 +78,7 @@ TEST_F(ZipExtract, FoldersAndFilesLandBelowTheDestinationInBothNameCodes) {
 TEST_F(ZipExtract, NamesInAnotherLetterCaseLandInTheFoldersThatExist) {
   fs::create_directories(root_ / "game" / "Dest" / "Data" / "Picture");
   const std::string path = Zip({{"data/picture/new.png", "new"}});
-  ASSERT_TRUE(ExtractZipToFolder(path, Destination()));
+  ASSERT_TRUE(ExtractZipToFolder(path, GameFolder(), "Dest"));
   EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "Data" / "Picture" / "new.png"), "new");
   EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "data"));
 }
@@ -99,7 +99,7 @@ TEST_F(ZipExtract, UnsafeNamesAndLinksAreRefusedAndNothingIsWrittenOutside) {
                                          {"\xFF\xFE bad utf8", "x", true},
                                          {"kept.txt", "good"}};
   ZipExtractReport report;
-  ASSERT_TRUE(ExtractZipToFolder(Zip(entries), Destination(), &report));
+  ASSERT_TRUE(ExtractZipToFolder(Zip(entries), GameFolder(), "Dest", &report));
   EXPECT_EQ(report.refusedNames.size(), entries.size() - 1);
   EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "kept.txt"), "good");
   EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "link"));
@@ -121,7 +121,7 @@ TEST_F(ZipExtract, ADamagedEntryKeepsTheFileThatWasThere) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
   ZipExtractReport report;
-  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report));
+  ASSERT_TRUE(ExtractZipToFolder(path, GameFolder(), "Dest", &report));
   EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "keep.txt"), "old");
   EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "other.txt"), "fine");
   ASSERT_EQ(report.failedNames.size(), 1u);
@@ -134,10 +134,10 @@ TEST_F(ZipExtract, ADamagedEntryKeepsTheFileThatWasThere) {
 
 TEST_F(ZipExtract, AnArchiveThatCannotBeOpenedFailsAndAnEmptyOneWritesNothing) {
   WriteFile(root_ / "page.zip", "<html>not an archive</html>");
-  EXPECT_FALSE(ExtractZipToFolder((root_ / "page.zip").string(), Destination()));
-  EXPECT_FALSE(ExtractZipToFolder((root_ / "missing.zip").string(), Destination()));
+  EXPECT_FALSE(ExtractZipToFolder((root_ / "page.zip").string(), GameFolder(), "Dest"));
+  EXPECT_FALSE(ExtractZipToFolder((root_ / "missing.zip").string(), GameFolder(), "Dest"));
   ZipExtractReport report;
-  EXPECT_TRUE(ExtractZipToFolder(Zip({}), Destination(), &report));
+  EXPECT_TRUE(ExtractZipToFolder(Zip({}), GameFolder(), "Dest", &report));
   EXPECT_TRUE(report.Clean());
   EXPECT_EQ(report.filesWritten, 0);
 }
@@ -145,11 +145,26 @@ TEST_F(ZipExtract, AnArchiveThatCannotBeOpenedFailsAndAnEmptyOneWritesNothing) {
 TEST_F(ZipExtract, TheTotalUnpackedSizeIsBounded) {
   const std::string path = Zip({{"small.txt", "12345"}, {"big.txt", std::string(1000, 'z')}, {"after.txt", "x"}});
   ZipExtractReport report;
-  ASSERT_TRUE(ExtractZipToFolder(path, Destination(), &report, 100));
+  ASSERT_TRUE(ExtractZipToFolder(path, GameFolder(), "Dest", &report, ZipLimits{100}));
   EXPECT_TRUE(report.sizeLimitReached);
   EXPECT_EQ(ReadFile(root_ / "game" / "Dest" / "small.txt"), "12345");
   EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "big.txt"));
   EXPECT_FALSE(fs::exists(root_ / "game" / "Dest" / "after.txt"));
+}
+
+TEST_F(ZipExtract, ADestinationThatIsALinkIsRefusedWhole) {
+  fs::create_directory_symlink(root_ / "outside", root_ / "game" / "Dest");
+  fs::create_directories(root_ / "game" / "Deep");
+  fs::create_directory_symlink(root_ / "outside", root_ / "game" / "Deep" / "Link");
+  for (const char* destination : {"Dest", "Dest/Sub", "Deep/Link"}) {
+    SCOPED_TRACE(destination);
+    ZipExtractReport report;
+    ASSERT_TRUE(ExtractZipToFolder(Zip({{"a.txt", "x"}, {"Sub/b.txt", "y"}}), GameFolder(), destination, &report));
+    ASSERT_EQ(report.refusedNames.size(), 1u);
+    EXPECT_EQ(report.refusedNames[0], destination);
+    EXPECT_EQ(report.filesWritten, 0);
+    EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+  }
 }
 
 }  // namespace

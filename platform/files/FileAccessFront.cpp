@@ -1,36 +1,48 @@
-// The platform's archive-aware file functions: each dispatches to the
-// installed file-access table.
-#include "platform/PlatformFile.h"
+// The file front: each operation dispatches to the table its installed source
+// names (the archive layer's at run time), or to the plain table when none is.
+#include "platform/PlatformFileSource.h"
 
+#include <atomic>
 #include <limits>
 
-#include "core/archive/ArchiveLayer.h"
+#include "platform/PlatformFile.h"
+
+namespace {
+
+std::atomic<FileAccessSource> gFileAccessSource{nullptr};
+
+const FileAccessTable& FrontTable() {
+  const FileAccessSource source = gFileAccessSource.load();
+  return source != nullptr ? source() : PlatformPlainFileAccessTable();
+}
+
+}  // namespace
+
+void PlatformSetFileAccessSource(FileAccessSource source) { gFileAccessSource.store(source); }
 
 uint32_t PlatformOpenFile(const std::string& path, int asynchronous) {
-  return InstalledFileAccessTable().open(path.c_str(), 0, asynchronous);
+  return FrontTable().open(path.c_str(), 0, asynchronous);
 }
 
 int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle) {
   if (size < 0) return -1;
   if (size == 0) return 0;
   if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max()) return -1;
-  const FileAccessTable& table = InstalledFileAccessTable();
+  const FileAccessTable& table = FrontTable();
   if (table.tell(handle) < 0) return -1;
   return static_cast<int64_t>(table.read(buffer, 1, static_cast<size_t>(size), handle));
 }
 
-int PlatformCloseFile(uint32_t handle) { return InstalledFileAccessTable().close(handle); }
+int PlatformCloseFile(uint32_t handle) { return FrontTable().close(handle); }
 
-int PlatformSeekFile(uint32_t handle, int64_t offset, int origin) {
-  return InstalledFileAccessTable().seek(handle, offset, origin);
-}
+int PlatformSeekFile(uint32_t handle, int64_t offset, int origin) { return FrontTable().seek(handle, offset, origin); }
 
-int64_t PlatformTellFile(uint32_t handle) { return InstalledFileAccessTable().tell(handle); }
+int64_t PlatformTellFile(uint32_t handle) { return FrontTable().tell(handle); }
 
-int PlatformIsFileEnd(uint32_t handle) { return InstalledFileAccessTable().endTest(handle); }
+int PlatformIsFileEnd(uint32_t handle) { return FrontTable().endTest(handle); }
 
 int64_t PlatformGetFileSize(const std::string& path) {
-  const FileAccessTable& table = InstalledFileAccessTable();
+  const FileAccessTable& table = FrontTable();
   const uint32_t handle = table.open(path.c_str(), 0, 0);
   if (handle == 0) return -1;
   int64_t size = -1;
@@ -40,7 +52,7 @@ int64_t PlatformGetFileSize(const std::string& path) {
 }
 
 bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
-  const FileAccessTable& table = InstalledFileAccessTable();
+  const FileAccessTable& table = FrontTable();
   const uint32_t handle = table.open(path.c_str(), 0, 0);
   if (handle == 0) return false;
   bool ok = table.seek(handle, 0, 2) == 0;
@@ -58,12 +70,12 @@ bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
 
 int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found) {
   PlatformFoundFile ignored;
-  return InstalledFileAccessTable().findFirst(pattern.c_str(), found ? found : &ignored);
+  return FrontTable().findFirst(pattern.c_str(), found ? found : &ignored);
 }
 
 int PlatformFindNextFile(int search, PlatformFoundFile* found) {
   PlatformFoundFile ignored;
-  return InstalledFileAccessTable().findNext(search, found ? found : &ignored);
+  return FrontTable().findNext(search, found ? found : &ignored);
 }
 
-int PlatformFindClose(int search) { return InstalledFileAccessTable().findClose(search); }
+int PlatformFindClose(int search) { return FrontTable().findClose(search); }

@@ -1,0 +1,12 @@
+#include "app/RuntimeHooks.h"
+
+#include "core/Globals.h"
+#include "core/archive/ArchiveLayer.h"
+#include "data/Game_BasicData.h"
+#include "interpreter/InterpreterFrame.h"
+
+void InstallRuntimeHooks() {
+  InstallArchiveFileFront();
+  SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); });
+  InstallInterpreterWaits();
+}

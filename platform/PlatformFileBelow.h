@@ -1,0 +1,41 @@
+#pragma once
+// Files below a folder (the game folder), never through a symbolic link.
+//
+// relative is taken below the real folder root (which may itself be reached
+// through a link; empty root: the current folder) and walked from an open
+// descriptor of it without following any link: a link anywhere on the way,
+// whether it points inside or out, and a ".." component make the operation
+// fail. Letter case resolves as elsewhere; "\" separates like "/". Files
+// written in place are opened without following a link; new files are made
+// only where the name is free.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Whether relative climbs with ".." or meets a link on its way (its last
+// component included); missing components meet none.
+bool PlatformLeadsThroughLink(const std::string& root, const std::string& relative);
+// Opens a plain file: mode "r…" reads, "w…" creates or empties, "a…" appends.
+std::FILE* PlatformOpenFileBelow(const std::string& root, const std::string& relative, const char* mode);
+// Creates a file whose name was free and opens it for writing; null otherwise.
+std::FILE* PlatformCreateNewFileBelow(const std::string& root, const std::string& relative);
+// Reads a whole plain file of at most maxBytes.
+bool PlatformReadWholeFileBelow(const std::string& root, const std::string& relative, std::vector<uint8_t>& bytes,
+                                int64_t maxBytes);
+bool PlatformMakeFolderBelow(const std::string& root, const std::string& relative);   // an existing folder is no error
+bool PlatformMakeFoldersBelow(const std::string& root, const std::string& relative);  // every level of relative
+// Deletes a plain file, or a symbolic link itself (never what it points to).
+bool PlatformDeleteFileBelow(const std::string& root, const std::string& relative);
+bool PlatformIsFolderBelow(const std::string& root, const std::string& relative);
+// Names in the folder (without "." and ".."), in folded-name order.
+std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative);
+// Moves a plain file; replace lets it take the place of a file (or link)
+// there, else the destination must be free.
+bool PlatformMoveFileBelow(const std::string& root, const std::string& source, const std::string& destination,
+                           bool replace);
+// Copies a plain file through a new file beside the destination and a
+// replacing move, so a failed copy leaves the destination as it was. A source
+// that is the destination itself (any spelling) counts as copied.
+bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);

@@ -1,0 +1,9 @@
+#pragma once
+// The source of the file front of PlatformFile.h: the function that gives the
+// table every front operation dispatches to. The archive layer sits above the
+// platform, so it installs its source at start-up; with none installed the
+// front reads plain files.
+#include "platform/PlatformFile.h"
+
+using FileAccessSource = const FileAccessTable& (*)();
+void PlatformSetFileAccessSource(FileAccessSource source);  // null: plain files
