@@ -98,7 +98,8 @@ size_t PlainRunLength(std::string_view text, size_t at, char fieldEnd) {
   size_t end = at;
   while (end < text.size()) {
     const char c = text[end];
-    if (c == fieldEnd || c == '\n' || c == '\r' || c == CODE_LEAD) break;
+    // Every byte that can end a run is a comma or below it.
+    if (static_cast<unsigned char>(c) <= ',' && (c == fieldEnd || c == '\n' || c == '\r' || c == CODE_LEAD)) break;
     ++end;
   }
   return end - at;
@@ -125,7 +126,8 @@ class CsvReader {
     while (at < text.size()) {
       if (state_ == FieldState::QUOTED || state_ == FieldState::BARE) {
         if (const size_t run = PlainRunLength(text, at, state_ == FieldState::QUOTED ? '"' : ',')) {
-          field_.append(text, at, run);
+          // A counting pass keeps no field.
+          if (store_) field_.append(text, at, run);
           at += run;
           continue;
         }
