@@ -116,7 +116,7 @@ TEST_F(DatabaseCsv, FieldBytesBetweenTheMarks) {
       {"a carriage return is dropped even in quotes", "1,\"a\rb\",\n", "ab"},
       {"bytes after the closing quote are dropped", "1,\"x,y\"z,\n", "x,y"},
       {"blanks of a bare field are kept", "1, padded ,\n", " padded "},
-      {"a long bare field", "1,abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"a long bare field", "1,abcdefghijklmnopqrstuvwxyz0123456789\n", "abcdefghijklmnopqrstuvwxyz0123456789"},
   };
   for (const auto& c : cases) {
     gUserDatabase.SetString(0, 0, 1, "old");
