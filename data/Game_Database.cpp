@@ -123,14 +123,21 @@ int32_t Game_Database::GetNumber(int32_t type, int32_t data, int32_t item) const
   return 0;
 }
 
-std::string Game_Database::GetString(int32_t type, int32_t data, int32_t item, std::string* alsoInto) const {
-  if (!CheckCell(type, data, item)) return "<<ERROR>>";
+const std::string* Game_Database::FindString(int32_t type, int32_t data, int32_t item) const {
+  if (!InRange(type, types.size())) return nullptr;
   const Game_DatabaseType& entry = types[type];
+  if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return nullptr;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_STRING);
   const std::vector<std::string>& texts = entry.data[data].texts;
-  if (!InRange(slot, texts.size())) return "<<ERROR>>";
-  if (alsoInto != nullptr) *alsoInto = texts[slot];
-  return texts[slot];
+  return InRange(slot, texts.size()) ? &texts[slot] : nullptr;
+}
+
+std::string Game_Database::GetString(int32_t type, int32_t data, int32_t item, std::string* alsoInto) const {
+  if (!CheckCell(type, data, item)) return "<<ERROR>>";
+  const std::string* text = FindString(type, data, item);
+  if (text == nullptr) return "<<ERROR>>";
+  if (alsoInto != nullptr) *alsoInto = *text;
+  return *text;
 }
 
 bool Game_Database::SetNumber(int32_t type, int32_t data, int32_t item, int32_t value) {

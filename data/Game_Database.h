@@ -156,6 +156,10 @@ class Game_Database {
  private:
   const Game_DatabaseTypeDef* FindTypeDef(int32_t type) const;
   bool CheckCell(int32_t type, int32_t data, int32_t item) const;
+  // The text cell, or nullptr when it is missing or holds a number; no report.
+  const std::string* FindString(int32_t type, int32_t data, int32_t item) const;
+  // An upper bound of the bytes of the data lines first ... end - 1 of the text export.
+  size_t CsvTextBytesAtMost(int32_t type, int64_t first, int64_t end, const std::vector<int32_t>& kinds) const;
   void FitDataToItems(Game_DatabaseType& type);
 };
 

@@ -4,6 +4,7 @@
 // make of it (quoted or bare fields, doubled quotes, line breaks inside
 // quotes, files without a mark in UTF-8 or the data's code page).
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view CSV_LINE_END = "\r\n";
+// The longest number field: "-2147483648,".
+constexpr size_t CSV_NUMBER_FIELD_BYTES = 12;
 constexpr char CODE_LEAD = '\x01';
 // Lengths of compiled code sequences stay far below this; a larger byte after
 // a lead byte is no sequence.
@@ -63,6 +67,12 @@ size_t CodeSequenceLength(std::string_view text, size_t at) {
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
   for (size_t at = 0; at < text.size();) {
+    // Runs of plain bytes are copied at once.
+    size_t end = at;
+    while (end < text.size() && text[end] != '"' && text[end] != CODE_LEAD) ++end;
+    out.append(text, at, end - at);
+    at = end;
+    if (at == text.size()) break;
     if (text[at] == CODE_LEAD) {
       if (const size_t length = CodeSequenceLength(text, at)) {
         out += text.substr(at, length);
@@ -74,6 +84,27 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += text[at++];
   }
   out += "\",";
+}
+
+void AppendNumber(std::string& out, int32_t value) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+  out += ',';
+}
+
+// The bytes of a field's plain run from at on: those the reader only appends
+// in the state it is in (a quoted field ends at a quote, a bare one at a
+// comma; line ends and code sequences are read one at a time).
+size_t PlainRunLength(std::string_view text, size_t at, char fieldEnd) {
+  size_t end = at;
+  while (end < text.size()) {
+    const char c = text[end];
+    // Every byte that can end a run is a comma or below it.
+    if (static_cast<unsigned char>(c) <= ',' && (c == fieldEnd || c == '\n' || c == '\r' || c == CODE_LEAD)) break;
+    ++end;
+  }
+  return end - at;
 }
 
 enum class FieldState { START, QUOTED, BARE, AFTER_QUOTE };
@@ -95,6 +126,14 @@ class CsvReader {
   int32_t Read(std::string_view text, int32_t count) {
     size_t at = 0;
     while (at < text.size()) {
+      if (state_ == FieldState::QUOTED || state_ == FieldState::BARE) {
+        if (const size_t run = PlainRunLength(text, at, state_ == FieldState::QUOTED ? '"' : ',')) {
+          // A counting pass keeps no field.
+          if (store_) field_.append(text, at, run);
+          at += run;
+          continue;
+        }
+      }
       const char c = text[at];
       if (c == CODE_LEAD) {
         if (const size_t length = CodeSequenceLength(text, at)) {
@@ -190,6 +229,23 @@ class CsvReader {
 
 }  // namespace
 
+size_t Game_Database::CsvTextBytesAtMost(int32_t type, int64_t first, int64_t end,
+                                         const std::vector<int32_t>& kinds) const {
+  size_t bytes = 0;
+  const int64_t stored = std::min<int64_t>(end, std::max(GetDataCount(type), 0));
+  for (int64_t row = std::max<int64_t>(first, 0); row < stored; ++row) {
+    bytes += CSV_LINE_END.size();
+    for (int32_t item = 0; item < static_cast<int32_t>(kinds.size()); ++item) {
+      if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_NUMBER) {
+        bytes += CSV_NUMBER_FIELD_BYTES;
+      } else if (const std::string* text = FindString(type, static_cast<int32_t>(row), item)) {
+        bytes += text->size() + static_cast<size_t>(std::count(text->begin(), text->end(), '"')) + 3;
+      }
+    }
+  }
+  return bytes;
+}
+
 std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t count) const {
   std::vector<int32_t> kinds;
   if (type >= 0 && type < GetTypeCount()) {
@@ -200,20 +256,25 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
   for (size_t item = 0; item < kinds.size(); ++item) {
     AppendQuoted(text, def != nullptr && item < def->itemNames.size() ? def->itemNames[item] : std::string());
   }
-  text += "\r\n";
-  char number[16];
+  text += CSV_LINE_END;
   const int64_t end = int64_t{first} + std::max(count, 0);
+  // Made at its full size at once: a large type's text is not copied as it grows.
+  text.reserve(text.size() + CsvTextBytesAtMost(type, first, end, kinds));
   for (int64_t row = first; row < end && row <= INT32_MAX; ++row) {
     const int32_t data = static_cast<int32_t>(row);
     for (int32_t item = 0; item < static_cast<int32_t>(kinds.size()); ++item) {
       if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_NUMBER) {
-        const int length = std::snprintf(number, sizeof number, "%d,", GetNumber(type, data, item));
-        text.append(number, static_cast<size_t>(length));
+        AppendNumber(text, GetNumber(type, data, item));
       } else if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_STRING) {
-        AppendQuoted(text, GetString(type, data, item));
+        // A missing cell takes the checked read, which reports it.
+        if (const std::string* cell = FindString(type, data, item)) {
+          AppendQuoted(text, *cell);
+        } else {
+          AppendQuoted(text, GetString(type, data, item));
+        }
       }
     }
-    text += "\r\n";
+    text += CSV_LINE_END;
   }
   return text;
 }
@@ -248,12 +309,10 @@ int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t fi
 
 bool ReadCsvFile(const std::string& path, std::string& text) {
   const std::string relative = NormalizePathSeparators(path);
-  std::vector<uint8_t> bytes;
-  if (!StaysInGameFolder(relative) || !PlatformReadWholeFile(relative, bytes)) {
+  if (!StaysInGameFolder(relative) || !PlatformReadWholeFile(relative, text)) {
     ReportErrorAt(Translated(u"読み込みエラー"), FormatTranslated(u"データファイル %s がありません", path.c_str()),
                   ErrorLocation());
     return false;
   }
-  text.assign(bytes.begin(), bytes.end());
   return true;
 }

@@ -107,14 +107,6 @@ bool SaveStream::ReadInt16(int16_t& value) {
   return true;
 }
 
-bool SaveStream::ReadInt32(int32_t& value) {
-  uint8_t bytes[4];
-  if (!Take(bytes, 4)) return false;
-  value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                               (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
-  return true;
-}
-
 bool SaveStream::ReadBlock(void* bytes, int32_t count) { return Take(bytes, count); }
 
 bool SaveStream::ReadText(int32_t length, std::string& text) {

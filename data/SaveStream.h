@@ -40,7 +40,19 @@ class SaveStream {
 
   bool ReadByte(uint8_t& value);
   bool ReadInt16(int16_t& value);
-  bool ReadInt32(int32_t& value);
+  // Here, so that it inlines: sections read most of their values through it.
+  bool ReadInt32(int32_t& value) {
+    if (position_ < 0 || end_ - position_ < 4) {
+      overrun_ = true;
+      return false;
+    }
+    const uint8_t* bytes = buffer_.data() + position_;
+    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    position_ += 4;
+    lastItemSize_ = 4;
+    return true;
+  }
   bool ReadBlock(void* bytes, int32_t count);
   // A stored length below 0 counts as an overrun. When textIsUtf8 is clear the
   // text is converted from the data's code page, keeping compiled text codes.

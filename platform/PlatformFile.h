@@ -82,6 +82,7 @@ inline constexpr int64_t FILE_WHOLE_READ_LIMIT = 64LL * 1024 * 1024;
 // is larger than maxBytes (refused before anything is allocated).
 bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
                            int64_t maxBytes = FILE_WHOLE_READ_LIMIT);
+bool PlatformReadWholeFile(const std::string& path, std::string& bytes, int64_t maxBytes = FILE_WHOLE_READ_LIMIT);
 
 int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found = nullptr);  // -1 when nothing matches
 int PlatformFindNextFile(int search, PlatformFoundFile* found = nullptr);                   // 0, or -1

@@ -51,7 +51,11 @@ int64_t PlatformGetFileSize(const std::string& path) {
   return size;
 }
 
-bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
+namespace {
+
+// Bytes is a vector of bytes or a string: the file is read straight into it.
+template <typename Bytes>
+bool ReadWholeFileInto(const std::string& path, Bytes& bytes, int64_t maxBytes) {
   const FileAccessTable& table = FrontTable();
   const uint32_t handle = table.open(path.c_str(), 0, 0);
   if (handle == 0) return false;
@@ -66,6 +70,16 @@ bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes,
   table.close(handle);
   if (!ok) bytes.clear();
   return ok;
+}
+
+}  // namespace
+
+bool PlatformReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int64_t maxBytes) {
+  return ReadWholeFileInto(path, bytes, maxBytes);
+}
+
+bool PlatformReadWholeFile(const std::string& path, std::string& bytes, int64_t maxBytes) {
+  return ReadWholeFileInto(path, bytes, maxBytes);
 }
 
 int PlatformFindFirstFile(const std::string& pattern, PlatformFoundFile* found) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "core/Scramble.h"
 #include "tools/fixture/TempFolder.h"
@@ -66,4 +67,30 @@ TEST(ScrambleDeathTest, AbandoningADamagedFileRenamesItAndExitsWithStatusOne) {
 
   // A file that cannot be renamed (read from an archive, or gone) still ends.
   EXPECT_EXIT(AbandonDamagedFile(folder / "Nowhere/x.dat"), ::testing::ExitedWithCode(1), "");
+}
+
+// The reference: one generator step per byte, pass after pass.
+void ScrambleOneByteAtATime(uint8_t* buffer, int32_t start, int32_t end, const uint8_t* seeds) {
+  for (int32_t k = 0; k < 3; ++k) {
+    SeedMsvcRandom(seeds[k]);
+    for (int64_t i = start; i < end; i += SCRAMBLE_PASS_STRIDES[k]) buffer[i] ^= NextScrambleByte();
+  }
+}
+
+TEST(Scramble, LongBodiesMatchOneStepPerByteAndLeaveTheGeneratorWhereItWouldBe) {
+  const struct {
+    int32_t start;
+    int32_t end;
+  } cases[] = {{0, 0}, {0, 7}, {0, 8}, {3, 44}, {20, 61}, {20, 1000}, {5, 4099}};
+  const uint8_t seeds[3] = {0xA7, 0x01, 0xFE};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> fast(static_cast<size_t>(c.end) + 3);
+    for (size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<uint8_t>(i * 31 + 5);
+    std::vector<uint8_t> reference = fast;
+    ScrambleOneByteAtATime(reference.data(), c.start, c.end, seeds);
+    const int expectedNext = NextMsvcRandom();
+    ScrambleBuffer(fast.data(), c.start, c.end, 3, seeds, 0, nullptr);
+    EXPECT_EQ(NextMsvcRandom(), expectedNext) << c.start << ".." << c.end;
+    EXPECT_EQ(fast, reference) << c.start << ".." << c.end;
+  }
 }

@@ -106,6 +106,25 @@ TEST_F(DatabaseCsv, ReaderTakesBareAndQuotedFieldsAndMissingOrExtraOnes) {
   EXPECT_EQ(Mp(1), 99);
 }
 
+TEST_F(DatabaseCsv, FieldBytesBetweenTheMarks) {
+  const struct {
+    const char* name;
+    const char* line;
+    const char* expected;
+  } cases[] = {
+      {"quotes inside a bare field are plain bytes", "1,ab\"c\"d,\n", "ab\"c\"d"},
+      {"a carriage return is dropped even in quotes", "1,\"a\rb\",\n", "ab"},
+      {"bytes after the closing quote are dropped", "1,\"x,y\"z,\n", "x,y"},
+      {"blanks of a bare field are kept", "1, padded ,\n", " padded "},
+      {"a long bare field", "1,abcdefghijklmnopqrstuvwxyz0123456789\n", "abcdefghijklmnopqrstuvwxyz0123456789"},
+  };
+  for (const auto& c : cases) {
+    gUserDatabase.SetString(0, 0, 1, "old");
+    EXPECT_EQ(Import(std::string("h\n") + c.line, 0, 1), 1) << c.name;
+    EXPECT_EQ(Name(0), c.expected) << c.name;
+  }
+}
+
 TEST_F(DatabaseCsv, EmptyFieldsStoreZeroAndEmptyTextNumbersAreClamped) {
   gUserDatabase.SetString(0, 0, 1, "old");
   gUserDatabase.SetNumber(0, 0, 0, 4);
