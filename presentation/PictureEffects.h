@@ -1,0 +1,84 @@
+#pragma once
+// What the effect command has started on a picture. Each effect's fields
+// hold their values at rest by default, so turning every effect off is
+// putting back a default-made PictureEffects.
+#include <cstdint>
+
+#include "presentation/PictureChange.h"
+
+// Colour codes pack three percentages as red * 65536 + green * 256 + blue.
+inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;
+
+// A colour that fades out (a flash) or rises and falls (a pulse) over total updates.
+struct PictureColorFade {
+  int32_t color = 0;
+  int32_t total = 0;
+  int32_t left = 0;
+
+  void Start(int32_t code, int32_t frames) {
+    color = code;
+    total = left = frames;
+  }
+  void Step() {
+    if (left > 0) --left;
+  }
+};
+
+// Swings of x and y pixels, period updates each way; count half-swings remain.
+struct PictureShake {
+  int32_t x = 0, y = 0, count = 0, period = 0, phase = 0;
+
+  void Step();
+};
+
+// A colour that comes and goes: mode 0 a V, mode 1 a saw, over period updates.
+struct PictureBlink {
+  int32_t color = 0, period = 0, phase = 0, mode = 0;
+
+  void Step();
+};
+
+// A zoom that swells by zoomX and zoomY percent and falls back, then pauses.
+struct PictureBeat {
+  int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
+
+  void Step();
+};
+
+// Patterns first..last in turn, one every interval updates: mode 0 once,
+// 1 round and round, 2 and -2 forth and back.
+struct PictureAnimation {
+  int32_t first = 0, last = 0, countdown = 0, interval = 0, mode = 0, current = 0;
+
+  // One update; true when a once-through animation moved to its next pattern.
+  bool Step();
+};
+
+// Indices of the scale change's values.
+inline constexpr size_t PICTURE_SCALE_CENTRE_X = 0;
+inline constexpr size_t PICTURE_SCALE_CENTRE_Y = 1;
+inline constexpr size_t PICTURE_SCALE_PERCENT = 2;
+
+struct PictureEffects {
+  PictureColorFade flash;
+  PictureColorFade pulse;
+  // Colour codes; the change runs channel by channel.
+  CountedChange<1> tint{{PICTURE_COLOR_NORMAL}, {PICTURE_COLOR_NORMAL}};
+  CountedChange<2> shift;
+  PictureShake shake;
+  // Scale about a point: centre x, centre y, percent.
+  CountedChange<3> scale{{0, 0, 100}, {0, 0, 100}};
+  PictureBlink blink;
+  PictureBeat beat;
+  PictureAnimation animation;
+  CountedChange<2> pivot;
+  CountedChange<2> extraZoom{{100, 100}, {100, 100}};
+  CountedChange<1> extraAngle;
+  CountedChange<1> extraOpacity;
+  // Whether the pivot, the extra zoom and the extra angle and opacity show,
+  // worked out by each update.
+  uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
+
+  // One update of every effect; true when the animation moved the pattern.
+  bool Step();
+};
