@@ -99,9 +99,28 @@ void Game_Picture::RunDueOperations() {
   }
 }
 
+// Every effect steps once per update; a once-through animation shows its
+// patterns as the picture's own.
 void Game_Picture::UpdateEffects() {
-  // A once-through animation shows its patterns as the picture's own.
-  if (effects.Step()) pattern.target = effects.animation.current;
+  PictureEffects& e = effects;
+  e.flash.Step();
+  e.pulse.Step();
+  e.tint.Step();
+  e.shift.Step();
+  e.shake.Step();
+  // The scale's centre keeps its start when the change ends.
+  if (e.scale.Step()) e.scale.start[PICTURE_SCALE_PERCENT] = e.scale.target[PICTURE_SCALE_PERCENT];
+  e.blink.Step();
+  e.beat.Step();
+  if (e.animation.Step()) pattern.target = e.animation.current;
+  e.pivotActive = !e.pivot.RestsAt(0);
+  if (e.pivot.Step()) e.pivot.Settle();
+  e.extraZoomActive = !e.extraZoom.RestsAt(100);
+  if (e.extraZoom.Step()) e.extraZoom.Settle();
+  if (e.extraAngle.Step()) e.extraAngle.Settle();
+  if (e.extraOpacity.Step()) e.extraOpacity.Settle();
+  e.extraAngleOpacityActive = !(e.extraAngle.left == 0 && e.extraOpacity.left == 0 && e.extraAngle.target[0] == 0 &&
+                                e.extraOpacity.target[0] == 0);
 }
 
 void Game_Picture::UpdateMovie() {

@@ -28,21 +28,33 @@ struct PictureColorFade {
 struct PictureShake {
   int32_t x = 0, y = 0, count = 0, period = 0, phase = 0;
 
-  void Step();
+  void Step() {
+    if (count < 1 || --phase >= 1) return;
+    // An even count from 100000 up never ends.
+    if (count >= 100000 && count % 2 == 0) count += 2;
+    --count;
+    phase = 2 * period;
+  }
 };
 
 // A colour that comes and goes: mode 0 a V, mode 1 a saw, over period updates.
 struct PictureBlink {
   int32_t color = 0, period = 0, phase = 0, mode = 0;
 
-  void Step();
+  void Step() {
+    if (period < 1) return;
+    if (mode == 0) phase = (phase + 1) % (2 * period);
+    if (mode == 1) phase = (phase + 1) % period;
+  }
 };
 
 // A zoom that swells by zoomX and zoomY percent and falls back, then pauses.
 struct PictureBeat {
   int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
 
-  void Step();
+  void Step() {
+    if (period > 0 && --phase <= -pause) phase = 2 * period;
+  }
 };
 
 // Patterns first..last in turn, one every interval updates: mode 0 once,
@@ -51,7 +63,45 @@ struct PictureAnimation {
   int32_t first = 0, last = 0, countdown = 0, interval = 0, mode = 0, current = 0;
 
   // One update; true when a once-through animation moved to its next pattern.
-  bool Step();
+  bool Step() {
+    if (interval < 1 || --countdown != 0) return false;
+    // A first equal to the last gives no step.
+    const int32_t difference = last - first;
+    const int32_t step = (difference > 0) - (difference < 0);
+    switch (mode) {
+      case 0:
+        if (current == last) {
+          interval = 0;
+          return false;
+        }
+        countdown = interval;
+        current += step;
+        return true;
+      case 1:
+        countdown = interval;
+        current = current == last ? first : current + step;
+        return false;
+      case 2:
+        countdown = interval;
+        if (current != last) {
+          current += step;
+        } else {
+          mode = -2;
+          current -= step;
+        }
+        return false;
+      case -2:
+        countdown = interval;
+        if (current == first) {
+          mode = 2;
+          current += step;
+        } else {
+          current -= step;
+        }
+        return false;
+      default: return false;
+    }
+  }
 };
 
 // Indices of the scale change's values.
@@ -78,7 +128,4 @@ struct PictureEffects {
   // Whether the pivot, the extra zoom and the extra angle and opacity show,
   // worked out by each update.
   uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
-
-  // One update of every effect; true when the animation moved the pattern.
-  bool Step();
 };
