@@ -21,7 +21,8 @@ void Game_Picture::DeriveCells() {
   patternHandles.clear();
   for (int32_t y = 0; y < divisionY; ++y) {
     for (int32_t x = 0; x < divisionX; ++x) {
-      patternHandles.push_back(PlatformDeriveImage(x * cellWidth.target, y * cellHeight.target, cellWidth.target, cellHeight.target, imageHandle));
+      patternHandles.push_back(PlatformDeriveImage(x * cellWidth.target, y * cellHeight.target, cellWidth.target,
+                                                   cellHeight.target, imageHandle));
     }
   }
 }
@@ -38,7 +39,8 @@ void Game_Picture::PrepareFilterCopy() {
     acrossCells = downCells = 1;
   }
   const int32_t withAlpha = captureSource >= PICTURE_CAPTURE_MAP ? 0 : 1;
-  const int32_t copy = PlatformMakeScreenImage(cellWidth.target * acrossCells, cellHeight.target * downCells, withAlpha);
+  const int32_t copy =
+      PlatformMakeScreenImage(cellWidth.target * acrossCells, cellHeight.target * downCells, withAlpha);
   if (copy == -1) return;
   const int32_t target = PlatformGetDrawScreen();
   PlatformSetDrawScreen(copy);

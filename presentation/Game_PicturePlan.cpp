@@ -103,9 +103,9 @@ std::array<int32_t, 3> EffectColorOffsets(const PictureEffects& effects) {
       const double k = h > 0 ? static_cast<double>(h - std::abs(pulse.left - h)) / h : 0.0;
       sum = static_cast<int32_t>((Channel(pulse.color, c) - 100) * 2.55 * k + sum);
     }
-    const int32_t tinted =
-        tint.left < 1 ? Channel(tint.target[0], c)
-                      : CountedEffectValue(Channel(tint.target[0], c), Channel(tint.start[0], c), tint.left, tint.total);
+    const int32_t tinted = tint.left < 1 ? Channel(tint.target[0], c)
+                                         : CountedEffectValue(Channel(tint.target[0], c), Channel(tint.start[0], c),
+                                                              tint.left, tint.total);
     sum = static_cast<int32_t>(2 * (tinted - 100) * 2.55 + sum);
     if (blink.period > 0 && (blink.mode == 0 || blink.mode == 1)) {
       const double k = blink.mode == 0 ? std::abs(blink.phase - blink.period) / static_cast<double>(blink.period)
@@ -418,8 +418,8 @@ void WrapRoundLoopingMap(Game_Picture& picture, PictureDrawPlan& plan, Coordinat
              plan.geometry, false);
   }
   if (link.loopsY != nullptr && link.loopsY() && link.heightPixels != nullptr) {
-    WrapAxis(gScreenHeight, link.heightPixels(), moved.ys, moved.ny, &plan.originY, plan.cornerY,
-             &picture.wrapOffsetY, plan.geometry, corners);
+    WrapAxis(gScreenHeight, link.heightPixels(), moved.ys, moved.ny, &plan.originY, plan.cornerY, &picture.wrapOffsetY,
+             plan.geometry, corners);
   }
 }
 
