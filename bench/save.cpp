@@ -68,7 +68,7 @@ void MakeGame() {
     picture.number = i;
     picture.isStringPicture = 1;
     picture.text.sourceText = "Picture " + std::to_string(i);
-    picture.xTarget = i;
+    picture.x.target = i;
   }
   gPictures.RebuildIndex();
 }

@@ -3,16 +3,16 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 
-Game_Picture::Game_Picture(const Game_Picture& other) : Game_PictureFields(other) { CopyFrom(other); }
+Game_Picture::Game_Picture(const Game_Picture& other) : Game_PictureRecord(other) { CopyFrom(other); }
 
-Game_Picture::Game_Picture(Game_Picture&& other) noexcept : Game_PictureFields(std::move(other)) {
+Game_Picture::Game_Picture(Game_Picture&& other) noexcept : Game_PictureRecord(std::move(other)) {
   other.filterCopyHandle = -1;
 }
 
 Game_Picture& Game_Picture::operator=(const Game_Picture& other) {
   if (this == &other) return *this;
   DeleteFilterCopy();
-  Game_PictureFields::operator=(other);
+  Game_PictureRecord::operator=(other);
   CopyFrom(other);
   return *this;
 }
@@ -20,7 +20,7 @@ Game_Picture& Game_Picture::operator=(const Game_Picture& other) {
 Game_Picture& Game_Picture::operator=(Game_Picture&& other) noexcept {
   if (this == &other) return *this;
   DeleteFilterCopy();
-  Game_PictureFields::operator=(std::move(other));
+  Game_PictureRecord::operator=(std::move(other));
   other.filterCopyHandle = -1;
   return *this;
 }

@@ -1,66 +1,17 @@
 #pragma once
 // One numbered picture: an image file, a movie, a screen capture, a drawn
 // shape, a nine-part frame image or a string of text, placed on the screen and
-// changing smoothly over a number of frames.
-//
-// Vocabulary. Most drawing values are a pair: the target and the start. While
-// a change runs (changeTimer counts down from changeTotal to 0, -1 when none
-// runs) the value drawn is target + (start - target) * timer / total; integer
-// pairs multiply first and truncate toward zero, double pairs use doubles.
-// A cell is one pattern of the image divided into divisionX x divisionY
-// parts; pattern n is cell n - 1. Positions are game pixels; a picture that
-// follows the map keeps map pixels (screen position + the map's scroll).
-#include <algorithm>
+// changing smoothly over a number of frames. The record and its vocabulary
+// are in Game_PictureRecord.h; the draw is planned in Game_PicturePlan.cpp
+// and drawn in Game_PictureDraw.cpp.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "presentation/TextObject.h"
+#include "presentation/Game_PictureRecord.h"
 
 class SaveStream;
-struct PictureDrawPlan;
-
-// Pattern, opacity, zoom or angle given as this keeps the current target.
-inline constexpr int32_t PICTURE_VALUE_KEEP = -1000000;
-// Blend mode given as this keeps the current blend.
-inline constexpr int32_t PICTURE_BLEND_KEEP = 15;
-// Colour codes pack three percentages as red * 65536 + green * 256 + blue.
-inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;
-inline constexpr int32_t PICTURE_COLOR_KEEP = 0x1000000;
-// A show that divides an image into this many cells or more is refused.
-inline constexpr int64_t PICTURE_DIVISION_LIMIT = 10000;
-// Live image handles plus the new cells may not reach this.
-inline constexpr int64_t PICTURE_SPRITE_LIMIT = 32000;
-
-// Show kinds (also stored with a delayed show).
-inline constexpr int32_t PICTURE_SHOW_IMAGE = 0;
-inline constexpr int32_t PICTURE_SHOW_TEXT = 1;
-inline constexpr int32_t PICTURE_SHOW_SHAPE = 4;
-inline constexpr int32_t PICTURE_SHOW_FOUR_CORNER = 5;
-// Kinds of queued operations besides the shows.
-inline constexpr int32_t PICTURE_OP_MOVE = 2;
-inline constexpr int32_t PICTURE_OP_ERASE = 3;
-inline constexpr int32_t PICTURE_OP_MOVE_FOUR_CORNER = 6;
-
-// Show flags: bits 0-3 the blend, bit 8 follows the map, bit 9 a tiled frame.
-inline constexpr int32_t PICTURE_FLAG_BLEND_MASK = 0xF;
-inline constexpr int32_t PICTURE_FLAG_FOLLOWS_MAP = 0x100;
-inline constexpr int32_t PICTURE_FLAG_TILED_FRAME = 0x200;
-
-// Shape kinds.
-inline constexpr int32_t PICTURE_SHAPE_NONE = -1;
-inline constexpr int32_t PICTURE_SHAPE_SQUARE = 0;
-inline constexpr int32_t PICTURE_SHAPE_LINE = 1;
-inline constexpr int32_t PICTURE_SHAPE_CIRCLE = 2;
-inline constexpr int32_t PICTURE_SHAPE_TRIANGLE = 3;
-inline constexpr int32_t PICTURE_SHAPE_GRADIENT_X = 4;
-inline constexpr int32_t PICTURE_SHAPE_GRADIENT_Y = 5;
-
-// captureSource values.
-inline constexpr int32_t PICTURE_CAPTURE_NONE = -1;
-inline constexpr int32_t PICTURE_CAPTURE_MAP = 1;
-inline constexpr int32_t PICTURE_CAPTURE_SCREEN = 2;
 
 // The parameters every show takes, as the command gives them.
 struct PictureShowParams {
@@ -103,100 +54,7 @@ struct PictureMoveParams {
   std::array<int32_t, 4> cornerY{};
 };
 
-// The record's fields, in declaration order, with their defaults. Kept apart
-// from Game_Picture so that copies can be made member by member and then
-// stripped of what only the original owns.
-struct Game_PictureFields {
-  int32_t imageHandle = 0;
-  int32_t previousImageHandle = 0;
-  TextObject text;  // a string picture's text
-  std::vector<int32_t> patternHandles;
-  std::string nameInUse;
-  std::string sourceName;
-  double xTarget = 0, xStart = 0;
-  double yTarget = 0, yStart = 0;
-  int32_t patternTarget = 1, patternStart = 1;
-  int32_t opacityTarget = 0, opacityStart = 0;
-  int32_t blendTarget = 0, blendStart = 0;
-  int32_t changeTimer = 0;
-  int32_t changeTotal = 0;
-  int32_t angleTarget = 0, angleStart = 0;
-  int32_t cellWidth = 0, cellWidthStart = 0;
-  int32_t cellHeight = 0, cellHeightStart = 0;
-  double zoomXTarget = 100.0, zoomXStart = 100.0;
-  double zoomYTarget = 100.0, zoomYStart = 100.0;
-  std::array<int32_t, 3> colorTarget{};  // red, green, blue offsets -255..255
-  std::array<int32_t, 3> colorStart{};
-  int32_t wrapOffsetX = 0, wrapOffsetY = 0;
-  std::array<double, 4> cornerXTarget{};
-  std::array<double, 4> cornerXStart{};
-  std::array<double, 4> cornerYTarget{};
-  std::array<double, 4> cornerYStart{};
-  uint8_t fourCornerMode = 0;
-  std::vector<std::vector<std::string>> delayedTexts;  // [0] source or text, [1] trace
-  std::vector<std::vector<int32_t>> delayedOps;        // [0] delay, [1] kind, [2..] values
-  uint8_t isStringPicture = 0;
-  uint8_t isFramePicture = 0;
-  uint8_t followsMap = 0;
-  uint8_t tiledFrame = 0;
-  int16_t anchor = 0;
-  int16_t previousAnchor = 0;
-  int32_t number = -1;
-  int32_t divisionX = 1, divisionY = 1;
-  uint8_t erasing = 0;
-  uint8_t erased = 0;
-  uint8_t notReady = 1;
-  double drawnLeft = -100.0, drawnRight = -100.0, drawnTop = -100.0, drawnBottom = -100.0;
-  std::array<double, 4> drawnCornerX{};
-  std::array<double, 4> drawnCornerY{};
-
-  // Picture effects.
-  int32_t colorFlashCode = 0, colorFlashTotal = 0, colorFlashLeft = 0;
-  int32_t pulseColor = 0, pulseTotal = 0, pulseLeft = 0;
-  int32_t tintColor = PICTURE_COLOR_NORMAL, tintStartColor = PICTURE_COLOR_NORMAL, tintTotal = 0, tintLeft = 0;
-  int32_t shiftX = 0, shiftXStart = 0, shiftY = 0, shiftYStart = 0, shiftTotal = 0, shiftLeft = 0;
-  int32_t shakeX = 0, shakeY = 0, shakeCount = 0, shakePeriod = 0, shakePhase = 0;
-  int32_t scaleCenterX = 0, scaleCenterXStart = 0, scaleCenterY = 0, scaleCenterYStart = 0;
-  int32_t scalePercent = 100, scalePercentStart = 100, scaleTotal = 0, scaleLeft = 0;
-  int32_t blinkColor = 0, blinkPeriod = 0, blinkPhase = 0, blinkMode = 0;
-  int32_t beatZoomX = 0, beatZoomY = 0, beatPhase = 0, beatPeriod = 0, beatPause = 0;
-  int32_t animFirst = 0, animLast = 0, animCountdown = 0, animInterval = 0, animMode = 0, animCurrent = 0;
-  int32_t pivotX = 0, pivotXStart = 0, pivotY = 0, pivotYStart = 0, pivotTotal = 0, pivotLeft = 0;
-  int32_t extraZoomX = 100, extraZoomXStart = 100, extraZoomY = 100, extraZoomYStart = 100;
-  int32_t extraZoomTotal = 0, extraZoomLeft = 0;
-  int32_t extraAngle = 0, extraAngleStart = 0, extraAngleTotal = 0, extraAngleLeft = 0;
-  int32_t extraOpacity = 0, extraOpacityStart = 0, extraOpacityTotal = 0, extraOpacityLeft = 0;
-
-  std::array<int32_t, 4> shownBy{-1, -1, -1, -1};  // map, map event, common event, line
-  std::array<int32_t, 4> movedBy{-1, -1, -1, -1};
-  int32_t shapeKind = PICTURE_SHAPE_NONE;
-  int32_t shapeParam = -1;
-  int32_t shapeFilled = 1;
-  int32_t pixelExact = 0;
-  int32_t moviePosition = -1;
-  int32_t moviePlaying = -1;
-  int32_t movieLoops = 0;
-  int32_t movieVolume = 0;
-  int32_t movieSpeed = 0;
-  int32_t movieRestorePending = 0;
-  uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
-  std::vector<std::vector<int32_t>> imageFilters;  // [0] kind, then its values
-  int32_t filterCopyHandle = -1;
-  int32_t unfilteredHandle = -1;
-  std::vector<int32_t> unfilteredPatterns;
-  int32_t useMask = 0;
-  int32_t captureSource = 0;
-  int32_t cutActive = 0;
-  int32_t cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
-  int32_t isMovie = 0;
-};
-
-// Where an effect counter stands: target - (target - start) * left / max(total, 1).
-inline int32_t CountedEffectValue(int32_t target, int32_t start, int32_t left, int32_t total) {
-  return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
-}
-
-class Game_Picture : public Game_PictureFields {
+class Game_Picture : public Game_PictureRecord {
  public:
   Game_Picture() = default;
   // A copy shares the image handles of the original but never owns its
@@ -214,6 +72,10 @@ class Game_Picture : public Game_PictureFields {
   // The value drawn now of a pair.
   int32_t Interpolate(int32_t target, int32_t start) const;
   double Interpolate(double target, double start) const;
+  template <typename Value>
+  Value Interpolate(const ChangePair<Value>& pair) const {
+    return Interpolate(pair.target, pair.start);
+  }
 
   void ShowImage(const PictureShowParams& show, const std::string& source);
   void ShowFourCorner(const PictureShowParams& show, const std::string& source);
@@ -244,13 +106,14 @@ class Game_Picture : public Game_PictureFields {
   bool LoadUncachedImage(int32_t divisionX, int32_t divisionY, const std::string& fileName);
   // Deletes the private filtered image and shows the shared one again.
   void DropFilterCopy();
+  // Every image filter off: the shared image and its cells shown again.
+  void DropImageFilters();
 
   bool SaveState(SaveStream& stream) const;
   bool LoadState(SaveStream& stream, bool applyImages);
 
  private:
   void CopyFrom(const Game_Picture& other);
-  void TakeFrom(Game_Picture& other);
   void DeleteFilterCopy();
 
   // Steps of the shows and moves.
@@ -264,27 +127,23 @@ class Game_Picture : public Game_PictureFields {
   void SwitchSourceName(const std::string& source);
   void CarryStarts(bool keepOpacityStart);
   void CarryCornerStarts();
-  void SetCornersToCentre(double x, double y, bool relative);
+  void SettleSharedStarts();
+  void CarrySharedStarts();
+  void SetCornersToCentre(double centreX, double centreY, bool relative);
   void CompensateAnchorChange(int32_t newAnchor);
-  void SetTargets(int32_t pattern, int32_t opacity, int32_t blend, int32_t zoomX, int32_t zoomY, int32_t angle,
-                  int32_t colorCode, bool zoomsTogether);
+  void SetTargets(int32_t newPattern, int32_t newOpacity, int32_t newBlend, int32_t newZoomX, int32_t newZoomY,
+                  int32_t newAngle, int32_t colorCode, bool zoomsTogether);
   bool PatternAllowed() const;
   void TakeText(const std::string& source);
   void MeasureTextSize();
   void TakeRectangleAsCorners();
-  void FinishShow(const PictureShowParams& show);
   void RunDueOperations();
   void UpdateEffects();
   void UpdateMovie();
 
-  // Steps of the draw.
-  std::array<int32_t, 3> EffectColorOffsets() const;
-  bool PlanDraw(PictureDrawPlan& plan);
-  void WrapRoundLoopingMap(PictureDrawPlan& plan, int32_t* const* xs, int nx, int32_t* const* ys, int ny);
-  void DrawKind(const PictureDrawPlan& plan, int32_t cell);
-  void DrawFrame(const PictureDrawPlan& plan);
-  void DrawShape(const PictureDrawPlan& plan);
+  // The cells cut again from the image shown.
   void DeriveCells();
+  // Whether the mouse is over the picture as drawn this frame.
   bool MouseOver();
 };
 

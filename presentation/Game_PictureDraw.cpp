@@ -1,46 +1,173 @@
-// The planning half of a picture's draw: the change interpolated, the
-// picture's own effects applied, its geometry worked out by kind, followed to
-// the map and wrapped round a looping map, then scaled and shifted. Draw(0)
-// stops there, having stored the drawn rectangle for the mouse test.
+// The drawing half of a picture's draw: culling, the draw state (blend,
+// opacity, brightness from the colour offsets and, below the map's
+// characters, the screen tone), the kit calls of each kind, and the second,
+// additive pass that brightens by positive offsets. The plan comes first
+// (Game_PicturePlan.cpp).
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
-#include "presentation/PictureAnchor.h"
+#include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureDrawPlan.h"
-#include "presentation/PictureMapLink.h"
 
 namespace {
 
-constexpr double PICTURE_PI = 3.1415926535;
+// Pictures below 0 darken with the screen tone from this data version on.
+constexpr int32_t DATA_VERSION_TONED_LOW_PICTURES = 306;
+// Turned images are placed by their cell point from this data version on.
+constexpr int32_t DATA_VERSION_TURN_BY_POINT = 230;
 
-// Truncation that rounds down for positions above -10000.
-int32_t Floorish(double value) { return static_cast<int32_t>(value + 10000.0) - 10000; }
+bool Culled(const PictureDrawPlan& plan) {
+  const int32_t scale = std::max(gScreenScale, 1);
+  const int32_t width = gScreenWidth / scale;
+  const int32_t height = gScreenHeight / scale;
+  return (plan.left > width && plan.right > width) || (plan.top > height && plan.bottom > height) ||
+         (plan.left < 0 && plan.right < 0) || (plan.top < -10 && plan.bottom < -10);
+}
 
-// Channel c (0 red, 1 green, 2 blue) of a colour code, a percentage.
-int32_t Channel(int32_t code, int c) { return c == 0 ? code >> 16 : (code >> (8 * (2 - c))) & 0xFF; }
+// A gradient colour: three digits of the six, each times 29, at most 255.
+std::array<int32_t, 3> GradientColour(int32_t digits, int first) {
+  std::array<int32_t, 3> colour{};
+  int32_t divisor = 100000;
+  for (int i = 0; i < first; ++i) divisor /= 10;
+  for (int c = 0; c < 3; ++c, divisor /= 10) colour[c] = std::clamp(digits / divisor % 10 * 29, 0, 255);
+  return colour;
+}
 
-// Every coordinate the draw moves: box edges, the point, the corners.
-struct Coordinates {
-  int32_t* xs[8] = {};
-  int32_t* ys[8] = {};
-  int nx = 0, ny = 0;
-  void AddX(int32_t* x) { xs[nx++] = x; }
-  void AddY(int32_t* y) { ys[ny++] = y; }
-  void MoveX(int32_t d) {
-    for (int i = 0; i < nx; ++i) *xs[i] += d;
+// Nine cells: the corners at their own size, the edges and the centre
+// stretched (or tiled) between them.
+void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
+  const std::vector<int32_t>& cells = picture.patternHandles;
+  if (cells.size() < 9) return;
+  const int32_t s = gScreenScale;
+  const int32_t c = picture.cellWidth.target;
+  const int32_t d = picture.cellHeight.target;
+  const int32_t l = plan.left, r = plan.right, t = plan.top, b = plan.bottom;
+  auto stretched = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    PlatformDrawImageStretched(x1 * s, y1 * s, x2 * s, y2 * s, cells[static_cast<size_t>(index)], 1);
+  };
+  stretched(0, l, t, l + c, t + d);
+  stretched(2, r - c, t, r, t + d);
+  stretched(6, l, b - d, l + c, b);
+  stretched(8, r - c, b - d, r, b);
+  if (!picture.tiledFrame) {
+    stretched(1, l + c, t, r - c, t + d);
+    stretched(7, l + c, b - d, r - c, b);
+    stretched(3, l, t + d, l + c, b - d);
+    stretched(5, r - c, t + d, r, b - d);
+    stretched(4, l + c, t + d, r - c, b - d);
+    return;
   }
-  void MoveY(int32_t d) {
-    for (int i = 0; i < ny; ++i) *ys[i] += d;
-  }
-};
+  // Remainders keep the dividend's sign, halves go toward zero.
+  const int32_t tileX = c > 0 ? ((r - l) - c) % (2 * c) / 2 : 0;
+  const int32_t tileY = d > 0 ? ((b - t) - d) % (2 * d) / 2 : 0;
+  auto tiled = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tx, int32_t ty, double angle) {
+    PlatformDrawImageTiled(x1 * s, y1 * s, x2 * s, y2 * s, tx, ty, s, angle, cells[static_cast<size_t>(index)], 1);
+  };
+  tiled(1, l + c, t, r - c, t + d, tileX, 0, 0);
+  tiled(7, l + c, b - d, r - c, b, tileX, 0, 0);
+  tiled(3, l, t + d, l + c, b - d, 0, tileY, 0);
+  tiled(5, r - c, t + d, r, b - d, 0, tileY, 0);
+  tiled(4, l + c, t + d, r - c, b - d, tileX, tileY, plan.theta);
+}
 
-// v + (v - centre) * (q - 100) / 100 (integers) + shift.
-int32_t ScaleAndShift(int32_t v, int32_t centre, int32_t q, int32_t shift) {
-  return static_cast<int32_t>(v + (static_cast<int64_t>(v) - centre) * (q - 100) / 100 + shift);
+// Shapes are white: the brightness gives them their colour.
+void DrawShape(const Game_Picture& picture, const PictureDrawPlan& plan) {
+  const int32_t s = gScreenScale;
+  const int32_t l = plan.left * s, r = plan.right * s, t = plan.top * s, b = plan.bottom * s;
+  const uint32_t white = PlatformGetColor(255, 255, 255);
+  const int32_t midX = (l + r) / 2;
+  const int32_t midY = (t + b) / 2;
+  switch (picture.shapeKind) {
+    case PICTURE_SHAPE_SQUARE: PlatformDrawBox(l, t, r, b, white, picture.shapeFilled); return;
+    case PICTURE_SHAPE_LINE: PlatformDrawLine(l, t, r, b, white, picture.shapeFilled); return;
+    case PICTURE_SHAPE_CIRCLE:
+      PlatformDrawOval(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, picture.shapeFilled, 1);
+      return;
+    case PICTURE_SHAPE_TRIANGLE:
+      switch (picture.shapeParam) {
+        case 1: PlatformDrawTriangle(l, t, r, t, midX, b, white, picture.shapeFilled); return;
+        case 2: PlatformDrawTriangle(r, t, r, b, l, midY, white, picture.shapeFilled); return;
+        case 3: PlatformDrawTriangle(l, t, l, b, r, midY, white, picture.shapeFilled); return;
+        case 4: PlatformDrawTriangle(l, b, r, b, midX, t, white, picture.shapeFilled); return;
+        default: return;
+      }
+    case PICTURE_SHAPE_GRADIENT_X:
+    case PICTURE_SHAPE_GRADIENT_Y: {
+      const std::array<int32_t, 3> a = GradientColour(picture.shapeParam, 0);
+      const std::array<int32_t, 3> z = GradientColour(picture.shapeParam, 3);
+      const bool across = picture.shapeKind == PICTURE_SHAPE_GRADIENT_X;
+      const int32_t n = std::abs(across ? r - l : b - t) / std::max(s, 1);
+      auto colourAt = [&](int32_t i) {
+        return PlatformGetColor(a[0] - (a[0] - z[0]) * i / std::max(n, 1), a[1] - (a[1] - z[1]) * i / std::max(n, 1),
+                                a[2] - (a[2] - z[2]) * i / std::max(n, 1));
+      };
+      for (int32_t i = 0; i < n; ++i) {
+        if (across) {
+          PlatformDrawBox(l + i * s, t, l + (i + 1) * s, b, colourAt(i), 1);
+        } else {
+          PlatformDrawBox(l, t + i * s, r, t + (i + 1) * s, colourAt(i), 1);
+        }
+      }
+      const uint32_t last = PlatformGetColor(z[0], z[1], z[2]);
+      if (across) {
+        PlatformDrawBox(l + n * s, t, r, b, last, 1);
+      } else {
+        PlatformDrawBox(l, t + n * s, r, b, last, 1);
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) {
+  const int32_t s = gScreenScale;
+  switch (plan.geometry) {
+    case PictureGeometry::TEXT:
+      picture.text.originX = plan.originX;
+      picture.text.originY = plan.originY;
+      picture.text.Layout(true, plan.theta, plan.zoomX * plan.scalePercent / 10000,
+                          plan.zoomY * plan.scalePercent / 10000);
+      return;
+    case PictureGeometry::IMAGE:
+      PlatformDrawImageStretched(plan.left * s, plan.top * s, plan.right * s, plan.bottom * s, cell, 1);
+      return;
+    case PictureGeometry::TURNED: {
+      if (GameDataVersion() < DATA_VERSION_TURN_BY_POINT) {
+        const double scale = picture.Interpolate(plan.centredScaleTarget, plan.centredScaleStart);
+        PlatformDrawImageRotatedCentred(plan.pointX * s, plan.pointY * s, scale, plan.theta, cell, 1, 0);
+        return;
+      }
+      const float scaleX = static_cast<float>(plan.zoomX * 0.01 * s * plan.scalePercent / 100);
+      const float scaleY = static_cast<float>(plan.zoomY * 0.01 * s * plan.scalePercent / 100);
+      int32_t x = plan.pointX * s;
+      int32_t y = plan.pointY * s;
+      if (picture.anchor == 5 || picture.anchor == 6) {
+        x += static_cast<int32_t>(-picture.cellWidth.target * scaleX * 0.5);
+        y += static_cast<int32_t>(picture.cellHeight.target * scaleY * 0.5);
+      }
+      PlatformDrawImageRotated(x, y, picture.cellWidth.target / 2, picture.cellHeight.target / 2, scaleX, scaleY,
+                               static_cast<float>(plan.theta), cell, 1);
+      return;
+    }
+    case PictureGeometry::FOUR_CORNER:
+      PlatformDrawImageQuad(plan.cornerX[0] * s, plan.cornerY[0] * s, plan.cornerX[1] * s, plan.cornerY[1] * s,
+                            plan.cornerX[2] * s, plan.cornerY[2] * s, plan.cornerX[3] * s, plan.cornerY[3] * s, cell,
+                            1);
+      return;
+    case PictureGeometry::FRAME_SHAPE:
+      if (picture.shapeKind >= 0) {
+        DrawShape(picture, plan);
+      } else {
+        DrawFrame(picture, plan);
+      }
+      return;
+  }
 }
 
 }  // namespace
@@ -56,358 +183,54 @@ int32_t PictureKitBlendMode(int32_t blend) {
   }
 }
 
-std::array<int32_t, 3> Game_Picture::EffectColorOffsets() const {
-  std::array<int32_t, 3> e{};
-  for (int c = 0; c < 3; ++c) {
-    double sum = 0;
-    if (colorFlashLeft > 0) {
-      sum = static_cast<int32_t>(2 * (Channel(colorFlashCode, c) - 100) * 2.55 * colorFlashLeft /
-                                 std::max(colorFlashTotal, 1));
-    }
-    if (pulseLeft > 0) {
-      // A pulse of one frame has no middle to rise to: it shows nothing.
-      const int32_t h = pulseTotal / 2;
-      const double k = h > 0 ? static_cast<double>(h - std::abs(pulseLeft - h)) / h : 0.0;
-      sum = static_cast<int32_t>((Channel(pulseColor, c) - 100) * 2.55 * k + sum);
-    }
-    const int32_t tint =
-        tintLeft < 1 ? Channel(tintColor, c)
-                     : CountedEffectValue(Channel(tintColor, c), Channel(tintStartColor, c), tintLeft, tintTotal);
-    sum = static_cast<int32_t>(2 * (tint - 100) * 2.55 + sum);
-    if (blinkPeriod > 0 && (blinkMode == 0 || blinkMode == 1)) {
-      const double k = blinkMode == 0 ? std::abs(blinkPhase - blinkPeriod) / static_cast<double>(blinkPeriod)
-                                      : (blinkPeriod - blinkPhase) / static_cast<double>(blinkPeriod);
-      sum = static_cast<int32_t>(2 * (Channel(blinkColor, c) - 100) * 2.55 * k + sum);
-    }
-    e[c] = static_cast<int32_t>(sum);
-  }
-  return e;
-}
+void Game_Picture::Draw(int32_t mode) {
+  PictureDrawPlan plan;
+  if (!PlanPictureDraw(*this, plan)) return;
+  if (!isStringPicture && plan.pattern < 1) return;
+  if (plan.opacity < 1) return;
+  if (plan.geometry == PictureGeometry::IMAGE && Culled(plan)) return;
+  if (mode == 0) return;
 
-bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
-  if (erased || notReady) return false;
-  if (changeTotal < 1) changeTotal = 1;
-  if (erasing) {
-    // The picture stands still while it fades.
-    xStart = xTarget;
-    yStart = yTarget;
-    zoomXStart = zoomXTarget;
-    zoomYStart = zoomYTarget;
-    angleStart = angleTarget;
-    cornerXStart = cornerXTarget;
-    cornerYStart = cornerYTarget;
+  int32_t cell = 0;
+  if (!isStringPicture && shapeKind < 0 && !isFramePicture) {
+    const size_t index = static_cast<size_t>(plan.pattern) - 1;
+    cell = index < patternHandles.size() ? patternHandles[index] : imageHandle;
+    if (cell <= 0) return;
+    if (cutActive) cell = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
   }
+
+  gScreenMask.SetUse(useMask);
+  if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
   const int64_t t = std::max(changeTimer, 0);
-  const int64_t total = changeTotal;
-  auto lerp = [&](double target, double start) { return target + (start - target) * static_cast<double>(t) / total; };
-  auto lerpInt = [&](int32_t target, int32_t start) {
-    return static_cast<int32_t>(target + (static_cast<int64_t>(start) - target) * t / total);
-  };
-
-  plan.effectOffset = EffectColorOffsets();
-  for (int c = 0; c < 3; ++c) plan.colorOffset[c] = lerpInt(colorTarget[c], colorStart[c]);
-
-  // Shift and shake.
-  int32_t sx = CountedEffectValue(shiftX, shiftXStart, shiftLeft, shiftTotal);
-  int32_t sy = CountedEffectValue(shiftY, shiftYStart, shiftLeft, shiftTotal);
-  if (shakeCount > 0 && shakePeriod > 0) {
-    const int32_t sign = shakeCount % 2 == 1 ? 1 : -1;
-    auto swing = [&](int32_t amplitude) {
-      return shakePhase < shakePeriod ? shakePhase * amplitude / shakePeriod
-                                      : amplitude - (shakePhase - shakePeriod) * amplitude / shakePeriod;
-    };
-    sx += swing(shakeX) * sign;
-    sy += swing(shakeY) * sign;
-  }
-  plan.shiftX = sx;
-  plan.shiftY = sy;
-
-  // Scale about a point.
-  if (scalePercent != 100 || scalePercentStart != 100) {
-    if (scaleLeft < 1) {
-      plan.scaleX = scaleCenterX;
-      plan.scaleY = scaleCenterY;
-      plan.scalePercent = scalePercent;
-    } else {
-      plan.scaleX = CountedEffectValue(scaleCenterX, scaleCenterXStart, scaleLeft, scaleTotal);
-      plan.scaleY = CountedEffectValue(scaleCenterY, scaleCenterYStart, scaleLeft, scaleTotal);
-      plan.scalePercent = CountedEffectValue(scalePercent, scalePercentStart, scaleLeft, scaleTotal);
+  const int32_t alpha =
+      erasing ? static_cast<int32_t>(t * plan.opacityTarget / std::max(changeTotal, 1)) : plan.opacity;
+  PlatformSetBlendMode(PictureKitBlendMode(blend.target), alpha);
+  int32_t bright[3];
+  for (int c = 0; c < 3; ++c) {
+    bright[c] = std::min(plan.colorOffset[c] + 255 + plan.effectOffset[c], 255);
+    if (number < 0 && GameDataVersion() >= DATA_VERSION_TONED_LOW_PICTURES && gSystem.toneCurrent[c] < 1) {
+      bright[c] = bright[c] * (255 + gSystem.toneCurrent[c]) / 255;
     }
   }
-  const int32_t q = plan.scalePercent;
+  PlatformSetDrawBright(bright[0], bright[1], bright[2]);
+  DrawKind(*this, plan, cell);
 
-  // Zoom, angle and opacity as drawn.
-  plan.zoomXTarget = zoomXTarget;
-  plan.zoomXStart = zoomXStart;
-  plan.zoomYTarget = zoomYTarget;
-  plan.zoomYStart = zoomYStart;
-  plan.angleTarget = angleTarget;
-  plan.angleStart = angleStart;
-  plan.opacityTarget = opacityTarget;
-  plan.opacityStart = opacityStart;
-  if (extraZoomActive) {
-    const double fx = CountedEffectValue(extraZoomX, extraZoomXStart, extraZoomLeft, extraZoomTotal) / 100.0;
-    const double fy = CountedEffectValue(extraZoomY, extraZoomYStart, extraZoomLeft, extraZoomTotal) / 100.0;
-    plan.zoomXTarget *= fx;
-    plan.zoomXStart *= fx;
-    plan.zoomYTarget *= fy;
-    plan.zoomYStart *= fy;
+  bool brighter = false;
+  for (int c = 0; c < 3; ++c) {
+    brighter = brighter || color.target[c] + plan.effectOffset[c] > 0 || color.start[c] + plan.effectOffset[c] > 0;
   }
-  if (beatPeriod != 0 && beatPhase >= 0) {
-    const int32_t k = beatPeriod - std::abs(beatPhase - beatPeriod);
-    const int32_t bx = beatZoomX * k / beatPeriod;
-    const int32_t by = beatZoomY * k / beatPeriod;
-    plan.zoomXTarget += bx;
-    plan.zoomXStart += bx;
-    plan.zoomYTarget += by;
-    plan.zoomYStart += by;
-  }
-  if (extraAngleOpacityActive) {
-    const int32_t a = CountedEffectValue(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal);
-    const int32_t o = CountedEffectValue(extraOpacity, extraOpacityStart, extraOpacityLeft, extraOpacityTotal);
-    plan.angleTarget += a;
-    plan.angleStart += a;
-    plan.opacityTarget += o;
-    plan.opacityStart += o;
-  }
-  plan.zoomX = lerp(plan.zoomXTarget, plan.zoomXStart);
-  plan.zoomY = lerp(plan.zoomYTarget, plan.zoomYStart);
-  plan.angle = lerpInt(plan.angleTarget, plan.angleStart);
-  plan.theta = plan.angle * PICTURE_PI / 1800;
-  plan.opacity = lerpInt(plan.opacityTarget, plan.opacityStart);
-
-  // Positions as drawn, moved by the pivot.
-  double xT = xTarget, xS = xStart, yT = yTarget, yS = yStart;
-  std::array<double, 4> cxT = cornerXTarget, cxS = cornerXStart, cyT = cornerYTarget, cyS = cornerYStart;
-  if (pivotActive) {
-    const double px = CountedEffectValue(pivotX, pivotXStart, pivotLeft, pivotTotal);
-    const double py = CountedEffectValue(pivotY, pivotYStart, pivotLeft, pivotTotal);
-    const double s = std::sin(plan.theta);
-    const double c = std::cos(plan.theta);
-    const int32_t dx = static_cast<int32_t>((-s * py * plan.zoomY + c * px * plan.zoomX) / 100);
-    const int32_t dy = static_cast<int32_t>((s * px * plan.zoomX + c * py * plan.zoomY) / 100);
-    xT += dx, xS += dx, yT += dy, yS += dy;
-    for (int i = 0; i < 4; ++i) {
-      cxT[i] += dx, cxS[i] += dx, cyT[i] += dy, cyS[i] += dy;
-    }
+  if (brighter) {
+    PlatformSetDrawBright(std::max(plan.colorOffset[0] + plan.effectOffset[0], 0),
+                          std::max(plan.colorOffset[1] + plan.effectOffset[1], 0),
+                          std::max(plan.colorOffset[2] + plan.effectOffset[2], 0));
+    PlatformSetBlendMode(BLEND_MODE_ADD, alpha);
+    DrawKind(*this, plan, cell);
   }
 
-  const bool turned = plan.angleTarget != plan.angleStart || plan.angleTarget % 3600 != 0;
-  const bool shapeOrFrame = isFramePicture || shapeKind >= 0;
-  if (isStringPicture) {
-    plan.geometry = PictureGeometry::TEXT;
-  } else if (fourCornerMode) {
-    plan.geometry = PictureGeometry::FOUR_CORNER;
-  } else if (shapeOrFrame) {
-    plan.geometry = PictureGeometry::FRAME_SHAPE;
-  } else if (turned) {
-    plan.geometry = PictureGeometry::TURNED;
-  } else {
-    plan.geometry = PictureGeometry::IMAGE;
-  }
-
-  Coordinates moved;
-  // The box by the anchor rule: the target box, the start box, interpolated.
-  const double boxWT = (shapeOrFrame ? divisionX : cellWidth) * plan.zoomXTarget / 100;
-  const double boxHT = (shapeOrFrame ? divisionY : cellHeight) * plan.zoomYTarget / 100;
-  const double boxWS = (shapeOrFrame ? divisionX : cellWidthStart) * plan.zoomXStart / 100;
-  const double boxHS = (shapeOrFrame ? divisionY : cellHeightStart) * plan.zoomYStart / 100;
-  const double leftT = xT - AnchorOffsetX(anchor, boxWT);
-  const double leftS = xS - AnchorOffsetX(previousAnchor, boxWS);
-  const double topT = yT - AnchorOffsetY(anchor, boxHT);
-  const double topS = yS - AnchorOffsetY(previousAnchor, boxHS);
-  const double leftExact = lerp(leftT, leftS);
-  const double topExact = lerp(topT, topS);
-  plan.left = Floorish(leftExact);
-  plan.top = Floorish(topExact);
-  moved.AddX(&plan.left);
-  moved.AddX(&plan.right);
-  moved.AddY(&plan.top);
-  moved.AddY(&plan.bottom);
-
-  switch (plan.geometry) {
-    case PictureGeometry::IMAGE:
-    case PictureGeometry::TURNED:
-    case PictureGeometry::TEXT: {
-      const float zx = static_cast<float>(plan.zoomX);
-      const float zy = static_cast<float>(plan.zoomY);
-      plan.right = static_cast<int32_t>(zx * static_cast<float>(cellWidth) / 100.0f + static_cast<float>(plan.left));
-      plan.bottom = static_cast<int32_t>(zy * static_cast<float>(cellHeight) / 100.0f + static_cast<float>(plan.top));
-      if (plan.geometry == PictureGeometry::TURNED) {
-        // The cell turns about the centre of its unturned box (anchors 5
-        // and 6: about the box's right edge and top edge).
-        auto point = [&](double x, double y, int32_t a, double w, double h, double* px, double* py) {
-          const double left = x - AnchorOffsetX(a, w);
-          const double top = y - AnchorOffsetY(a, h);
-          *px = left + w / 2;
-          *py = top + h / 2;
-          if (a == 5 || a == 6) {
-            *px += w / 2;
-            *py = top;
-          }
-        };
-        double pxT, pyT, pxS, pyS;
-        point(xT, yT, anchor, boxWT, boxHT, &pxT, &pyT);
-        point(xS, yS, previousAnchor, boxWS, boxHS, &pxS, &pyS);
-        plan.pointX = static_cast<int32_t>(lerp(pxT, pxS));
-        plan.pointY = static_cast<int32_t>(lerp(pyT, pyS));
-        moved.AddX(&plan.pointX);
-        moved.AddY(&plan.pointY);
-        auto centredZoom = [](double zx, double zy) { return zx == 100.0 ? zy : zx; };
-        plan.centredScaleTarget = centredZoom(plan.zoomXTarget, plan.zoomYTarget) * q / 100 * 0.01 * gScreenScale;
-        plan.centredScaleStart = centredZoom(plan.zoomXStart, plan.zoomYStart) * q / 100 * 0.01 * gScreenScale;
-      }
-      if (plan.geometry == PictureGeometry::TEXT) {
-        const double w = cellWidth * plan.zoomX / 100;
-        const double h = cellHeight * plan.zoomY / 100;
-        const double cx = leftExact + w / 2;
-        const double cy = topExact + h / 2;
-        const double c = std::cos(plan.theta);
-        const double s = std::sin(plan.theta);
-        plan.originX = static_cast<float>((cx - (w / 2) * c + (h / 2) * s) * gScreenScale);
-        plan.originY = static_cast<float>((cy - (w / 2) * s - (h / 2) * c) * gScreenScale);
-      }
-      break;
-    }
-    case PictureGeometry::FRAME_SHAPE: {
-      const int32_t xTi = static_cast<int32_t>(xT), xSi = static_cast<int32_t>(xS);
-      const int32_t yTi = static_cast<int32_t>(yT), ySi = static_cast<int32_t>(yS);
-      if (anchor == 3 || anchor == 4) {
-        plan.right = static_cast<int32_t>(xTi - (static_cast<int64_t>(xTi) - xSi) * t / total);
-      } else {
-        const double r = anchor == 0 || anchor == 2 ? 0.5 : 0;
-        plan.right = static_cast<int32_t>(leftExact + plan.zoomX * divisionX / 100 + r);
-      }
-      if (anchor == 2 || anchor == 4 || anchor == 6) {
-        plan.bottom = static_cast<int32_t>(yTi - (static_cast<int64_t>(yTi) - ySi) * t / total);
-      } else {
-        const double r = anchor == 0 ? 0.5 : 0;
-        plan.bottom = static_cast<int32_t>(topExact + plan.zoomY * divisionY / 100 + r);
-      }
-      if (shapeKind < 0) {
-        if (plan.left > plan.right) std::swap(plan.left, plan.right);
-        if (plan.top > plan.bottom) std::swap(plan.top, plan.bottom);
-      }
-      break;
-    }
-    case PictureGeometry::FOUR_CORNER: {
-      // Stored top-left, top-right, bottom-left, bottom-right; drawn round.
-      constexpr int ORDER[4] = {0, 1, 3, 2};
-      int64_t sumX = 0, sumY = 0;
-      for (int i = 0; i < 4; ++i) {
-        plan.cornerX[i] = static_cast<int32_t>(lerp(cxT[ORDER[i]], cxS[ORDER[i]]));
-        plan.cornerY[i] = static_cast<int32_t>(lerp(cyT[ORDER[i]], cyS[ORDER[i]]));
-        sumX += plan.cornerX[i];
-        sumY += plan.cornerY[i];
-      }
-      const int32_t mx = static_cast<int32_t>(sumX / 4);
-      const int32_t my = static_cast<int32_t>(sumY / 4);
-      const double c = std::cos(plan.theta);
-      const double s = std::sin(plan.theta);
-      for (int i = 0; i < 4; ++i) {
-        const double dx = plan.cornerX[i] - mx;
-        const double dy = plan.cornerY[i] - my;
-        const int32_t turnedX = static_cast<int32_t>(mx + dx * c - dy * s);
-        const int32_t turnedY = static_cast<int32_t>(my + dx * s + dy * c);
-        plan.cornerX[i] = static_cast<int32_t>(mx + (turnedX - mx) * plan.zoomX / 100);
-        plan.cornerY[i] = static_cast<int32_t>(my + (turnedY - my) * plan.zoomY / 100);
-        moved.AddX(&plan.cornerX[i]);
-        moved.AddY(&plan.cornerY[i]);
-      }
-      break;
-    }
-  }
-
-  auto scaleAndShiftAll = [&]() {
-    for (int i = 0; i < moved.nx; ++i) *moved.xs[i] = ScaleAndShift(*moved.xs[i], plan.scaleX, q, sx);
-    for (int i = 0; i < moved.ny; ++i) *moved.ys[i] = ScaleAndShift(*moved.ys[i], plan.scaleY, q, sy);
-    if (plan.geometry == PictureGeometry::TEXT) {
-      plan.originX = static_cast<float>(plan.originX + (plan.originX - plan.scaleX * gScreenScale) * (q - 100) / 100.0 +
-                                        gScreenScale * sx);
-      plan.originY = static_cast<float>(plan.originY + (plan.originY - plan.scaleY * gScreenScale) * (q - 100) / 100.0 +
-                                        gScreenScale * sy);
-    }
-  };
-
-  if (followsMap) {
-    const int32_t scrollX = PictureMapScrollX();
-    const int32_t scrollY = PictureMapScrollY();
-    moved.MoveX(-scrollX);
-    moved.MoveY(-scrollY);
-    if (plan.geometry == PictureGeometry::TEXT) {
-      const PictureMapLink& link = GetPictureMapLink();
-      const int32_t quarterX = link.scrollX != nullptr ? link.scrollX() : 0;
-      const int32_t quarterY = link.scrollY != nullptr ? link.scrollY() : 0;
-      plan.originX -= static_cast<float>(static_cast<int64_t>(quarterX) * gScreenScale / 4);
-      plan.originY -= static_cast<float>(static_cast<int64_t>(quarterY) * gScreenScale / 4);
-    }
-    wrapOffsetX = 0;
-    wrapOffsetY = 0;
-    if (plan.geometry == PictureGeometry::FOUR_CORNER) scaleAndShiftAll();
-    WrapRoundLoopingMap(plan, moved.xs, moved.nx, moved.ys, moved.ny);
-    if (plan.geometry != PictureGeometry::FOUR_CORNER) scaleAndShiftAll();
-  } else {
-    scaleAndShiftAll();
-  }
-
-  // The drawn rectangle, for the mouse test and the four-corner show.
-  if (plan.geometry == PictureGeometry::FOUR_CORNER) {
-    drawnLeft = *std::min_element(plan.cornerX.begin(), plan.cornerX.end());
-    drawnRight = *std::max_element(plan.cornerX.begin(), plan.cornerX.end());
-    drawnTop = *std::min_element(plan.cornerY.begin(), plan.cornerY.end());
-    drawnBottom = *std::max_element(plan.cornerY.begin(), plan.cornerY.end());
-    for (int i = 0; i < 4; ++i) {
-      drawnCornerX[i] = plan.cornerX[i];
-      drawnCornerY[i] = plan.cornerY[i];
-    }
-  } else {
-    drawnLeft = plan.left;
-    drawnRight = plan.right;
-    drawnTop = plan.top;
-    drawnBottom = plan.bottom;
-  }
-
-  plan.pattern = patternTarget;
-  if (!isStringPicture && animInterval > 0) {
-    plan.pattern = std::min(animCurrent, static_cast<int32_t>(patternHandles.size()));
-  }
-  return true;
-}
-
-// Two rounds per axis: a picture left of the bound comes in a map width from
-// the right, one beyond the screen a map width from the left.
-void Game_Picture::WrapRoundLoopingMap(PictureDrawPlan& plan, int32_t* const* xs, int nx, int32_t* const* ys, int ny) {
-  const PictureMapLink& link = GetPictureMapLink();
-  const bool text = plan.geometry == PictureGeometry::TEXT;
-  const bool corners = plan.geometry == PictureGeometry::FOUR_CORNER;
-  auto wrapAxis = [&](int32_t screen, int32_t mapSize, int32_t* const* values, int n, float* origin,
-                      const std::array<int32_t, 4>& cornerValues, int32_t* wrapOffset, bool meanOnBoundCounts) {
-    const int32_t h = (screen - mapSize) / 2;
-    const int32_t bound = h >= 0 ? -h : 0;
-    auto tested = [&]() -> double {
-      if (text) return *origin;
-      if (corners) {
-        int64_t sum = 0;
-        for (const int32_t value : cornerValues) sum += value;
-        return static_cast<double>(sum / 4);
-      }
-      return *values[0];
-    };
-    auto moveBy = [&](int32_t d) {
-      for (int i = 0; i < n; ++i) *values[i] += d;
-      if (text) *origin += static_cast<float>(d) * gScreenScale;
-      *wrapOffset += d;
-    };
-    for (int round = 0; round < 2; ++round) {
-      const double v = tested();
-      if (v < bound || (meanOnBoundCounts && v == bound)) moveBy(mapSize);
-      if (tested() > screen) moveBy(-mapSize);
-    }
-  };
-  if (link.loopsX != nullptr && link.loopsX() && link.widthPixels != nullptr) {
-    wrapAxis(gScreenWidth, link.widthPixels(), xs, nx, &plan.originX, plan.cornerX, &wrapOffsetX, false);
-  }
-  if (link.loopsY != nullptr && link.loopsY() && link.heightPixels != nullptr) {
-    wrapAxis(gScreenHeight, link.heightPixels(), ys, ny, &plan.originY, plan.cornerY, &wrapOffsetY, corners);
-  }
+  if (cutActive && cell > 0) PlatformDeleteImage(cell);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);
+  // What is drawn after a masked picture (windows among it) is not masked.
+  if (useMask == 1) gScreenMask.SetUse(0);
 }

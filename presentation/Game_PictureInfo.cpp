@@ -53,11 +53,11 @@ int32_t MovieLength(int32_t handle) {
 
 bool Game_Picture::MouseOver() {
   Draw(0);
-  const auto counted = [](int32_t target, int32_t start, int32_t left, int32_t total) {
-    return target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1);
-  };
-  const double theta = Interpolate(angleTarget, angleStart) * PICTURE_PI / 1800 +
-                       counted(extraAngle, extraAngleStart, extraAngleLeft, extraAngleTotal) * PICTURE_PI / 1800;
+  // The extra angle is read here in 64 bits, unclipped.
+  const CountedChange<1>& extra = effects.extraAngle;
+  const int64_t extraAngle = extra.target[0] - (static_cast<int64_t>(extra.target[0]) - extra.start[0]) * extra.left /
+                                                   std::max(extra.total, 1);
+  const double theta = Interpolate(angle) * PICTURE_PI / 1800 + extraAngle * PICTURE_PI / 1800;
   const Point mouse{static_cast<double>(gInputState.mouseX), static_cast<double>(gInputState.mouseY)};
   const bool frameOrShape = isFramePicture || shapeKind >= 0;
   if (GameDataVersion() >= DATA_VERSION_ANGLE_MOUSE_TEST && !frameOrShape && (fourCornerMode || theta != 0)) {
@@ -104,43 +104,43 @@ int32_t Game_Picture::GetInfo(int32_t kind) {
   const int32_t sx = followsMap ? PictureMapScrollX() : 0;
   const int32_t sy = followsMap ? PictureMapScrollY() : 0;
   const bool frameOrShape = isFramePicture || shapeKind >= 0;
-  auto cornerValue = [&](int corner, bool y) -> int32_t {
+  auto cornerValue = [&](int corner, bool vertical) -> int32_t {
     if (!fourCornerMode) return -1;
     const size_t i = static_cast<size_t>(corner);
-    return y ? static_cast<int32_t>(Interpolate(cornerYTarget[i], cornerYStart[i]) - sy)
-             : static_cast<int32_t>(Interpolate(cornerXTarget[i], cornerXStart[i]) - sx);
+    return vertical ? static_cast<int32_t>(Interpolate(cornerY.target[i], cornerY.start[i]) - sy)
+                    : static_cast<int32_t>(Interpolate(cornerX.target[i], cornerX.start[i]) - sx);
   };
-  auto position = [&](bool y) -> int32_t {
-    const int32_t wrap = y ? wrapOffsetY : wrapOffsetX;
-    const int32_t scroll = y ? sy : sx;
+  auto position = [&](bool vertical) -> int32_t {
+    const int32_t wrap = vertical ? wrapOffsetY : wrapOffsetX;
+    const int32_t scroll = vertical ? sy : sx;
     if (fourCornerMode) {
       int32_t sum = 0;
       for (size_t i = 0; i < 4; ++i) {
-        sum = static_cast<int32_t>(
-            (y ? Interpolate(cornerYTarget[i], cornerYStart[i]) : Interpolate(cornerXTarget[i], cornerXStart[i])) +
-            sum);
+        sum = static_cast<int32_t>((vertical ? Interpolate(cornerY.target[i], cornerY.start[i])
+                                             : Interpolate(cornerX.target[i], cornerX.start[i])) +
+                                   sum);
       }
       return sum / 4 + wrap - scroll;
     }
-    return static_cast<int32_t>((y ? Interpolate(yTarget, yStart) : Interpolate(xTarget, xStart)) - scroll + wrap);
+    return static_cast<int32_t>((vertical ? Interpolate(y) : Interpolate(x)) - scroll + wrap);
   };
   switch (kind) {
     case 0: return position(false);
     case 1: return position(true);
-    case 2: return frameOrShape ? static_cast<int32_t>(divisionX * zoomXTarget / 100.0) : cellWidth;
-    case 3: return frameOrShape ? static_cast<int32_t>(divisionY * zoomYTarget / 100.0) : cellHeight;
-    case 4: return patternTarget;
-    case 5: return Interpolate(opacityTarget, opacityStart);
-    case 6: return Interpolate(angleTarget, angleStart);
+    case 2: return frameOrShape ? static_cast<int32_t>(divisionX * zoomX.target / 100.0) : cellWidth.target;
+    case 3: return frameOrShape ? static_cast<int32_t>(divisionY * zoomY.target / 100.0) : cellHeight.target;
+    case 4: return pattern.target;
+    case 5: return Interpolate(opacity);
+    case 6: return Interpolate(angle);
     case 7: {
-      const double zoomX = Interpolate(zoomXTarget, zoomXStart);
-      return static_cast<int32_t>(zoomX != 100.0 ? zoomX : Interpolate(zoomYTarget, zoomYStart));
+      const double drawnZoomX = Interpolate(zoomX);
+      return static_cast<int32_t>(drawnZoomX != 100.0 ? drawnZoomX : Interpolate(zoomY));
     }
     case 8: return erased ? 0 : (MouseOver() ? 1 : 0);
     case 9: return !erased && (!erasing || changeTimer > 0) ? 1 : 0;
     case 10: return isStringPicture ? (text.IsFullyTypedNextFrame() ? 1 : 0) : -1;
-    case 11: return static_cast<int32_t>(Interpolate(zoomXTarget, zoomXStart));
-    case 12: return static_cast<int32_t>(Interpolate(zoomYTarget, zoomYStart));
+    case 11: return static_cast<int32_t>(Interpolate(zoomX));
+    case 12: return static_cast<int32_t>(Interpolate(zoomY));
     case 13:
     case 14:
     case 15:

@@ -3,6 +3,7 @@
 // hold. The groups are not in version order: the six location values of
 // version 115 come after the version-117 group.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,92 @@ int32_t Truncated(double value) {
                                          static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
+// The groups of whole numbers, listed once for the writer and the reader
+// (for a const picture they list const fields).
+template <typename Picture>
+auto EffectFields(Picture& p) {
+  auto& e = p.effects;
+  return std::array{&e.tint.target[0],
+                    &e.tint.start[0],
+                    &e.tint.left,
+                    &e.tint.total,
+                    &e.shift.target[0],
+                    &e.shift.target[1],
+                    &e.shift.start[0],
+                    &e.shift.start[1],
+                    &e.shift.left,
+                    &e.shift.total,
+                    &e.scale.target[PICTURE_SCALE_CENTRE_X],
+                    &e.scale.start[PICTURE_SCALE_CENTRE_X],
+                    &e.scale.target[PICTURE_SCALE_CENTRE_Y],
+                    &e.scale.start[PICTURE_SCALE_CENTRE_Y],
+                    &e.scale.left,
+                    &e.scale.total,
+                    &e.scale.target[PICTURE_SCALE_PERCENT],
+                    &e.scale.start[PICTURE_SCALE_PERCENT]};
+}
+
+template <typename Picture>
+auto BlinkFields(Picture& p) {
+  auto& blink = p.effects.blink;
+  return std::array{&blink.color, &blink.period, &blink.phase, &blink.mode};
+}
+
+template <typename Picture>
+auto BeatFields(Picture& p) {
+  auto& beat = p.effects.beat;
+  return std::array{&beat.zoomX, &beat.zoomY, &beat.phase, &beat.period, &beat.pause};
+}
+
+template <typename Picture>
+auto AnimationFields(Picture& p) {
+  auto& a = p.effects.animation;
+  return std::array{&a.first, &a.last, &a.countdown, &a.interval, &a.mode, &a.current};
+}
+
+template <typename Picture>
+auto LocationFields(Picture& p) {
+  return std::array{&p.shownBy[1], &p.shownBy[2], &p.shownBy[3], &p.movedBy[1], &p.movedBy[2], &p.movedBy[3]};
+}
+
+template <typename Picture>
+auto ShapeFields(Picture& p) {
+  return std::array{&p.shapeKind, &p.shapeParam, &p.shapeFilled};
+}
+
+// The pixel-exact flag sits among the extra effects.
+template <typename Picture>
+auto PivotFields(Picture& p) {
+  auto& e = p.effects;
+  return std::array{&e.pivot.target[0],       &e.pivot.start[0],      &e.pivot.target[1],
+                    &e.pivot.start[1],        &e.pivot.total,         &e.pivot.left,
+                    &e.extraZoom.target[0],   &e.extraZoom.start[0],  &e.extraZoom.target[1],
+                    &e.extraZoom.start[1],    &e.extraZoom.total,     &e.extraZoom.left,
+                    &e.extraAngle.target[0],  &e.extraAngle.start[0], &e.extraAngle.total,
+                    &e.extraAngle.left,       &p.pixelExact,          &e.extraOpacity.target[0],
+                    &e.extraOpacity.start[0], &e.extraOpacity.total,  &e.extraOpacity.left};
+}
+
+template <typename Picture>
+auto MovieFields(Picture& p) {
+  return std::array{&p.moviePosition, &p.moviePlaying, &p.movieLoops, &p.movieVolume, &p.movieSpeed};
+}
+
+template <typename Picture>
+auto CutFields(Picture& p) {
+  return std::array{&p.useMask, &p.captureSource, &p.cutActive, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight};
+}
+
+template <size_t N>
+void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields) {
+  for (const int32_t* field : fields) stream.WriteInt32(*field);
+}
+
+template <size_t N>
+void ReadFields(SaveFieldReader& read, const std::array<int32_t*, N>& fields) {
+  for (int32_t* field : fields) read.Int32(*field);
+}
+
 }  // namespace
 
 bool Game_Picture::SaveState(SaveStream& stream) const {
@@ -46,43 +133,30 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteByte(isFramePicture);
   stream.WriteString16(isStringPicture ? text.sourceText : sourceName);
   for (const int32_t value :
-       {Truncated(xTarget), Truncated(yTarget), divisionX, divisionY, patternTarget, opacityTarget, blendTarget,
-        changeTimer, changeTotal, Truncated(zoomXTarget), Truncated(zoomYTarget), angleTarget, colorTarget[0],
-        colorTarget[1], colorTarget[2], colorStart[0], colorStart[1], colorStart[2]}) {
+       {Truncated(x.target), Truncated(y.target), divisionX, divisionY, pattern.target, opacity.target, blend.target,
+        changeTimer, changeTotal, Truncated(zoomX.target), Truncated(zoomY.target), angle.target, color.target[0],
+        color.target[1], color.target[2], color.start[0], color.start[1], color.start[2]}) {
     stream.WriteInt32(value);
   }
-  for (const int32_t value : {tintColor, tintStartColor, tintLeft, tintTotal, shiftX, shiftY, shiftXStart, shiftYStart,
-                              shiftLeft, shiftTotal, scaleCenterX, scaleCenterXStart, scaleCenterY, scaleCenterYStart,
-                              scaleLeft, scaleTotal, scalePercent, scalePercentStart}) {
-    stream.WriteInt32(value);
-  }
+  WriteFields(stream, EffectFields(*this));
   stream.WriteByte(followsMap);
   stream.WriteByte(tiledFrame);
   stream.WriteByte(fourCornerMode);
-  for (const double corner : cornerXTarget) stream.WriteInt32(Truncated(corner));
-  for (const double corner : cornerYTarget) stream.WriteInt32(Truncated(corner));
-  for (const int32_t value :
-       {blinkColor, blinkPeriod, blinkPhase, blinkMode,     beatZoomX,    beatZoomY, beatPhase,   beatPeriod,
-        beatPause,  animFirst,   animLast,   animCountdown, animInterval, animMode,  animCurrent, shownBy[1],
-        shownBy[2], shownBy[3],  movedBy[1], movedBy[2],    movedBy[3],   shapeKind, shapeParam,  shapeFilled}) {
-    stream.WriteInt32(value);
-  }
-  for (const int32_t value : {pivotX,           pivotXStart,   pivotY,          pivotYStart,       pivotTotal,
-                              pivotLeft,        extraZoomX,    extraZoomXStart, extraZoomY,        extraZoomYStart,
-                              extraZoomTotal,   extraZoomLeft, extraAngle,      extraAngleStart,   extraAngleTotal,
-                              extraAngleLeft,   pixelExact,    extraOpacity,    extraOpacityStart, extraOpacityTotal,
-                              extraOpacityLeft, moviePosition, moviePlaying,    movieLoops,        movieVolume,
-                              movieSpeed}) {
-    stream.WriteInt32(value);
-  }
+  for (const double corner : cornerX.target) stream.WriteInt32(Truncated(corner));
+  for (const double corner : cornerY.target) stream.WriteInt32(Truncated(corner));
+  WriteFields(stream, BlinkFields(*this));
+  WriteFields(stream, BeatFields(*this));
+  WriteFields(stream, AnimationFields(*this));
+  WriteFields(stream, LocationFields(*this));
+  WriteFields(stream, ShapeFields(*this));
+  WriteFields(stream, PivotFields(*this));
+  WriteFields(stream, MovieFields(*this));
   stream.WriteInt32(static_cast<int32_t>(imageFilters.size()));
   for (const std::vector<int32_t>& filter : imageFilters) {
     stream.WriteInt32(static_cast<int32_t>(filter.size()));
     for (const int32_t value : filter) stream.WriteInt32(value);
   }
-  for (const int32_t value : {useMask, captureSource, cutActive, cutX, cutWidth, cutY, cutHeight}) {
-    stream.WriteInt32(value);
-  }
+  WriteFields(stream, CutFields(*this));
   return true;
 }
 
@@ -103,16 +177,16 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
     sourceName = saved;
     nameInUse = saved;
   }
-  read.Double(xTarget);
-  read.Double(yTarget);
+  read.Double(x.target);
+  read.Double(y.target);
   read.Ints({&divisionX, &divisionY});
   if (!read.Ok()) return false;
 
   if (applyImages && isStringPicture) {
     notReady = 0;
     MeasureTextSize();
-    cellWidthStart = cellWidth;
-    cellHeightStart = cellHeight;
+    cellWidth.Settle();
+    cellHeight.Settle();
   } else if (applyImages && !sourceName.empty()) {
     if (isFramePicture && sourceName.starts_with("<")) {
       notReady = 0;
@@ -124,45 +198,31 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
       divisionY = savedY;
     } else if (LoadPictureImage(*this, divisionX, divisionY, sourceName)) {
       notReady = 0;
-      PlatformGetImageSize(imageHandle, &cellWidthStart, &cellHeightStart);
+      PlatformGetImageSize(imageHandle, &cellWidth.start, &cellHeight.start);
     }
   }
 
-  read.Ints({&patternTarget, &opacityTarget, &blendTarget, &changeTimer, &changeTotal});
-  read.Double(zoomXTarget);
-  read.Double(zoomYTarget);
-  read.Ints({&angleTarget, &colorTarget[0], &colorTarget[1], &colorTarget[2], &colorStart[0], &colorStart[1],
-             &colorStart[2]});
-  if (version >= VERSION_EFFECTS) {
-    read.Ints({&tintColor, &tintStartColor, &tintLeft, &tintTotal, &shiftX, &shiftY, &shiftXStart, &shiftYStart,
-               &shiftLeft, &shiftTotal, &scaleCenterX, &scaleCenterXStart, &scaleCenterY, &scaleCenterYStart,
-               &scaleLeft, &scaleTotal, &scalePercent, &scalePercentStart});
-  }
+  read.Ints({&pattern.target, &opacity.target, &blend.target, &changeTimer, &changeTotal});
+  read.Double(zoomX.target);
+  read.Double(zoomY.target);
+  read.Ints({&angle.target, &color.target[0], &color.target[1], &color.target[2], &color.start[0], &color.start[1],
+             &color.start[2]});
+  if (version >= VERSION_EFFECTS) ReadFields(read, EffectFields(*this));
   if (version >= VERSION_FOLLOWS_MAP) read.Byte(followsMap);
   if (version >= VERSION_CORNERS) {
     read.Byte(tiledFrame);
     read.Byte(fourCornerMode);
-    for (double& corner : cornerXTarget) read.Double(corner);
-    for (double& corner : cornerYTarget) read.Double(corner);
+    for (double& corner : cornerX.target) read.Double(corner);
+    for (double& corner : cornerY.target) read.Double(corner);
   }
-  if (version >= VERSION_BLINK) read.Ints({&blinkColor, &blinkPeriod, &blinkPhase, &blinkMode});
-  if (version >= VERSION_BEAT) read.Ints({&beatZoomX, &beatZoomY, &beatPhase, &beatPeriod, &beatPause});
-  if (version >= VERSION_ANIMATION) {
-    read.Ints({&animFirst, &animLast, &animCountdown, &animInterval, &animMode, &animCurrent});
-  }
-  if (version >= VERSION_LOCATIONS) {
-    read.Ints({&shownBy[1], &shownBy[2], &shownBy[3], &movedBy[1], &movedBy[2], &movedBy[3]});
-  }
-  if (version >= VERSION_SHAPES) read.Ints({&shapeKind, &shapeParam, &shapeFilled});
-  if (version >= VERSION_PIVOT) {
-    read.Ints({&pivotX,          &pivotXStart,   &pivotY,          &pivotYStart,       &pivotTotal,
-               &pivotLeft,       &extraZoomX,    &extraZoomXStart, &extraZoomY,        &extraZoomYStart,
-               &extraZoomTotal,  &extraZoomLeft, &extraAngle,      &extraAngleStart,   &extraAngleTotal,
-               &extraAngleLeft,  &pixelExact,    &extraOpacity,    &extraOpacityStart, &extraOpacityTotal,
-               &extraOpacityLeft});
-  }
+  if (version >= VERSION_BLINK) ReadFields(read, BlinkFields(*this));
+  if (version >= VERSION_BEAT) ReadFields(read, BeatFields(*this));
+  if (version >= VERSION_ANIMATION) ReadFields(read, AnimationFields(*this));
+  if (version >= VERSION_LOCATIONS) ReadFields(read, LocationFields(*this));
+  if (version >= VERSION_SHAPES) ReadFields(read, ShapeFields(*this));
+  if (version >= VERSION_PIVOT) ReadFields(read, PivotFields(*this));
   if (version >= VERSION_MOVIE) {
-    read.Ints({&moviePosition, &moviePlaying, &movieLoops, &movieVolume, &movieSpeed});
+    ReadFields(read, MovieFields(*this));
     movieRestorePending = 1;
   }
   if (version >= VERSION_FILTERS) {
@@ -174,13 +234,13 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
       filter.assign(static_cast<size_t>(valueCount), 0);
       for (int32_t& value : filter) read.Int32(value);
     }
-    read.Ints({&useMask, &captureSource, &cutActive, &cutX, &cutWidth, &cutY, &cutHeight});
+    ReadFields(read, CutFields(*this));
   }
   if (!read.Ok()) return false;
 
   if (cutActive) {
-    cellWidth = std::min(cutWidth, cellWidth);
-    cellHeight = std::min(cutHeight, cellHeight);
+    cellWidth.target = std::min(cutWidth, cellWidth.target);
+    cellHeight.target = std::min(cutHeight, cellHeight.target);
   }
   // Captures do not survive a load, nor pictures without a source.
   if ((!isStringPicture && sourceName.empty()) || captureSource >= PICTURE_CAPTURE_MAP) {

@@ -68,11 +68,13 @@ void Game_Picture::SwitchSourceName(const std::string& source) {
     // Leaving four-corner mode: the picture stands where its corners are drawn now.
     fourCornerMode = 0;
     for (int i = 0; i < 4; ++i) {
-      cornerXStart[i] = ChangeRuns() ? std::trunc(Interpolate(cornerXTarget[i], cornerXStart[i])) : cornerXTarget[i];
-      cornerYStart[i] = ChangeRuns() ? std::trunc(Interpolate(cornerYTarget[i], cornerYStart[i])) : cornerYTarget[i];
+      cornerX.start[i] =
+          ChangeRuns() ? std::trunc(Interpolate(cornerX.target[i], cornerX.start[i])) : cornerX.target[i];
+      cornerY.start[i] =
+          ChangeRuns() ? std::trunc(Interpolate(cornerY.target[i], cornerY.start[i])) : cornerY.target[i];
     }
-    xTarget = xStart = Mean(cornerXStart);
-    yTarget = yStart = Mean(cornerYStart);
+    x.target = x.start = Mean(cornerX.start);
+    y.target = y.start = Mean(cornerY.start);
   }
   sourceName = source;
   nameInUse = source;
@@ -84,92 +86,92 @@ void Game_Picture::SwitchSourceName(const std::string& source) {
 // carry the opacity too).
 void Game_Picture::CarryStarts(bool keepOpacityStart) {
   if (changeTimer < 1) {
-    patternStart = patternTarget;
-    opacityStart = opacityTarget;
-    blendStart = blendTarget;
-    xStart = xTarget;
-    yStart = yTarget;
-    zoomXStart = zoomXTarget;
-    zoomYStart = zoomYTarget;
-    angleStart = angleTarget;
-    colorStart = colorTarget;
+    x.Settle();
+    y.Settle();
+    SettleSharedStarts();
     return;
   }
-  xStart = std::trunc(Interpolate(xTarget, xStart));
-  yStart = std::trunc(Interpolate(yTarget, yStart));
-  zoomXStart = Interpolate(zoomXTarget, zoomXStart);
-  zoomYStart = Interpolate(zoomYTarget, zoomYStart);
-  angleStart = Interpolate(angleTarget, angleStart);
-  if (keepOpacityStart) opacityStart = Interpolate(opacityTarget, opacityStart);
-  for (int i = 0; i < 3; ++i) colorStart[i] = Interpolate(colorTarget[i], colorStart[i]);
+  x.start = std::trunc(Interpolate(x));
+  y.start = std::trunc(Interpolate(y));
+  if (keepOpacityStart) opacity.start = Interpolate(opacity);
+  CarrySharedStarts();
 }
 
 void Game_Picture::CarryCornerStarts() {
   if (changeTimer < 1) {
-    cornerXStart = cornerXTarget;
-    cornerYStart = cornerYTarget;
-    zoomXStart = zoomXTarget;
-    zoomYStart = zoomYTarget;
-    angleStart = angleTarget;
-    colorStart = colorTarget;
-    patternStart = patternTarget;
-    opacityStart = opacityTarget;
-    blendStart = blendTarget;
+    cornerX.Settle();
+    cornerY.Settle();
+    SettleSharedStarts();
     return;
   }
   for (int i = 0; i < 4; ++i) {
-    cornerXStart[i] = std::trunc(Interpolate(cornerXTarget[i], cornerXStart[i]));
-    cornerYStart[i] = std::trunc(Interpolate(cornerYTarget[i], cornerYStart[i]));
+    cornerX.start[i] = std::trunc(Interpolate(cornerX.target[i], cornerX.start[i]));
+    cornerY.start[i] = std::trunc(Interpolate(cornerY.target[i], cornerY.start[i]));
   }
-  zoomXStart = Interpolate(zoomXTarget, zoomXStart);
-  zoomYStart = Interpolate(zoomYTarget, zoomYStart);
-  angleStart = Interpolate(angleTarget, angleStart);
-  for (int i = 0; i < 3; ++i) colorStart[i] = Interpolate(colorTarget[i], colorStart[i]);
+  CarrySharedStarts();
+}
+
+// The pairs both forms carry, whether placed by position or by corners.
+void Game_Picture::SettleSharedStarts() {
+  pattern.Settle();
+  opacity.Settle();
+  blend.Settle();
+  zoomX.Settle();
+  zoomY.Settle();
+  angle.Settle();
+  color.Settle();
+}
+
+void Game_Picture::CarrySharedStarts() {
+  zoomX.start = Interpolate(zoomX);
+  zoomY.start = Interpolate(zoomY);
+  angle.start = Interpolate(angle);
+  for (int i = 0; i < 3; ++i) color.start[i] = Interpolate(color.target[i], color.start[i]);
 }
 
 // Four-corner mode: the picture's centre goes to (x, y), or every corner
 // moves by (x, y).
-void Game_Picture::SetCornersToCentre(double x, double y, bool relative) {
-  const double dx = relative ? x : x - std::trunc(Mean(cornerXStart));
-  const double dy = relative ? y : y - std::trunc(Mean(cornerYStart));
+void Game_Picture::SetCornersToCentre(double centreX, double centreY, bool relative) {
+  const double dx = relative ? centreX : centreX - std::trunc(Mean(cornerX.start));
+  const double dy = relative ? centreY : centreY - std::trunc(Mean(cornerY.start));
   for (int i = 0; i < 4; ++i) {
-    cornerXTarget[i] = cornerXStart[i] + dx;
-    cornerYTarget[i] = cornerYStart[i] + dy;
+    cornerX.target[i] = cornerX.start[i] + dx;
+    cornerY.target[i] = cornerY.start[i] + dy;
   }
 }
 
 // A new anchor on the same image keeps the picture where it is drawn.
 void Game_Picture::CompensateAnchorChange(int32_t newAnchor) {
-  const int32_t dx = AnchorOffsetX(anchor, cellWidth) - AnchorOffsetX(newAnchor, cellWidth);
-  const int32_t dy = AnchorOffsetY(anchor, cellHeight) - AnchorOffsetY(newAnchor, cellHeight);
-  xStart -= static_cast<int32_t>(dx * zoomXStart / 100);
-  yStart -= static_cast<int32_t>(dy * zoomYStart / 100);
+  const int32_t dx = AnchorOffsetX(anchor, cellWidth.target) - AnchorOffsetX(newAnchor, cellWidth.target);
+  const int32_t dy = AnchorOffsetY(anchor, cellHeight.target) - AnchorOffsetY(newAnchor, cellHeight.target);
+  x.start -= static_cast<int32_t>(dx * zoomX.start / 100);
+  y.start -= static_cast<int32_t>(dy * zoomY.start / 100);
 }
 
-void Game_Picture::SetTargets(int32_t pattern, int32_t opacity, int32_t blend, int32_t zoomX, int32_t zoomY,
-                              int32_t angle, int32_t colorCode, bool zoomsTogether) {
-  if (pattern != PICTURE_VALUE_KEEP) patternTarget = pattern;
-  if (opacity != PICTURE_VALUE_KEEP) opacityTarget = opacity;
-  if (blend != PICTURE_BLEND_KEEP) blendTarget = blend;
+void Game_Picture::SetTargets(int32_t newPattern, int32_t newOpacity, int32_t newBlend, int32_t newZoomX,
+                              int32_t newZoomY, int32_t newAngle, int32_t colorCode, bool zoomsTogether) {
+  if (newPattern != PICTURE_VALUE_KEEP) pattern.target = newPattern;
+  if (newOpacity != PICTURE_VALUE_KEEP) opacity.target = newOpacity;
+  if (newBlend != PICTURE_BLEND_KEEP) blend.target = newBlend;
   if (zoomsTogether) {
-    if (zoomX != PICTURE_VALUE_KEEP && zoomY != PICTURE_VALUE_KEEP) {
-      zoomXTarget = zoomX;
-      zoomYTarget = zoomY;
+    if (newZoomX != PICTURE_VALUE_KEEP && newZoomY != PICTURE_VALUE_KEEP) {
+      zoomX.target = newZoomX;
+      zoomY.target = newZoomY;
     }
   } else {
-    if (zoomX != PICTURE_VALUE_KEEP) zoomXTarget = zoomX;
-    if (zoomY != PICTURE_VALUE_KEEP) zoomYTarget = zoomY;
+    if (newZoomX != PICTURE_VALUE_KEEP) zoomX.target = newZoomX;
+    if (newZoomY != PICTURE_VALUE_KEEP) zoomY.target = newZoomY;
   }
-  if (angle != PICTURE_VALUE_KEEP) angleTarget = angle;
-  if (!(colorCode & PICTURE_COLOR_KEEP)) colorTarget = PictureColorOffsets(colorCode);
+  if (newAngle != PICTURE_VALUE_KEEP) angle.target = newAngle;
+  if (!(colorCode & PICTURE_COLOR_KEEP)) color.target = PictureColorOffsets(colorCode);
 }
 
 // Image pictures may not ask for a pattern beyond their cells.
 bool Game_Picture::PatternAllowed() const {
   if (isStringPicture || isFramePicture) return true;
   const size_t count = patternHandles.size();
-  if (count == 0 || static_cast<int64_t>(count) >= patternTarget) return true;
-  ReportPicturePatternTooLarge(number, patternTarget, static_cast<int32_t>(count));
+  if (count == 0 || static_cast<int64_t>(count) >= pattern.target) return true;
+  ReportPicturePatternTooLarge(number, pattern.target, static_cast<int32_t>(count));
   return false;
 }
 
@@ -191,8 +193,8 @@ void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& 
   if (fourCornerShow) {
     shapeKind = PICTURE_SHAPE_NONE;
     if (!fourCornerMode) {
-      cornerXTarget = {drawnLeft, drawnRight, drawnLeft, drawnRight};
-      cornerYTarget = {drawnTop, drawnTop, drawnBottom, drawnBottom};
+      cornerX.target = {drawnLeft, drawnRight, drawnLeft, drawnRight};
+      cornerY.target = {drawnTop, drawnTop, drawnBottom, drawnBottom};
     }
   } else {
     shapeFilled = 1;
@@ -201,20 +203,20 @@ void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& 
   pixelExact = gSystem.pictureDrawModeDefault;
   if (!shape && !DivisionAllowed(show)) return;
 
-  double x = show.x;
-  double y = show.y;
-  std::array<double, 4> cornerX{};
-  std::array<double, 4> cornerY{};
+  double atX = show.x;
+  double atY = show.y;
+  std::array<double, 4> atCornersX{};
+  std::array<double, 4> atCornersY{};
   for (int i = 0; i < 4; ++i) {
-    cornerX[i] = show.cornerX[i];
-    cornerY[i] = show.cornerY[i];
+    atCornersX[i] = show.cornerX[i];
+    atCornersY[i] = show.cornerY[i];
   }
   if (fourCornerShow) {
-    FollowMap(show, cornerX.data(), cornerY.data(), 4);
+    FollowMap(show, atCornersX.data(), atCornersY.data(), 4);
   } else {
-    FollowMap(show, &x, &y, 1);
+    FollowMap(show, &atX, &atY, 1);
   }
-  const int32_t blend = show.flags & PICTURE_FLAG_BLEND_MASK;
+  const int32_t blendMode = show.flags & PICTURE_FLAG_BLEND_MASK;
   if (!fourCornerShow) tiledFrame = (show.flags & PICTURE_FLAG_TILED_FRAME) ? 1 : 0;
   previousImageHandle = imageHandle;
 
@@ -238,39 +240,39 @@ void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& 
 
   if (fourCornerShow) {
     for (int i = 0; i < 4; ++i) {
-      cornerXTarget[i] = cornerX[i] + (show.relative ? cornerXStart[i] : 0);
-      cornerYTarget[i] = cornerY[i] + (show.relative ? cornerYStart[i] : 0);
+      cornerX.target[i] = atCornersX[i] + (show.relative ? cornerX.start[i] : 0);
+      cornerY.target[i] = atCornersY[i] + (show.relative ? cornerY.start[i] : 0);
     }
   } else if (fourCornerMode) {
-    SetCornersToCentre(x, y, show.relative != 0);
+    SetCornersToCentre(atX, atY, show.relative != 0);
   } else {
-    xTarget = x + (show.relative ? xStart : 0);
-    yTarget = y + (show.relative ? yStart : 0);
+    x.target = atX + (show.relative ? x.start : 0);
+    y.target = atY + (show.relative ? y.start : 0);
     if (previousImageHandle != 0) CompensateAnchorChange(show.anchor);
   }
 
-  SetTargets(show.pattern, show.opacity, blend, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
+  SetTargets(show.pattern, show.opacity, blendMode, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
   anchor = static_cast<int16_t>(show.anchor);
 
   if (previousImageHandle == 0) {
     // A new picture fades in from nothing at the given values.
-    patternStart = show.pattern;
-    blendStart = blend;
-    angleStart = fourCornerShow && show.angle == PICTURE_VALUE_KEEP ? 0 : show.angle;
-    xStart = xTarget;
-    yStart = yTarget;
-    zoomXStart = show.zoomX;
-    zoomYStart = show.zoomY;
-    colorStart = colorTarget;
+    pattern.start = show.pattern;
+    blend.start = blendMode;
+    angle.start = fourCornerShow && show.angle == PICTURE_VALUE_KEEP ? 0 : show.angle;
+    x.Settle();
+    y.Settle();
+    zoomX.start = show.zoomX;
+    zoomY.start = show.zoomY;
+    color.Settle();
     if (fourCornerShow) {
-      cornerXStart = cornerXTarget;
-      cornerYStart = cornerYTarget;
+      cornerX.Settle();
+      cornerY.Settle();
     }
-    opacityStart = 0;
+    opacity.start = 0;
   }
   previousAnchor = anchor;
-  cellWidthStart = cellWidth;
-  cellHeightStart = cellHeight;
+  cellWidth.Settle();
+  cellHeight.Settle();
 
   if (!PatternAllowed()) return;
   wrapOffsetX = 0;
@@ -296,8 +298,8 @@ void Game_Picture::Move(const PictureMoveParams& move) {
     SetCornersToCentre(move.x, move.y, move.relative != 0);
   } else {
     CarryStarts(true);
-    xTarget = move.x + (move.relative ? xStart : 0);
-    yTarget = move.y + (move.relative ? yStart : 0);
+    x.target = move.x + (move.relative ? x.start : 0);
+    y.target = move.y + (move.relative ? y.start : 0);
   }
   previousAnchor = anchor;
   SetTargets(move.pattern, move.opacity, move.blend, move.zoomX, move.zoomY, move.angle, move.colorCode, true);
@@ -308,21 +310,17 @@ void Game_Picture::Move(const PictureMoveParams& move) {
 
 // The rectangle drawn now, as four corners.
 void Game_Picture::TakeRectangleAsCorners() {
-  const double zoomX = Interpolate(zoomXTarget, zoomXStart);
-  const double zoomY = Interpolate(zoomYTarget, zoomYStart);
-  const double w = Interpolate(cellWidth, cellWidthStart) * zoomX / 100;
-  const double h = Interpolate(cellHeight, cellHeightStart) * zoomY / 100;
-  const double x = Interpolate(xTarget, xStart);
-  const double y = Interpolate(yTarget, yStart);
+  const double w = Interpolate(cellWidth) * Interpolate(zoomX) / 100;
+  const double h = Interpolate(cellHeight) * Interpolate(zoomY) / 100;
   const double round = gScreenScale == 1 ? 0.5 : 0;
-  const double left = std::trunc(x - AnchorOffsetX(anchor, w));
-  const double top = std::trunc(y - AnchorOffsetY(anchor, h));
+  const double left = std::trunc(Interpolate(x) - AnchorOffsetX(anchor, w));
+  const double top = std::trunc(Interpolate(y) - AnchorOffsetY(anchor, h));
   drawnLeft = left;
   drawnTop = top;
   drawnRight = std::trunc(left + w + round);
   drawnBottom = std::trunc(top + h + round);
-  cornerXTarget = {drawnLeft, drawnRight, drawnLeft, drawnRight};
-  cornerYTarget = {drawnTop, drawnTop, drawnBottom, drawnBottom};
+  cornerX.target = {drawnLeft, drawnRight, drawnLeft, drawnRight};
+  cornerY.target = {drawnTop, drawnTop, drawnBottom, drawnBottom};
 }
 
 void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
@@ -343,8 +341,8 @@ void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
   CarryCornerStarts();
   previousAnchor = anchor;
   for (int i = 0; i < 4; ++i) {
-    cornerXTarget[i] = move.cornerX[i] + (move.relative ? cornerXStart[i] : 0);
-    cornerYTarget[i] = move.cornerY[i] + (move.relative ? cornerYStart[i] : 0);
+    cornerX.target[i] = move.cornerX[i] + (move.relative ? cornerX.start[i] : 0);
+    cornerY.target[i] = move.cornerY[i] + (move.relative ? cornerY.start[i] : 0);
   }
   SetTargets(move.pattern, move.opacity, move.blend, move.zoomX, move.zoomY, move.angle, move.colorCode, true);
   if (!PatternAllowed()) return;
@@ -360,8 +358,8 @@ void Game_Picture::Erase(int32_t frames, int32_t delay, int32_t colorCode) {
   }
   if (erasing) return;
   changeTimer = changeTotal = frames;
-  colorStart = colorTarget;
-  if (!(colorCode & PICTURE_COLOR_KEEP)) colorTarget = PictureColorOffsets(colorCode);
+  color.Settle();
+  if (!(colorCode & PICTURE_COLOR_KEEP)) color.target = PictureColorOffsets(colorCode);
   erasing = 1;
   if (frames < 1) {
     DropFilterCopy();

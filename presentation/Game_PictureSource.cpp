@@ -127,8 +127,8 @@ bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& s
     if (cut.restAt != std::string::npos) source.erase(0, cut.restAt);
     if (!source.starts_with("<")) {
       if (!LoadPictureImage(*this, show.divisionX, show.divisionY, source)) return false;
-      cellWidth = std::min(cellWidth, cutWidth);
-      cellHeight = std::min(cellHeight, cutHeight);
+      cellWidth.target = std::min(cellWidth.target, cutWidth);
+      cellHeight.target = std::min(cellHeight.target, cutHeight);
     }
   }
   if (source.starts_with("<SCREENSHOT>")) {
@@ -142,12 +142,12 @@ bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& s
   }
   if (cutActive) {
     // Fitted into the cell; a reversed or empty cut keeps one pixel.
-    cutX = std::max(std::min(cutX, cellWidth - 1), 0);
-    cutY = std::max(std::min(cutY, cellHeight - 1), 0);
-    cutWidth = std::max(std::min(cutWidth, std::max(cellWidth - cutX, 1)), 1);
-    cutHeight = std::max(std::min(cutHeight, std::max(cellHeight - cutY, 1)), 1);
-    cellWidth = std::min(cellWidth, cutWidth);
-    cellHeight = std::min(cellHeight, cutHeight);
+    cutX = std::max(std::min(cutX, cellWidth.target - 1), 0);
+    cutY = std::max(std::min(cutY, cellHeight.target - 1), 0);
+    cutWidth = std::max(std::min(cutWidth, std::max(cellWidth.target - cutX, 1)), 1);
+    cutHeight = std::max(std::min(cutHeight, std::max(cellHeight.target - cutY, 1)), 1);
+    cellWidth.target = std::min(cellWidth.target, cutWidth);
+    cellHeight.target = std::min(cellHeight.target, cutHeight);
   }
   return true;
 }
@@ -203,10 +203,10 @@ bool Game_Picture::LoadUncachedImage(int32_t wantedX, int32_t wantedY, const std
   }
   imageHandle = image;
   patternHandles = DerivePictureCells(image, cutX, cutY);
-  cellWidthStart = cellWidth;
-  cellHeightStart = cellHeight;
-  cellWidth = width / cutX;
-  cellHeight = height / cutY;
+  cellWidth.Settle();
+  cellHeight.Settle();
+  cellWidth.target = width / cutX;
+  cellHeight.target = height / cutY;
   divisionX = wantedX;
   divisionY = wantedY;
   shapeKind = PICTURE_SHAPE_NONE;

@@ -7,7 +7,7 @@
 
 void Game_Picture::MeasureTextSize() {
   text.typingSpeed = gSystem.stringPictureTextSpeed;
-  text.MeasureText(&cellWidth, &cellHeight);
+  text.MeasureText(&cellWidth.target, &cellHeight.target);
 }
 
 // The text step: the show of a text always counts as the show of a new
@@ -29,8 +29,8 @@ void Game_Picture::TakeText(const std::string& source) {
   imageHandle = 0;
   previousImageHandle = 0;
   MeasureTextSize();
-  cellWidthStart = cellWidth;
-  cellHeightStart = cellHeight;
+  cellWidth.Settle();
+  cellHeight.Settle();
 }
 
 void Game_Picture::ShowText(const PictureShowParams& given, const std::string& source) {
@@ -47,29 +47,29 @@ void Game_Picture::ShowText(const PictureShowParams& given, const std::string& s
   isFramePicture = 0;
   DropFilterCopy();
   pixelExact = gSystem.pictureDrawModeDefault;
-  double x = show.x;
-  double y = show.y;
-  FollowMap(show, &x, &y, 1);
-  const int32_t blend = show.flags & PICTURE_FLAG_BLEND_MASK;
+  double atX = show.x;
+  double atY = show.y;
+  FollowMap(show, &atX, &atY, 1);
+  const int32_t blendMode = show.flags & PICTURE_FLAG_BLEND_MASK;
   TakeText(source);
   TickTimer();
   CarryStarts(false);
-  xTarget = x + (show.relative ? xStart : 0);
-  yTarget = y + (show.relative ? yStart : 0);
-  SetTargets(show.pattern, show.opacity, blend, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
+  x.target = atX + (show.relative ? x.start : 0);
+  y.target = atY + (show.relative ? y.start : 0);
+  SetTargets(show.pattern, show.opacity, blendMode, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
   anchor = static_cast<int16_t>(show.anchor);
-  text.originX = static_cast<float>(xTarget * gScreenScale);
-  text.originY = static_cast<float>(yTarget * gScreenScale);
+  text.originX = static_cast<float>(x.target * gScreenScale);
+  text.originY = static_cast<float>(y.target * gScreenScale);
   // Always a new picture: it fades in from nothing at the given values.
-  patternStart = show.pattern;
-  blendStart = blend;
-  angleStart = angleTarget;
-  xStart = xTarget;
-  yStart = yTarget;
-  zoomXStart = show.zoomX;
-  zoomYStart = show.zoomY;
-  colorStart = colorTarget;
-  opacityStart = 0;
+  pattern.start = show.pattern;
+  blend.start = blendMode;
+  angle.Settle();
+  x.Settle();
+  y.Settle();
+  zoomX.start = show.zoomX;
+  zoomY.start = show.zoomY;
+  color.Settle();
+  opacity.start = 0;
   previousAnchor = anchor;
   wrapOffsetX = 0;
   wrapOffsetY = 0;

@@ -12,15 +12,6 @@
 
 namespace {
 
-// A first equal to the last gives no step.
-int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
-
-// A counter that falls by one per update; at 0 the start takes the target.
-void CountDown(int32_t& left, int32_t& start, int32_t target) {
-  if (left <= 0) return;
-  if (--left < 1) start = target;
-}
-
 PictureShowParams ShowFromQueue(const std::vector<int32_t>& op) {
   PictureShowParams show;
   show.kind = op[1];
@@ -108,73 +99,28 @@ void Game_Picture::RunDueOperations() {
   }
 }
 
+// Every effect steps once per update; a once-through animation shows its
+// patterns as the picture's own.
 void Game_Picture::UpdateEffects() {
-  for (int32_t* left : {&colorFlashLeft, &pulseLeft, &tintLeft, &shiftLeft}) {
-    if (*left > 0) --*left;
-  }
-  if (shakeCount > 0 && --shakePhase < 1) {
-    // An even count from 100000 up never ends.
-    if (shakeCount >= 100000 && shakeCount % 2 == 0) shakeCount += 2;
-    --shakeCount;
-    shakePhase = 2 * shakePeriod;
-  }
-  CountDown(scaleLeft, scalePercentStart, scalePercent);
-  if (blinkPeriod > 0) {
-    if (blinkMode == 0) blinkPhase = (blinkPhase + 1) % (2 * blinkPeriod);
-    if (blinkMode == 1) blinkPhase = (blinkPhase + 1) % blinkPeriod;
-  }
-  if (beatPeriod > 0 && --beatPhase <= -beatPause) beatPhase = 2 * beatPeriod;
-  if (animInterval > 0 && --animCountdown == 0) {
-    const int32_t step = Sign(animLast - animFirst);
-    switch (animMode) {
-      case 0:
-        if (animCurrent == animLast) {
-          animInterval = 0;
-        } else {
-          animCountdown = animInterval;
-          animCurrent += step;
-          patternTarget = animCurrent;
-        }
-        break;
-      case 1:
-        animCountdown = animInterval;
-        animCurrent = animCurrent == animLast ? animFirst : animCurrent + step;
-        break;
-      case 2:
-        animCountdown = animInterval;
-        if (animCurrent != animLast) {
-          animCurrent += step;
-        } else {
-          animMode = -2;
-          animCurrent -= step;
-        }
-        break;
-      case -2:
-        animCountdown = animInterval;
-        if (animCurrent == animFirst) {
-          animMode = 2;
-          animCurrent += step;
-        } else {
-          animCurrent -= step;
-        }
-        break;
-      default: break;
-    }
-  }
-
-  pivotActive = !(pivotLeft < 1 && pivotX == 0 && pivotY == 0);
-  if (pivotLeft > 0 && --pivotLeft < 1) {
-    pivotXStart = pivotX;
-    pivotYStart = pivotY;
-  }
-  extraZoomActive = !(extraZoomLeft < 1 && extraZoomX == 100 && extraZoomY == 100);
-  if (extraZoomLeft > 0 && --extraZoomLeft < 1) {
-    extraZoomXStart = extraZoomX;
-    extraZoomYStart = extraZoomY;
-  }
-  CountDown(extraAngleLeft, extraAngleStart, extraAngle);
-  CountDown(extraOpacityLeft, extraOpacityStart, extraOpacity);
-  extraAngleOpacityActive = !(extraAngleLeft == 0 && extraOpacityLeft == 0 && extraAngle == 0 && extraOpacity == 0);
+  PictureEffects& e = effects;
+  e.flash.Step();
+  e.pulse.Step();
+  e.tint.Step();
+  e.shift.Step();
+  e.shake.Step();
+  // The scale's centre keeps its start when the change ends.
+  if (e.scale.Step()) e.scale.start[PICTURE_SCALE_PERCENT] = e.scale.target[PICTURE_SCALE_PERCENT];
+  e.blink.Step();
+  e.beat.Step();
+  if (e.animation.Step()) pattern.target = e.animation.current;
+  e.pivotActive = !e.pivot.RestsAt(0);
+  if (e.pivot.Step()) e.pivot.Settle();
+  e.extraZoomActive = !e.extraZoom.RestsAt(100);
+  if (e.extraZoom.Step()) e.extraZoom.Settle();
+  if (e.extraAngle.Step()) e.extraAngle.Settle();
+  if (e.extraOpacity.Step()) e.extraOpacity.Settle();
+  e.extraAngleOpacityActive = !(e.extraAngle.left == 0 && e.extraOpacity.left == 0 && e.extraAngle.target[0] == 0 &&
+                                e.extraOpacity.target[0] == 0);
 }
 
 void Game_Picture::UpdateMovie() {

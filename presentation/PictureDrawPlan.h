@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+class Game_Picture;
+
 enum class PictureGeometry : uint8_t {
   IMAGE,        // an unturned image: the box
   TURNED,       // a turned image: the point its cell centre lands on
@@ -40,6 +42,10 @@ struct PictureDrawPlan {
   // A text's origin in screen pixels.
   float originX = 0, originY = 0;
 };
+
+// Works out this frame's plan; false when the picture shows nothing. Erasing
+// pictures stand still, and the drawn rectangle is stored for the mouse test.
+bool PlanPictureDraw(Game_Picture& picture, PictureDrawPlan& plan);
 
 // Blend mode of the kit for a picture's blend; past the table: none.
 int32_t PictureKitBlendMode(int32_t blend);

@@ -67,10 +67,10 @@ int32_t MakeSourceImage(Game_Picture& picture, const std::string& name, bool& ma
 void TakeEntry(Game_Picture& picture, const PictureCacheEntry& entry) {
   picture.imageHandle = entry.handle;
   picture.patternHandles = entry.patterns;
-  picture.cellWidthStart = picture.cellWidth;
-  picture.cellHeightStart = picture.cellHeight;
-  picture.cellWidth = entry.cellWidth;
-  picture.cellHeight = entry.cellHeight;
+  picture.cellWidth.Settle();
+  picture.cellHeight.Settle();
+  picture.cellWidth.target = entry.cellWidth;
+  picture.cellHeight.target = entry.cellHeight;
   picture.divisionX = entry.divisionX;
   picture.divisionY = entry.divisionY;
   picture.shapeKind = PICTURE_SHAPE_NONE;

@@ -208,26 +208,26 @@ std::string FormatPictureHeadLine(const Game_Picture& picture, int32_t mapScroll
   if (picture.fourCornerMode) {
     std::array<int32_t, 8> corners{};
     for (int i = 0; i < 4; ++i) {
-      corners[2 * i] = Truncated(picture.Interpolate(picture.cornerXTarget[i], picture.cornerXStart[i]));
-      corners[2 * i + 1] = Truncated(picture.Interpolate(picture.cornerYTarget[i], picture.cornerYStart[i]));
+      corners[2 * i] = Truncated(picture.Interpolate(picture.cornerX.target[i], picture.cornerX.start[i]));
+      corners[2 * i + 1] = Truncated(picture.Interpolate(picture.cornerY.target[i], picture.cornerY.start[i]));
     }
     return FormatTranslated(u"■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s", picture.number,
                             corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
                             corners[7], Translated(u"自由変形:").c_str(), source.c_str());
   }
-  int32_t x = Truncated(picture.Interpolate(picture.xTarget, picture.xStart));
-  int32_t y = Truncated(picture.Interpolate(picture.yTarget, picture.yStart));
+  int32_t x = Truncated(picture.Interpolate(picture.x));
+  int32_t y = Truncated(picture.Interpolate(picture.y));
   if (picture.followsMap) {
     x -= mapScrollX / 4;
     y -= mapScrollY / 4;
   }
   x += picture.wrapOffsetX;
   y += picture.wrapOffsetY;
-  int32_t width = picture.cellWidth;
-  int32_t height = picture.cellHeight;
+  int32_t width = picture.cellWidth.target;
+  int32_t height = picture.cellHeight.target;
   if (picture.isFramePicture) {
-    width = Truncated(width * picture.zoomXTarget / 100);
-    height = Truncated(height * picture.zoomYTarget / 100);
+    width = Truncated(width * picture.zoomX.target / 100);
+    height = Truncated(height * picture.zoomY.target / 100);
   }
   return FormatTranslated(u"■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s", picture.number, x, y,
                           AnchorName(picture.anchor).c_str(), width, height, Translated(KindLabel(picture)).c_str(),
@@ -239,10 +239,9 @@ std::string FormatPictureMotionLine(const Game_Picture& picture) {
   int32_t delay = 0;
   if (!picture.delayedOps.empty() && picture.delayedOps.front().size() >= 2) delay = picture.delayedOps.front()[0];
   return FormatTranslated(u"　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)",
-                          picture.Interpolate(picture.opacityTarget, picture.opacityStart),
-                          picture.Interpolate(picture.angleTarget, picture.angleStart),
-                          Truncated(picture.Interpolate(picture.zoomXTarget, picture.zoomXStart)),
-                          Truncated(picture.Interpolate(picture.zoomYTarget, picture.zoomYStart)), remaining, delay);
+                          picture.Interpolate(picture.opacity), picture.Interpolate(picture.angle),
+                          Truncated(picture.Interpolate(picture.zoomX)), Truncated(picture.Interpolate(picture.zoomY)),
+                          remaining, delay);
 }
 
 std::string FormatPictureOriginLine(const Game_Picture& picture) {

@@ -88,15 +88,15 @@ TEST_F(TestPlayOverlays, PageBarSharesTheWidthAndShowsNothingWithoutATotal) {
 TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   Game_Picture moving;
   moving.number = 12;
-  moving.xTarget = 100;
-  moving.xStart = 0;
-  moving.yTarget = 50;
-  moving.yStart = 50;
+  moving.x.target = 100;
+  moving.x.start = 0;
+  moving.y.target = 50;
+  moving.y.start = 50;
   moving.changeTimer = 1;  // a quarter of the move left
   moving.changeTotal = 4;
   moving.anchor = 1;
-  moving.cellWidth = 32;
-  moving.cellHeight = 48;
+  moving.cellWidth.target = 32;
+  moving.cellHeight.target = 48;
   moving.sourceName = "Picture/a.png";
   EXPECT_EQ(FormatPictureHeadLine(moving, 400, 0),
             "■ID: 12 / X:75 Y:50 [中心] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
@@ -110,10 +110,10 @@ TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   Game_Picture frame;
   frame.number = 3;
   frame.isFramePicture = 1;
-  frame.cellWidth = 100;
-  frame.cellHeight = 40;
-  frame.zoomXTarget = 150;
-  frame.zoomYTarget = 50;
+  frame.cellWidth.target = 100;
+  frame.cellHeight.target = 40;
+  frame.zoomX.target = 150;
+  frame.zoomY.target = 50;
   frame.sourceName = "Window.png";
   EXPECT_EQ(FormatPictureHeadLine(frame, 0, 0), "■ID: 3 / X:0 Y:0 [左上] サイズ=X:150 Y:20 / ウィンドウ:Window.png");
 
@@ -127,10 +127,10 @@ TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   Game_Picture corners;
   corners.number = 5;
   corners.fourCornerMode = 1;
-  corners.cornerXTarget = {10, 20, 30, 40};
-  corners.cornerYTarget = {1, 2, 3, 4};
-  corners.cornerXStart = {10, 20, 30, 40};
-  corners.cornerYStart = {1, 2, 3, 4};
+  corners.cornerX.target = {10, 20, 30, 40};
+  corners.cornerY.target = {1, 2, 3, 4};
+  corners.cornerX.start = {10, 20, 30, 40};
+  corners.cornerY.start = {1, 2, 3, 4};
   corners.sourceName = "b.png";
   EXPECT_EQ(FormatPictureHeadLine(corners, 0, 0),
             "■ID: 5 / 左上[10,1] 右上[20,2] 左下[30,3] 右下[40,4] / 自由変形:b.png");
@@ -138,14 +138,14 @@ TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
 
 TEST_F(TestPlayOverlays, PictureMotionAndOriginLines) {
   Game_Picture picture;
-  picture.opacityTarget = 255;
-  picture.opacityStart = 55;
-  picture.angleTarget = 900;
-  picture.angleStart = 900;
-  picture.zoomXTarget = 200;
-  picture.zoomXStart = 100;
-  picture.zoomYTarget = 100;
-  picture.zoomYStart = 100;
+  picture.opacity.target = 255;
+  picture.opacity.start = 55;
+  picture.angle.target = 900;
+  picture.angle.start = 900;
+  picture.zoomX.target = 200;
+  picture.zoomX.start = 100;
+  picture.zoomY.target = 100;
+  picture.zoomY.start = 100;
   picture.changeTimer = 5;
   picture.changeTotal = 10;
   picture.delayedOps = {{30, 2, 0}};

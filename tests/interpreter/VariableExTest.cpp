@@ -239,9 +239,9 @@ TEST(VariableEx, PictureFieldsReadTheShownPicture) {
   VariableExWorld world;
   Game_Picture picture;
   picture.number = 7;
-  picture.xTarget = picture.xStart = 120;
-  picture.yTarget = picture.yStart = 45;
-  picture.opacityTarget = picture.opacityStart = 200;
+  picture.x.target = picture.x.start = 120;
+  picture.y.target = picture.y.start = 45;
+  picture.opacity.target = picture.opacity.start = 200;
   gPictures.pictures.push_back(picture);
   gPictures.RebuildIndex();
   // The picture number is read as a value: a variable may hold it.

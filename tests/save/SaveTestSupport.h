@@ -112,8 +112,8 @@ class SaveTest : public testing::Test {
     gPlayer.y = 8;
     Game_Picture picture;
     picture.number = 12;
-    picture.xTarget = 30;
-    picture.yTarget = -40;
+    picture.x.target = 30;
+    picture.y.target = -40;
     picture.isStringPicture = 1;
     picture.text.sourceText = "絵の文字";
     gPictures.pictures.push_back(picture);

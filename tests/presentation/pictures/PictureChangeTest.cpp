@@ -14,11 +14,11 @@ class PictureChangeTest : public PictureTest {
   static void ShowA(PictureShowParams show) { gPictures.ShowImageRange(1, 1, "Picture/a.png", show); }
   static int32_t Opacity() {
     const Game_Picture& p = Picture(1);
-    return p.Interpolate(p.opacityTarget, p.opacityStart);
+    return p.Interpolate(p.opacity.target, p.opacity.start);
   }
   static double X() {
     const Game_Picture& p = Picture(1);
-    return p.Interpolate(p.xTarget, p.xStart);
+    return p.Interpolate(p.x.target, p.x.start);
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(PictureChangeTest, AShowDuringAMoveStartsWhereThePictureIsDrawn) {
   UpdateFrames(5);
   EXPECT_DOUBLE_EQ(X(), 50);
   ShowA(Show(200, 0, 10));
-  EXPECT_DOUBLE_EQ(Picture(1).xStart, 60);  // drawn after this show's own tick: 100 - 100 * 4 / 10
+  EXPECT_DOUBLE_EQ(Picture(1).x.start, 60);  // drawn after this show's own tick: 100 - 100 * 4 / 10
   UpdateFrames(5);
   EXPECT_DOUBLE_EQ(X(), 130);
 }
@@ -66,7 +66,7 @@ TEST_F(PictureChangeTest, AMoveDuringAMoveStartsTheOpacityFromTheDrawnOne) {
   PictureMoveParams back = MoveTo(0, 0, 10);
   back.opacity = 0;
   gPictures.MoveRange(1, 1, back);
-  EXPECT_EQ(Picture(1).opacityStart, 120);  // drawn after the move's own tick: 200 - 200 * 4 / 10
+  EXPECT_EQ(Picture(1).opacity.start, 120);  // drawn after the move's own tick: 200 - 200 * 4 / 10
 }
 
 TEST_F(PictureChangeTest, AMoveChangesTheZoomsOnlyWhenBothAreGiven) {
@@ -75,12 +75,12 @@ TEST_F(PictureChangeTest, AMoveChangesTheZoomsOnlyWhenBothAreGiven) {
   move.zoomX = 150;
   move.zoomY = PICTURE_VALUE_KEEP;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomXTarget, 100);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomYTarget, 100);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 100);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 100);
   move.zoomY = 50;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomXTarget, 150);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomYTarget, 50);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 50);
 }
 
 TEST_F(PictureChangeTest, ANewAnchorStartsFromWhereThePictureIsDrawn) {
@@ -91,8 +91,8 @@ TEST_F(PictureChangeTest, ANewAnchorStartsFromWhereThePictureIsDrawn) {
   ShowA(centred);
   const Game_Picture& p = Picture(1);
   // The start, taken about the new anchor, is the old top-left corner.
-  EXPECT_DOUBLE_EQ(p.xStart, 120);
-  EXPECT_DOUBLE_EQ(p.yStart, 110);
+  EXPECT_DOUBLE_EQ(p.x.start, 120);
+  EXPECT_DOUBLE_EQ(p.y.start, 110);
   EXPECT_EQ(p.previousAnchor, 1);
   EXPECT_EQ(p.anchor, 1);
 }
@@ -121,7 +121,7 @@ TEST_F(PictureChangeTest, DelayedOperationsRunWhenTheirFramesHavePassed) {
   EXPECT_TRUE(Picture(1).notReady);
   UpdateFrames(1);
   EXPECT_FALSE(Picture(1).notReady);
-  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 10);
+  EXPECT_DOUBLE_EQ(Picture(1).x.target, 10);
 }
 
 TEST_F(PictureChangeTest, ADelayedMoveDoesNotReviveAnErasedPictureButADelayedShowDoes) {
@@ -141,7 +141,7 @@ TEST_F(PictureChangeTest, ADelayedMoveDoesNotReviveAnErasedPictureButADelayedSho
   UpdateFrames(5);
   ASSERT_NE(gPictures.Find(1), nullptr);
   EXPECT_FALSE(Picture(1).erased);
-  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 70);
+  EXPECT_DOUBLE_EQ(Picture(1).x.target, 70);
 }
 
 TEST_F(PictureChangeTest, APatternBeyondTheCellsIsReportedAndStartsNoChange) {
@@ -153,7 +153,7 @@ TEST_F(PictureChangeTest, APatternBeyondTheCellsIsReportedAndStartsNoChange) {
   move.pattern = 3;
   gPictures.MoveRange(1, 1, move);
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
-  EXPECT_EQ(Picture(1).patternTarget, 3);
+  EXPECT_EQ(Picture(1).pattern.target, 3);
   EXPECT_DOUBLE_EQ(X(), 90);  // no change runs: the targets show at once
 }
 
@@ -162,26 +162,26 @@ TEST_F(PictureChangeTest, PatternAnimationOnceStepsDownAndStops) {
   show.divisionX = 4;
   ShowA(show);
   Game_Picture& p = Picture(1);
-  p.animFirst = p.animCurrent = 3;
-  p.animLast = 1;
-  p.animCountdown = p.animInterval = 1;
-  std::vector<int32_t> seen{p.animCurrent};
+  p.effects.animation.first = p.effects.animation.current = 3;
+  p.effects.animation.last = 1;
+  p.effects.animation.countdown = p.effects.animation.interval = 1;
+  std::vector<int32_t> seen{p.effects.animation.current};
   for (int i = 0; i < 5; ++i) {
     gPictures.UpdateAll();
-    seen.push_back(Picture(1).animCurrent);
+    seen.push_back(Picture(1).effects.animation.current);
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{3, 2, 1, 1, 1, 1}));
-  EXPECT_EQ(Picture(1).animInterval, 0);
-  EXPECT_EQ(Picture(1).patternTarget, 1);
+  EXPECT_EQ(Picture(1).effects.animation.interval, 0);
+  EXPECT_EQ(Picture(1).pattern.target, 1);
 }
 
 TEST_F(PictureChangeTest, AnEvenShakeCountFromOneHundredThousandNeverEnds) {
   ShowA(Show(0, 0, 0));
-  Picture(1).shakeCount = 100000;
-  Picture(1).shakePeriod = 1;
+  Picture(1).effects.shake.count = 100000;
+  Picture(1).effects.shake.period = 1;
   for (int i = 0; i < 1000; ++i) {
     gPictures.UpdateAll();
-    ASSERT_GE(Picture(1).shakeCount, 100000) << "after " << i + 1 << " updates";
+    ASSERT_GE(Picture(1).effects.shake.count, 100000) << "after " << i + 1 << " updates";
   }
 }
 
@@ -202,7 +202,33 @@ TEST_F(PictureChangeTest, ColourCodesGiveOffsetsAndTheKeepBitKeepsThem) {
   PictureMoveParams move = MoveTo(0, 0, 0);
   move.colorCode = PICTURE_COLOR_KEEP | PICTURE_COLOR_NORMAL;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_EQ(Picture(1).colorTarget, (std::array<int32_t, 3>{-254, -254, 0}));
+  EXPECT_EQ(Picture(1).color.target, (std::array<int32_t, 3>{-254, -254, 0}));
+}
+
+// An effect's change heads for its new target from the value drawn now
+// (products in 64 bits, truncated toward zero) and ends on its last update.
+TEST(CountedChangeTest, RetargetStartsFromTheValueDrawnNowAndStepsToTheTarget) {
+  const struct {
+    const char* name;
+    int32_t target, start, left, total;
+    int32_t to, frames;
+    int32_t startAfter;
+  } cases[] = {
+      {"halfway up", 100, 0, 5, 10, 50, 4, 50},
+      {"a third down, truncated toward zero", -7, 0, 1, 2, 0, 3, -4},
+      {"a total of 0 counts as 1", 10, 20, 1, 0, 0, 2, 20},
+      {"products past 32 bits", 2000000000, -2000000000, 3, 4, 0, 1, -1000000000},
+      {"at rest", 30, 0, 0, 9, 60, 0, 30},
+  };
+  for (const auto& c : cases) {
+    CountedChange<1> change{{c.target}, {c.start}, c.left, c.total};
+    change.Retarget({c.to}, c.frames);
+    EXPECT_EQ(change.start[0], c.startAfter) << c.name;
+    EXPECT_EQ(change.target[0], c.to) << c.name;
+    for (int32_t i = 0; i < c.frames; ++i) EXPECT_EQ(change.Step(), i == c.frames - 1) << c.name << " update " << i;
+    EXPECT_FALSE(change.Step()) << c.name;
+    EXPECT_EQ(change.Current(), c.to) << c.name;
+  }
 }
 
 }  // namespace
@@ -228,8 +254,8 @@ TEST_F(PictureMapFollowTest, AFollowingPictureKeepsMapPixelsAndIsDrawnLessTheScr
   show.flags = PICTURE_FLAG_FOLLOWS_MAP;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
   Game_Picture& p = Picture(1);
-  EXPECT_DOUBLE_EQ(p.xTarget, 820);
-  EXPECT_DOUBLE_EQ(p.yTarget, 9);
+  EXPECT_DOUBLE_EQ(p.x.target, 820);
+  EXPECT_DOUBLE_EQ(p.y.target, 9);
   gPictures.UpdateAll();
   gMap.scrollX = 0;
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
@@ -239,12 +265,12 @@ TEST_F(PictureMapFollowTest, AFollowingPictureKeepsMapPixelsAndIsDrawnLessTheScr
   show.y = 0;
   show.relative = 1;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
-  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 825);
+  EXPECT_DOUBLE_EQ(Picture(1).x.target, 825);
   // Leaving the map: a relative show gives back the scroll.
   gMap.scrollX = 100 * 4;
   show.flags = 0;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
-  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 825 + 5 - 100);
+  EXPECT_DOUBLE_EQ(Picture(1).x.target, 825 + 5 - 100);
   EXPECT_FALSE(Picture(1).followsMap);
 }
 

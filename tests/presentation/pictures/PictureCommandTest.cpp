@@ -34,12 +34,12 @@ class PictureCommandTest : public PictureTest {
 TEST_F(PictureCommandTest, AShortShowTakesTheDefaults) {
   Run({0, 5, 0, 1, 1, 1, 255, 30, 40});  // ten ints: no colour, delay or zoom element
   Game_Picture& p = Picture(5);
-  EXPECT_DOUBLE_EQ(p.xTarget, 30);
-  EXPECT_DOUBLE_EQ(p.yTarget, 40);
-  EXPECT_EQ(p.colorTarget, (std::array<int32_t, 3>{0, 0, 0}));
-  EXPECT_DOUBLE_EQ(p.zoomXTarget, 100);
+  EXPECT_DOUBLE_EQ(p.x.target, 30);
+  EXPECT_DOUBLE_EQ(p.y.target, 40);
+  EXPECT_EQ(p.color.target, (std::array<int32_t, 3>{0, 0, 0}));
+  EXPECT_DOUBLE_EQ(p.zoomX.target, 100);
   EXPECT_TRUE(p.delayedOps.empty());
-  EXPECT_EQ(p.cellWidth, 20);
+  EXPECT_EQ(p.cellWidth.target, 20);
 }
 
 TEST_F(PictureCommandTest, ARangeRunsBetweenItsEndsEitherWayRound) {
@@ -59,15 +59,15 @@ TEST_F(PictureCommandTest, ColoursZoomModesAndBlendsAreDecoded) {
       0 | (1 << 8) | (3 << 20), 1, 0, 1, 1, 1, 255, 0, 0, 150, 0, 0, 0x2000000, 0, 0, 300, -5, 100, 50};
   Run(ints);
   Game_Picture& p = Picture(1);
-  EXPECT_DOUBLE_EQ(p.zoomXTarget, 150);
-  EXPECT_DOUBLE_EQ(p.zoomYTarget, 50);
-  EXPECT_EQ(p.colorTarget, PictureColorOffsets(200 << 16 | 0 << 8 | 100));
-  EXPECT_EQ(p.blendTarget, 1);
+  EXPECT_DOUBLE_EQ(p.zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(p.zoomY.target, 50);
+  EXPECT_EQ(p.color.target, PictureColorOffsets(200 << 16 | 0 << 8 | 100));
+  EXPECT_EQ(p.blend.target, 1);
   // A move in zoom mode 4 keeps the zoom.
   Run({1 | (4 << 20), 1, 0, 0, 0, 1, 255, 5, 5, 10, 0});
-  EXPECT_DOUBLE_EQ(Picture(1).zoomXTarget, 150);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomYTarget, 50);
-  EXPECT_DOUBLE_EQ(Picture(1).xTarget, 5);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 50);
+  EXPECT_DOUBLE_EQ(Picture(1).x.target, 5);
 }
 
 TEST_F(PictureCommandTest, FourCornersComeFromTheirElements) {
@@ -76,8 +76,8 @@ TEST_F(PictureCommandTest, FourCornersComeFromTheirElements) {
   Run(ints);
   Game_Picture& p = Picture(2);
   EXPECT_TRUE(p.fourCornerMode);
-  EXPECT_EQ(p.cornerXTarget, (std::array<double, 4>{10, 20, 30, 40}));
-  EXPECT_EQ(p.cornerYTarget, (std::array<double, 4>{11, 21, 31, 41}));
+  EXPECT_EQ(p.cornerX.target, (std::array<double, 4>{10, 20, 30, 40}));
+  EXPECT_EQ(p.cornerY.target, (std::array<double, 4>{11, 21, 31, 41}));
 }
 
 TEST_F(PictureCommandTest, AWatchedNumberIsTracedWithItsDelay) {

@@ -165,7 +165,7 @@ TEST_F(PictureDrawTest, AColourAboveAHundredPercentAddsASecondPass) {
   EXPECT_EQ(Pixel(12, 12), GREY);  // neutral: one pass at full brightness
   show.colorCode = 150 << 16 | 100 << 8 | 100;
   gPictures.ShowImageRange(1, 1, "Picture/g.png", show);
-  EXPECT_EQ(Picture(1).colorTarget[0], 127);
+  EXPECT_EQ(Picture(1).color.target[0], 127);
   DrawFrame();
   // The normal pass, then the image added at brightness (127, 0, 0).
   EXPECT_EQ(Pixel(12, 12), Rgb(100 + 50, 100, 100));
@@ -287,12 +287,12 @@ TEST_F(PictureDrawTest, ATurnedTextTurnsAboutItsBoxCentre) {
   p.number = 1;
   p.isStringPicture = 1;
   p.notReady = 0;
-  p.cellWidth = p.cellWidthStart = 100;
-  p.cellHeight = p.cellHeightStart = 20;
-  p.xTarget = p.xStart = 200;
-  p.yTarget = p.yStart = 100;
-  p.angleTarget = p.angleStart = 900;
-  p.opacityTarget = p.opacityStart = 255;
+  p.cellWidth.target = p.cellWidth.start = 100;
+  p.cellHeight.target = p.cellHeight.start = 20;
+  p.x.target = p.x.start = 200;
+  p.y.target = p.y.start = 100;
+  p.angle.target = p.angle.start = 900;
+  p.opacity.target = p.opacity.start = 255;
   p.Draw(1);
   EXPECT_NEAR(p.text.originX, 260, 1e-3);
   EXPECT_NEAR(p.text.originY, 60, 1e-3);

@@ -31,8 +31,8 @@ TEST_F(PictureImageCacheTest, PicturesShareOneImagePerNameAndDivision) {
   ASSERT_EQ(Entries(), 1u);
   EXPECT_EQ(PlatformGetImageHandleCount() - handlesBefore, 5);  // the image and four cells
   EXPECT_EQ(Picture(1).patternHandles, Picture(2).patternHandles);
-  EXPECT_EQ(Picture(1).cellWidth, 32);
-  EXPECT_EQ(Picture(1).cellHeight, 16);
+  EXPECT_EQ(Picture(1).cellWidth.target, 32);
+  EXPECT_EQ(Picture(1).cellHeight.target, 16);
   ShowSheet(3, 1, 1);
   EXPECT_EQ(Entries(), 2u);
 }
@@ -56,7 +56,7 @@ TEST_F(PictureImageCacheTest, ADivisionLargerThanTheImageIsReportedAndCutWhole) 
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].message.find("100"), std::string::npos);
   EXPECT_EQ(Picture(1).patternHandles.size(), 1u);
-  EXPECT_EQ(Picture(1).cellWidth, 64);
+  EXPECT_EQ(Picture(1).cellWidth.target, 64);
   EXPECT_EQ(gPictureImageCache.entries[0].divisionX, 100);  // the key keeps the request
 }
 
@@ -129,7 +129,7 @@ TEST_F(PictureImageCacheTest, APictureInsideAnArchiveLoads) {
   gDataFromArchive = 1;
   ShowSheet(1, 2, 1, "Picture/inside.png");
   EXPECT_FALSE(Picture(1).erased);
-  EXPECT_EQ(Picture(1).cellWidth, 32);
+  EXPECT_EQ(Picture(1).cellWidth.target, 32);
   EXPECT_TRUE(TakeRecordedErrors().empty());
   EndArchiveLayer();
 }
@@ -143,7 +143,7 @@ TEST_F(PictureImageCacheTest, ReleasingANameReloadsEveryPictureShowingIt) {
   ASSERT_EQ(Entries(), 1u);
   EXPECT_NE(Picture(1).imageHandle, oldImage);
   EXPECT_EQ(Picture(1).imageHandle, Picture(2).imageHandle);
-  EXPECT_EQ(Picture(1).cellWidth, 16);
+  EXPECT_EQ(Picture(1).cellWidth.target, 16);
 }
 
 TEST_F(PictureImageCacheTest, TheSourceNameQueryNamesThePictureOrNothing) {
@@ -163,7 +163,7 @@ TEST_F(PictureImageCacheTest, TheScreenCaptureIsTakenOncePerFrame) {
   EXPECT_EQ(Picture(1).captureSource, PICTURE_CAPTURE_SCREEN);
   gPictures.ShowImageRange(2, 2, "<SCREENSHOT>", Show(0, 0, 0));
   EXPECT_EQ(gSystem.screenCaptureImage, first);
-  EXPECT_EQ(Picture(1).cellWidth, 32);
+  EXPECT_EQ(Picture(1).cellWidth.target, 32);
   gScreenWidth = 640;
   gScreenHeight = 480;
 }

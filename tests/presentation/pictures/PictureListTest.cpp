@@ -53,11 +53,11 @@ TEST_F(PictureListTest, FindIndexIsTheLowerBoundWithFreshOrStaleKeys) {
 TEST_F(PictureListTest, ACopyReplacesTheTargetWhichGoesAtTheNextUpdate) {
   ShowA(1, 1);
   ShowA(100, 100);
-  gPictures.pictures[0].xTarget = 42;
+  gPictures.pictures[0].x.target = 42;
   gPictures.CopyToRange(100, 101, 1, false);
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 100, 100, 101}));
   EXPECT_FALSE(gPictures.pictures[1].erased);
-  EXPECT_DOUBLE_EQ(gPictures.pictures[1].xTarget, 42);
+  EXPECT_DOUBLE_EQ(gPictures.pictures[1].x.target, 42);
   EXPECT_TRUE(gPictures.pictures[2].erased);
   gPictures.UpdateAll();
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 100, 101}));

@@ -61,10 +61,10 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   show.colorCode = 0x646400;
   gPictures.ShowImageRange(3, 4, "Picture/a.png", show);
   Game_Picture& p = Picture(4);
-  p.shakeCount = 7;  // not saved
-  p.blinkColor = 9;
-  p.animCurrent = 2;
-  p.pivotX = 5;
+  p.effects.shake.count = 7;  // not saved
+  p.effects.blink.color = 9;
+  p.effects.animation.current = 2;
+  p.effects.pivot.target[0] = 5;
   p.movieSpeed = 80;
   p.imageFilters = {{5, 1, 2, 3, 4}, {6}};
   p.cutActive = 1;
@@ -78,23 +78,23 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& q = Picture(4);
   EXPECT_EQ(q.sourceName, "Picture/a.png");
-  EXPECT_DOUBLE_EQ(q.xTarget, 30);
+  EXPECT_DOUBLE_EQ(q.x.target, 30);
   EXPECT_EQ(q.changeTimer, 19);
   EXPECT_EQ(q.changeTotal, 20);
-  EXPECT_DOUBLE_EQ(q.xStart, 0);  // starts are not saved
-  EXPECT_DOUBLE_EQ(q.zoomXTarget, 150);
-  EXPECT_EQ(q.colorTarget, (std::array<int32_t, 3>{0, 0, -254}));
-  EXPECT_EQ(q.blinkColor, 9);
-  EXPECT_EQ(q.animCurrent, 2);
-  EXPECT_EQ(q.pivotX, 5);
+  EXPECT_DOUBLE_EQ(q.x.start, 0);  // starts are not saved
+  EXPECT_DOUBLE_EQ(q.zoomX.target, 150);
+  EXPECT_EQ(q.color.target, (std::array<int32_t, 3>{0, 0, -254}));
+  EXPECT_EQ(q.effects.blink.color, 9);
+  EXPECT_EQ(q.effects.animation.current, 2);
+  EXPECT_EQ(q.effects.pivot.target[0], 5);
   EXPECT_EQ(q.movieSpeed, 80);
   EXPECT_EQ(q.movieRestorePending, 1);
-  EXPECT_EQ(q.shakeCount, 0);
+  EXPECT_EQ(q.effects.shake.count, 0);
   EXPECT_EQ(q.imageFilters, (std::vector<std::vector<int32_t>>{{5, 1, 2, 3, 4}, {6}}));
   EXPECT_FALSE(q.notReady);
-  EXPECT_EQ(q.cellWidth, 10);  // fitted to the cut
-  EXPECT_EQ(q.cellWidthStart, 40);
-  EXPECT_EQ(q.cellHeight, 20);
+  EXPECT_EQ(q.cellWidth.target, 10);  // fitted to the cut
+  EXPECT_EQ(q.cellWidth.start, 40);
+  EXPECT_EQ(q.cellHeight.target, 20);
 }
 
 TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
@@ -117,13 +117,13 @@ TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
     ASSERT_EQ(gPictures.pictures.size(), 1u) << c.version;
     const Game_Picture& p = gPictures.pictures[0];
     EXPECT_EQ(p.followsMap != 0, c.followsMap) << c.version;
-    EXPECT_EQ(p.blinkColor, c.blinkColor) << c.version;
-    EXPECT_EQ(p.beatZoomX, c.beatZoomX) << c.version;
-    EXPECT_EQ(p.animFirst, c.animFirst) << c.version;
+    EXPECT_EQ(p.effects.blink.color, c.blinkColor) << c.version;
+    EXPECT_EQ(p.effects.beat.zoomX, c.beatZoomX) << c.version;
+    EXPECT_EQ(p.effects.animation.first, c.animFirst) << c.version;
     EXPECT_EQ(p.shownBy[1], c.shownByEvent) << c.version;
     EXPECT_EQ(p.shapeKind, c.shapeKind) << c.version;
-    EXPECT_EQ(p.tintColor, c.version >= 105 ? 105 : PICTURE_COLOR_NORMAL) << c.version;
-    EXPECT_DOUBLE_EQ(p.yTarget, 22) << c.version;
+    EXPECT_EQ(p.effects.tint.target[0], c.version >= 105 ? 105 : PICTURE_COLOR_NORMAL) << c.version;
+    EXPECT_DOUBLE_EQ(p.y.target, 22) << c.version;
   }
 }
 

@@ -60,7 +60,7 @@ TEST_F(PictureSourceTest, AFrameImageIsCutIntoNineCellsAndKeepsItsSize) {
   const Game_Picture& p = ShowShape("Picture/a.png");
   EXPECT_FALSE(p.erased);
   EXPECT_EQ(p.patternHandles.size(), 9u);
-  EXPECT_EQ(p.cellWidth, 80 / 3);
+  EXPECT_EQ(p.cellWidth.target, 80 / 3);
   EXPECT_EQ(p.divisionX, 30);
   EXPECT_EQ(p.divisionY, 20);
 }
@@ -89,7 +89,7 @@ TEST_F(PictureSourceTest, TheCutPrefixIsFittedIntoTheCell) {
       EXPECT_EQ((std::array<int32_t, 4>{p.cutX, p.cutWidth, p.cutY, p.cutHeight}),
                 (std::array<int32_t, 4>{c.cutX, c.cutWidth, c.cutY, c.cutHeight}))
           << c.name;
-      EXPECT_EQ(p.cellWidth, c.cutWidth) << c.name;
+      EXPECT_EQ(p.cellWidth.target, c.cutWidth) << c.name;
       EXPECT_EQ(p.sourceName, "Picture/a.png") << c.name;
     }
     ++number;

@@ -36,15 +36,15 @@ TEST_F(StringPictureTest, TheTextIsMeasuredAndEveryShowFadesIn) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->isStringPicture);
   EXPECT_FALSE(p->notReady);
-  EXPECT_EQ(p->cellWidth, 30);
-  EXPECT_EQ(p->cellHeight, 20);
+  EXPECT_EQ(p->cellWidth.target, 30);
+  EXPECT_EQ(p->cellHeight.target, 20);
   EXPECT_EQ(GetPictureSourceName(1), CompileShown("\\f[20]abc"));
   for (int i = 0; i < 10; ++i) gPictures.UpdateAll();
   ShowText(1, "\\f[20]ab\nc", 10, 10, 10);
   p = gPictures.Find(1);
-  EXPECT_EQ(p->opacityStart, 0);
-  EXPECT_EQ(p->cellWidth, 20);
-  EXPECT_EQ(p->cellHeight, 20 + LINE_SPACING + 20);
+  EXPECT_EQ(p->opacity.start, 0);
+  EXPECT_EQ(p->cellWidth.target, 20);
+  EXPECT_EQ(p->cellHeight.target, 20 + LINE_SPACING + 20);
 }
 
 TEST_F(StringPictureTest, ADelayedStringShowRunsLater) {
@@ -52,7 +52,7 @@ TEST_F(StringPictureTest, ADelayedStringShowRunsLater) {
   EXPECT_FALSE(gPictures.Find(2)->isStringPicture);
   for (int i = 0; i < 3; ++i) gPictures.UpdateAll();
   EXPECT_TRUE(gPictures.Find(2)->isStringPicture);
-  EXPECT_EQ(gPictures.Find(2)->cellWidth, 10);
+  EXPECT_EQ(gPictures.Find(2)->cellWidth.target, 10);
 }
 
 TEST_F(StringPictureTest, TheTextIsDrawnInItsBox) {
@@ -86,7 +86,7 @@ TEST_F(StringPictureTest, ASavedTextIsMeasuredAgainAndCutToTheSaveField) {
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& first = gPictures.pictures[0];
   EXPECT_EQ(first.text.sourceText, CompileShown("\\f[20]abc"));
-  EXPECT_EQ(first.cellWidth, 30);
+  EXPECT_EQ(first.cellWidth.target, 30);
   EXPECT_FALSE(first.notReady);
   const std::string& cut = gPictures.pictures[1].text.sourceText;
   EXPECT_LE(cut.size(), 32766u);

@@ -1,0 +1,98 @@
+// The image filters, which work on a private copy of the picture's image so
+// that other pictures showing the same file keep it unfiltered.
+#include <algorithm>
+
+#include "platform/PlatformImage.h"
+#include "presentation/Game_Picture.h"
+
+namespace {
+
+enum ImageFilterKind : int32_t {
+  FILTER_HSB_RELATIVE = 0,
+  FILTER_HSB_ABSOLUTE = 1,
+  FILTER_BLUR = 2,
+  FILTER_INVERT = 3,
+  FILTER_LEVELS = 5,
+};
+
+}  // namespace
+
+void Game_Picture::DeriveCells() {
+  patternHandles.clear();
+  for (int32_t y = 0; y < divisionY; ++y) {
+    for (int32_t x = 0; x < divisionX; ++x) {
+      patternHandles.push_back(PlatformDeriveImage(x * cellWidth.target, y * cellHeight.target, cellWidth.target,
+                                                   cellHeight.target, imageHandle));
+    }
+  }
+}
+
+// The filter copy is an image of this picture alone, drawn from the shared
+// one; its cells are derived from it, so every cell shows the filtered image.
+// The shared cells are kept aside, never deleted: other pictures draw them.
+void Game_Picture::PrepareFilterCopy() {
+  if (filterCopyHandle != -1) return;
+  int32_t acrossCells = isFramePicture ? 3 : divisionX;
+  int32_t downCells = isFramePicture ? 3 : divisionY;
+  if (static_cast<int64_t>(acrossCells) * downCells != static_cast<int64_t>(patternHandles.size())) {
+    // The loader kept one cell (a division larger than the image).
+    acrossCells = downCells = 1;
+  }
+  const int32_t withAlpha = captureSource >= PICTURE_CAPTURE_MAP ? 0 : 1;
+  const int32_t copy =
+      PlatformMakeScreenImage(cellWidth.target * acrossCells, cellHeight.target * downCells, withAlpha);
+  if (copy == -1) return;
+  const int32_t target = PlatformGetDrawScreen();
+  PlatformSetDrawScreen(copy);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformSetDrawBright(255, 255, 255);
+  PlatformDrawImage(0, 0, imageHandle, 1);
+  PlatformSetDrawScreen(target);
+  unfilteredHandle = imageHandle;
+  unfilteredPatterns = patternHandles;
+  imageHandle = filterCopyHandle = copy;
+  const int32_t savedX = divisionX;
+  const int32_t savedY = divisionY;
+  divisionX = acrossCells;
+  divisionY = downCells;
+  DeriveCells();
+  divisionX = savedX;
+  divisionY = savedY;
+}
+
+void Game_Picture::ApplyImageFilter(const std::vector<int32_t>& filter) {
+  if (isStringPicture || shapeKind >= 0 || filter.empty()) return;
+  PrepareFilterCopy();
+  if (filterCopyHandle == -1) return;
+  auto value = [&](size_t i) { return i < filter.size() ? filter[i] : 0; };
+  const int32_t first = value(1), second = value(2), third = value(3), fourth = value(4);
+  switch (filter[0]) {
+    case FILTER_HSB_RELATIVE:
+      PlatformFilterImage(imageHandle, IMAGE_FILTER_HSB, 0, (first % 360 + 180) % 360 - 180, second, third);
+      break;
+    case FILTER_HSB_ABSOLUTE: PlatformFilterImage(imageHandle, IMAGE_FILTER_HSB, 1, first, second, third); break;
+    case FILTER_BLUR: {
+      const int32_t width = first <= 7 ? 8 : first <= 11 ? 16 : 32;
+      const int32_t strength = std::clamp(first, 0, 16) * (first + 1) * 10;
+      PlatformFilterImage(imageHandle, IMAGE_FILTER_GAUSS, width, strength);
+      break;
+    }
+    case FILTER_INVERT: PlatformFilterImage(imageHandle, IMAGE_FILTER_INVERT); break;
+    case FILTER_LEVELS:
+      PlatformFilterImage(imageHandle, IMAGE_FILTER_LEVEL, std::clamp(first, 0, 255), std::clamp(second, 0, 255), 100,
+                          std::clamp(third, 0, 255), std::clamp(fourth, 0, 255));
+      break;
+    default: break;
+  }
+}
+
+void Game_Picture::DropImageFilters() {
+  DropFilterCopy();
+  imageFilters.clear();
+  if (patternHandles.empty()) DeriveCells();
+}
+
+void Game_Picture::ReapplyImageFilters() {
+  const std::vector<std::vector<int32_t>> filters = imageFilters;
+  for (const std::vector<int32_t>& filter : filters) ApplyImageFilter(filter);
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the effect command has started on a picture. Each effect's fields
+// hold their values at rest by default, so turning every effect off is
+// putting back a default-made PictureEffects.
+#include <cstdint>
+
+#include "presentation/PictureChange.h"
+
+// Colour codes pack three percentages as red * 65536 + green * 256 + blue.
+inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;
+
+// A colour that fades out (a flash) or rises and falls (a pulse) over total updates.
+struct PictureColorFade {
+  int32_t color = 0;
+  int32_t total = 0;
+  int32_t left = 0;
+
+  void Start(int32_t code, int32_t frames) {
+    color = code;
+    total = left = frames;
+  }
+  void Step() {
+    if (left > 0) --left;
+  }
+};
+
+// Swings of x and y pixels, period updates each way; count half-swings remain.
+struct PictureShake {
+  int32_t x = 0, y = 0, count = 0, period = 0, phase = 0;
+
+  void Step() {
+    if (count < 1 || --phase >= 1) return;
+    // An even count from 100000 up never ends.
+    if (count >= 100000 && count % 2 == 0) count += 2;
+    --count;
+    phase = 2 * period;
+  }
+};
+
+// A colour that comes and goes: mode 0 a V, mode 1 a saw, over period updates.
+struct PictureBlink {
+  int32_t color = 0, period = 0, phase = 0, mode = 0;
+
+  void Step() {
+    if (period < 1) return;
+    if (mode == 0) phase = (phase + 1) % (2 * period);
+    if (mode == 1) phase = (phase + 1) % period;
+  }
+};
+
+// A zoom that swells by zoomX and zoomY percent and falls back, then pauses.
+struct PictureBeat {
+  int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
+
+  void Step() {
+    if (period > 0 && --phase <= -pause) phase = 2 * period;
+  }
+};
+
+// Patterns first..last in turn, one every interval updates: mode 0 once,
+// 1 round and round, 2 and -2 forth and back.
+struct PictureAnimation {
+  int32_t first = 0, last = 0, countdown = 0, interval = 0, mode = 0, current = 0;
+
+  // One update; true when a once-through animation moved to its next pattern.
+  bool Step() {
+    if (interval < 1 || --countdown != 0) return false;
+    // A first equal to the last gives no step.
+    const int32_t difference = last - first;
+    const int32_t step = (difference > 0) - (difference < 0);
+    switch (mode) {
+      case 0:
+        if (current == last) {
+          interval = 0;
+          return false;
+        }
+        countdown = interval;
+        current += step;
+        return true;
+      case 1:
+        countdown = interval;
+        current = current == last ? first : current + step;
+        return false;
+      case 2:
+        countdown = interval;
+        if (current != last) {
+          current += step;
+        } else {
+          mode = -2;
+          current -= step;
+        }
+        return false;
+      case -2:
+        countdown = interval;
+        if (current == first) {
+          mode = 2;
+          current += step;
+        } else {
+          current -= step;
+        }
+        return false;
+      default: return false;
+    }
+  }
+};
+
+// Indices of the scale change's values.
+inline constexpr size_t PICTURE_SCALE_CENTRE_X = 0;
+inline constexpr size_t PICTURE_SCALE_CENTRE_Y = 1;
+inline constexpr size_t PICTURE_SCALE_PERCENT = 2;
+
+struct PictureEffects {
+  PictureColorFade flash;
+  PictureColorFade pulse;
+  // Colour codes; the change runs channel by channel.
+  CountedChange<1> tint{{PICTURE_COLOR_NORMAL}, {PICTURE_COLOR_NORMAL}};
+  CountedChange<2> shift;
+  PictureShake shake;
+  // Scale about a point: centre x, centre y, percent.
+  CountedChange<3> scale{{0, 0, 100}, {0, 0, 100}};
+  PictureBlink blink;
+  PictureBeat beat;
+  PictureAnimation animation;
+  CountedChange<2> pivot;
+  CountedChange<2> extraZoom{{100, 100}, {100, 100}};
+  CountedChange<1> extraAngle;
+  CountedChange<1> extraOpacity;
+  // Whether the pivot, the extra zoom and the extra angle and opacity show,
+  // worked out by each update.
+  uint8_t extraZoomActive = 0, extraAngleOpacityActive = 0, pivotActive = 0;
+};
