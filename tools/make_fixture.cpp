@@ -11,6 +11,7 @@
 //   database BASE ... end   a database's ".dat" and ".project" files
 //   sound PATH ...          a sound file: a tone (WAV or Ogg Vorbis) or MIDI notes
 //   image PATH W H ... end  a PNG image of rectangles and coloured cells
+//   movie PATH W H N FPS    a short movie of N solid-coloured frames (".ogv", ".mp4")
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,6 +33,7 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
     {"database", fixture::DescribeDatabase},
     {"sound", fixture::DescribeSound},
     {"image", fixture::DescribeImage},
+    {"movie", fixture::DescribeMovie},
 };
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(MakeFixture, DemoGameLoads) {
   ASSERT_TRUE(commons.LoadFile(gDataPath + "BasicData/CommonEvent.dat"));
   Game_CommonEvents list;
   ASSERT_TRUE(ParseCommonEvents(commons, list, "CommonEvent.dat"));
-  ASSERT_EQ(list.GetCount(), 2);
+  ASSERT_EQ(list.GetCount(), 3);
   EXPECT_EQ(list[0].StartKind(), COMMON_EVENT_START_AUTORUN);
   // The demo's opening grows with the features it shows: its lines are found by their codes.
   const Game_CommandList& opening = list[0].commands;
@@ -61,18 +61,19 @@ TEST(MakeFixture, DemoGameLoads) {
   };
   EXPECT_TRUE(has(CMD_SOUND));
   // Quoted words keep escapes for the game ("\\" is one backslash) and "\n" is a line feed.
-  const std::string welcome = "<C>\\f[40]\\c[1]Demo Game\n\\f[22]\\c[0]\\EWelcome to the demo.\nPress Enter to go on.";
+  const std::string greeting = "Nice to meet you, \\cself[5]!\nDo you like it here?";
   EXPECT_TRUE(std::any_of(opening.begin(), opening.end(), [&](const Game_EventCommand& line) {
-    return line.Code() == CMD_MESSAGE && line.String(0) == welcome;
+    return line.Code() == CMD_MESSAGE && line.String(0) == greeting;
   }));
   // The name typed into the input box, the question with its choice, and a transition to the map.
   EXPECT_TRUE(has(CMD_SET_STRING));
   EXPECT_TRUE(has(CMD_CHOICE));
   EXPECT_TRUE(has(CMD_TRANSITION_EXECUTE));
   EXPECT_EQ(opening.back().Code(), CMD_END_OF_LIST);
-  for (const char* sound : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav"}) {
-    EXPECT_TRUE(fs::is_regular_file(gDataPath + sound)) << sound;
+  for (const char* file : {"BGM/theme.mid", "BGM/field.ogg", "SE/chime.wav", "Movie/field.ogv"}) {
+    EXPECT_TRUE(fs::is_regular_file(gDataPath + file)) << file;
   }
+  EXPECT_EQ(list[2].StartKind(), COMMON_EVENT_START_PARALLEL_IF);
   EXPECT_EQ(list[1].returnValueSlot, 10);
   EXPECT_EQ(list[1].commands[0].ints[4], 0x1000);
 
@@ -83,9 +84,10 @@ TEST(MakeFixture, DemoGameLoads) {
   Game_MapData map;
   ASSERT_TRUE(map.Load("MapData/Map000.mps"));
   EXPECT_EQ(map.header.width, 20);
-  ASSERT_EQ(map.events.size(), 4u);
+  ASSERT_EQ(map.events.size(), 5u);
   EXPECT_EQ(map.events[0].pages[0].graphic.fileName, "CharaChip/sign.png");
-  EXPECT_EQ(map.events[1].pages[0].graphic.fileName, "CharaChip/walker.png");
+  EXPECT_EQ(map.events[1].pages[0].graphic.fileName, "CharaChip/villager.png");
+  EXPECT_EQ(map.events[4].pages[0].graphic.fileName, "CharaChip/crystal.png");
   // The door starts on the player's touch and leads to the field.
   EXPECT_EQ(map.events[3].pages[0].conditions.leadingByte, 3);
   Game_MapData field;
@@ -95,13 +97,16 @@ TEST(MakeFixture, DemoGameLoads) {
   EXPECT_EQ(map.Tile(0, 19, 14), 2);  // the stone along the bottom
   EXPECT_EQ(map.Tile(1, 0, 0), MAP_TILE_EMPTY);
   // The map's images: the base tiles eight to a row, the water auto-tile
-  // three frames of five patterns, the characters' 3 x 4 sheets, the choice
-  // window's frame and cursor.
+  // three frames of five patterns, the characters' 3 x 4 sheets, the window
+  // frame, the choice cursor and the message window's two-frame arrow.
   const struct {
     const char* path;
     uint32_t width, height;
-  } images[] = {{"MapChip/base.png", 256, 64},     {"MapChip/water.png", 96, 160}, {"CharaChip/sign.png", 96, 128},
-                {"CharaChip/walker.png", 96, 128}, {"Picture/skin.png", 24, 24},   {"Picture/cursor.png", 24, 24}};
+  } images[] = {{"MapChip/base.png", 256, 64},       {"MapChip/water.png", 96, 160},
+                {"CharaChip/sign.png", 96, 128},     {"CharaChip/walker.png", 96, 128},
+                {"CharaChip/villager.png", 96, 128}, {"CharaChip/farmer.png", 96, 128},
+                {"CharaChip/crystal.png", 96, 128},  {"Picture/window.png", 48, 48},
+                {"Picture/cursor.png", 24, 24},      {"Picture/arrow.png", 16, 32}};
   for (const auto& image : images) {
     const auto size =
         fixture::ReadPngSize(fixture::ReadGameFile(folder.string(), std::string("Data/") + image.path).value_or(""));
@@ -159,6 +164,7 @@ tilesets
     flags 16 0
   end
 end
+movie Data/Movie/clip.ogv 16 12 3 10
 )");
   ASSERT_EQ(RunMakeFixture(description, folder), 0);
   std::ifstream notes(folder / "notes.txt");
@@ -195,6 +201,7 @@ end
   Game_TileSetList sets;
   ASSERT_TRUE(LoadTileSets(sets));
   EXPECT_EQ(sets[0].chipFlags.size(), 2u + 24u);
+  EXPECT_GT(fs::file_size(folder / "Data/Movie/clip.ogv"), 0u);
   fs::remove_all(folder);
 }
 
@@ -205,6 +212,8 @@ TEST(MakeFixture, MistakesAreRefused) {
       "map Data/m.mps\n  size 2 2\n",  // no end
       "commonevents\n  event 0 \"x\n  end\nend\n",
       "map Data/m.mps\n  tile 5 0 0 1\nend\n",
+      "movie Data/m.ogv 0 12 3 10\n",
+      "movie Data/m.ogv 16 12 3\n",
   };
   for (const char* mistake : mistakes) {
     const fs::path description = WriteDescription("make_fixture_mistake.fixture", mistake);
