@@ -1,4 +1,5 @@
 // make_fixture DESCRIPTION OUTPUT_FOLDER
+// make_fixture --large-game OUTPUT_FOLDER   the large game of tools/fixture/LargeGame.h
 // Writes a game folder from a short readable description (see
 // tools/fixture/FixtureDescription.h for the line syntax and each
 // Describe*.cpp for the directives of its format):
@@ -17,6 +18,7 @@
 
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/FixtureDescription.h"
+#include "tools/fixture/LargeGame.h"
 
 namespace {
 
@@ -38,8 +40,13 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_fixture DESCRIPTION OUTPUT_FOLDER\n");
+    std::fprintf(stderr, "usage: make_fixture DESCRIPTION OUTPUT_FOLDER | --large-game OUTPUT_FOLDER\n");
     return 2;
+  }
+  if (std::strcmp(argv[1], "--large-game") == 0) {
+    if (fixture::WriteLargeGame(argv[2])) return 0;
+    std::fprintf(stderr, "make_fixture: cannot write the large game into %s\n", argv[2]);
+    return 1;
   }
   std::ifstream in(argv[1]);
   if (!in) {

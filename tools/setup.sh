@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev openssl
   # fuzz targets (libFuzzer and the sanitizers' runtime)
   clang libclang-rt-14-dev
+  # heap profiles and runs under a real X display
+  valgrind xvfb xauth
 )
 
 missing=()

@@ -6,16 +6,7 @@
 
 #include "platform/PlatformFile.h"
 #include "platform/image/ImageStore.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movie/MovieLibrary.h"
 
 namespace {
 
@@ -32,8 +23,8 @@ constexpr size_t MOVIE_MAX_ALLOCATION = IMAGE_MAX_PIXELS * sizeof(uint32_t) + (1
 // convert into rows rounded up to a block, with a spare block after the last.
 constexpr int32_t MOVIE_CONVERT_BLOCK = 32;  // pixels
 
-void LimitMovieAllocations() {
-  static const bool limited = (av_max_alloc(MOVIE_MAX_ALLOCATION), true);
+void LimitMovieAllocations(const MovieLibrary& ff) {
+  static const bool limited = (ff.av_max_alloc(MOVIE_MAX_ALLOCATION), true);
   (void)limited;
 }
 
@@ -61,6 +52,7 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence) {
 }  // namespace
 
 struct MovieDecoder::State {
+  const MovieLibrary* ff = nullptr;  // set once the libraries opened
   MovieFile file;
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
@@ -90,19 +82,23 @@ struct MovieDecoder::State {
   bool hasPeek = false;
 
   ~State() {
-    swr_free(&resampler);
-    av_frame_free(&soundFrame);
-    avcodec_free_context(&soundCodec);
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    if (format != nullptr) avformat_close_input(&format);
-    if (io != nullptr) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
-    }
+    if (ff != nullptr) FreeDecoding();
     if (file.handle != 0) PlatformCloseFile(file.handle);
+  }
+
+  void FreeDecoding() {
+    ff->swr_free(&resampler);
+    ff->av_frame_free(&soundFrame);
+    ff->avcodec_free_context(&soundCodec);
+    ff->sws_freeContext(scaler);
+    ff->av_frame_free(&frame);
+    ff->av_packet_free(&packet);
+    ff->avcodec_free_context(&codec);
+    if (format != nullptr) ff->avformat_close_input(&format);
+    if (io != nullptr) {
+      ff->av_freep(&io->buffer);
+      ff->avio_context_free(&io);
+    }
   }
 
   int64_t FrameMs(const AVFrame* decoded) const {
@@ -111,18 +107,18 @@ struct MovieDecoder::State {
     if (pts == AV_NOPTS_VALUE) return 0;
     const AVStream* video = format->streams[stream];
     if (video->start_time != AV_NOPTS_VALUE) pts -= video->start_time;
-    return av_rescale_q(pts, timeBase, AVRational{1, 1000});
+    return ff->av_rescale_q(pts, timeBase, AVRational{1, 1000});
   }
 
   bool SeekTo(int64_t ms) {
-    int64_t target = av_rescale_q(ms, AVRational{1, 1000}, timeBase);
+    int64_t target = ff->av_rescale_q(ms, AVRational{1, 1000}, timeBase);
     const AVStream* video = format->streams[stream];
     if (video->start_time != AV_NOPTS_VALUE) target += video->start_time;
-    const int result = av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codec);
+    const int result = ff->av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
+    ff->avcodec_flush_buffers(codec);
     if (soundCodec != nullptr) {
-      avcodec_flush_buffers(soundCodec);
-      swr_init(resampler);
+      ff->avcodec_flush_buffers(soundCodec);
+      ff->swr_init(resampler);
       sound.clear();
     }
     drained = false;
@@ -132,66 +128,66 @@ struct MovieDecoder::State {
 
   bool OpenSound(int32_t rate) {
     const AVCodec* decoder = nullptr;
-    soundStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
+    soundStream = ff->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, stream, &decoder, 0);
     if (soundStream < 0 || decoder == nullptr) return false;
-    soundCodec = avcodec_alloc_context3(decoder);
+    soundCodec = ff->avcodec_alloc_context3(decoder);
     if (soundCodec == nullptr ||
-        avcodec_parameters_to_context(soundCodec, format->streams[soundStream]->codecpar) < 0 ||
-        avcodec_open2(soundCodec, decoder, nullptr) < 0) {
+        ff->avcodec_parameters_to_context(soundCodec, format->streams[soundStream]->codecpar) < 0 ||
+        ff->avcodec_open2(soundCodec, decoder, nullptr) < 0) {
       return false;
     }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, rate, &soundCodec->ch_layout,
-                            soundCodec->sample_fmt, soundCodec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(resampler) < 0) {
+    if (ff->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, rate, &soundCodec->ch_layout,
+                                soundCodec->sample_fmt, soundCodec->sample_rate, 0, nullptr) < 0 ||
+        ff->swr_init(resampler) < 0) {
       return false;
     }
-    soundFrame = av_frame_alloc();
+    soundFrame = ff->av_frame_alloc();
     soundRate = rate;
     return soundFrame != nullptr;
   }
 
   // Every sound frame the decoder has ready, resampled.
   void ReceiveSound() {
-    while (avcodec_receive_frame(soundCodec, soundFrame) == 0) {
+    while (ff->avcodec_receive_frame(soundCodec, soundFrame) == 0) {
       MovieSound& piece = sound.emplace_back();
       int64_t pts = soundFrame->best_effort_timestamp;
       const AVStream* track = format->streams[soundStream];
       if (pts != AV_NOPTS_VALUE && track->start_time != AV_NOPTS_VALUE) pts -= track->start_time;
-      piece.ms = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts, track->time_base, AVRational{1, 1000});
-      const int room = swr_get_out_samples(resampler, soundFrame->nb_samples);
+      piece.ms = pts == AV_NOPTS_VALUE ? 0 : ff->av_rescale_q(pts, track->time_base, AVRational{1, 1000});
+      const int room = ff->swr_get_out_samples(resampler, soundFrame->nb_samples);
       piece.stereo.resize(static_cast<size_t>(std::max(room, 0)) * 2);
       uint8_t* out = reinterpret_cast<uint8_t*>(piece.stereo.data());
-      const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(soundFrame->extended_data),
-                                  soundFrame->nb_samples);
+      const int got = ff->swr_convert(resampler, &out, room, const_cast<const uint8_t**>(soundFrame->extended_data),
+                                      soundFrame->nb_samples);
       piece.stereo.resize(static_cast<size_t>(std::max(got, 0)) * 2);
-      av_frame_unref(soundFrame);
+      ff->av_frame_unref(soundFrame);
     }
   }
 
   // Feeds packets until the decoder gives a frame; false at the end.
   bool Decode() {
     for (;;) {
-      const int received = avcodec_receive_frame(codec, frame);
+      const int received = ff->avcodec_receive_frame(codec, frame);
       if (received == 0) return true;
       if (received != AVERROR(EAGAIN) || drained) return false;
-      const int read = av_read_frame(format, packet);
+      const int read = ff->av_read_frame(format, packet);
       if (read < 0) {
         drained = true;
-        avcodec_send_packet(codec, nullptr);
+        ff->avcodec_send_packet(codec, nullptr);
         if (soundCodec != nullptr) {
-          avcodec_send_packet(soundCodec, nullptr);
+          ff->avcodec_send_packet(soundCodec, nullptr);
           ReceiveSound();
         }
         continue;
       }
       if (packet->stream_index == stream) {
-        avcodec_send_packet(codec, packet);
+        ff->avcodec_send_packet(codec, packet);
       } else if (packet->stream_index == soundStream && soundCodec != nullptr) {
-        avcodec_send_packet(soundCodec, packet);
+        ff->avcodec_send_packet(soundCodec, packet);
         ReceiveSound();
       }
-      av_packet_unref(packet);
+      ff->av_packet_unref(packet);
     }
   }
 };
@@ -201,31 +197,34 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
   State& s = *state_;
-  LimitMovieAllocations();
+  // Without the libraries a movie is one that does not open.
+  s.ff = OpenMovieLibrary();
+  if (s.ff == nullptr) return false;
+  LimitMovieAllocations(*s.ff);
   s.file.size = PlatformGetFileSize(path);
   s.file.handle = PlatformOpenFile(path);
   if (s.file.handle == 0 || s.file.size <= 0) return false;
-  auto* buffer = static_cast<uint8_t*>(av_malloc(AVIO_BUFFER_SIZE));
+  auto* buffer = static_cast<uint8_t*>(s.ff->av_malloc(AVIO_BUFFER_SIZE));
   if (buffer == nullptr) return false;
-  s.io = avio_alloc_context(buffer, AVIO_BUFFER_SIZE, 0, &s.file, ReadPacket, nullptr, SeekFile);
+  s.io = s.ff->avio_alloc_context(buffer, AVIO_BUFFER_SIZE, 0, &s.file, ReadPacket, nullptr, SeekFile);
   if (s.io == nullptr) {
-    av_free(buffer);
+    s.ff->av_free(buffer);
     return false;
   }
-  s.format = avformat_alloc_context();
+  s.format = s.ff->avformat_alloc_context();
   if (s.format == nullptr) return false;
   s.format->pb = s.io;
   s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0) return false;  // frees the context
-  if (avformat_find_stream_info(s.format, nullptr) < 0) return false;
+  if (s.ff->avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0) return false;  // frees the context
+  if (s.ff->avformat_find_stream_info(s.format, nullptr) < 0) return false;
   const AVCodec* decoder = nullptr;
-  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  s.stream = s.ff->av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (s.stream < 0 || decoder == nullptr) return false;
   AVStream* video = s.format->streams[s.stream];
-  s.codec = avcodec_alloc_context3(decoder);
-  if (s.codec == nullptr || avcodec_parameters_to_context(s.codec, video->codecpar) < 0) return false;
+  s.codec = s.ff->avcodec_alloc_context3(decoder);
+  if (s.codec == nullptr || s.ff->avcodec_parameters_to_context(s.codec, video->codecpar) < 0) return false;
   s.codec->thread_count = 1;
-  if (avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
+  if (s.ff->avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
   s.width = s.codec->width;
   s.height = s.codec->height;
   // Frames become images: the images' size limit holds for them too.
@@ -234,9 +233,9 @@ bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
 
   AVRational rate = video->avg_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = video->r_frame_rate;
-  s.frameTimeUs = rate.num > 0 && rate.den > 0 ? av_rescale(1000000, rate.den, rate.num) : 0;
+  s.frameTimeUs = rate.num > 0 && rate.den > 0 ? s.ff->av_rescale(1000000, rate.den, rate.num) : 0;
   if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
-    s.durationMs = av_rescale_q(video->duration, video->time_base, AVRational{1, 1000});
+    s.durationMs = s.ff->av_rescale_q(video->duration, video->time_base, AVRational{1, 1000});
   } else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0) {
     s.durationMs = s.format->duration / (AV_TIME_BASE / 1000);
   }
@@ -247,11 +246,11 @@ bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
 
   // A sound track that does not decode leaves the movie silent.
   if (soundRate > 0 && !s.OpenSound(soundRate)) {
-    avcodec_free_context(&s.soundCodec);
+    s.ff->avcodec_free_context(&s.soundCodec);
     s.soundStream = -1;
   }
-  s.packet = av_packet_alloc();
-  s.frame = av_frame_alloc();
+  s.packet = s.ff->av_packet_alloc();
+  s.frame = s.ff->av_frame_alloc();
   return s.packet != nullptr && s.frame != nullptr;
 }
 
@@ -274,20 +273,20 @@ bool MovieDecoder::Next(MovieFrame& out) {
   }
   if (s.codec == nullptr || !s.Decode()) return false;
   if (s.frame->width != s.width || s.frame->height != s.height) {
-    av_frame_unref(s.frame);
+    s.ff->av_frame_unref(s.frame);
     return false;  // a stream that changes size midway is not followed
   }
-  s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(s.frame->format), s.width,
-                                  s.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s.scaler = s.ff->sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(s.frame->format),
+                                        s.width, s.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) {
-    av_frame_unref(s.frame);
+    s.ff->av_frame_unref(s.frame);
     return false;
   }
   const int32_t stride = (s.width + MOVIE_CONVERT_BLOCK - 1) / MOVIE_CONVERT_BLOCK * MOVIE_CONVERT_BLOCK;
   s.converted.resize(static_cast<size_t>(stride) * s.height + MOVIE_CONVERT_BLOCK);
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(s.converted.data()), nullptr, nullptr, nullptr};
   int strides[4] = {stride * 4, 0, 0, 0};
-  sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides);
+  s.ff->sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, s.height, planes, strides);
   out.pixels.resize(static_cast<size_t>(s.width) * s.height);
   for (int32_t y = 0; y < s.height; ++y) {
     const uint32_t* from = s.converted.data() + static_cast<size_t>(y) * stride;
@@ -295,7 +294,7 @@ bool MovieDecoder::Next(MovieFrame& out) {
     for (int32_t x = 0; x < s.width; ++x) to[x] = from[x] | 0xFF000000u;
   }
   out.ms = s.FrameMs(s.frame);
-  av_frame_unref(s.frame);
+  s.ff->av_frame_unref(s.frame);
   return true;
 }
 

@@ -1,11 +1,9 @@
 // HTTP and HTTPS on libcurl's easy interface. The library's defaults verify
 // the peer's certificate and host name; nothing here turns that off.
-#include <curl/curl.h>
-
-#include <mutex>
 #include <string>
 
 #include "platform/PlatformHttp.h"
+#include "platform/net/HttpLibrary.h"
 
 namespace {
 
@@ -16,6 +14,7 @@ constexpr long HTTP_MAX_REDIRECTS = 10;
 constexpr const char* HTTP_PROTOCOLS = "http,https";
 
 struct Transfer {
+  const HttpLibrary* http = nullptr;
   CURL* curl = nullptr;
   PlatformHttpReceiver* receiver = nullptr;
   bool responseTold = false;
@@ -28,9 +27,9 @@ bool TellResponse(Transfer& transfer) {
   if (transfer.responseTold) return true;
   transfer.responseTold = true;
   long status = 0;
-  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+  transfer.http->curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t length = -1;
-  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  transfer.http->curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (transfer.receiver->OnResponse(static_cast<int32_t>(status), length)) return true;
   transfer.receiverStopped = true;
   return false;
@@ -68,23 +67,20 @@ std::string WithoutCredentialsOf(const std::string& url, std::string text) {
   return text;
 }
 
-void ApplyProxy(CURL* curl, const PlatformHttpRequest& request) {
+void ApplyProxy(const HttpLibrary& http, CURL* curl, const PlatformHttpRequest& request) {
   switch (request.proxyMode) {
     case PlatformHttpProxy::System: break;  // libcurl reads the environment's proxies itself
     case PlatformHttpProxy::None:
-      curl_easy_setopt(curl, CURLOPT_PROXY, "");
-      curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+      http.curl_easy_setopt(curl, CURLOPT_PROXY, "");
+      http.curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
       break;
-    case PlatformHttpProxy::Given: curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str()); break;
+    case PlatformHttpProxy::Given: http.curl_easy_setopt(curl, CURLOPT_PROXY, request.proxy.c_str()); break;
   }
 }
 
 }  // namespace
 
-void PlatformHttpInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void PlatformHttpInit() { OpenHttpLibrary(); }
 
 std::string PlatformHttpAddressWithoutCredentials(const std::string& url) {
   const size_t scheme = url.find("://");
@@ -97,47 +93,49 @@ std::string PlatformHttpAddressWithoutCredentials(const std::string& url) {
 
 PlatformHttpResult PlatformHttpTransfer(const PlatformHttpRequest& request, PlatformHttpReceiver& receiver,
                                         std::string* errorText) {
-  CURL* curl = curl_easy_init();
+  const HttpLibrary* http = OpenHttpLibrary();
+  CURL* curl = http != nullptr ? http->curl_easy_init() : nullptr;
   if (curl == nullptr) {
     if (errorText != nullptr) *errorText = "the HTTP library could not start";
     return PlatformHttpResult::Failed;
   }
   Transfer transfer;
+  transfer.http = http;
   transfer.curl = curl;
   transfer.receiver = &receiver;
   char libraryError[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   if (request.post) {
-    headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postBody.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+    headers = http->curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    http->curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    http->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.postBody.data());
+    http->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
   }
   // A fresh answer every time, as the transfer never reads a cache.
-  headers = curl_slist_append(headers, "Accept: */*");
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, HTTP_PROTOCOLS);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, HTTP_PROTOCOLS);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, HTTP_MAX_REDIRECTS);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, HTTP_CONNECT_TIMEOUT_S);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, HTTP_LOW_SPEED_BYTES);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, HTTP_LOW_SPEED_TIME_S);
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, libraryError);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
-  ApplyProxy(curl, request);
+  headers = http->curl_slist_append(headers, "Accept: */*");
+  headers = http->curl_slist_append(headers, "Cache-Control: no-cache");
+  http->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  http->curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  http->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, HTTP_PROTOCOLS);
+  http->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, HTTP_PROTOCOLS);
+  http->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  http->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, HTTP_MAX_REDIRECTS);
+  http->curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+  http->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  http->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, HTTP_CONNECT_TIMEOUT_S);
+  http->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, HTTP_LOW_SPEED_BYTES);
+  http->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, HTTP_LOW_SPEED_TIME_S);
+  http->curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  http->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, libraryError);
+  http->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
+  http->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  http->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  http->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckProgress);
+  http->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (!request.caFile.empty()) http->curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+  ApplyProxy(*http, curl, request);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = http->curl_easy_perform(curl);
   PlatformHttpResult result = PlatformHttpResult::Done;
   if (code == CURLE_OK) {
     if (!TellResponse(transfer)) result = PlatformHttpResult::Stopped;
@@ -147,9 +145,10 @@ PlatformHttpResult PlatformHttpTransfer(const PlatformHttpRequest& request, Plat
     result = transfer.responseTold ? PlatformHttpResult::Broken : PlatformHttpResult::Failed;
   }
   if (result != PlatformHttpResult::Done && errorText != nullptr) {
-    *errorText = WithoutCredentialsOf(request.url, libraryError[0] != '\0' ? libraryError : curl_easy_strerror(code));
+    *errorText =
+        WithoutCredentialsOf(request.url, libraryError[0] != '\0' ? libraryError : http->curl_easy_strerror(code));
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  http->curl_slist_free_all(headers);
+  http->curl_easy_cleanup(curl);
   return result;
 }

@@ -2,8 +2,10 @@
 // no audio driver of its own: the mixer renders it in its callback, and the
 // song player is timed by the rendered samples, so offline rendering in
 // tests plays the song as the device would.
-#include <fluidsynth.h>
-
+//
+// Loading only chooses the SoundFonts to try; the library is opened and the
+// synth made (its SoundFont read) when a song first plays, so a game that
+// never plays MIDI never holds them.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,6 +14,7 @@
 #include "platform/PlatformMidi.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
+#include "platform/sound/MidiLibrary.h"
 #include "platform/sound/Mixer.h"
 
 using namespace platform_sound;
@@ -37,6 +40,8 @@ struct Song {
 };
 
 struct MidiState {
+  std::vector<std::string> soundFonts;  // to try in turn; none when MIDI is unavailable
+  const MidiLibrary* fluid = nullptr;   // set with the synth
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
@@ -48,6 +53,7 @@ struct MidiState {
   int32_t lastTick = 0;
   int32_t quietFrames = 0;
   double tempo = 1.0;
+  double gain = BASE_GAIN;
   std::vector<float> left;
   std::vector<float> right;
 };
@@ -60,23 +66,23 @@ using Guard = std::lock_guard<std::mutex>;
 // the file's own events are never changed, so a loop plays them alike.
 int HandleEvent(void* /*data*/, fluid_midi_event_t* event) {
   fluid_synth_t* synth = gMidi.synth;
-  const int type = fluid_midi_event_get_type(event);
-  const int channel = fluid_midi_event_get_channel(event);
+  const int type = gMidi.fluid->fluid_midi_event_get_type(event);
+  const int channel = gMidi.fluid->fluid_midi_event_get_channel(event);
   if (gMidi.keyShift != 0 && channel != DRUM_CHANNEL && (type == 0x80 || type == 0x90 || type == 0xA0)) {
-    const int key = std::clamp(fluid_midi_event_get_key(event) + gMidi.keyShift, 0, 127);
-    const int value = fluid_midi_event_get_velocity(event);
-    if (type == 0x80) return fluid_synth_noteoff(synth, channel, key);
-    if (type == 0x90) return fluid_synth_noteon(synth, channel, key, value);
-    return fluid_synth_key_pressure(synth, channel, key, value);
+    const int key = std::clamp(gMidi.fluid->fluid_midi_event_get_key(event) + gMidi.keyShift, 0, 127);
+    const int value = gMidi.fluid->fluid_midi_event_get_velocity(event);
+    if (type == 0x80) return gMidi.fluid->fluid_synth_noteoff(synth, channel, key);
+    if (type == 0x90) return gMidi.fluid->fluid_synth_noteon(synth, channel, key, value);
+    return gMidi.fluid->fluid_synth_key_pressure(synth, channel, key, value);
   }
-  return fluid_synth_handle_midi_event(synth, event);
+  return gMidi.fluid->fluid_synth_handle_midi_event(synth, event);
 }
 
 void Render(float* out, int32_t frames, int32_t rate) {
   if (gMidi.synth == nullptr) return;
   // Without a song and with every note faded the synthesizer only renders
   // silence; after the reverb's tail it rests until the next song.
-  if (gMidi.player == nullptr && fluid_synth_get_active_voice_count(gMidi.synth) == 0) {
+  if (gMidi.player == nullptr && gMidi.fluid->fluid_synth_get_active_voice_count(gMidi.synth) == 0) {
     if (gMidi.quietFrames > rate * QUIET_SECONDS_BEFORE_REST) return;
     gMidi.quietFrames += frames;
   } else {
@@ -84,7 +90,7 @@ void Render(float* out, int32_t frames, int32_t rate) {
   }
   gMidi.left.resize(static_cast<size_t>(frames));
   gMidi.right.resize(static_cast<size_t>(frames));
-  fluid_synth_write_float(gMidi.synth, frames, gMidi.left.data(), 0, 1, gMidi.right.data(), 0, 1);
+  gMidi.fluid->fluid_synth_write_float(gMidi.synth, frames, gMidi.left.data(), 0, 1, gMidi.right.data(), 0, 1);
   for (int32_t i = 0; i < frames; ++i) {
     out[2 * i] += gMidi.left[static_cast<size_t>(i)];
     out[2 * i + 1] += gMidi.right[static_cast<size_t>(i)];
@@ -99,8 +105,9 @@ int CountLoops(void* /*data*/, int tick) {
   return FLUID_OK;
 }
 
-void SilenceLibraryLog() {
-  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+void SilenceLibraryLog(const MidiLibrary& fluid) {
+  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid.fluid_set_log_function(level, nullptr, nullptr);
 }
 
 bool EndsWithSf2(const std::string& name) {
@@ -121,11 +128,11 @@ std::vector<std::string> SoundFontCandidates(const std::string& gameFolder) {
 
 void DeletePlayerLocked() {
   if (gMidi.player != nullptr) {
-    fluid_player_stop(gMidi.player);
-    delete_fluid_player(gMidi.player);
+    gMidi.fluid->fluid_player_stop(gMidi.player);
+    gMidi.fluid->delete_fluid_player(gMidi.player);
     gMidi.player = nullptr;
   }
-  if (gMidi.synth != nullptr) fluid_synth_all_sounds_off(gMidi.synth, -1);
+  if (gMidi.synth != nullptr) gMidi.fluid->fluid_synth_all_sounds_off(gMidi.synth, -1);
   gMidi.playing = -1;
   gMidi.state = 0;
   gMidi.loopCount = 0;
@@ -134,53 +141,92 @@ void DeletePlayerLocked() {
 
 void DeleteSynthLocked() {
   DeletePlayerLocked();
-  if (gMidi.synth != nullptr) delete_fluid_synth(gMidi.synth);
-  if (gMidi.settings != nullptr) delete_fluid_settings(gMidi.settings);
+  if (gMidi.synth != nullptr) gMidi.fluid->delete_fluid_synth(gMidi.synth);
+  if (gMidi.settings != nullptr) gMidi.fluid->delete_fluid_settings(gMidi.settings);
   gMidi.synth = nullptr;
   gMidi.settings = nullptr;
 }
 
-bool StartSynth(const std::string& soundFont, int32_t rate) {
-  gMidi.settings = new_fluid_settings();
-  if (gMidi.settings == nullptr) return false;
-  fluid_settings_setnum(gMidi.settings, "synth.sample-rate", rate);
-  fluid_settings_setnum(gMidi.settings, "synth.gain", BASE_GAIN);
-  fluid_settings_setstr(gMidi.settings, "player.timing-source", "sample");
-  fluid_settings_setint(gMidi.settings, "synth.threadsafe-api", 0);
+struct Synth {
+  fluid_settings_t* settings = nullptr;
+  fluid_synth_t* synth = nullptr;
+};
+
+Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, int32_t rate) {
+  Synth made;
+  made.settings = fluid.new_fluid_settings();
+  if (made.settings == nullptr) return made;
+  fluid.fluid_settings_setnum(made.settings, "synth.sample-rate", rate);
+  fluid.fluid_settings_setnum(made.settings, "synth.gain", BASE_GAIN);
+  fluid.fluid_settings_setstr(made.settings, "player.timing-source", "sample");
+  fluid.fluid_settings_setint(made.settings, "synth.threadsafe-api", 0);
   // The chorus costs as much as a dozen notes and General MIDI songs barely
   // use it; straight-line interpolation halves the cost of every note.
-  fluid_settings_setint(gMidi.settings, "synth.chorus.active", 0);
-  gMidi.synth = new_fluid_synth(gMidi.settings);
-  if (gMidi.synth == nullptr || fluid_synth_sfload(gMidi.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    DeleteSynthLocked();
+  fluid.fluid_settings_setint(made.settings, "synth.chorus.active", 0);
+  // Only the instruments a song selects are read into memory, not the
+  // whole SoundFont (a General MIDI one holds some 200).
+  fluid.fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
+  made.synth = fluid.new_fluid_synth(made.settings);
+  if (made.synth == nullptr || fluid.fluid_synth_sfload(made.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (made.synth != nullptr) fluid.delete_fluid_synth(made.synth);
+    fluid.delete_fluid_settings(made.settings);
+    return {};
+  }
+  fluid.fluid_synth_set_interp_method(made.synth, -1, FLUID_INTERP_LINEAR);
+  return made;
+}
+
+// Opens the library and makes the synth from the first SoundFont that
+// loads, outside the mixer's lock (reading the SoundFont takes a while), then
+// hands it to the mixer. Called on the main thread, the only one that makes
+// or deletes the synth. Without library or SoundFont MIDI becomes
+// unavailable.
+bool StartSynth() {
+  if (gMidi.synth != nullptr) return true;
+  const MidiLibrary* fluid = OpenMidiLibrary();
+  Synth made;
+  if (fluid != nullptr) {
+    SilenceLibraryLog(*fluid);
+    const int32_t rate = PlatformMixerRate();
+    for (const std::string& path : gMidi.soundFonts) {
+      made = MakeSynth(*fluid, path, rate);
+      if (made.synth != nullptr) break;
+    }
+  }
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (made.synth == nullptr) {
+    gMidi.soundFonts.clear();
+    gMidi.songs.clear();
     return false;
   }
-  fluid_synth_set_interp_method(gMidi.synth, -1, FLUID_INTERP_LINEAR);
+  gMidi.fluid = fluid;
+  gMidi.settings = made.settings;
+  gMidi.synth = made.synth;
+  fluid->fluid_synth_set_gain(gMidi.synth, static_cast<float>(gMidi.gain));
+  mixer.renderHook = Render;
   return true;
 }
 
 }  // namespace
 
 int32_t PlatformMidiLoad(const std::string& gameFolder) {
-  Mixer& mixer = GetMixer();
   if (PlatformMidiIsLoaded()) return 0;
-  SilenceLibraryLog();
-  const int32_t rate = PlatformMixerRate();
-  for (const std::string& path : SoundFontCandidates(gameFolder)) {
-    if (!PlatformIsPlainFile(path)) continue;
-    Guard guard(mixer.lock);
-    if (StartSynth(path, rate)) {
-      mixer.renderHook = Render;
-      return 0;
-    }
+  std::vector<std::string> soundFonts;
+  for (std::string& path : SoundFontCandidates(gameFolder)) {
+    if (PlatformIsPlainFile(path)) soundFonts.push_back(std::move(path));
   }
-  return 1;
+  if (soundFonts.empty()) return 1;
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  gMidi.soundFonts = std::move(soundFonts);
+  return 0;
 }
 
 bool PlatformMidiIsLoaded() {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
-  return gMidi.synth != nullptr;
+  return !gMidi.soundFonts.empty();
 }
 
 void PlatformMidiUnload() {
@@ -188,7 +234,9 @@ void PlatformMidiUnload() {
   Guard guard(mixer.lock);
   mixer.renderHook = nullptr;
   DeleteSynthLocked();
+  gMidi.soundFonts.clear();
   gMidi.songs.clear();
+  gMidi.gain = BASE_GAIN;
 }
 
 int32_t PlatformMidiAddSong(int32_t listIndex, const void* bytes, size_t size) {
@@ -197,7 +245,7 @@ int32_t PlatformMidiAddSong(int32_t listIndex, const void* bytes, size_t size) {
   song.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
-  if (gMidi.synth == nullptr) return 1;
+  if (gMidi.soundFonts.empty()) return 1;
   if (gMidi.playing == listIndex) DeletePlayerLocked();
   gMidi.songs[listIndex] = std::move(song);
   return 0;
@@ -219,25 +267,28 @@ void PlatformMidiClearSongs() {
 
 int32_t PlatformMidiPlay(int32_t listIndex, int32_t positionMs, int32_t keyShift) {
   Mixer& mixer = GetMixer();
+  {
+    Guard guard(mixer.lock);
+    if (gMidi.songs.count(listIndex) == 0) return 1;
+  }
+  if (!StartSynth()) return 1;
   Guard guard(mixer.lock);
-  if (gMidi.synth == nullptr) return 1;
   const auto found = gMidi.songs.find(listIndex);
-  if (found == gMidi.songs.end()) return 1;
   DeletePlayerLocked();
-  fluid_player_t* player = new_fluid_player(gMidi.synth);
+  fluid_player_t* player = gMidi.fluid->new_fluid_player(gMidi.synth);
   if (player == nullptr) return 1;
   const Song& song = found->second;
-  fluid_player_set_playback_callback(player, HandleEvent, nullptr);
-  fluid_player_set_tick_callback(player, CountLoops, nullptr);
-  if (fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
-    delete_fluid_player(player);
+  gMidi.fluid->fluid_player_set_playback_callback(player, HandleEvent, nullptr);
+  gMidi.fluid->fluid_player_set_tick_callback(player, CountLoops, nullptr);
+  if (gMidi.fluid->fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
+    gMidi.fluid->delete_fluid_player(player);
     return 1;
   }
-  fluid_player_set_loop(player, -1);
-  fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
+  gMidi.fluid->fluid_player_set_loop(player, -1);
+  gMidi.fluid->fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
   const int64_t tick = PlatformMidiMsToTick(song.info, std::max(positionMs, 0));
-  if (tick > 0 && tick < song.info.totalTicks) fluid_player_seek(player, static_cast<int>(tick));
-  fluid_player_play(player);
+  if (tick > 0 && tick < song.info.totalTicks) gMidi.fluid->fluid_player_seek(player, static_cast<int>(tick));
+  gMidi.fluid->fluid_player_play(player);
   gMidi.player = player;
   gMidi.playing = listIndex;
   gMidi.keyShift = std::clamp(keyShift, -MAX_KEY_SHIFT, MAX_KEY_SHIFT);
@@ -256,8 +307,8 @@ void PlatformMidiPause() {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
   if (gMidi.player == nullptr || gMidi.state != 1) return;
-  fluid_player_stop(gMidi.player);
-  fluid_synth_all_notes_off(gMidi.synth, -1);
+  gMidi.fluid->fluid_player_stop(gMidi.player);
+  gMidi.fluid->fluid_synth_all_notes_off(gMidi.synth, -1);
   gMidi.state = 2;
 }
 
@@ -265,7 +316,7 @@ void PlatformMidiRestart() {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
   if (gMidi.player == nullptr || gMidi.state != 2) return;
-  fluid_player_play(gMidi.player);
+  gMidi.fluid->fluid_player_play(gMidi.player);
   gMidi.state = 1;
 }
 
@@ -274,16 +325,16 @@ void PlatformMidiSetTempo(double factor) {
   Guard guard(mixer.lock);
   // A tempo of nothing would stop time; the player takes 0.001 to 1000.
   gMidi.tempo = std::isfinite(factor) ? std::clamp(factor, 0.001, 1000.0) : 1.0;
-  if (gMidi.player != nullptr) fluid_player_set_tempo(gMidi.player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
+  if (gMidi.player != nullptr)
+    gMidi.fluid->fluid_player_set_tempo(gMidi.player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
 }
 
 void PlatformMidiSetMasterVolume(int32_t volume) {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
-  if (gMidi.synth == nullptr) return;
-  const double gain =
+  gMidi.gain =
       volume <= SILENT_VOLUME ? 0.0 : BASE_GAIN * std::pow(10.0, std::min(volume, 0) * DECIBELS_PER_STEP / 20.0);
-  fluid_synth_set_gain(gMidi.synth, static_cast<float>(gain));
+  if (gMidi.synth != nullptr) gMidi.fluid->fluid_synth_set_gain(gMidi.synth, static_cast<float>(gMidi.gain));
 }
 
 PlatformMidiStatus PlatformMidiGetStatus() {
@@ -292,7 +343,7 @@ PlatformMidiStatus PlatformMidiGetStatus() {
   PlatformMidiStatus status;
   if (gMidi.player == nullptr) return status;
   status.state = gMidi.state;
-  status.tick = fluid_player_get_current_tick(gMidi.player);
+  status.tick = gMidi.fluid->fluid_player_get_current_tick(gMidi.player);
   status.loopCount = gMidi.loopCount;
   const auto found = gMidi.songs.find(gMidi.playing);
   if (found != gMidi.songs.end()) {

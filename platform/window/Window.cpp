@@ -49,13 +49,17 @@ void ApplyWindowSize() {
                     ScaledSize(DrawingHeight(), gWindow.scaleY));
 }
 
+// The frame is composed in software, so it is shown with SDL's software
+// renderer straight into the window's own framebuffer (shared memory under
+// X11): an accelerated renderer would load a GL driver (tens of megabytes,
+// and on a machine without a graphics card a software rasteriser with a
+// thread per core) only to stretch one picture, which the software
+// renderer does in well under a millisecond. The frame loop paces itself,
+// so no vertical sync.
 bool CreateRenderer() {
-  // The frame loop paces itself, so no vertical sync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_ACCELERATED);
-  if (gWindow.renderer == nullptr) {
-    gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
-  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
   if (gWindow.renderer == nullptr) {
     std::fprintf(stderr, "PlatformInit: no renderer: %s\n", SDL_GetError());
     return false;

@@ -1,0 +1,96 @@
+// Starting the program as a player does, as a whole process, headless on the
+// virtual clock, up to its first frame. StartMinimal: the smallest game;
+// StartDemo: the bundled demo; StartLargeGame: the fixture's large game
+// (tools/fixture/LargeGame.h). Counters per row:
+//   cpu_ms          user and system time of a run that ends after the first
+//                   frame (all threads, shutdown included)
+//   peak_mb         the most resident memory that run held
+//   shared_objects  the shared objects mapped once the first frame is shown
+#include <benchmark/benchmark.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "bench/WholeProcessRun.h"
+#include "tools/fixture/GameRunner.h"
+#include "tools/fixture/LargeGame.h"
+#include "tools/fixture/MinimalGame.h"
+
+namespace {
+
+const char* const FIRST_FRAME_SHOT = "first-frame.png";
+
+// Distinct shared-object files in a process's memory map.
+int CountSharedObjects(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos) files.insert(line.substr(path));
+  }
+  return static_cast<int>(files.size());
+}
+
+// Stops the program when its first frame's screenshot appears and counts
+// what it has mapped then.
+int SharedObjectsAtFirstFrame(const std::string& folder) {
+  WholeProcessRun run;
+  if (!run.Start(folder, 2, std::string("1:") + FIRST_FRAME_SHOT) || !run.WaitForFile(FIRST_FRAME_SHOT)) return -1;
+  kill(run.Id(), SIGSTOP);
+  const int count = CountSharedObjects(run.Id());
+  kill(run.Id(), SIGCONT);
+  return run.Finish() ? count : -1;
+}
+
+void RunStart(benchmark::State& state, const std::string& folder) {
+  double cpuMs = 0;
+  double peakMb = 0;
+  for (auto _ : state) {
+    WholeProcessRun run;
+    if (!run.Start(folder, 1) || !run.Finish()) {
+      state.SkipWithError("the program did not run to its first frame");
+      return;
+    }
+    cpuMs += run.CpuMs();
+    peakMb = std::max(peakMb, run.PeakMb());
+  }
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+  state.counters["peak_mb"] = peakMb;
+  state.counters["shared_objects"] = SharedObjectsAtFirstFrame(folder);
+}
+
+void StartMinimal(benchmark::State& state) {
+  static const std::string folder = fixture::MakeGameFolder("bench_start_minimal");
+  static const bool written = fixture::WriteMinimalGame(folder);
+  if (!written) return state.SkipWithError("the minimal game could not be written");
+  RunStart(state, folder);
+}
+
+void StartDemo(benchmark::State& state) {
+  static const std::string folder = fixture::MakeGameFolder("bench_start_demo");
+  static const bool written = [] {
+    std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/demo/demo.fixture");
+    std::stringstream description;
+    description << file.rdbuf();
+    return file && fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, description.str());
+  }();
+  if (!written) return state.SkipWithError("the demo game could not be written");
+  RunStart(state, folder);
+}
+
+void StartLargeGame(benchmark::State& state) {
+  static const std::string folder = fixture::MakeGameFolder("bench_start_large");
+  static const bool written = fixture::WriteLargeGame(folder);
+  if (!written) return state.SkipWithError("the large game could not be written");
+  RunStart(state, folder);
+}
+
+}  // namespace
+
+BENCHMARK(StartMinimal)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartLargeGame)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,37 @@
+#pragma once
+// An outside library that a game may never need (movies, MIDI, downloads),
+// opened by name the first time it is needed instead of being linked: a game
+// that never uses it never maps it, nor the dozens it pulls in. Once opened
+// a library stays to the end of the process, as such libraries keep threads
+// and tables of their own. Each user wraps this in a typed loader that
+// resolves the functions it calls, all or none.
+#include <initializer_list>
+
+class OptionalLibrary {
+ public:
+  // Opens every library named (their file names with the major version, as
+  // the build found them); false, with the reason on the error output once,
+  // when one of them cannot be opened.
+  bool Open(std::initializer_list<const char*> fileNames);
+  // Points function at the function of that name in the first library that
+  // has it; false when none has.
+  template <typename Function>
+  bool Find(Function*& function, const char* name) const {
+    function = reinterpret_cast<Function*>(FindAddress(name));
+    return function != nullptr;
+  }
+
+ private:
+  void* FindAddress(const char* name) const;
+
+  static constexpr int MAX_FILES = 5;
+  void* handles_[MAX_FILES] = {};
+  int count_ = 0;
+};
+
+// The typed loaders list their functions in a macro LIST(F) and expand it
+// twice: into pointers typed after the functions' own declarations, and
+// into the look-ups of a loader that has `files` and `functions` and counts
+// what it found in `found`.
+#define OPTIONAL_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+#define OPTIONAL_LIBRARY_FIND(name) found = files.Find(functions.name, #name) && found;

@@ -1,0 +1,58 @@
+// What the running program has mapped: the libraries of movies, MIDI and
+// downloads are opened only when a game first needs them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/GameRuns.h"
+#include "tools/fixture/GameRunner.h"
+#include "tools/fixture/MinimalGame.h"
+
+namespace {
+
+// The process id of this test's running child program, or 0.
+pid_t ChildProgram() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid;
+    std::string name;
+    std::string state;
+    pid_t parent = 0;
+    if (stat >> pid >> name >> state >> parent && parent == getpid() && name == "(Game)") return std::stoi(pid);
+  }
+  return 0;
+}
+
+// The memory map of the program once its first frame is shown.
+std::string MapAtFirstFrame(const std::string& folder) {
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, 3);
+  options.environment.push_back({"GAME_TEST_SCREENSHOT", "1:first.png"});
+  fixture::GameProcess process;
+  EXPECT_TRUE(process.Start(options));
+  EXPECT_TRUE(process.WaitForFile("first.png"));
+  process.SendSignal(SIGSTOP);
+  std::ifstream file("/proc/" + std::to_string(ChildProgram()) + "/maps");
+  const std::string maps((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  process.SendSignal(SIGCONT);
+  const fixture::GameRunResult run = process.Finish();
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  return maps;
+}
+
+}  // namespace
+
+TEST(LoadedLibrariesRun, AGameWithoutMoviesMidiOrDownloadsMapsNoneOfTheirLibraries) {
+  const std::string folder = fixture::MakeGameFolder("loaded_libraries");
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
+  const std::string maps = MapAtFirstFrame(folder);
+  ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "no memory map read";
+  for (const char* library : {"libavformat", "libavcodec", "libswscale", "libfluidsynth", "libcurl"}) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  }
+}
