@@ -36,7 +36,6 @@ const FileAccessTable& ArchiveFileAccessTable();
 
 // ---- Life of the layer and pre-loading ------------------------------------
 
-void InitArchiveLayer();
 // Forgets every opened archive, referenced or not. Files and searches still
 // open on one keep it alive until they are closed.
 void EndArchiveLayer();
