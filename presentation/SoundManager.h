@@ -77,7 +77,7 @@ class SoundManager {
 
   // The tempo of the playing music in percent, and a new one for it
   // (system values 96 and 98): the MIDI tempo or the handle's frequency.
-  int32_t MusicTempo(int32_t kind) const { return kind == SOUND_KIND_BGM ? bgmTempo : bgsTempo; }
+  int32_t MusicTempo(int32_t kind) const { return kind == SOUND_KIND_BGM ? bgm.tempo : bgs.tempo; }
   void SetMusicTempo(int32_t kind, int32_t percent);
   // Play position and length in milliseconds of the current music (kind 0)
   // or background sound (kind 1); 0 when none plays.
@@ -126,22 +126,20 @@ class SoundManager {
   std::map<int32_t, int32_t> baseFrequency;
   std::map<int32_t, int64_t> loopStartSamples;
   std::map<int32_t, int64_t> loopEndSamples;
-  int32_t previousBgmHandle = 0;
-  int32_t currentBgmHandle = 0;
-  int32_t previousBgsHandle = 0;
-  int32_t currentBgsHandle = 0;
-  int32_t bgmFadeCounter = -1;
-  int32_t bgsFadeCounter = -1;
-  int32_t bgmFadeTotal = -1;
-  int32_t bgsFadeTotal = -1;
-  int32_t bgmTargetVolume = 100;
-  int32_t bgsTargetVolume = 100;
-  int32_t bgmTempo = 100;
-  int32_t bgsTempo = 100;
-  int32_t bgmPreviousVolume = 0;
-  int32_t bgsPreviousVolume = 0;
-  int32_t bgmFadeStartVolume = 0;
-  int32_t bgsFadeStartVolume = 0;
+  // The manager's own state of the music or the background sound.
+  struct MusicChannel {
+    int32_t previousHandle = 0;  // the piece fading out
+    int32_t currentHandle = 0;
+    int32_t fadeCounter = -1;
+    int32_t fadeTotal = -1;
+    int32_t targetVolume = 100;
+    int32_t tempo = 100;
+    int32_t previousVolume = 0;
+    int32_t fadeStartVolume = 0;
+  };
+  MusicChannel bgm;
+  MusicChannel bgs;
+  MusicChannel& Channel(int32_t kind) { return kind == SOUND_KIND_BGM ? bgm : bgs; }
   std::vector<int32_t> seHandles;  // -1: a delayed stop
   std::vector<int32_t> seDelays;   // -1 once started
   std::vector<int32_t> seGroups;

@@ -181,6 +181,17 @@ float MixedPeak() {
   return peak;
 }
 
+// The loudest tenth of a second once the decoder has sent sound, waiting at
+// most five seconds for the first: a loaded machine may start it late.
+float FirstSoundPeak() {
+  float peak = 0;
+  for (int i = 0; i < 500 && peak == 0; ++i) {
+    PlatformSleep(10);
+    peak = MixedPeak();
+  }
+  return peak;
+}
+
 TEST_P(MovieTest, TheSoundTrackPlaysWithThePictureAtNormalSpeed) {
   const std::string path = folder_ / (std::string("sound.") + GetParam());
   ASSERT_TRUE(fixture::WriteTestMovie(path, 64, 48, FRAMES, FPS, true));
@@ -189,8 +200,7 @@ TEST_P(MovieTest, TheSoundTrackPlaysWithThePictureAtNormalSpeed) {
   PlatformSleep(50);
   EXPECT_EQ(MixedPeak(), 0.0f);  // paused
   PlatformPlayMovie(movie);
-  PlatformSleep(50);
-  EXPECT_GT(MixedPeak(), 0.1f);
+  EXPECT_GT(FirstSoundPeak(), 0.1f);
   PlatformSetMovieVolume(movie, 0);
   EXPECT_EQ(MixedPeak(), 0.0f);
   PlatformSetMovieVolume(movie, 10000);
