@@ -34,6 +34,20 @@ int32_t BandOf(const Game_Character& c) {
 
 }  // namespace
 
+int32_t MapSceneScrollOffset() {
+  const int32_t h = gMap.GetHeight() * gChipSize;
+  if (h <= 0) return 0;
+  int32_t g = (gMap.scrollY / 4) % h;
+  if (gSystem.bigChipMode == 0) {
+    while (g > h) g -= h;
+    while (g < 0) g += h;
+  } else if (gSystem.bigChipMode == 1) {
+    const double limit = (gMap.GetHeight() - static_cast<double>(gScreenHeight) / gChipSize) * gChipSize;
+    while (g > limit) g -= h;
+  }
+  return g;
+}
+
 CharacterDrawOrder::CharacterDrawOrder() : rowHeight(RowHeightOfChip(gChipSize)) {}
 
 int32_t CharacterDrawOrder::RowsPerChip() const { return std::max(1, Chip() / std::max(1, rowHeight)); }

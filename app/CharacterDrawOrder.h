@@ -16,6 +16,10 @@ inline constexpr int32_t DRAW_ENTRY_LAST_FOLLOWER = -19;
 inline constexpr int32_t DRAW_ENTRY_TILE_ROW = -1000;  // -1000 - t: row-priority tiles of map row t
 inline constexpr int32_t DRAW_ORDER_BANDS = 3;
 
+// The map scene's vertical offset in pixels that CharacterDrawOrder::Next
+// takes: the map's scroll within one map height, by the tile draw mode.
+int32_t MapSceneScrollOffset();
+
 class CharacterDrawOrder {
  public:
   CharacterDrawOrder();

@@ -34,7 +34,7 @@ class Game_Scene {
   // version's order and, when the frame is to be drawn, the drawing.
   void UpdateFrame();
 
-  // After each reset point: the windows closed and their graphics loaded
+  // At each reset point: the windows closed and their graphics loaded
   // again; the mask screen exists, masking off.
   void ResetWindows();
   // The character sprites and map-drawing records for the current map and
@@ -45,9 +45,6 @@ class Game_Scene {
   // The map scene: distant view, pictures below the map, tiles, characters
   // row by row with the row-priority tiles, tiles above all, fog.
   void DrawMapScene();
-
-  // The clock the frame loop paces by (the platform's unless a test gives one).
-  void SetPacingClock(PacingClock& clock) { clock_ = &clock; }
 
   // The map scene's drawing records. Sprites are held by pointer: each
   // character keeps a link to its own.
@@ -78,7 +75,8 @@ class Game_Scene {
   void DrawFrame();
   void DrawSceneLayers();
   void DrawCharacterEntry(int32_t entry);
-  void RefreshSceneGraphics();
+  void ReloadChangedTiles();
+  void FollowScrollAndSprites();
   void ForgetSpriteLinks();
 
   StateHandler stateTable_[2];

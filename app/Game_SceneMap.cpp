@@ -17,21 +17,6 @@ constexpr int32_t TILE_PHASE_BELOW = 0;
 constexpr int32_t TILE_PHASE_ROW = 1;
 constexpr int32_t TILE_PHASE_ABOVE = 2;
 
-// The map scene's vertical offset in pixels for the row order.
-int32_t SceneScrollOffset() {
-  const int32_t h = gMap.GetHeight() * gChipSize;
-  if (h <= 0) return 0;
-  int32_t g = (gMap.scrollY / 4) % h;
-  if (gSystem.extendedView == 0) {
-    while (g > h) g -= h;
-    while (g < 0) g += h;
-  } else if (gSystem.bigChipMode == 1) {
-    const double limit = (gMap.GetHeight() - static_cast<double>(gScreenHeight) / gChipSize) * gChipSize;
-    while (g > limit) g -= h;
-  }
-  return g;
-}
-
 }  // namespace
 
 void Game_Scene::ForgetSpriteLinks() {
@@ -62,18 +47,23 @@ void Game_Scene::UpdateLayers() {
   fog.Update();
 }
 
-// The tile set or the graphics changed since the last frame.
-void Game_Scene::RefreshSceneGraphics() {
-  if (gSceneState.tileGraphicsChanged) {
-    gSceneState.tileGraphicsChanged = false;
-    if (tileMap) tileMap->ReloadTiles();
-  }
-  if (gSceneState.spriteGraphicsChanged) {
-    for (const auto& sprite : eventSprites) sprite->RefreshGraphic();
-  }
+// The tile set changed since the last frame.
+void Game_Scene::ReloadChangedTiles() {
+  if (!gSceneState.tileGraphicsChanged) return;
+  gSceneState.tileGraphicsChanged = false;
+  if (tileMap) tileMap->ReloadTiles();
+}
+
+// After the update: the tiles take the map's scroll, and the event sprites
+// their changed graphics (the flag is cleared when a frame is drawn, so an
+// undrawn frame refreshes them again).
+void Game_Scene::FollowScrollAndSprites() {
   if (tileMap) {
     tileMap->drawScrollX = gMap.scrollX / 4;
     tileMap->drawScrollY = gMap.scrollY / 4;
+  }
+  if (gSceneState.spriteGraphicsChanged) {
+    for (const auto& sprite : eventSprites) sprite->RefreshGraphic();
   }
 }
 
@@ -107,7 +97,7 @@ void Game_Scene::DrawMapScene() {
   drawOrder.Build();
   int32_t bright[3] = {255, 255, 255};
   gSystem.ApplyColorTone(false, false, bright);
-  const int32_t offset = SceneScrollOffset();
+  const int32_t offset = MapSceneScrollOffset();
   for (;;) {
     PlatformSetDrawBright(bright[0], bright[1], bright[2]);
     const int32_t entry = drawOrder.Next(offset);

@@ -67,6 +67,7 @@ void Game_Scene::UpdateFrame() {
   if (gSceneState.runState == RUN_STATE_QUIT) return;
   if (gSceneState.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
+  ReloadChangedTiles();
 
   const bool updated = UpdateInOrder();
   ApplyPendingSaveLoad();
@@ -76,9 +77,8 @@ void Game_Scene::UpdateFrame() {
     PlatformCountModalFrame();
     return;
   }
-  RefreshSceneGraphics();
-
   gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
+  FollowScrollAndSprites();
 
   pacing.presentPending = false;
   if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();

@@ -24,7 +24,9 @@
 #include "data/Game_Database.h"
 #include "data/Game_TileSet.h"
 #include "data/Game_Variables.h"
+#include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterFrame.h"
+#include "interpreter/PrepareCommonEvents.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
@@ -56,7 +58,6 @@ void ShowLoadingFrames(std::initializer_list<int32_t> progress) {
 }
 
 void ReleaseGraphics() {
-  gPictures.Reset(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   DrawLoadingScreen(LOADING_SCREEN_FREE);
   ClearGraphicCache();
@@ -122,16 +123,21 @@ void ReloadDatabases(ResetPass& pass) {
   pass.databasesFresh = false;
 }
 
+void ReloadFontsAndIcons() {
+  SelectDefaultFonts();
+  DrawLoadingScreen(63);
+  LoadIconImages();
+  gSceneState.RemakeScreenGraphics();
+  DrawLoadingScreen(67);
+}
+
 void ReplaceSceneState() {
   // The fresh state owns no image; the old state's go with it.
   gSceneState.ReleaseScreenGraphics();
   gSceneState = Game_SceneState();
   gSceneState.SetupFileSoundSlots();
   gLastErrorText.clear();
-  SelectDefaultFonts();
-  DrawLoadingScreen(63);
-  LoadIconImages();
-  DrawLoadingScreen(67);
+  DrawLoadingScreen(71);
 }
 
 void ReplaceGameObjects() {
@@ -145,7 +151,6 @@ void ReplaceGameObjects() {
   gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
   gMap = Game_Map();
   gPictures = Game_Pictures();
-  gSaveManager = SaveManager();
   gInputState.Reset();
   gVariables.system = &gSystem;
   DrawLoadingScreen(77);
@@ -154,18 +159,21 @@ void ReplaceGameObjects() {
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
   SetSpecMode(gSystem.frameSkipLevel);
   DrawLoadingScreen(80);
+  gSaveManager = SaveManager();
 }
 
 void StartRunning() {
+  // The tile sets are read while the run state still says "reset": a damaged
+  // file is set aside and ends the program inside the loader, silently, as
+  // every report of the reset point is.
+  gSceneState.RemakeScreenGraphics();
+  LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.transferPending = false;
   // The transfer target counts half tiles, the database whole tiles.
   gSceneState.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
   gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
   gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
-  gSceneState.RemakeScreenGraphics();
-  // A damaged file is set aside and ends the program inside the loader.
-  LoadTileSets(gMap.tileSets);
   DrawLoadingScreen(85);
 }
 
@@ -185,29 +193,27 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   DrawLoadingScreen(20);
   pass.firstReset = false;
   gSceneState.RemakeScreenGraphics();
+  gPictures.Reset(true);
+  scene.ResetWindows();
   ReloadBasicData();
   ReloadCommonEvents();
   StopAndReplaceSounds();
   gLoadedThisFrame = false;
   PrepareReplay();
   ReloadDatabases(pass);
-  gSceneState.RemakeScreenGraphics();
+  ReloadFontsAndIcons();
   ReplaceSceneState();
-  DrawLoadingScreen(71);
   ReplaceGameObjects();
-  // Before the game runs again, so that a game without window graphics is
-  // not reported at every reset.
-  scene.ResetWindows();
   StartRunning();
   if (gTestPlay) LinkDatabases();
   gSceneState.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
-  LinkAllDatabases();
   SetWindowCaption(3);
   DrawLoadingScreen(90);
-  // The prepared common events and the main interpreter with auto-start.
-  StartInterpreters();
+  PrepareCommonEvents();
   DrawLoadingScreen(100);
   SetWindowCaption(CAPTION_PHASE_COUNT);
+  GetMainInterpreter().Setup(true);
+  LinkAllDatabases();
   ShowLoadingFrames({100, 130, 160, 190});
   DrawLoadingScreen(LOADING_SCREEN_FREE);
 }

@@ -1,9 +1,11 @@
 // Saving and loading a large game: 100,000 variables, a 200 x 200 map with
 // 500 events and 500 pictures, in a minimal game folder on disk. The save
 // captures the live game, writes the file and flushes it to disk; the load
-// reads, checks and applies it to the live game.
+// reads, checks and applies it to the live game, as the load command and
+// the frame after it do.
 #include <benchmark/benchmark.h>
 
+#include "app/SaveLoadApply.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
@@ -86,6 +88,7 @@ void BM_LoadGame(benchmark::State& state) {
   if (!gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME)) state.SkipWithError("save failed");
   for (auto _ : state) {
     if (!gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME)) state.SkipWithError("load failed");
+    ApplyPendingSaveLoad();
   }
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "core/FilesAndPaths.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
+#include "core/text/FormatText.h"
 #include "core/text/StringUtilities.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformDebugWindow.h"
@@ -45,6 +46,22 @@ PlatformPoint DebugWindowPlace() {
 }
 
 }  // namespace
+
+void AppendDebugTextLine(const std::string& utf8) {
+  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], utf8.c_str());
+  gDebugText += "\r\n";
+  gDebugTextChanged = 1;
+}
+
+std::string RunningCommandSuffix() {
+  std::string suffix = " -->[";
+  if (gRunningMapEventId != -1) suffix += FormatText("MapEv%d/", gRunningMapEventId);
+  if (gRunningCommonEventId != -1) {
+    suffix += FormatText(MessageCatalogue::Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
+  }
+  suffix += FormatText(MessageCatalogue::Translate(u"%d行]"), gRunningLine);
+  return suffix;
+}
 
 void SetDebugTextDecoder(DebugTextDecoder decoder) { gDecoder = decoder; }
 

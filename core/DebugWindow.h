@@ -28,6 +28,14 @@ void RefreshDebugWindow();
 // ends, opens it with the desktop and confirms it through the error report.
 void SaveDebugLog();
 
+// Appends one UTF-8 line to the debug text in the data's code page, with
+// "\r\n", and marks the text changed.
+void AppendDebugTextLine(const std::string& utf8);
+// The suffix that names the running command in a debug-text line:
+// " -->[MapEv3/ｺﾓﾝ12/5行]", the map event and the common event only while
+// one runs.
+std::string RunningCommandSuffix();
+
 // The compiled-text decoding the debug text is shown and saved with: the
 // internal backslash codes become backslashes. Installed by the layer that
 // knows compiled text; without it the text is shown as it stands.

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include "catalogue/MessageCatalogue.h"
 #include "core/DebugWindow.h"
 #include "core/ErrorBoxText.h"
 #include "core/Game_SceneState.h"
@@ -57,25 +56,6 @@ void CutGameFolder(std::string& message, std::string& location, std::string& det
   if (detail.starts_with(folder)) detail.erase(0, folder.size());
 }
 
-// Fills the one "%d" of a catalogue text.
-std::string FillNumber(std::string_view format, int32_t value) {
-  std::string text(format);
-  const size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
-  return text;
-}
-
-// The debug-text trailer names the running event: " -->[MapEv3/ｺﾓﾝ12/5行]".
-std::string RunningEventTrailer() {
-  std::string trailer = " -->[";
-  if (gRunningMapEventId != -1) trailer += "MapEv" + std::to_string(gRunningMapEventId) + "/";
-  if (gRunningCommonEventId != -1) {
-    trailer += FillNumber(MessageCatalogue::Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
-  }
-  trailer += FillNumber(MessageCatalogue::Translate(u"%d行]"), gRunningLine);
-  return trailer;
-}
-
 void AppendInDataCodePage(const std::string& text) {
   gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], text.c_str());
 }
@@ -86,7 +66,7 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   AppendInDataCodePage(location);
   gDebugText += "\r\n";
   AppendInDataCodePage(detail);
-  AppendInDataCodePage(RunningEventTrailer());
+  AppendInDataCodePage(RunningCommandSuffix());
   gDebugText += "\r\n";
   gDebugTextChanged = 1;
 }
@@ -151,6 +131,8 @@ bool WaitForAnswer() {
 
 }  // namespace
 
+bool ErrorReportsAreSilent() { return gSceneState.reloadPending || gSceneState.runState <= 0; }
+
 void ReportError(std::string message, std::string detail) {
   ReportErrorAt(std::move(message), ErrorLocation(), std::move(detail));
 }
@@ -165,7 +147,7 @@ void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler) { gBoxKeyHandler = handle
 
 void ReportErrorAt(std::string message, std::string location, std::string detail) {
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
-  if (gSceneState.reloadPending || gSceneState.runState <= 0) return;
+  if (ErrorReportsAreSilent()) return;
 
   CutGameFolder(message, location, detail);
   AppendErrorLog(message);

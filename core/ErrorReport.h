@@ -15,6 +15,10 @@ void ReportError(std::string message, std::string detail);
 // events, or with the running location in another slot.
 void ReportErrorAt(std::string message, std::string location, std::string detail);
 
+// True while reports leave no trace (start-up, a reset, a quit, a pending
+// reload).
+bool ErrorReportsAreSilent();
+
 // The location source: the layer that runs events installs it, so that the
 // services below it can name the running command without knowing events.
 using ErrorLocationSource = std::string (*)();

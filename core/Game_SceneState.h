@@ -179,7 +179,8 @@ class Game_SceneState {
   int32_t fileSoundVolume = 0;
   int32_t cursorLockOn = 1;
   int32_t cursorLockEnabled = 0;
-  SharedInt32 downloadValue = 0;
+  // The HTTP status of the last response; -1 until one arrives.
+  SharedInt32 downloadValue = -1;
   bool reloadLayersOnReload = false;
   bool autoTileCacheInvalid = true;
   Game_Interpreter* runningInterpreter = nullptr;

@@ -86,7 +86,6 @@ class Game_BasicData {
   int DataVersion() const { return Setting(BASIC_SETTING_DATA_VERSION); }
   int ScreenWidth() const { return Setting(BASIC_SETTING_SCREEN_WIDTH); }
   int ScreenHeight() const { return Setting(BASIC_SETTING_SCREEN_HEIGHT); }
-  int EditorVersion() const { return Setting(BASIC_SETTING_EDITOR_VERSION); }
   const std::string& Title() const { return Text(BASIC_TEXT_TITLE); }
 
   std::vector<uint8_t> options;

@@ -174,7 +174,8 @@ class CsvReader {
             field_ += "\r\n";
             break;
           }
-          if (state_ == FieldState::BARE || state_ == FieldState::START) StoreField();
+          // A line feed where a field would start closes no field: the item keeps its value.
+          if (state_ == FieldState::BARE) StoreField();
           if (++line_ == count) return count;
           field_number_ = 0;
           state_ = FieldState::START;

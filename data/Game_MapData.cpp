@@ -41,11 +41,6 @@ bool Game_MapEventData::Read(DataFileReader& reader) {
   return !reader.IsDamaged();
 }
 
-void Game_MapEventData::ReleaseBaseFields() {
-  std::string().swap(name);
-  std::vector<uint8_t>().swap(options);
-}
-
 Game_MapData::Game_MapData() { RebuildLayers(); }
 
 void Game_MapData::RebuildLayers() {

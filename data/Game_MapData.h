@@ -43,7 +43,6 @@ struct Game_MapEventData {
   // count; int32 n and n option bytes; the pages; skipped byte. A stored page
   // count of 0 keeps the one default page.
   bool Read(DataFileReader& reader);
-  void ReleaseBaseFields();
 
   bool operator==(const Game_MapEventData&) const = default;
 };

@@ -57,7 +57,6 @@ struct Game_MoveRoute {
   bool Read(DataFileReader& reader);
   bool LoadState(SaveStream& stream);
   void SaveState(SaveStream& stream) const;
-  void FreeCommands() { commands.clear(); }
 
   bool operator==(const Game_MoveRoute&) const = default;
 };

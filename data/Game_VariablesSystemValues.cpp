@@ -121,7 +121,7 @@ void SetMapScroll(bool vertical, int32_t value) {
 }
 
 void ShowCursorBySetting() {
-  const bool useSetting = PlatformIsWindowActive() && gInputState.deviceMouseY >= 0;
+  const bool useSetting = PlatformIsWindowActive() && gInputState.previousMouseY >= 0;
   PlatformShowMouseCursor(useSetting ? gSystem.mouseCursorShown : 1);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DebugWindow.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
@@ -45,9 +46,7 @@ bool IsChoiceShowing() { return !gSceneState.messageText.empty() || !gSceneState
 
 // A line for the debug window, in the data's code page.
 void AppendDebugLine(const std::string& utf8) {
-  if (gDebugWindowOpen != 1) return;
-  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], utf8.c_str());
-  gDebugText += "\r\n";
+  if (gDebugWindowOpen == 1) AppendDebugTextLine(utf8);
 }
 
 // "ON=" starts a watch, "OFF=" or nothing stops it; the rest is the number.
@@ -206,12 +205,7 @@ bool Game_Interpreter::ExecuteDebugText() {
     lines += c;
   }
   gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], lines.c_str());
-  std::string suffix = " -->[";
-  if (gRunningMapEventId != -1) suffix += FormatText("MapEv%d/", gRunningMapEventId);
-  if (gRunningCommonEventId != -1) suffix += FormatText(Translate(u"ｺﾓﾝ%d/"), gRunningCommonEventId);
-  suffix += FormatText(Translate(u"%d行]"), gRunningLine);
-  AppendDebugLine(suffix);
-  gDebugTextChanged = 1;
+  AppendDebugTextLine(RunningCommandSuffix());
   return true;
 }
 

@@ -71,7 +71,7 @@ bool Game_Interpreter::ExecuteSaveLoad() {
       // The live game takes the file after this frame's interpreters have
       // returned; the main interpreter is then left idle and the screen
       // transition starts.
-      if (gSaveManager.PrepareLoad(target.slot, target.baseName)) gLoadedThisFrame = true;
+      if (gSaveManager.ReadSaveFile(target.slot, true, false, target.baseName)) gLoadedThisFrame = true;
       break;
     case SAVE_OPERATION_REPLAY:
       if (gSaveManager.ReadSaveFile(target.slot, false, true, target.baseName)) gLoadedThisFrame = true;

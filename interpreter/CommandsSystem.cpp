@@ -17,6 +17,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
+#include "data/Game_VariablesReport.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
@@ -196,7 +197,7 @@ void SetBigChip(const std::string& text) {
   const int64_t index = int64_t{f0} + 1;
   if (index <= 1) return;
   if (index > BIG_CHIP_MAX_INDEX) {
-    ReportError("[MapSetting Error] chip index above " + std::to_string(BIG_CHIP_MAX_INDEX - 1), "");
+    ReportError(FormatTranslated(u"[MapSetting Error] チップ番号が %d を超えています", BIG_CHIP_MAX_INDEX - 1), "");
     return;
   }
   const size_t entry = static_cast<size_t>(index);
@@ -277,7 +278,7 @@ bool Game_Interpreter::ExecuteSystemExtension() {
     case SYSTEM_EXT_COPY: CopyByArrow(CompileEventText(*this, line.String(0))); break;
     case SYSTEM_EXT_NOTHING: break;
     case SYSTEM_EXT_BIG_CHIP: SetBigChip(CompileEventText(*this, line.String(0))); break;
-    default: ReportError("[System Extension] sub-code " + std::to_string(code) + " cannot be used", ""); break;
+    default: ReportError(FormatTranslated(u"[システム拡張] サブコード %d は使用できません", code), ""); break;
   }
   return true;
 }

@@ -1,12 +1,16 @@
 // Every operand an event command reads and every result it writes passes
 // here: literals stay literals, the relative forms name this event's and this
 // common event's own variables, and number accesses name the map the run
-// belongs to.
+// belongs to. While the debug window is open, writes of watched variables
+// are traced.
+#include <string>
+
 #include "core/ErrorReport.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/ValueWatchTrace.h"
 
 namespace {
 
@@ -59,6 +63,7 @@ void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
     }
     id = ThisEventSelf(eventId, id);
   }
+  if (IsValueWatched(id)) AppendValueWatchTrace(id, std::to_string(value));
   gVariables.SetNumber(id, value, mapId);
 }
 
@@ -68,5 +73,6 @@ void Game_Interpreter::SetString(int32_t id, const std::string& text) {
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
     id = ThisEventInfo(eventId, id);
   }
+  if (IsValueWatched(id)) AppendValueWatchTrace(id, text);
   gVariables.SetString(id, nullptr, text);
 }

@@ -260,9 +260,6 @@ class Game_Character {
   // The player records each step for its followers; the result becomes the
   // step's result.
   virtual bool RecordStep(int32_t /*dir*/) { return true; }
-  // The step that route codes 0 to 7, 16, 17 and 19 take; events route them
-  // through their touch checks when they run their page route.
-  virtual bool RouteStep(int32_t dir) { return MoveInDirection(dir, true); }
 
   void Turn(int32_t dir);
   void TurnDiagonal(int32_t diagonal, int32_t horizontal, int32_t vertical);
@@ -273,7 +270,6 @@ class Game_Character {
   void AdvancePattern();
   void ApplyCell(int32_t newX, int32_t newY);
   bool CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const;
-  bool TryStraight(int32_t dir);
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);

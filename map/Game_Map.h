@@ -17,6 +17,7 @@
 #include "map/Game_Event.h"
 #include "map/MapEventLinks.h"
 
+class Game_System;
 class SaveStream;
 
 constexpr int32_t TILE_FLAG_BLOCK_DOWN = 0x01;
@@ -82,7 +83,9 @@ class Game_Map {
   void UpdateShake();
   void StartZoom(int32_t centreX, int32_t centreY, int32_t percent, int32_t frames);
 
-  void SaveState(SaveStream& stream) const;
+  // The game-system record saved beside the map decides whether the tile
+  // layers go in.
+  void SaveState(SaveStream& stream, const Game_System& savedSystem) const;
   // apply: the live game is restored, so the map file is set up first.
   bool LoadState(SaveStream& stream, bool apply);
 

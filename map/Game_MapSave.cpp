@@ -33,9 +33,9 @@ bool CountFits(SaveStream& stream, int64_t count, int64_t bytesEach) {
 
 }  // namespace
 
-void Game_Map::SaveState(SaveStream& stream) const {
+void Game_Map::SaveState(SaveStream& stream, const Game_System& savedSystem) const {
   for (const int32_t value : {mapId, scrollX, scrollY, GetWidth(), GetHeight()}) stream.WriteInt32(value);
-  if (gSystem.noTileLayersInSave == 1) {
+  if (savedSystem.noTileLayersInSave == 1) {
     stream.WriteInt32(LAYERS_ABSENT);
   } else {
     const size_t cells = static_cast<size_t>(std::max(0, GetWidth())) * static_cast<size_t>(std::max(0, GetHeight()));

@@ -1,8 +1,12 @@
 // The picture list's save section and its rebuilding after the platform
 // lost its images.
+#include <algorithm>
+#include <climits>
+
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
 #include "core/Game_System.h"
+#include "data/Game_VariablesReport.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
@@ -21,8 +25,9 @@ bool Game_Pictures::SaveState(SaveStream& stream) const {
   if (pictures.size() > PICTURE_SAVE_COUNT_LIMIT) {
     // The count is 16 bits: a larger list would write a file that cannot load.
     if (!stream.IsMeasuring()) {
-      ReportErrorAt("Too many pictures to save: " + std::to_string(pictures.size()) + " (at most " +
-                        std::to_string(PICTURE_SAVE_COUNT_LIMIT) + ")",
+      ReportErrorAt(FormatTranslated(u"保存できるピクチャの数を超えています: %d 枚 (最大 %d 枚)",
+                                     static_cast<int32_t>(std::min<size_t>(pictures.size(), INT32_MAX)),
+                                     static_cast<int32_t>(PICTURE_SAVE_COUNT_LIMIT)),
                     PictureLocation(), "");
     }
     stream.SetOverrun();

@@ -95,7 +95,6 @@ class SoundManager {
   // name (music, then effects).
   const std::map<int32_t, int32_t>& HandlesByNumber(int32_t kind) const { return handlesByNumber[kind]; }
   std::vector<std::string> FileNamesLoaded() const;
-  bool BgmIsMidi() const { return bgmIsMidi; }
   int32_t MidiListIndex() const { return midiListIndex; }
 
  private:

@@ -35,8 +35,8 @@ const char16_t* const OUTSIDE_GAME_FOLDER =
     u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 const char16_t* const NO_TEMPORARY_FILE = u"ネット接続エラー：一時ファイルが作成できませんでした";
 const char16_t* const TRANSFER_BROKEN = u"ファイル %s のダウンロードが途中中断されてしまいました";
-const char* const FILE_NOT_PLACED =
-    "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
+const char16_t* const FILE_NOT_PLACED =
+    u"[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -278,7 +278,7 @@ void Downloader::PlaceResult() {
     return;
   }
   if (!PlatformMoveFileBelow(gameFolder_, temporaryPath_, finalPath, true)) {
-    FailWorker({Plain(FILE_NOT_PLACED), Plain(gameFolder_ + finalPath)});
+    FailWorker({Keyed(FILE_NOT_PLACED), Plain(gameFolder_ + finalPath)});
     return;
   }
   temporaryPath_.clear();

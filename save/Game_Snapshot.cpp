@@ -51,7 +51,7 @@ void Game_Snapshot::CaptureLiveGame() {
 }
 
 bool Game_Snapshot::WriteSections(SaveStream& stream) {
-  map.SaveState(stream);
+  map.SaveState(stream, system);
   system.SaveState(stream);
   variables.SaveState(stream);
   player.SaveState(stream);

@@ -119,14 +119,8 @@ bool SaveManager::WriteSaveFile(int32_t slot, bool capture, const std::string& b
 }
 
 bool SaveManager::ReadSaveFile(int32_t slot, bool apply, bool replay, const std::string& baseName) {
-  if (!apply) return ReadFile(slot, replay ? ReadMode::Replay : ReadMode::CacheOnly, baseName);
-  if (!ReadFile(slot, ReadMode::Apply, baseName)) return false;
-  ApplyPendingLoad(LiveLoadSteps());
-  return true;
-}
-
-bool SaveManager::PrepareLoad(int32_t slot, const std::string& baseName) {
-  return ReadFile(slot, ReadMode::Apply, baseName);
+  const ReadMode mode = apply ? ReadMode::Apply : (replay ? ReadMode::Replay : ReadMode::CacheOnly);
+  return ReadFile(slot, mode, baseName);
 }
 
 bool SaveManager::ReadFile(int32_t slot, ReadMode mode, const std::string& baseName) {

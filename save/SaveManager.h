@@ -41,14 +41,13 @@ class SaveManager {
   // writes nothing. A refused name, too little disk space or a failed write
   // (the old file then stays whole) give false.
   bool WriteSaveFile(int32_t slot, bool capture, const std::string& baseName);
-  // Reads a file: with apply into the live game (at once), with replay into
-  // the cache and starting its recorded input, with neither into the cache
-  // only (a file read before, or missing before, is not read again).
+  // Reads a file: with apply for the live game, with replay into the cache
+  // and starting its recorded input, with neither into the cache only (a
+  // file read before, or missing before, is not read again). An applied
+  // file is read and checked now; the live game takes it at
+  // ApplyPendingLoad, after the interpreters of the frame have returned, so
+  // that no running interpreter is destroyed under its own command.
   bool ReadSaveFile(int32_t slot, bool apply, bool replay, const std::string& baseName);
-  // An applied load in two steps, for the event command: the file is read
-  // and checked now; the live game takes it at ApplyPendingLoad, after the
-  // interpreters of the frame have returned.
-  bool PrepareLoad(int32_t slot, const std::string& baseName);
   bool HasPendingLoad() const { return pending_.active; }
   void ApplyPendingLoad(const LiveLoadSteps& steps);
 

@@ -279,7 +279,3 @@ void ShowPictureDetails() {
     }
   }
 }
-
-int32_t RememberedPictureDetailPage() { return gRememberedPage; }
-
-void SetRememberedPictureDetailPage(int32_t page) { gRememberedPage = page; }

@@ -28,7 +28,3 @@ PictureDetailPaging ComputePictureDetailPaging(int32_t count, int32_t remembered
 // Does nothing outside test play. Opens at the page last shown; leaving past
 // the last page starts the next opening at the first.
 void ShowPictureDetails();
-
-// The page the next opening starts at (tests).
-int32_t RememberedPictureDetailPage();
-void SetRememberedPictureDetailPage(int32_t page);

@@ -39,7 +39,6 @@ void InstallArchiveFileFront();
 
 // ---- Life of the layer and pre-loading ------------------------------------
 
-void InitArchiveLayer();
 // Forgets every opened archive, referenced or not. Files and searches still
 // open on one keep it alive until they are closed.
 void EndArchiveLayer();

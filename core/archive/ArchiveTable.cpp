@@ -199,8 +199,6 @@ void SweepArchives(bool all) {
   }
 }
 
-void InitArchiveLayer() { std::lock_guard lock(ArchiveLayerLock()); }
-
 void EndArchiveLayer() {
   std::lock_guard lock(ArchiveLayerLock());
   SweepArchives(true);

@@ -60,6 +60,30 @@ TEST_F(SystemCommandTest, AHugeChipIndexOrAMissingArrowIsReportedAndGrowsNothing
   EXPECT_TRUE(gSystem.bigChipImages.empty());
 }
 
+// The system's own report texts follow the message language.
+TEST_F(SystemCommandTest, AnUnknownSubCodeAndAHugeChipIndexAreReportedInTheMessageLanguage) {
+  const int32_t language = gMessageLanguage;
+  struct {
+    int32_t language;
+    const char* subCode;
+    const char* chipIndex;
+  } cases[] = {
+      {MESSAGE_LANGUAGE_JAPANESE, "[システム拡張] サブコード 15 は使用できません",
+       "[MapSetting Error] チップ番号が 65534 を超えています"},
+      {MESSAGE_LANGUAGE_ENGLISH, "[System Extension] sub-code 15 cannot be used",
+       "[MapSetting Error] chip index above 65534"},
+  };
+  for (const auto& c : cases) {
+    gMessageLanguage = c.language;
+    InterpreterWorld world({{Line(SYSTEM_EXTENSION, {15}), BigChip("Huge.png=>2000000000,0,0/1,1")}});
+    const std::vector<ReportedError> reports = RunIn(world);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message, c.subCode);
+    EXPECT_EQ(reports[1].message, c.chipIndex);
+  }
+  gMessageLanguage = language;
+}
+
 TEST_F(SystemCommandTest, TheFrameDelaySumsWithoutOverflowAndNeverGoesBelowZero) {
   // The delay is a value: a variable holds one near the top of the range.
   InterpreterWorld world({{SetLiteral(VARIABLE + 1, 2'000'000'000), Line(FILE_OPERATION, {5, VARIABLE + 1}),

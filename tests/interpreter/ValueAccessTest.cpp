@@ -5,6 +5,7 @@
 
 #include "InterpreterTestSupport.h"
 #include "catalogue/MessageCatalogue.h"
+#include "core/WatchSets.h"
 #include "interpreter/ProcessingLocation.h"
 
 namespace {
@@ -47,6 +48,48 @@ TEST(ValueAccess, ThisEventSelfVariableWithoutAnEventIsReportedAndNotWritten) {
   const std::vector<ReportedError> errors = TakeRecordedErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].message.find("1100005"), std::string::npos) << errors[0].message;
+}
+
+TEST(ValueAccess, WritesOfWatchedVariablesAreTracedWhileTheDebugWindowIsOpen) {
+  gValueWatchSet.clear();
+  gDebugText.clear();
+  gDebugWindowOpen = 1;
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  std::vector<Commands> lists(8);
+  lists[7] = {Line(106, {}, 0, {"ValWatch:ON=1600003"}),
+              SetLiteral(CSELF + 3, 5),
+              SetLiteral(CSELF + 4, 6),  // not watched
+              SetLiteral(CSELF + 3, 5),  // the same value again is a write again
+              Line(106, {}, 0, {"ValWatch:OFF=1600003"}),
+              SetLiteral(CSELF + 3, 7)};
+  InterpreterWorld world(lists);
+  world.Run(7);
+  EXPECT_EQ(gDebugText,
+            "# Start monitoring Val=> 15000703\r\n"
+            "# ValWatch=> 15000703=5\r\n     -->[Common7/1line]\r\n"
+            "# ValWatch=> 15000703=5\r\n     -->[Common7/3line]\r\n"
+            "# End monitoring Val=> 15000703\r\n");
+  EXPECT_EQ(world.Number(CommonSelf(7, 3)), 7);
+
+  // A text is traced as it is written, with the running map event too.
+  gDebugText.clear();
+  gValueWatchSet.insert(CommonSelf(7, 5));
+  world.interpreter.Start(gCommonEvents[7].commands, 2, 7);
+  gRunningMapEventId = 2;
+  gRunningCommonEventId = 7;
+  gRunningLine = 9;
+  world.interpreter.SetString(1600005, "abc");
+  EXPECT_EQ(gDebugText, "# ValWatch=> 15000705=abc\r\n     -->[MapEv2/Common7/9line]\r\n");
+  EXPECT_EQ(gVariables.GetString(CommonSelf(7, 5)), "abc");
+
+  // With the window shut nothing is traced.
+  gDebugText.clear();
+  gDebugWindowOpen = 0;
+  world.interpreter.SetString(1600005, "def");
+  EXPECT_EQ(gDebugText, "");
+  gValueWatchSet.clear();
+  gMessageLanguage = language;
 }
 
 TEST(ValueAccess, LocationNamesTheRunningLineAndItsCallers) {

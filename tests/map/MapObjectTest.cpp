@@ -16,9 +16,9 @@ class MapObject : public MapTest {
   static Bytes Save() {
     SaveStream stream;
     stream.StartMeasuring();
-    gMap.SaveState(stream);
+    gMap.SaveState(stream, gSystem);
     stream.StartWriting(stream.Position());
-    gMap.SaveState(stream);
+    gMap.SaveState(stream, gSystem);
     return stream.TakeBuffer();
   }
   static bool Load(Game_Map& map, const Bytes& bytes, int16_t version = SAVE_FORMAT_VERSION) {

@@ -1,7 +1,6 @@
 // The screen transition of a load by the load command: it starts with the
 // loaded game's setting and fades from the screen shown before the load.
 #include "SaveTestSupport.h"
-#include "app/SaveLoadApply.h"
 #include "core/Game_System.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
@@ -36,8 +35,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
       ASSERT_TRUE(gSceneState.PrepareTransition());
     }
 
-    ASSERT_TRUE(gSaveManager.PrepareLoad(1, SAVE_DEFAULT_BASE_NAME));
-    ApplyPendingSaveLoad();
+    ASSERT_TRUE(LoadSlot(1));
     EXPECT_TRUE(gSceneState.transitionActive) << frozenBefore;
     EXPECT_FALSE(gSceneState.screenFrozen) << frozenBefore;
     EXPECT_EQ(gSceneState.transitionTotal, SAVED_FRAMES) << frozenBefore;
@@ -56,8 +54,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
 
 // A failed load runs no transition.
 TEST_F(SaveTest, AFailedLoadRunsNoTransition) {
-  EXPECT_FALSE(gSaveManager.PrepareLoad(7, SAVE_DEFAULT_BASE_NAME));
-  ApplyPendingSaveLoad();
+  EXPECT_FALSE(LoadSlot(7));
   EXPECT_FALSE(gSceneState.transitionActive);
   Reports();
 }

@@ -7,6 +7,8 @@
 #include "core/Scramble.h"
 #include "core/text/FormatText.h"
 #include "data/SaveStream.h"
+#include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterFrame.h"
 #include "save/OldTextCodes.h"
 
 namespace save_test {
@@ -94,7 +96,7 @@ TEST_F(SaveTest, AppliedLoadRestoresTheLiveGameByteExactly) {
   gPlayer.x = 1;
   gPictures.pictures.clear();
   gSystem.lastSaveSlot = 8;
-  ASSERT_TRUE(gSaveManager.ReadSaveFile(3, true, false, SAVE_DEFAULT_BASE_NAME));
+  ASSERT_TRUE(LoadSlot(3));
 
   EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 77);
   EXPECT_EQ(gVariables.GetString(STRING_ID), "文字列 77");
@@ -110,6 +112,27 @@ TEST_F(SaveTest, AppliedLoadRestoresTheLiveGameByteExactly) {
   EXPECT_EQ(LiveBody(), saved);
 }
 
+// The load command only reads and checks the file; the live game takes it
+// when the frame's interpreters have returned, and the main interpreter is
+// then idle for the loaded game's events.
+TEST_F(SaveTest, AnAppliedReadWaitsForTheFrameThatAppliesIt) {
+  FillLiveGame(31);
+  ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  FillLiveGame(32);
+  const Game_CommandList running(2);
+  GetMainInterpreter().Start(running, -1, 0);
+
+  ASSERT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 32);
+  EXPECT_TRUE(GetMainInterpreter().IsRunning());
+
+  ApplyPendingSaveLoad();
+  EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 31);
+  EXPECT_FALSE(GetMainInterpreter().IsRunning());
+  EXPECT_FALSE(gSaveManager.HasPendingLoad());
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SaveTest, ASecondRunRestoresTheSameBody) {
   FillLiveGame(88);
   ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
@@ -117,7 +140,7 @@ TEST_F(SaveTest, ASecondRunRestoresTheSameBody) {
   // A new run: every record at its start defaults, the game's data read again.
   ResetRuntimeState();
   LoadGameData();
-  ASSERT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  ASSERT_TRUE(LoadSlot(1));
   EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 88);
   EXPECT_EQ(LiveBody(), first);
 }
@@ -127,7 +150,7 @@ TEST_F(SaveTest, ALoadWhoseMapCannotBeSetUpEndsTheRunAndReadsNoFurther) {
   gMap.mapId = 9;  // the game has no map 9
   ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
   FillLiveGame(6);
-  EXPECT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_TRUE(LoadSlot(1));
   EXPECT_EQ(gSceneState.runState, RUN_STATE_QUIT);
   // The system record was not read from the map's bytes: it is the fresh one.
   EXPECT_EQ(gSystem.playTimeSeconds, 0);
@@ -200,7 +223,7 @@ TEST_F(SaveTest, DamagedFilesGiveTheirOutcomeAndLeaveTheLiveGame) {
     const std::string path = SlotPath(1);
     WriteBytes(path, Rewritten(good, damage.change, damage.fixSum));
     gSaveManager = SaveManager();
-    EXPECT_FALSE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+    EXPECT_FALSE(LoadSlot(1));
     EXPECT_EQ(LiveBody(), live);
     EXPECT_EQ(gSystem.lastSaveSlot, 9);
     const std::string moved = damage.movedTo;
@@ -219,7 +242,7 @@ TEST_F(SaveTest, DamagedFilesGiveTheirOutcomeAndLeaveTheLiveGame) {
   }
   // 200 bytes after the last section, the closing byte among them, load.
   WriteBytes(SlotPath(1), Rewritten(good, Slack200, true));
-  EXPECT_TRUE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_TRUE(LoadSlot(1));
   EXPECT_EQ(gVariables.GetNumber(NUMBER_ID), 50);
 }
 
@@ -256,7 +279,7 @@ TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndRefusesTheLoadOnly) {
   FillLiveGame(4);
   const std::vector<uint8_t> live = LiveBody();
   Reports();
-  EXPECT_FALSE(gSaveManager.ReadSaveFile(1, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_FALSE(LoadSlot(1));
   EXPECT_EQ(LiveBody(), live);
   EXPECT_TRUE(std::filesystem::exists(SlotPath(1) + ".broken"));
   EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
@@ -276,7 +299,7 @@ TEST_F(SaveTest, AppliedSaveWithoutVariableDatabaseIsRefusedBeforeTheGameChanges
   FillLiveGame(22);
   const std::vector<uint8_t> live = LiveBody();
   Reports();
-  EXPECT_FALSE(gSaveManager.ReadSaveFile(5, true, false, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_FALSE(LoadSlot(5));
   EXPECT_EQ(LiveBody(), live);
   const std::vector<ReportedError> reports = Reports();
   ASSERT_EQ(reports.size(), 1u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SaveLoadApply.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
@@ -119,6 +120,14 @@ class SaveTest : public testing::Test {
     gPictures.pictures.push_back(picture);
     gPictures.RebuildIndex();
     gVariableDatabase.SetNumber(0, 1, 0, number + 1);
+  }
+
+  // Loads a slot into the live game as the game does: the load command reads
+  // and checks the file, the frame applies it after its interpreters.
+  static bool LoadSlot(int32_t slot) {
+    if (!gSaveManager.ReadSaveFile(slot, true, false, SAVE_DEFAULT_BASE_NAME)) return false;
+    ApplyPendingSaveLoad();
+    return true;
   }
 
   std::string SlotPath(int32_t slot) const { return SaveManager::SavePath(slot, SAVE_DEFAULT_BASE_NAME); }

@@ -40,6 +40,27 @@ TEST_F(SaveTest, WritingIntoAMissingSlotCreatesADefaultSaveWithThatValue) {
   EXPECT_EQ(gSystem.lastSaveSlot, 6);
 }
 
+// A slot written back from the cache keeps the tile layers as its own
+// record says: stored, or left to the map file.
+TEST_F(SaveTest, ASlotWrittenBackKeepsItsOwnChoiceOfTileLayers) {
+  for (const int32_t savedFlag : {0, 1}) {
+    SCOPED_TRACE(savedFlag);
+    FillLiveGame(51);
+    gSystem.noTileLayersInSave = savedFlag;
+    ASSERT_TRUE(gSaveManager.WriteSaveFile(2, true, SAVE_DEFAULT_BASE_NAME));
+    const size_t savedSize = PlainBody(ReadBytes(SlotPath(2))).size();
+    gSystem.noTileLayersInSave = 1 - savedFlag;
+    gSaveManager = SaveManager();
+    gSaveManager.WriteSavedNumber(2, NUMBER_ID, 52, SAVE_DEFAULT_BASE_NAME);
+    EXPECT_EQ(PlainBody(ReadBytes(SlotPath(2))).size(), savedSize);
+    gSaveManager = SaveManager();
+    EXPECT_EQ(gSaveManager.ReadSavedNumber(2, NUMBER_ID, SAVE_DEFAULT_BASE_NAME), 52);
+    EXPECT_EQ(gSaveManager.slotCache[SlotPath(2)].map.mapData.layers[1][7], savedFlag == 0 ? 42 : MAP_TILE_EMPTY);
+    gSaveManager = SaveManager();
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SaveTest, SlotVariableEdgeCases) {
   FillLiveGame(41);
   ASSERT_TRUE(gSaveManager.WriteSaveFile(2, true, SAVE_DEFAULT_BASE_NAME));

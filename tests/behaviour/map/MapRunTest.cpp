@@ -85,6 +85,12 @@ TEST(MapRun, ADamagedTileSetFileIsSetAsideAndTheStartStops) {
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
+  // The reset point reports nothing to the game's files; standard error
+  // names the cause and the renamed file.
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value())
+      << fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("TileSetData.dat.broken"), std::string::npos) << run.err;
 }
 
 }  // namespace

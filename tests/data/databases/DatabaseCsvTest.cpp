@@ -166,6 +166,30 @@ TEST_F(DatabaseCsv, AFieldThatNothingClosedIsNotStored) {
   EXPECT_EQ(Name(0), "kept");
 }
 
+TEST_F(DatabaseCsv, ALineFeedWhereAFieldWouldStartLeavesThatItemAsItWas) {
+  struct {
+    const char* line;
+    int32_t hp;
+    const char* name;
+    int32_t mp;
+  } cases[] = {
+      {"5,\n", 5, "kept", 9},    // after a comma
+      {"\n", 1, "kept", 9},      // an empty line
+      {",,\n", 0, "", 9},        // empty fields closed by commas are stored
+      {"5,\"a\"\n", 5, "a", 9},  // after a closing quote
+      {"5,a\n", 5, "a", 9},      // a bare field is stored before the line ends
+  };
+  for (const auto& c : cases) {
+    gUserDatabase.SetNumber(0, 0, 0, 1);
+    gUserDatabase.SetString(0, 0, 1, "kept");
+    gUserDatabase.SetNumber(0, 0, 2, 9);
+    EXPECT_EQ(Import(std::string("h\n") + c.line, 0, 5), 1) << c.line;
+    EXPECT_EQ(Hp(0), c.hp) << c.line;
+    EXPECT_EQ(Name(0), c.name) << c.line;
+    EXPECT_EQ(Mp(0), c.mp) << c.line;
+  }
+}
+
 TEST_F(DatabaseCsv, FilesWithoutTheMarkInUtf8OrTheDataCodePage) {
   gDataCharset = 1;
   EXPECT_EQ(Import("h\n1,\"\xE3\x81\x82\",\n", 0, 1), 1);  // valid UTF-8

@@ -3,6 +3,7 @@
 // clock, the map scroll and the window values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Variables.h"
 #include "data/SystemValueLinks.h"
@@ -80,13 +82,13 @@ TEST(SystemValues, ScreenDependentDefaultsAndMinusOneWrites) {
 TEST(SystemValues, FixedAndRecordDefaults) {
   UseScreen(640, 480, 32, 1);
   const std::vector<std::pair<int32_t, int32_t>> defaults = {
-      {0, 0},     {7, 0},    {8, 22},    {9, 120},  {10, 1},   {11, 1000000}, {12, 0},    {13, 0},
-      {14, 1},    {15, 16},  {16, 5},    {17, -1},  {20, -1},  {22, 0},       {23, 10},   {24, 0},
-      {25, -1},   {26, 14},  {27, 14},   {28, 0},   {33, 0},   {35, 0},       {42, 1},    {52, 144},
-      {53, 145},  {54, 146}, {55, 301},  {56, 302}, {57, 303}, {61, -1},      {65, 255},  {69, 0},
-      {70, 1},    {74, 1},   {75, 0},    {83, 0},   {87, -1},  {91, -1},      {100, 100}, {101, 100},
-      {102, 100}, {104, 0},  {105, 0},   {112, 0},  {113, 0},  {114, 0},      {115, 310}, {120, 0},
-      {122, 0},   {125, 5},  {129, 100}, {134, 1},  {135, 1},  {139, 1},      {143, 1},
+      {0, 0},     {7, 0},     {8, 22},   {9, 120},   {10, 1},   {11, 1000000}, {12, 0},  {13, 0},
+      {14, 1},    {15, 16},   {16, 5},   {17, -1},   {20, -1},  {22, 0},       {23, 10}, {24, 0},
+      {25, -1},   {26, 14},   {27, 14},  {28, 0},    {33, 0},   {35, 0},       {42, 1},  {51, -1},
+      {52, 144},  {53, 145},  {54, 146}, {55, 301},  {56, 302}, {57, 303},     {61, -1}, {65, 255},
+      {69, 0},    {70, 1},    {74, 1},   {75, 0},    {83, 0},   {87, -1},      {91, -1}, {100, 100},
+      {101, 100}, {102, 100}, {104, 0},  {105, 0},   {112, 0},  {113, 0},      {114, 0}, {115, 310},
+      {120, 0},   {122, 0},   {125, 5},  {129, 100}, {134, 1},  {135, 1},      {139, 1}, {143, 1},
   };
   for (const auto& [n, expected] : defaults) EXPECT_EQ(Read(n), expected) << "system value " << n;
 }
@@ -325,6 +327,28 @@ TEST(SystemValues, MouseRandomRestartKindAndStepCount) {
   gCommandStepCount = 17;
   EXPECT_EQ(Read(108), 17);
   gCommandStepCount = 0;
+}
+
+// The cursor setting is applied while the window is active and the previous
+// poll's mouse Y is not above the drawing; otherwise the cursor shows.
+TEST(SystemValues, CursorSettingFollowsThePreviousMouseY) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(PlatformInit(), 0);
+  UseScreen(640, 480, 32, 1);
+  ASSERT_TRUE(PlatformIsWindowActive());
+  struct {
+    int32_t previousY;
+    int32_t deviceY;
+    bool shown;
+  } cases[] = {{5, -3, false}, {-3, 5, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    gInputState.previousMouseY = c.previousY;
+    gInputState.deviceMouseY = c.deviceY;
+    Write(74, 0);
+    EXPECT_EQ(PlatformIsMouseCursorShown(), c.shown) << c.previousY << " " << c.deviceY;
+  }
+  PlatformEnd();
+  ResetRuntimeState();
 }
 
 TEST(SystemValues, WindowScaleAndScreenMode) {

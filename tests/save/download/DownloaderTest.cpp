@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/DownloadProgress.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
@@ -126,6 +127,22 @@ TEST_F(Download, AFileIsStoredUnderItsFolderOrName) {
   EXPECT_EQ(ReadFile(root_ / "Web" / "index.htm"), "<html>index</html>");
   EXPECT_EQ(TemporaryFiles(), 0);
   EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+TEST_F(Download, AFileThatCannotBePlacedIsReportedInTheMessageLanguage) {
+  server_.SetRoute("/data.bin", Body("data"));
+  // A folder stands where the file goes.
+  fs::create_directories(root_ / "Taken" / "data.bin" / "inside");
+  const int32_t language = gMessageLanguage;
+  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  ASSERT_TRUE(Start(server_.Url("/data.bin"), "Taken/"));
+  RunToEnd();
+  gMessageLanguage = language;
+  EXPECT_EQ(DownloadStatus(), -1);
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message,
+            "[Download] The file could not be downloaded. Check that the following file is not read-only.");
 }
 
 TEST_F(Download, TextGoesIntoAStringVariableInUtf8OrTheDataCodePage) {
