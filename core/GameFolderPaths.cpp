@@ -31,4 +31,3 @@ bool NamesDataFolder(const std::string& path) {
       PlatformGetRealPath(gGameFolder + (slash == std::string::npos ? "" : name.substr(0, slash)));
   return !realData.empty() && (realFolder == realData || realFolder.starts_with(realData + "/"));
 }
-
