@@ -6,6 +6,11 @@
 #                                             (or RUNS executions, if sooner)
 #   bash tools/fuzz.sh all SECONDS      every target side by side, each that long
 # SECONDS 0: no time limit.
+#   bash tools/fuzz.sh deep RUNS PLATEAU [TARGET...]
+#                                       every target (or those named), GAME_JOBS
+#                                       at once, each until RUNS executions or
+#                                       until its coverage has not grown for
+#                                       PLATEAU seconds; prints a table
 #   bash tools/fuzz.sh list             the targets
 #
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
@@ -18,7 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh list" >&2
+  echo "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh deep RUNS PLATEAU [TARGET...], bash tools/fuzz.sh list" >&2
   exit 2
 }
 
@@ -59,6 +64,67 @@ if [ "$1" = list ]; then
   printf '%s\n' "${targets[@]}"
   exit 0
 fi
+# deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
+# coverage plateau (stopped with SIGINT, which libFuzzer answers with its
+# final statistics and status 72); prints one row of the table.
+deep_target() {
+  local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
+  start=$(date +%s)
+  grown=$start
+  run_target "$target" 0 "$log" "$runs" &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 10
+    cov=$(grep -oE '^#[0-9]+.*cov: [0-9]+' "$log" 2>/dev/null | tail -1 | sed 's/.*cov: //')
+    now=$(date +%s)
+    if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
+      best=$cov
+      grown=$now
+    elif [ $((now - grown)) -ge "$plateau" ]; then
+      reason=plateau
+      kill -INT "$pid" 2>/dev/null || true
+      break
+    fi
+  done
+  wait "$pid" || status=$?
+  [ "$reason" = plateau ] && [ "$status" -eq 72 ] && status=0
+  local executed rate rss corpus finding=none
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+  corpus=$(find "$build/corpus/$target" -type f | wc -l)
+  [ "$status" -eq 0 ] || finding="FINDING (status $status), input in $build/findings/$target/, log $log"
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "${executed:-?}" \
+    "$(( $(date +%s) - start ))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$finding"
+  return "$status"
+}
+
+if [ "$1" = deep ]; then
+  [ $# -ge 3 ] && [[ $2 =~ ^[0-9]+$ ]] && [[ $3 =~ ^[0-9]+$ ]] || usage
+  deep_runs=$2
+  plateau=$3
+  shift 3
+  [ $# -gt 0 ] && targets=("$@")
+  mkdir -p "$build/logs"
+  echo "| target | executions | seconds | executions/s | edges | corpus | peak MB | ended by | finding |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  failed=0
+  running=0
+  for target in "${targets[@]}"; do
+    if [ "$running" -ge "${GAME_JOBS:-$(nproc)}" ]; then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+    deep_target "$target" "$deep_runs" "$plateau" "$build/logs/$target.deep.log" &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  exit "$failed"
+fi
+
 [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
 seconds=$2
 runs=-1
