@@ -65,7 +65,7 @@ if [ "$1" = list ]; then
   exit 0
 fi
 # deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
-# coverage plateau (stopped with SIGINT, which libFuzzer answers with its
+# coverage plateau (the fuzzer stopped with SIGINT, which it answers with its
 # final statistics and status 72); prints one row of the table.
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
@@ -82,7 +82,7 @@ deep_target() {
       grown=$now
     elif [ $((now - grown)) -ge "$plateau" ]; then
       reason=plateau
-      kill -INT "$pid" 2>/dev/null || true
+      pkill -INT -P "$pid" 2>/dev/null || true
       break
     fi
   done
