@@ -10,6 +10,7 @@
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/ScreenEffects.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ void Game_Scene::DrawCharacterEntry(int32_t entry) {
 
 void Game_Scene::DrawMapScene() {
   if (!tileMap) return;
-  gSystem.ApplyColorTone(false, false, nullptr);
+  DimByColorTone(gSystem);
   distantView.Draw();
   gPictures.DrawLayer(PICTURE_LAYER_BELOW_TILES);
-  gSystem.ApplyColorTone(false, false, nullptr);
+  DimByColorTone(gSystem);
   if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_ANISOTROPIC);
   gSceneState.rowDrawState[0] = SCENE_NOT_COMPUTED;
   tileMap->Draw(TILE_PHASE_BELOW, -1);
@@ -93,10 +94,10 @@ void Game_Scene::DrawMapScene() {
   gPictures.DrawLayer(PICTURE_LAYER_BELOW_CHARACTERS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_BILINEAR);
-  gSystem.ApplyColorTone(false, false, nullptr);
+  DimByColorTone(gSystem);
   drawOrder.Build();
   int32_t bright[3] = {255, 255, 255};
-  gSystem.ApplyColorTone(false, false, bright);
+  DimByColorTone(gSystem, bright);
   const int32_t offset = MapSceneScrollOffset();
   for (;;) {
     PlatformSetDrawBright(bright[0], bright[1], bright[2]);

@@ -21,6 +21,8 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
 #include "save/Downloader.h"
 
@@ -105,7 +107,7 @@ bool Game_Scene::UpdateInOrder() {
   gPictures.UpdateAll();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   if (!splitPlayer) {
     UpdateLayers();
     gDownloader.Poll();
@@ -186,19 +188,19 @@ void Game_Scene::DrawFrame() {
   pacing.presentPending = true;
   const int64_t startUs = PlatformGetTimeUs();
   // With screen filters on, the frame is drawn off screen.
-  gSystem.ApplyScreenFilters(0);
+  BeginScreenFilters(gSystem);
   PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   if (gSceneState.captureRequested) {
     // The first phase of a two-phase transition: only the fade over a cleared screen.
-    gSceneState.DrawTransition();
+    DrawTransition(gSceneState);
   } else {
     DrawSceneLayers();
   }
   UpdateWindowTitle();
   // The finished frame filtered and drawn to the back buffer.
-  gSystem.ApplyScreenFilters(2);
+  FinishScreenFilters(gSystem);
   if (gDebugTextChanged != 0) RefreshDebugWindow();
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
@@ -206,22 +208,22 @@ void Game_Scene::DrawFrame() {
 
 void Game_Scene::DrawSceneLayers() {
   // Negative tone channels dim the map scene; positive ones are added over it.
-  gSystem.ApplyColorTone(false, false, nullptr);
+  DimByColorTone(gSystem);
   if (gSystem.mapSceneShown) {
     DrawMapScene();
   } else {
-    gSceneState.DrawCapturedScreen();
+    DrawCapturedScreen(gSceneState);
   }
-  gSystem.ApplyColorTone(true, false, nullptr);
-  gSystem.ApplyColorTone(false, true, nullptr);
+  DrawAdditiveColorTone(gSystem);
+  ResetDrawBrightness();
   PlatformSetDrawMode(gDrawMode);
   // A box of colour 0 drawn additively: nothing visible, it only closes the
   // map scene's drawing before the filter stage.
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  gSystem.ApplyScreenFilters(1);
-  if (gSystem.CaptureScreen(SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  ApplyFirstFilterStage(gSystem);
+  if (CaptureScreen(gSystem, SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.
@@ -231,7 +233,7 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   gPictures.DrawLayer(PICTURE_LAYER_ABOVE_WINDOWS);
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
-  gSystem.DrawFlash();
-  gSceneState.DrawTransition();
+  DrawFlash(gSystem);
+  DrawTransition(gSceneState);
   DrawInputBoxes();
 }

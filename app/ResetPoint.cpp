@@ -35,6 +35,7 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
 #include "save/SaveManager.h"
 
@@ -127,13 +128,13 @@ void ReloadFontsAndIcons() {
   SelectDefaultFonts();
   DrawLoadingScreen(63);
   LoadIconImages();
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   DrawLoadingScreen(67);
 }
 
 void ReplaceSceneState() {
   // The fresh state owns no image; the old state's go with it.
-  gSceneState.ReleaseScreenGraphics();
+  ReleaseScreenGraphics(gSceneState);
   gSceneState = Game_SceneState();
   gSceneState.SetupFileSoundSlots();
   gLastErrorText.clear();
@@ -166,7 +167,7 @@ void StartRunning() {
   // The tile sets are read while the run state still says "reset": a damaged
   // file is set aside and ends the program inside the loader, silently, as
   // every report of the reset point is.
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.transferPending = false;
@@ -192,7 +193,7 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   if (!pass.firstReset) ShowLoadingFrames({-100, -67, -34, -1});
   DrawLoadingScreen(20);
   pass.firstReset = false;
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   gPictures.Reset(true);
   scene.ResetWindows();
   ReloadBasicData();

@@ -1,12 +1,15 @@
 #include "app/RuntimeHooks.h"
 
+#include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/archive/ArchiveLayer.h"
 #include "data/Game_BasicData.h"
 #include "interpreter/InterpreterFrame.h"
+#include "presentation/ErrorBox.h"
 
 void InstallRuntimeHooks() {
   InstallArchiveFileFront();
   SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); });
   InstallInterpreterWaits();
+  SetErrorBoxPainter(ShowErrorBox);
 }

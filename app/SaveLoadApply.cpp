@@ -7,6 +7,7 @@
 #include "data/Game_CommonEvents.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
+#include "presentation/ScreenTransition.h"
 #include "save/SaveManager.h"
 
 namespace {
@@ -27,7 +28,7 @@ void ReloadCommonEventsForLoad() {
 // a frozen screen is not drawn.
 void StartLoadTransition() {
   gSceneState.screenFrozen = false;
-  gSceneState.StartTransition();
+  StartTransition(gSceneState);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/ScreenEffects.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/TempFolder.h"
 
@@ -91,8 +92,8 @@ void BM_PictureFrame(benchmark::State& state, int32_t width, int32_t height) {
   gPictures.Reset(true);
   gSystem = Game_System();
   // Red brightened, green and blue darkened: both passes of the tone.
-  gSystem.StartToneChange(30, -20, -40, 0);
-  gSystem.UpdateScreenEffects();
+  StartToneChange(gSystem, 30, -20, -40, 0);
+  UpdateScreenEffects(gSystem);
   for (int32_t i = 0; i < 300; ++i) {
     PictureShowParams show;
     show.x = (i * 89) % width;
@@ -113,10 +114,10 @@ void BM_PictureFrame(benchmark::State& state, int32_t width, int32_t height) {
       scene.UpdateLayers();
       // The frame's drawing order: the tone's darkening pass over the map
       // scene, its brightening pass, then the pictures.
-      gSystem.ApplyColorTone(false, false, nullptr);
+      DimByColorTone(gSystem);
       scene.DrawMapScene();
-      gSystem.ApplyColorTone(true, false, nullptr);
-      gSystem.ApplyColorTone(false, true, nullptr);
+      DrawAdditiveColorTone(gSystem);
+      ResetDrawBrightness();
       PlatformSetDrawMode(gDrawMode);
       PlatformSetBlendMode(BLEND_MODE_NONE, 255);
       gPictures.DrawLayer(PICTURE_LAYER_NORMAL);

@@ -1,19 +1,15 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
-#include <string_view>
 #include <utility>
 
 #include "core/DebugWindow.h"
-#include "core/ErrorBoxText.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
-#include "core/OverlayFont.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
-#include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 
@@ -23,20 +19,13 @@ constexpr const char* ERROR_LOG_NAME = "Game_ErrorLog.txt";
 constexpr const char* ERROR_LOG_SEPARATOR = "--------------------";
 constexpr int32_t ERROR_BOX_HELD_POLLS = 10;
 constexpr int32_t ERROR_BOX_POLL_MS = 16;
-constexpr int32_t ERROR_BOX_OPACITY = 240;
-constexpr int32_t ERROR_BOX_TOP = 192;
-constexpr int32_t ERROR_BOX_BOTTOM = 288;
-constexpr int32_t ERROR_BOX_TEXT_X = 10;
-constexpr int32_t ERROR_BOX_MESSAGE_Y = 200;
-constexpr int32_t ERROR_BOX_LOCATION_Y = 234;
-constexpr int32_t ERROR_BOX_DETAIL_Y = 260;
-constexpr int32_t ERROR_BOX_SECOND_LINE_OFFSET = 10;
 
 bool gRecordingErrors = false;
 std::vector<ReportedError> gRecordedErrors;
 ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
+ErrorBoxPainter gBoxPainter = nullptr;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =
@@ -69,35 +58,6 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   AppendInDataCodePage(RunningCommandSuffix());
   gDebugText += "\r\n";
   gDebugTextChanged = 1;
-}
-
-void DrawBoxLine(int32_t y, std::string_view text) {
-  PlatformDrawText(ERROR_BOX_TEXT_X, y, text, PlatformGetColor(255, 255, 255), 0);
-}
-
-// A text wider than the screen goes on two lines, cut at half its length.
-void DrawBoxText(int32_t y, const std::string& text) {
-  if (PlatformGetTextWidth(text) < gScreenWidth) {
-    DrawBoxLine(y, text);
-    return;
-  }
-  const TextHalves halves = SplitTextInHalves(text);
-  DrawBoxLine(y, halves.first);
-  DrawBoxLine(y + ERROR_BOX_SECOND_LINE_OFFSET, halves.second);
-}
-
-// A dark band across the screen with the three texts on it, in the overlay
-// font. The detail is never split.
-void DrawErrorBox(const std::string& message, const std::string& location, const std::string& detail) {
-  SetOverlayFont();
-  PlatformSetBlendMode(BLEND_MODE_ALPHA, ERROR_BOX_OPACITY);
-  PlatformDrawBox(0, ERROR_BOX_TOP, gScreenWidth / gScreenScale * gScreenScale, ERROR_BOX_BOTTOM,
-                  PlatformGetColor(0, 50, 0), 1);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
-  DrawBoxText(ERROR_BOX_MESSAGE_Y, message);
-  DrawBoxText(ERROR_BOX_LOCATION_Y, location);
-  DrawBoxLine(ERROR_BOX_DETAIL_Y, detail);
 }
 
 // Interpretation stops for the rest of the frame and the program ends.
@@ -145,6 +105,8 @@ void SetErrorAnswerPoll(ErrorAnswerPoll poll) { gAnswerPoll = poll; }
 
 void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler) { gBoxKeyHandler = handler; }
 
+void SetErrorBoxPainter(ErrorBoxPainter painter) { gBoxPainter = painter; }
+
 void ReportErrorAt(std::string message, std::string location, std::string detail) {
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
   if (ErrorReportsAreSilent()) return;
@@ -159,8 +121,7 @@ void ReportErrorAt(std::string message, std::string location, std::string detail
     return;
   }
 
-  DrawErrorBox(message, location, detail);
-  PlatformFlipScreen();
+  if (gBoxPainter != nullptr) gBoxPainter(message, location, detail);
   AppendReportToDebugText(message, location, detail);
   RefreshDebugWindow();
   gLastErrorText = message + "\n" + location + "\n" + detail;

@@ -36,6 +36,10 @@ void SetErrorAnswerPoll(ErrorAnswerPoll poll);
 // The function-key handler of the application shell, which installs it.
 using ErrorBoxKeyHandler = void (*)();
 void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler);
+// Draws the box with the three texts over the frame and presents it; the
+// drawing layer installs it at start-up. Without one no box is shown.
+using ErrorBoxPainter = void (*)(const std::string& message, const std::string& location, const std::string& detail);
+void SetErrorBoxPainter(ErrorBoxPainter painter);
 
 // Appends one line and CR LF to "Game_ErrorLog.txt" in the current folder.
 // True when the file opened at the first try; otherwise the file is made anew

@@ -1,7 +1,8 @@
 #pragma once
 // Scene-wide state shared by every subsystem: the run state, the hand-over
-// between the interpreters and the message and choice windows, transitions,
-// the player-transfer request, rebuild flags and frame timing. One instance,
+// between the interpreters and the message and choice windows, transitions
+// (started and drawn by presentation/ScreenTransition.h), the player-transfer
+// request, rebuild flags and frame timing. One instance,
 // gSceneState, replaced by a fresh default copy at every reset point.
 //
 // Transition counters count ticks (1/60 s); one frame advances them by
@@ -79,13 +80,6 @@ class Game_SceneState {
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const Game_Interpreter* interpreter);
 
-  // Deletes and makes again the two screen-size images (the capture a
-  // transition starts from and the frozen map view); forgets a reserved
-  // common event.
-  void RemakeScreenGraphics();
-  // Deletes every image this state holds, so that a state replacing it owns
-  // none of them.
-  void ReleaseScreenGraphics();
   // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
   // played by file name: the last ten data of the type. (This and
   // SetTransitionImage read the System DB: they are built with data/.)
@@ -95,22 +89,6 @@ class Game_SceneState {
   // System DB type 11 names, kind -2 loads the last one again (after a
   // graphics reset, keeping frames and wait option), other kinds a plain fade.
   void SetTransitionImage(int32_t kind, int32_t frames, bool waits);
-  // Freezes the screen for a transition: the frame on screen is captured and
-  // no frame is drawn until the transition starts. False (the command waits)
-  // while a message or choice window shows or a transition runs.
-  bool PrepareTransition();
-  // Starts the prepared transition, preparing it first when that was not
-  // done. False (the command waits) while another transition runs.
-  bool StartTransition();
-  // The start itself, over the capture held: the set image, option and
-  // frames become the running transition's (the place-move command starts
-  // its transitions with it too).
-  void BeginTransition();
-  // Draws the running transition over the frame, or moves on to its second
-  // phase, or ends it.
-  void DrawTransition();
-  // The frozen still, drawn in place of the map scene.
-  void DrawCapturedScreen();
 
   // A setting other than -1 switches the cursor lock (clamped to 0..1); then the
   // mouse is confined to the drawing while the game is in window mode and both

@@ -73,14 +73,9 @@ void Game_System::ResetScreenDefaults() {
   diagonalPercentY = 100;
 
   // All screen filters off; the filter screen itself stays.
-  filtersActive = 0;
-  for (int32_t* values : {filter1Target, filter1Start, filter2Target, filter2Start}) std::fill_n(values, 3, 0);
-  for (int32_t* value : {&blur1Target, &blur1Start, &filter1Counter, &filter1Total, &blur1Counter, &blur1Total,
-                         &blur2Target, &blur2Start, &filter2Counter, &filter2Total, &blur2Counter, &blur2Total}) {
-    *value = 0;
-  }
-  filter2Mode = 0;
-  filter1Mode = 0;
+  TurnScreenFiltersOff();
+  filter2.mode = 0;
+  filter1.mode = 0;
 
   choiceSpacingA =
       GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1) : SYSTEM_CHOICE_SPACING_OLD;
@@ -90,4 +85,15 @@ void Game_System::ResetScreenDefaults() {
   systemTextLong.clear();
   fontFaceNames.assign(SYSTEM_FONT_FACE_SLOTS, std::string());
   fontFaceState.assign(SYSTEM_FONT_FACE_SLOTS, 0);
+}
+
+void Game_System::TurnScreenFiltersOff() {
+  filtersActive = 0;
+  for (ScreenColorStage* stage : {&filter1, &filter2}) {
+    const int32_t mode = stage->mode;
+    *stage = ScreenColorStage{};
+    stage->mode = mode;
+  }
+  blur1 = ScreenBlurStage{};
+  blur2 = ScreenBlurStage{};
 }

@@ -2,14 +2,17 @@
 // The game-system record: game-wide settings and screen state that many
 // subsystems read and write (frame-speed factor, the main interpreter, play
 // time, window and sound settings, tone, flash, screen filters and captures).
-// Each field is changed by the subsystem that owns its behaviour; this record
-// owns the defaults, the save record and the frame-factor accessors.
+// Each field is changed by the subsystem that owns its behaviour (the screen
+// effects by presentation/ScreenEffects.h); this record owns the defaults,
+// the save record and the frame-factor accessors.
 // Positions and sizes are game pixels; "chip" is gChipSize.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/ScreenFilterStage.h"
 
 class Game_Interpreter;
 class SaveStream;
@@ -95,41 +98,11 @@ class Game_System {
   // setting and the data version.
   void ResetScreenDefaults();
 
+  // All screen filters off with their values at 0; the modes and the filter
+  // screen stay.
+  void TurnScreenFiltersOff();
+
   void SetFrameFactor(float factor) { frameFactor = factor; }
-
-  // Kind 1 the map scene, 2 the screen: 1 when a capture was taken now.
-  // Kind 99 makes both images again from their kept pixels (the old images
-  // stay: the caller deletes them once the pictures show the new ones).
-  int32_t CaptureScreen(int32_t kind);
-
-  // Screen effects. Tone channels run -255..255 (0 unchanged, below 0
-  // darkens, above 0 brightens); a change over frames shows the start first
-  // and the target in its last step. Frame counts are clamped to what the
-  // 16-bit save fields hold.
-  void StartToneChange(int32_t red, int32_t green, int32_t blue, int32_t frames);
-  // A full-screen box in the colour (a channel of -255 gives 0, 0 or more
-  // gives 255) that fades out over frames.
-  void StartFlash(int32_t red, int32_t green, int32_t blue, int32_t frames);
-  // Once per frame, at the end of the update: tone, flash and filter steps;
-  // a new frame may take a capture of each kind again.
-  void UpdateScreenEffects();
-  // The tone's drawing passes. The darkening pass (neither flag) sets the
-  // draw brightness for negative channels and reports it in outBrightness
-  // (may be null); the additive pass adds the positive channels as a box
-  // and leaves the blend mode additive; resetOnly puts the brightness back.
-  void ApplyColorTone(bool additivePass, bool resetOnly, int32_t* outBrightness);
-  void DrawFlash();
-
-  // Screen filters: kind -1 all off; 1, 2 the first stage's colour filter
-  // (hue turned / hue set), 3 its blur; 6, 7, 8 the same for the second
-  // stage; any other kind only switches the filters on. A change starts from
-  // the values on screen.
-  void SetScreenFilter(int32_t kind, int32_t value1, int32_t value2, int32_t value3, int32_t frames);
-  // Makes the off-screen drawing target once (again after a failure).
-  void EnsureFilterScreen();
-  // Stage 0 chooses the drawing target before the frame, 1 filters the map
-  // scene, 2 filters the finished frame and draws it to the back buffer.
-  void ApplyScreenFilters(int32_t stage);
   float GetFrameFactor() const { return frameFactor; }
 
   // Save section (built with data/, beside the stream); LoadState reads what
@@ -248,24 +221,10 @@ class Game_System {
   int32_t extendedView = 1;
   int32_t filterScreen = -1;
   int32_t filtersActive = 0;
-  int32_t filter1Mode = 0;
-  int32_t filter2Mode = 0;
-  int32_t filter1Target[3] = {0, 0, 0};  // hue, saturation, brightness
-  int32_t filter1Start[3] = {0, 0, 0};
-  int32_t blur1Target = 0;
-  int32_t blur1Start = 0;
-  int32_t filter1Counter = 0;
-  int32_t filter1Total = 0;
-  int32_t blur1Counter = 0;
-  int32_t blur1Total = 0;
-  int32_t filter2Target[3] = {0, 0, 0};
-  int32_t filter2Start[3] = {0, 0, 0};
-  int32_t blur2Target = 0;
-  int32_t blur2Start = 0;
-  int32_t filter2Counter = 0;
-  int32_t filter2Total = 0;
-  int32_t blur2Counter = 0;
-  int32_t blur2Total = 0;
+  ScreenColorStage filter1;
+  ScreenBlurStage blur1;
+  ScreenColorStage filter2;
+  ScreenBlurStage blur2;
   OwnedSoftImage mapCaptureSoftImage;
   OwnedSoftImage screenCaptureSoftImage;
   int32_t mapCaptureImage = -1;

@@ -2,6 +2,7 @@
 // fields; the reader takes what the stream's version holds and leaves the
 // rest at their current values.
 #include <bit>
+#include <utility>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_System.h"
@@ -24,6 +25,157 @@ int32_t SavedSoundNumber(int32_t number, int32_t systemDbType) {
 void WriteTextList(SaveStream& stream, const std::vector<std::string>& texts) {
   stream.WriteInt32(static_cast<int32_t>(texts.size()));
   for (const std::string& text : texts) stream.WriteString32(text);
+}
+
+// The fields every version holds, up to the choice window's option.
+void ReadFirstFields(Game_System& system, SaveFieldReader& read) {
+  read.Byte(system.reservedByte1);
+  read.Byte(system.reservedByte2);
+  read.Int32(system.playTimeSeconds);
+  read.Int32(system.reservedInt);
+  read.Int32(system.currentBgmNumber);
+  read.Int32(system.currentBgsNumber);
+  // The running game keeps its own frame factor and frame-skip level.
+  read.SkipInt32();
+  read.SkipInt32();
+  for (int32_t* value : {&system.systemValue0, &system.messageWindowX, &system.messageWindowY, &system.choiceWindowX,
+                         &system.choiceWindowY, &system.choiceDecideSe, &system.choiceCursorSe, &system.choiceCancelSe,
+                         &system.nextChoiceCursor}) {
+    read.Int32(*value);
+  }
+  for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart}) {
+    for (int channel = 0; channel < 3; ++channel) read.Int16(tone[channel]);
+  }
+  read.Int16(system.toneCounter);
+  read.Int16(system.toneTotal);
+  for (int16_t& channel : system.flashColor) read.Int16(channel);
+  read.Int16(system.flashCounter);
+  read.Int16(system.flashTotal);
+  for (int32_t* value :
+       {&system.defaultFontSize, &system.distantViewNumber, &system.distantViewScrollX, &system.distantViewScrollY,
+        &system.fogNumber, &system.fogScrollX, &system.fogScrollY, &system.fogBlendMode, &system.fogOpacity}) {
+    read.Int32(*value);
+  }
+  read.Byte(system.moveDuringEvents);
+  read.Int16(system.playerShadowNumber);
+  read.Int32(system.keyRepeatDelay);
+  read.Int32(system.keyRepeatInterval);
+  for (int16_t* value : {&system.messageCursorX, &system.messageCursorY, &system.textInputX, &system.textInputY}) {
+    read.Int16(*value);
+  }
+  for (int32_t* value : {&system.messageTextSpeed, &system.stringPictureTextSpeed, &system.messageTextFlag}) {
+    read.Int32(*value);
+  }
+  read.Byte(system.choiceWindowOption);
+}
+
+// Versions up to 108: scrolling, transitions, party graphics, keys and the
+// music played by file name.
+void ReadPartyAndSoundFields(Game_System& system, SaveFieldReader& read, int16_t version) {
+  if (version <= 96) read.SkipInt32();
+  read.Int32(system.scrollLocked);
+  if (version >= 98) {
+    read.Int32(system.textShadowOffset);
+    read.Int32(system.windowMouseControl);
+  }
+  if (version >= 100) {
+    read.Int32(system.transitionNumber);
+    read.Int32(system.transitionFrames);
+    read.Byte(system.transitionOption);
+    read.List(system.savedPartyGraphics, &SaveFieldReader::Text32);
+    read.List(system.followerShadowNumbers, &SaveFieldReader::Int32);
+    for (int32_t* value : {&system.choiceCursorBlend, &system.distantViewParallax, &system.fogParallax,
+                           &system.confirmRepeatInKeyWait, &system.cancelRepeatInKeyWait}) {
+      read.Int32(*value);
+    }
+  }
+  if (version >= 101) {
+    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+      read.Int32(system.keyConfig.keyboardCodes[slot]);
+      read.Int32(system.keyConfig.padMasks[slot]);
+    }
+  }
+  if (version >= 102) read.Int16(system.followerSpacing);
+  if (version >= 103) {
+    read.Text16(system.messagePrefixText);
+    read.Text16(system.messageSuffixText);
+  }
+  if (version >= 104) read.Int32(system.frameCounter);
+  if (version >= 106) {
+    for (int32_t* value : {&system.bgmVolumePercent, &system.bgsVolumePercent, &system.seVolumePercent}) {
+      read.Int32(*value);
+    }
+  }
+  if (version >= 108) {
+    read.Text16(system.bgmFileName);
+    for (int32_t* value : {&system.bgmVolume, &system.bgmTempo, &system.bgmLoopValue}) read.Int32(*value);
+    read.Text16(system.bgsFileName);
+    for (int32_t* value : {&system.bgsVolume, &system.bgsTempo, &system.bgsLoopValue}) read.Int32(*value);
+  }
+}
+
+// Versions 109 to 136: the spare texts, the cursor and the fields added one
+// at a time. Only the live record shows or hides the mouse cursor.
+void ReadTextAndViewFields(Game_System& system, SaveFieldReader& read, int16_t version, bool live) {
+  if (version >= 109) {
+    read.Text16(system.systemTextA);
+    read.Text16(system.systemTextB);
+    read.Byte(system.mouseCursorShown);
+    if (read.Ok() && live) PlatformShowMouseCursor(system.mouseCursorShown);
+  }
+  if (version >= 110) read.Byte(system.followersFollow);
+  if (version >= 119) {
+    read.Text16(system.systemTextC);
+    read.Text16(system.systemTextE);
+    read.Text16(system.systemTextD);
+  }
+  // One field more with each of these versions.
+  const struct {
+    int16_t since;
+    int32_t* field;
+  } laterFields[] = {
+      {121, &system.characterDrawValue}, {122, &system.textInputFontKind}, {124, &system.routeOverlap},
+      {126, &system.rubyFontSize},       {128, &system.bigChipMode},       {129, &system.pictureDrawModeDefault},
+      {129, &system.fontThickness},      {130, &system.mapFloatDrawing},   {131, &system.noTileLayersInSave},
+      {132, &system.diagonalPercentX},   {132, &system.diagonalPercentY},  {132, &system.cameraOffsetX},
+      {132, &system.cameraOffsetY}};
+  for (const auto& later : laterFields) {
+    if (version >= later.since) read.Int32(*later.field);
+  }
+  if (version >= 134) read.Byte(system.inputFlagA);
+  if (version >= 136) read.Byte(system.inputFlagB);
+}
+
+// Version 137: the screen filters, both stages' targets and counters first,
+// then their starts and totals.
+void ReadScreenFilters(Game_System& system, SaveFieldReader& read) {
+  for (int32_t* value : {&system.extendedView, &system.filtersActive, &system.filter1.mode, &system.filter2.mode}) {
+    read.Int32(*value);
+  }
+  const std::pair<ScreenColorStage&, ScreenBlurStage&> stages[] = {{system.filter1, system.blur1},
+                                                                   {system.filter2, system.blur2}};
+  for (const auto& [filter, blur] : stages) {
+    for (int32_t& value : filter.target) read.Int32(value);
+    for (int32_t* value : {&blur.target, &filter.counter, &blur.counter}) read.Int32(*value);
+  }
+  for (const auto& [filter, blur] : stages) {
+    for (int32_t& value : filter.start) read.Int32(value);
+    for (int32_t* value : {&blur.start, &filter.total, &blur.total}) read.Int32(*value);
+  }
+}
+
+// Version 138: mask use, choice spacing, the message language (the live
+// record sets it for the game) and the font faces.
+void ReadLanguageAndFonts(Game_System& system, SaveFieldReader& read, bool live) {
+  for (int32_t* value :
+       {&system.mapUsesMask, &system.choiceSpacingA, &system.choiceSpacingB, &system.messageLanguage}) {
+    read.Int32(*value);
+  }
+  if (read.Ok() && live && system.messageLanguage != -1) {
+    gMessageLanguage = system.messageLanguage <= 0 ? MESSAGE_LANGUAGE_JAPANESE : MESSAGE_LANGUAGE_ENGLISH;
+  }
+  read.Text32(system.systemTextLong);
+  read.List(system.fontFaceNames, &SaveFieldReader::Text32);
 }
 
 }  // namespace
@@ -97,15 +249,16 @@ void Game_System::SaveState(SaveStream& stream) const {
   }
   stream.WriteByte(inputFlagA);
   stream.WriteByte(inputFlagB);
-  for (int32_t value : {extendedView, filtersActive, filter1Mode, filter2Mode}) stream.WriteInt32(value);
-  for (int32_t value : filter1Target) stream.WriteInt32(value);
-  for (int32_t value : {blur1Target, filter1Counter, blur1Counter}) stream.WriteInt32(value);
-  for (int32_t value : filter2Target) stream.WriteInt32(value);
-  for (int32_t value : {blur2Target, filter2Counter, blur2Counter}) stream.WriteInt32(value);
-  for (int32_t value : filter1Start) stream.WriteInt32(value);
-  for (int32_t value : {blur1Start, filter1Total, blur1Total}) stream.WriteInt32(value);
-  for (int32_t value : filter2Start) stream.WriteInt32(value);
-  for (int32_t value : {blur2Start, filter2Total, blur2Total}) stream.WriteInt32(value);
+  for (int32_t value : {extendedView, filtersActive, filter1.mode, filter2.mode}) stream.WriteInt32(value);
+  const std::pair<const ScreenColorStage&, const ScreenBlurStage&> stages[] = {{filter1, blur1}, {filter2, blur2}};
+  for (const auto& [filter, blur] : stages) {
+    for (int32_t value : filter.target) stream.WriteInt32(value);
+    for (int32_t value : {blur.target, filter.counter, blur.counter}) stream.WriteInt32(value);
+  }
+  for (const auto& [filter, blur] : stages) {
+    for (int32_t value : filter.start) stream.WriteInt32(value);
+    for (int32_t value : {blur.start, filter.total, blur.total}) stream.WriteInt32(value);
+  }
   for (int32_t value : {mapUsesMask, choiceSpacingA, choiceSpacingB, messageLanguage}) stream.WriteInt32(value);
   stream.WriteString32(systemTextLong);
   WriteTextList(stream, fontFaceNames);
@@ -117,123 +270,10 @@ bool Game_System::LoadState(SaveStream& stream) {
   // record read into a save snapshot just holds the values.
   const bool live = this == &gSystem;
   SaveFieldReader read(stream);
-
-  read.Byte(reservedByte1);
-  read.Byte(reservedByte2);
-  read.Int32(playTimeSeconds);
-  read.Int32(reservedInt);
-  read.Int32(currentBgmNumber);
-  read.Int32(currentBgsNumber);
-  // The running game keeps its own frame factor and frame-skip level.
-  read.SkipInt32();
-  read.SkipInt32();
-  for (int32_t* value : {&systemValue0, &messageWindowX, &messageWindowY, &choiceWindowX, &choiceWindowY,
-                         &choiceDecideSe, &choiceCursorSe, &choiceCancelSe, &nextChoiceCursor}) {
-    read.Int32(*value);
-  }
-  for (int16_t* tone : {toneCurrent, toneTarget, toneStart}) {
-    for (int channel = 0; channel < 3; ++channel) read.Int16(tone[channel]);
-  }
-  read.Int16(toneCounter);
-  read.Int16(toneTotal);
-  for (int16_t& channel : flashColor) read.Int16(channel);
-  read.Int16(flashCounter);
-  read.Int16(flashTotal);
-  for (int32_t* value : {&defaultFontSize, &distantViewNumber, &distantViewScrollX, &distantViewScrollY, &fogNumber,
-                         &fogScrollX, &fogScrollY, &fogBlendMode, &fogOpacity}) {
-    read.Int32(*value);
-  }
-  read.Byte(moveDuringEvents);
-  read.Int16(playerShadowNumber);
-  read.Int32(keyRepeatDelay);
-  read.Int32(keyRepeatInterval);
-  for (int16_t* value : {&messageCursorX, &messageCursorY, &textInputX, &textInputY}) read.Int16(*value);
-  for (int32_t* value : {&messageTextSpeed, &stringPictureTextSpeed, &messageTextFlag}) read.Int32(*value);
-  read.Byte(choiceWindowOption);
-  if (version <= 96) read.SkipInt32();
-  read.Int32(scrollLocked);
-  if (version >= 98) {
-    read.Int32(textShadowOffset);
-    read.Int32(windowMouseControl);
-  }
-  if (version >= 100) {
-    read.Int32(transitionNumber);
-    read.Int32(transitionFrames);
-    read.Byte(transitionOption);
-    read.List(savedPartyGraphics, &SaveFieldReader::Text32);
-    read.List(followerShadowNumbers, &SaveFieldReader::Int32);
-    for (int32_t* value :
-         {&choiceCursorBlend, &distantViewParallax, &fogParallax, &confirmRepeatInKeyWait, &cancelRepeatInKeyWait}) {
-      read.Int32(*value);
-    }
-  }
-  if (version >= 101) {
-    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
-      read.Int32(keyConfig.keyboardCodes[slot]);
-      read.Int32(keyConfig.padMasks[slot]);
-    }
-  }
-  if (version >= 102) read.Int16(followerSpacing);
-  if (version >= 103) {
-    read.Text16(messagePrefixText);
-    read.Text16(messageSuffixText);
-  }
-  if (version >= 104) read.Int32(frameCounter);
-  if (version >= 106) {
-    for (int32_t* value : {&bgmVolumePercent, &bgsVolumePercent, &seVolumePercent}) read.Int32(*value);
-  }
-  if (version >= 108) {
-    read.Text16(bgmFileName);
-    for (int32_t* value : {&bgmVolume, &bgmTempo, &bgmLoopValue}) read.Int32(*value);
-    read.Text16(bgsFileName);
-    for (int32_t* value : {&bgsVolume, &bgsTempo, &bgsLoopValue}) read.Int32(*value);
-  }
-  if (version >= 109) {
-    read.Text16(systemTextA);
-    read.Text16(systemTextB);
-    read.Byte(mouseCursorShown);
-    if (read.Ok() && live) PlatformShowMouseCursor(mouseCursorShown);
-  }
-  if (version >= 110) read.Byte(followersFollow);
-  if (version >= 119) {
-    read.Text16(systemTextC);
-    read.Text16(systemTextE);
-    read.Text16(systemTextD);
-  }
-  // One field more with each of these versions.
-  const struct {
-    int16_t since;
-    int32_t* field;
-  } laterFields[] = {{121, &characterDrawValue}, {122, &textInputFontKind}, {124, &routeOverlap},
-                     {126, &rubyFontSize},       {128, &bigChipMode},       {129, &pictureDrawModeDefault},
-                     {129, &fontThickness},      {130, &mapFloatDrawing},   {131, &noTileLayersInSave},
-                     {132, &diagonalPercentX},   {132, &diagonalPercentY},  {132, &cameraOffsetX},
-                     {132, &cameraOffsetY}};
-  for (const auto& later : laterFields) {
-    if (version >= later.since) read.Int32(*later.field);
-  }
-  if (version >= 134) read.Byte(inputFlagA);
-  if (version >= 136) read.Byte(inputFlagB);
-  if (version >= 137) {
-    for (int32_t* value : {&extendedView, &filtersActive, &filter1Mode, &filter2Mode}) read.Int32(*value);
-    for (int32_t& value : filter1Target) read.Int32(value);
-    for (int32_t* value : {&blur1Target, &filter1Counter, &blur1Counter}) read.Int32(*value);
-    for (int32_t& value : filter2Target) read.Int32(value);
-    for (int32_t* value : {&blur2Target, &filter2Counter, &blur2Counter}) read.Int32(*value);
-    for (int32_t& value : filter1Start) read.Int32(value);
-    for (int32_t* value : {&blur1Start, &filter1Total, &blur1Total}) read.Int32(*value);
-    for (int32_t& value : filter2Start) read.Int32(value);
-    for (int32_t* value : {&blur2Start, &filter2Total, &blur2Total}) read.Int32(*value);
-    // Filters that were on draw through their screen from the first frame.
-    if (read.Ok() && live && filtersActive == 1) EnsureFilterScreen();
-  }
-  if (version >= 138) {
-    for (int32_t* value : {&mapUsesMask, &choiceSpacingA, &choiceSpacingB, &messageLanguage}) read.Int32(*value);
-    if (read.Ok() && live && messageLanguage != -1) {
-      gMessageLanguage = messageLanguage <= 0 ? MESSAGE_LANGUAGE_JAPANESE : MESSAGE_LANGUAGE_ENGLISH;
-    }
-    read.Text32(systemTextLong);
-    read.List(fontFaceNames, &SaveFieldReader::Text32);
-  }
+  ReadFirstFields(*this, read);
+  ReadPartyAndSoundFields(*this, read, version);
+  ReadTextAndViewFields(*this, read, version, live);
+  if (version >= 137) ReadScreenFilters(*this, read);
+  if (version >= 138) ReadLanguageAndFonts(*this, read, live);
   return read.Ok();
 }

@@ -14,6 +14,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenTransition.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ bool Game_Interpreter::ExecuteMovePlace() {
   if (transition == TRANSITION_AND_WAIT) gSceneState.transitionWaits = true;
   // The screen on show is captured and the set transition starts over it,
   // unless a window shows or a transition runs (then the preparation refuses).
-  if (transition != TRANSITION_NONE && transition <= TRANSITION_AND_WAIT && gSceneState.PrepareTransition()) {
-    gSceneState.BeginTransition();
+  if (transition != TRANSITION_NONE && transition <= TRANSITION_AND_WAIT && PrepareTransition(gSceneState)) {
+    BeginTransition(gSceneState);
   }
   return true;
 }

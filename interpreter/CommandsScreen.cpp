@@ -14,6 +14,8 @@
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenTransition.h"
 
 namespace {
 
@@ -88,9 +90,9 @@ bool Game_Interpreter::ExecuteScreenColor() {
   const int32_t green = ChannelOfPercent(percents[1]);
   const int32_t blue = ChannelOfPercent(percents[2]);
   if ((packed & SCREEN_COLOR_FLASH_BIT) != 0) {
-    gSystem.StartFlash(red, green, blue, frames);
+    StartScreenFlash(gSystem, red, green, blue, frames);
   } else {
-    gSystem.StartToneChange(red, green, blue, frames);
+    StartToneChange(gSystem, red, green, blue, frames);
   }
   return true;
 }
@@ -108,9 +110,9 @@ bool Game_Interpreter::ExecuteSetTransition() {
   return true;
 }
 
-bool Game_Interpreter::ExecuteTransitionPrepare() { return gSceneState.PrepareTransition(); }
+bool Game_Interpreter::ExecuteTransitionPrepare() { return PrepareTransition(gSceneState); }
 
-bool Game_Interpreter::ExecuteTransitionExecute() { return gSceneState.StartTransition(); }
+bool Game_Interpreter::ExecuteTransitionExecute() { return StartTransition(gSceneState); }
 
 bool Game_Interpreter::ExecuteEffect() {
   const Game_EventCommand& line = *currentCommand;
@@ -175,10 +177,10 @@ void Game_Interpreter::ApplyScreenEffect(int32_t kind) {
     gMap.StartZoom(GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)), percent > 0 ? percent : 1,
                    GetNumber(line.ints.Get(2)));
   } else if (kind == SCREEN_EFFECT_FILTERS_OFF) {
-    gSystem.SetScreenFilter(-1, 0, 0, 0, 0);
+    SetScreenFilter(gSystem, -1, 0, 0, 0, 0);
   } else if (IsScreenFilterEffect(kind)) {
-    gSystem.SetScreenFilter(kind - 10, GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)),
-                            GetNumber(line.ints.Get(7)), GetNumber(line.ints.Get(2)));
+    SetScreenFilter(gSystem, kind - 10, GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)),
+                    GetNumber(line.ints.Get(7)), GetNumber(line.ints.Get(2)));
   }
 }
 

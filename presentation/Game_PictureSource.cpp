@@ -12,6 +12,7 @@
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
+#include "presentation/ScreenEffects.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& s
   if (source.starts_with("<SCREENSHOT>")) {
     captureSource = PICTURE_CAPTURE_SCREEN;
     gSystem.screenCaptureWanted = 1;
-    if (gSystem.CaptureScreen(PICTURE_CAPTURE_SCREEN) == 1) ReleasePictureImage("<SCREENSHOT>");
+    if (CaptureScreen(gSystem, PICTURE_CAPTURE_SCREEN) == 1) ReleasePictureImage("<SCREENSHOT>");
     LoadPictureImage(*this, show.divisionX, show.divisionY, source);
   } else {
     if (source == "<MAP_SCREENSHOT>") gSystem.mapCaptureWanted = 1;

@@ -13,6 +13,7 @@
 #include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
+#include "presentation/ScreenEffects.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void Game_Pictures::ReloadImages(int32_t mode) {
   }
   const int32_t oldMapCapture = gSystem.mapCaptureImage;
   const int32_t oldScreenCapture = gSystem.screenCaptureImage;
-  gSystem.CaptureScreen(SCREEN_CAPTURE_REBUILD);
+  CaptureScreen(gSystem, SCREEN_CAPTURE_REBUILD);
   ReleasePictureImage("<SCREENSHOT>");
   ReleasePictureImage("<MAP_SCREENSHOT>");
   // Only now that the pictures show the new captures do the old ones go.

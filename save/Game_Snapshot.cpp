@@ -1,6 +1,7 @@
 #include "save/Game_Snapshot.h"
 
 #include "data/SaveStream.h"
+#include "presentation/ScreenEffects.h"
 #include "save/OldTextCodes.h"
 
 Game_Snapshot::Game_Snapshot() {
@@ -83,6 +84,8 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   // set up and has ended the run, so nothing after it is read.
   if (!gMap.LoadState(stream, true)) return;
   gSystem.LoadState(stream);
+  // Filters that were on draw through their screen from the first frame.
+  if (gSystem.filtersActive == 1) EnsureFilterScreen(gSystem);
   // A replay plays on with the seed it recorded.
   gVariables.LoadState(stream, !gReplayPlaying);
   gPlayer.LoadState(stream);

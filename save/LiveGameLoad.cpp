@@ -3,6 +3,7 @@
 // and the sections fill the live records; then what depends on them is set
 // up again.
 #include "save/LiveGameLoad.h"
+#include "presentation/ScreenTransition.h"
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -17,18 +18,12 @@
 
 namespace {
 
-// The filter screen the loaded filters draw through, made once.
-void EnsureFilterScreen() {
-  if (gSystem.filtersActive == 0 || gSystem.filterScreen != -1) return;
-  gSystem.filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
-}
-
 void ResetLiveGame(const LiveLoadSteps& steps) {
   gSoundManager.Play(SOUND_KIND_BGM, SOUND_STOP, 0, 0, -1);
   gSoundManager.Play(SOUND_KIND_BGS, SOUND_STOP, 0, 0, -1);
   ClearGraphicCache();
   PlatformDeleteAllImages();
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   gMap.Reset();
   SelectDefaultFonts();
   gFontCache.Clear();
@@ -55,7 +50,6 @@ void LoadIntoLiveGame(std::vector<uint8_t> file, int32_t sectionsStart, int16_t 
   stream.textIsUtf8 = textIsUtf8;
   gSceneState.runningInterpreter = nullptr;
   ReadSectionsIntoLiveGame(stream);
-  EnsureFilterScreen();
   gMap.refreshRequested = 1;
   gPlayer.extraBytes[0] = static_cast<uint8_t>(gSystem.playerShadowNumber & 0xFF);
   gSceneState.SetTransitionImage(gSystem.transitionNumber, gSystem.transitionFrames, gSystem.transitionOption != 0);

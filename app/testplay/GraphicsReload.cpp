@@ -7,6 +7,7 @@
 #include "platform/PlatformFile.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
+#include "presentation/ScreenTransition.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void ReloadGraphics(int32_t mode) {
   ReloadGraphicCache(mode);
   LoadIconImages();
   gPictures.ReloadImages(mode);
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   gSceneState.SetTransitionImage(TRANSITION_RELOAD_CURRENT, 0, false);
   // The tile graphics are built again by the next update.
   gSceneState.tileGraphicsChanged = true;

@@ -3,6 +3,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenTransition.h"
 
 namespace {
 
@@ -66,15 +67,15 @@ TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
   gScreenScale = 1;
   const int32_t before = PlatformGetImageHandleCount();
   Game_SceneState state;
-  state.RemakeScreenGraphics();
-  state.RemakeScreenGraphics();
+  RemakeScreenGraphics(state);
+  RemakeScreenGraphics(state);
   EXPECT_EQ(PlatformGetImageHandleCount(), before + 2);
   int32_t width = 0;
   int32_t height = 0;
   PlatformGetImageSize(state.captureImage, &width, &height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
-  state.ReleaseScreenGraphics();
+  ReleaseScreenGraphics(state);
   state = Game_SceneState();
   EXPECT_EQ(PlatformGetImageHandleCount(), before);
   EXPECT_EQ(state.captureImage, -1);

@@ -4,6 +4,7 @@
 #include "core/Game_System.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenTransition.h"
 
 namespace save_test {
 namespace {
@@ -25,14 +26,14 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     gSystem.transitionFrames = SAVED_FRAMES;
     ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
     gSystem.transitionFrames = 20;
-    gSceneState.RemakeScreenGraphics();
+    RemakeScreenGraphics(gSceneState);
     gSceneState.SetTransitionImage(-1, 20, false);
     PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
     PlatformSetBlendMode(BLEND_MODE_NONE, 255);
     PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, RED, 1);
     if (frozenBefore) {
-      ASSERT_TRUE(gSceneState.PrepareTransition());
+      ASSERT_TRUE(PrepareTransition(gSceneState));
     }
 
     ASSERT_TRUE(LoadSlot(1));
@@ -44,9 +45,9 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     // one step ahead of it: the capture shows at (total - 2) / total.
     gSceneState.UpdateFrame();
     PlatformClearDrawScreen();
-    gSceneState.DrawTransition();
+    DrawTransition(gSceneState);
     EXPECT_NEAR(RedAt(gScreenWidth / 2, gScreenHeight / 2), (SAVED_FRAMES - 2) * 255 / SAVED_FRAMES, 1) << frozenBefore;
-    gSceneState.ReleaseScreenGraphics();
+    ReleaseScreenGraphics(gSceneState);
     gSceneState = Game_SceneState();
   }
   EXPECT_TRUE(Reports().empty());

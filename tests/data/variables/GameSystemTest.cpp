@@ -156,24 +156,24 @@ Game_System ChangedRecord() {
          &system.cameraOffsetY,
          &system.extendedView,
          &system.filtersActive,
-         &system.filter1Mode,
-         &system.filter2Mode,
-         &system.blur1Target,
-         &system.blur1Start,
-         &system.filter1Counter,
-         &system.filter1Total,
-         &system.blur1Counter,
-         &system.blur1Total,
-         &system.blur2Target,
-         &system.blur2Start,
-         &system.filter2Counter,
-         &system.filter2Total,
-         &system.blur2Counter,
-         &system.blur2Total,
+         &system.filter1.mode,
+         &system.filter2.mode,
+         &system.blur1.target,
+         &system.blur1.start,
+         &system.filter1.counter,
+         &system.filter1.total,
+         &system.blur1.counter,
+         &system.blur1.total,
+         &system.blur2.target,
+         &system.blur2.start,
+         &system.filter2.counter,
+         &system.filter2.total,
+         &system.blur2.counter,
+         &system.blur2.total,
          &system.mapUsesMask,
          &system.choiceSpacingA,
          &system.choiceSpacingB});
-  for (int32_t* values : {system.filter1Target, system.filter1Start, system.filter2Target, system.filter2Start}) {
+  for (int32_t* values : {system.filter1.target, system.filter1.start, system.filter2.target, system.filter2.start}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;
   }
   system.currentBgmNumber = 2;
@@ -274,13 +274,13 @@ TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
   EXPECT_TRUE(contains({2, 0, 'C', 0, 2, 0, 'E', 0, 2, 0, 'D', 0}));
   // Filter values: targets, blur target and counters of both stages, then the starts and totals.
   Game_System system;
-  system.filter1Target[0] = 0x11;
-  system.blur1Target = 0x12;
-  system.filter1Counter = 0x13;
-  system.blur1Counter = 0x14;
-  system.filter2Target[2] = 0x15;
-  system.filter1Start[0] = 0x21;
-  system.blur2Total = 0x22;
+  system.filter1.target[0] = 0x11;
+  system.blur1.target = 0x12;
+  system.filter1.counter = 0x13;
+  system.blur1.counter = 0x14;
+  system.filter2.target[2] = 0x15;
+  system.filter1.start[0] = 0x21;
+  system.blur2.total = 0x22;
   const Bytes filters = SaveSection(system);
   const size_t first = filters.size() - 29 - 5 - 16 - 96;
   EXPECT_EQ(Int32At(filters, first), 0x11);

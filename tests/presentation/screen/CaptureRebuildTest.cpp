@@ -1,5 +1,6 @@
 // Captures after a graphics reset: the pictures that show a capture move to
 // the image made again from its kept pixels, and only then does the old image go.
+#include "presentation/ScreenEffects.h"
 #include "presentation/pictures/PictureTestSupport.h"
 
 namespace {
@@ -14,7 +15,7 @@ class CaptureRebuildTest : public PictureTest {
 };
 
 TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {
-  gSystem.CaptureScreen(SCREEN_CAPTURE_MAP);
+  CaptureScreen(gSystem, SCREEN_CAPTURE_MAP);
   gPictures.ShowImageRange(1, 1, "<SCREENSHOT>", Show(0, 0, 0));
   gPictures.ShowImageRange(2, 2, "<MAP_SCREENSHOT>", Show(0, 0, 0));
   const int32_t oldScreen = gSystem.screenCaptureImage;

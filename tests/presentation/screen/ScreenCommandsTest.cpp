@@ -50,10 +50,10 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   EXPECT_EQ(gPlayer.toneTotal, 12);
   EXPECT_EQ(gPlayer.animateAlways, 1);
   EXPECT_EQ(gSystem.filtersActive, 1);
-  EXPECT_EQ(gSystem.filter1Target[1], 40);
-  EXPECT_EQ(gSystem.filter1Total, 5);
-  EXPECT_EQ(gSystem.blur2Target, 6);
-  EXPECT_EQ(gSystem.blur2Total, 7);
+  EXPECT_EQ(gSystem.filter1.target[1], 40);
+  EXPECT_EQ(gSystem.filter1.total, 5);
+  EXPECT_EQ(gSystem.blur2.target, 6);
+  EXPECT_EQ(gSystem.blur2.total, 7);
   EXPECT_EQ(gScreenMask.created, 1);
   ASSERT_EQ(gScreenMask.operations.size(), 1u);
   EXPECT_EQ(gScreenMask.operations[0].value, 1);
@@ -66,7 +66,7 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   InterpreterWorld more({{Effect(2, 10), Effect(3, 8, {0, -3, -3}), Effect(3, 0), Effect(3, 10)}});
   ASSERT_EQ(more.Run(0), 1);
   EXPECT_EQ(gSystem.filtersActive, 0);
-  EXPECT_EQ(gSystem.filter1Target[1], 0);
+  EXPECT_EQ(gSystem.filter1.target[1], 0);
   EXPECT_EQ(gPlayer.GetFollower(0)->useScreenMask, 0);
   EXPECT_EQ(gPlayer.GetFollower(1)->useScreenMask, 1);
   EXPECT_EQ(gPlayer.useScreenMask, 1);

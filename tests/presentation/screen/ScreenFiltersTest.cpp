@@ -2,6 +2,7 @@
 // they are on, and the blur strengths their stages apply.
 #include <vector>
 
+#include "presentation/ScreenEffects.h"
 #include "presentation/screen/ScreenTestSupport.h"
 
 namespace {
@@ -44,53 +45,53 @@ class ScreenFiltersTest : public ScreenTest {
   // The pattern in the filter screen after the first stage.
   static std::vector<uint32_t> FirstStage() {
     DrawPattern(gSystem.filterScreen);
-    gSystem.ApplyScreenFilters(1);
+    ApplyFirstFilterStage(gSystem);
     return ScreenPixels(gSystem.filterScreen);
   }
 };
 
 TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
-  gSystem.SetScreenFilter(1, 30, 40, 50, 10);
+  SetScreenFilter(gSystem, 1, 30, 40, 50, 10);
   EXPECT_EQ(gSystem.filtersActive, 1);
   EXPECT_NE(gSystem.filterScreen, -1);
-  for (int i = 0; i < 4; ++i) gSystem.UpdateScreenEffects();
+  for (int i = 0; i < 4; ++i) UpdateScreenEffects(gSystem);
   // Counter 6 of 10: each start = target + 6 * (start - target) / 10.
-  gSystem.SetScreenFilter(2, 0, 0, 0, 5);
-  EXPECT_EQ(gSystem.filter1Mode, 1);
-  EXPECT_EQ(gSystem.filter1Start[0], 30 - 6 * 30 / 10);
-  EXPECT_EQ(gSystem.filter1Start[1], 40 - 6 * 40 / 10);
-  EXPECT_EQ(gSystem.filter1Start[2], 50 - 6 * 50 / 10);
-  EXPECT_EQ(gSystem.filter1Counter, 5);
-  EXPECT_EQ(gSystem.filter1Total, 5);
+  SetScreenFilter(gSystem, 2, 0, 0, 0, 5);
+  EXPECT_EQ(gSystem.filter1.mode, 1);
+  EXPECT_EQ(gSystem.filter1.start[0], 30 - 6 * 30 / 10);
+  EXPECT_EQ(gSystem.filter1.start[1], 40 - 6 * 40 / 10);
+  EXPECT_EQ(gSystem.filter1.start[2], 50 - 6 * 50 / 10);
+  EXPECT_EQ(gSystem.filter1.counter, 5);
+  EXPECT_EQ(gSystem.filter1.total, 5);
 
   // Off: every value 0, the filter screen kept; kind 0 only switches them on.
   const int32_t screen = gSystem.filterScreen;
-  gSystem.SetScreenFilter(-1, 9, 9, 9, 9);
+  SetScreenFilter(gSystem, -1, 9, 9, 9, 9);
   EXPECT_EQ(gSystem.filtersActive, 0);
-  EXPECT_EQ(gSystem.filter1Target[2], 0);
+  EXPECT_EQ(gSystem.filter1.target[2], 0);
   EXPECT_EQ(gSystem.filterScreen, screen);
-  gSystem.blur2Target = 7;
-  gSystem.SetScreenFilter(0, 9, 9, 9, 9);
+  gSystem.blur2.target = 7;
+  SetScreenFilter(gSystem, 0, 9, 9, 9, 9);
   EXPECT_EQ(gSystem.filtersActive, 1);
-  EXPECT_EQ(gSystem.blur2Target, 7);
-  EXPECT_EQ(gSystem.filter1Target[0], 0);
+  EXPECT_EQ(gSystem.blur2.target, 7);
+  EXPECT_EQ(gSystem.filter1.target[0], 0);
 }
 
 TEST_F(ScreenFiltersTest, TheFrameGoesThroughTheFilterScreen) {
   // Off: drawing goes to the back buffer.
-  gSystem.ApplyScreenFilters(0);
+  BeginScreenFilters(gSystem);
   EXPECT_EQ(PlatformGetDrawScreen(), DRAW_SCREEN_BACK);
   // On with all-zero values: drawn off screen, shown unchanged by stage 2,
   // even when the frame left a faint blend behind.
-  gSystem.SetScreenFilter(0, 0, 0, 0, 0);
+  SetScreenFilter(gSystem, 0, 0, 0, 0, 0);
   Fill(0, 0, 0);
-  gSystem.ApplyScreenFilters(0);
+  BeginScreenFilters(gSystem);
   EXPECT_EQ(PlatformGetDrawScreen(), gSystem.filterScreen);
   Fill(10, 200, 30);
-  gSystem.ApplyScreenFilters(1);
+  ApplyFirstFilterStage(gSystem);
   EXPECT_TRUE(Near(BackRgb(1, 1), {0, 0, 0}));
   PlatformSetBlendMode(BLEND_MODE_ALPHA, 20);
-  gSystem.ApplyScreenFilters(2);
+  FinishScreenFilters(gSystem);
   EXPECT_EQ(PlatformGetDrawScreen(), DRAW_SCREEN_BACK);
   EXPECT_TRUE(Near(BackRgb(1, 1), {10, 200, 30}));
 }
@@ -99,20 +100,20 @@ TEST_F(ScreenFiltersTest, ABlurIsCappedWhileItChanges) {
   // Target 20 over 10 frames: nothing at the start (counter = total > 0);
   // at counter 1 the strength 2000 - 200 = 1800 is capped to 1600 with the
   // wide kernel; settled, it is 2000.
-  gSystem.SetScreenFilter(3, 20, 0, 0, 10);
+  SetScreenFilter(gSystem, 3, 20, 0, 0, 10);
   const std::vector<uint32_t> plain = Blurred(8, 0);
   EXPECT_EQ(FirstStage(), plain);
-  for (int i = 0; i < 9; ++i) gSystem.UpdateScreenEffects();
+  for (int i = 0; i < 9; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(FirstStage(), Blurred(16, 1600));
   // Counter 5 would be 1000: below the cap.
-  gSystem.blur1Counter = 5;
+  gSystem.blur1.counter = 5;
   EXPECT_EQ(FirstStage(), Blurred(16, 1000));
-  gSystem.blur1Counter = 1;
-  gSystem.UpdateScreenEffects();
+  gSystem.blur1.counter = 1;
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(FirstStage(), Blurred(16, 2000));
   EXPECT_NE(Blurred(16, 2000), Blurred(16, 1600));
   // A narrow blur: target 3 set at once gives 300 with the narrow kernel.
-  gSystem.SetScreenFilter(3, 3, 0, 0, 0);
+  SetScreenFilter(gSystem, 3, 3, 0, 0, 0);
   EXPECT_EQ(FirstStage(), Blurred(8, 300));
 }
 

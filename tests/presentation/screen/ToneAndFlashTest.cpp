@@ -2,6 +2,7 @@
 // they show, and the pixels their drawing passes give.
 #include <array>
 
+#include "presentation/ScreenEffects.h"
 #include "presentation/screen/ScreenTestSupport.h"
 
 namespace {
@@ -14,59 +15,59 @@ std::array<int16_t, 3> Tone() { return {gSystem.toneCurrent[0], gSystem.toneCurr
 
 TEST_F(ToneAndFlashTest, AToneChangeShowsItsStartFirstAndItsTargetLast) {
   // Over 0 frames: one step at the start value, then the target, then idle.
-  gSystem.StartToneChange(100, -50, 0, 0);
+  StartToneChange(gSystem, 100, -50, 0, 0);
   EXPECT_EQ(gSystem.toneCounter, 1);
   EXPECT_EQ(gSystem.toneTotal, 1);
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{0, 0, 0}));
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{100, -50, 0}));
   EXPECT_EQ(gSystem.toneCounter, -1);
 
   // Over 10 frames from (100, -50, 0): counter and total 11; the sixth step shows
   // counter 6: target + 6 * (start - target) / 11, truncated toward zero.
-  gSystem.StartToneChange(-255, 128, 60, 10);
-  for (int i = 0; i < 6; ++i) gSystem.UpdateScreenEffects();
+  StartToneChange(gSystem, -255, 128, 60, 10);
+  for (int i = 0; i < 6; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{-255 + 6 * 355 / 11, 128 - 6 * 178 / 11, 60 - 6 * 60 / 11}));
-  for (int i = 0; i < 6; ++i) gSystem.UpdateScreenEffects();
+  for (int i = 0; i < 6; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{-255, 128, 60}));
   EXPECT_EQ(gSystem.toneCounter, -1);
 
   // Two ticks a frame: the counter falls by 2 and still ends on 0.
   gFrameTicks = 2;
-  gSystem.StartToneChange(0, 0, 0, 2);
-  gSystem.UpdateScreenEffects();
+  StartToneChange(gSystem, 0, 0, 0, 2);
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCounter, 1);
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCounter, 0);
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCounter, -1);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{0, 0, 0}));
 }
 
 TEST_F(ToneAndFlashTest, FrameCountsAreClampedToTheSixteenBitCounters) {
   // Unclamped, 40000 + 1 wraps to a negative counter and the change never runs.
-  gSystem.StartToneChange(255, 0, 0, 40000);
+  StartToneChange(gSystem, 255, 0, 0, 40000);
   EXPECT_EQ(gSystem.toneTotal, 32767);
-  gSystem.UpdateScreenEffects();
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCounter, 32765);
   // Below 0 frames the change is immediate, never a division by a total of 0.
-  gSystem.StartToneChange(-10, 0, 0, -1);
+  StartToneChange(gSystem, -10, 0, 0, -1);
   EXPECT_EQ(gSystem.toneTotal, 1);
-  gSystem.UpdateScreenEffects();
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCurrent[0], -10);
   // A damaged save's total of 0 does not divide by zero either.
   gSystem.toneCounter = 3;
   gSystem.toneTotal = 0;
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCounter, 2);
 
-  gSystem.StartFlash(0, 0, 0, 100000);
+  StartScreenFlash(gSystem, 0, 0, 0, 100000);
   EXPECT_EQ(gSystem.flashTotal, 32767);
   EXPECT_EQ(gSystem.flashCounter, 32767);
-  gSystem.StartFlash(0, 0, 0, -20);
+  StartScreenFlash(gSystem, 0, 0, 0, -20);
   EXPECT_EQ(gSystem.flashCounter, 0);  // shows nothing
 }
 
@@ -78,52 +79,52 @@ TEST_F(ToneAndFlashTest, TheTonePassesDimAndAddOverTheScene) {
   gSystem.toneCurrent[2] = 0;
   Fill(0, 0, 0);
   int32_t brightness[3] = {255, 255, 255};
-  gSystem.ApplyColorTone(false, false, brightness);
+  DimByColorTone(gSystem, brightness);
   EXPECT_EQ(brightness[0], 255);
   EXPECT_EQ(brightness[1], 191);
   EXPECT_EQ(brightness[2], 255);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformDrawBox(0, 0, WIDTH, HEIGHT, PlatformGetColor(100, 100, 100), 1);  // the "scene"
-  gSystem.ApplyColorTone(true, false, nullptr);
-  gSystem.ApplyColorTone(false, true, nullptr);
+  DrawAdditiveColorTone(gSystem);
+  ResetDrawBrightness();
   EXPECT_TRUE(Near(BackRgb(10, 10), {100 + 128, 100 * 191 / 255, 100}));
 
   // (-255, 0, 0): red is dimmed away and nothing is added.
   gSystem.toneCurrent[0] = -255;
   gSystem.toneCurrent[1] = 0;
-  gSystem.ApplyColorTone(false, false, nullptr);
+  DimByColorTone(gSystem);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformDrawBox(0, 0, WIDTH, HEIGHT, PlatformGetColor(200, 200, 200), 1);
-  gSystem.ApplyColorTone(true, false, nullptr);
-  gSystem.ApplyColorTone(false, true, nullptr);
+  DrawAdditiveColorTone(gSystem);
+  ResetDrawBrightness();
   EXPECT_TRUE(Near(BackRgb(63, 47), {0, 200, 200}));
 
   // A brightening tone leaves the brightness alone in the darkening pass.
   gSystem.toneCurrent[0] = gSystem.toneCurrent[1] = gSystem.toneCurrent[2] = 40;
   int32_t untouched[3] = {1, 2, 3};
-  gSystem.ApplyColorTone(false, false, untouched);
+  DimByColorTone(gSystem, untouched);
   EXPECT_EQ(untouched[1], 2);
 }
 
 TEST_F(ToneAndFlashTest, AFlashFadesByItsCounter) {
   // Red -255 gives 0, 0 or more gives 255; 30 frames: counter and total 31.
-  gSystem.StartFlash(-255, 0, 255, 30);
+  StartScreenFlash(gSystem, -255, 0, 255, 30);
   EXPECT_EQ(gSystem.flashTotal, 31);
   EXPECT_EQ(gSystem.flashColor[0], 0);
   EXPECT_EQ(gSystem.flashColor[2], 510);
   gFrameTicks = 2;
-  gSystem.UpdateScreenEffects();
+  UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.flashCounter, 29);
   Fill(0, 0, 0);
-  gSystem.DrawFlash();
+  DrawFlash(gSystem);
   const int32_t shown = 255 * (29 * 255 / 31) / 255;
   EXPECT_TRUE(Near(BackRgb(5, 5), {0, shown, shown}));
 
   // Once the counter is below 1 nothing is drawn.
-  for (int i = 0; i < 15; ++i) gSystem.UpdateScreenEffects();
+  for (int i = 0; i < 15; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.flashCounter, -1);
   Fill(0, 0, 0);
-  gSystem.DrawFlash();
+  DrawFlash(gSystem);
   EXPECT_TRUE(Near(BackRgb(5, 5), {0, 0, 0}));
 }
 

@@ -4,6 +4,7 @@
 // move starts the set transition over the screen on show.
 #include "core/Game_SceneState.h"
 #include "interpreter/InterpreterTestSupport.h"
+#include "presentation/ScreenTransition.h"
 #include "presentation/screen/ScreenTestSupport.h"
 
 namespace {
@@ -12,13 +13,13 @@ using namespace screen_test;
 
 class TransitionTest : public ScreenTest {
  protected:
-  TransitionTest() { gSceneState.RemakeScreenGraphics(); }
-  ~TransitionTest() override { gSceneState.ReleaseScreenGraphics(); }
+  TransitionTest() { RemakeScreenGraphics(gSceneState); }
+  ~TransitionTest() override { ReleaseScreenGraphics(gSceneState); }
 };
 
 TEST_F(TransitionTest, PrepareAndExecuteWaitWhenTheyMust) {
   InterpreterWorld world({{Line(160, {-1, 30, 20}), Line(162, {})}, {Line(161, {})}});
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   // Executing without a preparation captures first, then runs.
   ASSERT_EQ(world.Run(0), 1);
   EXPECT_EQ(gSystem.transitionNumber, -1);
@@ -50,14 +51,14 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   // The frame on screen (red) is captured; then the new scene is black.
   Fill(240, 0, 0);
   gSceneState.SetTransitionImage(-1, 20, false);
-  ASSERT_TRUE(gSceneState.PrepareTransition());
-  ASSERT_TRUE(gSceneState.StartTransition());
+  ASSERT_TRUE(PrepareTransition(gSceneState));
+  ASSERT_TRUE(StartTransition(gSceneState));
   // The remaining count runs one step ahead of the timer: after 10 frames
   // the timer is 10 and the drawing sees 9.
   for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
   EXPECT_EQ(gSceneState.transitionRemaining, 9);
   Fill(0, 0, 0);
-  gSceneState.DrawTransition();
+  DrawTransition(gSceneState);
   const int32_t opacity = 9 * 255 / 20;
   EXPECT_TRUE(Near(BackRgb(30, 20), {240 * opacity / 255, 0, 0}));
 
@@ -65,7 +66,7 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
   ResetDrawState();
   Fill(0, 0, 0);
-  gSceneState.DrawTransition();
+  DrawTransition(gSceneState);
   EXPECT_FALSE(gSceneState.transitionActive);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
 }
@@ -73,11 +74,11 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
 TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
   // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
   InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
-  gSceneState.RemakeScreenGraphics();
+  RemakeScreenGraphics(gSceneState);
   gSceneState.SetTransitionImage(-1, 20, false);
   // An earlier preparation holds an older screen; the move captures the one on show.
   Fill(0, 0, 240);
-  ASSERT_TRUE(gSceneState.PrepareTransition());
+  ASSERT_TRUE(PrepareTransition(gSceneState));
   Fill(240, 0, 0);
   ASSERT_GE(world.Run(0), 1);
   EXPECT_TRUE(gSceneState.transitionActive);
@@ -88,7 +89,7 @@ TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
   EXPECT_EQ(gSceneState.transitionTotal, 20);
   for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
   Fill(0, 0, 0);
-  gSceneState.DrawTransition();
+  DrawTransition(gSceneState);
   const int32_t opacity = 9 * 255 / 20;
   EXPECT_TRUE(Near(BackRgb(30, 20), {240 * opacity / 255, 0, 0}));
 

@@ -4,6 +4,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenEffects.h"
 
 namespace {
 
@@ -20,16 +21,22 @@ int32_t Capture(OwnedSoftImage& soft, int32_t& image, int32_t& wanted, int32_t& 
 
 }  // namespace
 
-int32_t Game_System::CaptureScreen(int32_t kind) {
+int32_t CaptureScreen(Game_System& system, int32_t kind) {
   switch (kind) {
     case SCREEN_CAPTURE_MAP:
-      return Capture(mapCaptureSoftImage, mapCaptureImage, mapCaptureWanted, mapCapturedThisFrame);
+      return Capture(system.mapCaptureSoftImage, system.mapCaptureImage, system.mapCaptureWanted,
+                     system.mapCapturedThisFrame);
     case SCREEN_CAPTURE_FULL:
-      return Capture(screenCaptureSoftImage, screenCaptureImage, screenCaptureWanted, screenCapturedThisFrame);
+      return Capture(system.screenCaptureSoftImage, system.screenCaptureImage, system.screenCaptureWanted,
+                     system.screenCapturedThisFrame);
     case SCREEN_CAPTURE_REBUILD:
       // After a graphics reset the images are made again from the kept pixels.
-      if (mapCaptureSoftImage != -1) mapCaptureImage = PlatformCreateImageFromSoftImage(mapCaptureSoftImage);
-      if (screenCaptureSoftImage != -1) screenCaptureImage = PlatformCreateImageFromSoftImage(screenCaptureSoftImage);
+      if (system.mapCaptureSoftImage != -1) {
+        system.mapCaptureImage = PlatformCreateImageFromSoftImage(system.mapCaptureSoftImage);
+      }
+      if (system.screenCaptureSoftImage != -1) {
+        system.screenCaptureImage = PlatformCreateImageFromSoftImage(system.screenCaptureSoftImage);
+      }
       return 0;
     default: return 0;
   }

@@ -6,6 +6,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenEffects.h"
 
 namespace {
 
@@ -31,22 +32,7 @@ int64_t Shown(int32_t target, int32_t start, int32_t counter, int32_t total) {
 
 int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-struct ColorStage {
-  int32_t* target;
-  int32_t* start;
-  int32_t& counter;
-  int32_t& total;
-  int32_t& mode;
-};
-
-struct BlurStage {
-  int32_t& target;
-  int32_t& start;
-  int32_t& counter;
-  int32_t& total;
-};
-
-void StartColor(ColorStage stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
+void StartColor(ScreenColorStage& stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
   for (int i = 0; i < 3; ++i)
     stage.start[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
   stage.mode = mode;
@@ -56,7 +42,7 @@ void StartColor(ColorStage stage, int32_t mode, int32_t value1, int32_t value2, 
   stage.counter = stage.total = frames;
 }
 
-void StartBlur(BlurStage stage, int32_t value, int32_t frames) {
+void StartBlur(ScreenBlurStage& stage, int32_t value, int32_t frames) {
   stage.start = ToInt32(Shown(stage.target, stage.start, stage.counter, stage.total));
   stage.target = value;
   stage.counter = stage.total = frames;
@@ -64,7 +50,7 @@ void StartBlur(BlurStage stage, int32_t value, int32_t frames) {
 
 // A steady filter is applied once its counter has run out, and not at all
 // while its values are all 0.
-void ApplyColor(int32_t screen, const ColorStage& stage) {
+void ApplyColor(int32_t screen, const ScreenColorStage& stage) {
   int32_t values[3];
   if (stage.counter != stage.total) {
     for (int i = 0; i < 3; ++i) values[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
@@ -78,7 +64,7 @@ void ApplyColor(int32_t screen, const ColorStage& stage) {
 
 // The strength is capped while the blur changes; a settled blur (its counter
 // run out) draws at its full strength.
-void ApplyBlur(int32_t screen, const BlurStage& stage) {
+void ApplyBlur(int32_t screen, const ScreenBlurStage& stage) {
   int64_t strength = 0;
   if (stage.counter != stage.total && stage.counter != 0) {
     strength = int64_t{stage.target} * 100 +
@@ -92,61 +78,57 @@ void ApplyBlur(int32_t screen, const BlurStage& stage) {
   PlatformFilterImageBlur(screen, IMAGE_FILTER_GAUSS, width, ToInt32(strength));
 }
 
+// Without a filter screen (the platform failed to make one) the frame goes
+// to the back buffer unfiltered.
+bool IsFiltering(const Game_System& system) { return system.filtersActive == 1 && system.filterScreen != -1; }
+
 }  // namespace
 
-void Game_System::SetScreenFilter(int32_t kind, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
+void SetScreenFilter(Game_System& system, int32_t kind, int32_t value1, int32_t value2, int32_t value3,
+                     int32_t frames) {
   if (kind == FILTER_KIND_OFF) {
     // The filter screen stays for the next time.
-    filtersActive = 0;
-    for (int32_t* values : {filter1Target, filter1Start, filter2Target, filter2Start}) std::fill_n(values, 3, 0);
-    for (int32_t* value : {&blur1Target, &blur1Start, &filter1Counter, &filter1Total, &blur1Counter, &blur1Total,
-                           &blur2Target, &blur2Start, &filter2Counter, &filter2Total, &blur2Counter, &blur2Total}) {
-      *value = 0;
-    }
+    system.TurnScreenFiltersOff();
     return;
   }
-  const ColorStage color1{filter1Target, filter1Start, filter1Counter, filter1Total, filter1Mode};
-  const ColorStage color2{filter2Target, filter2Start, filter2Counter, filter2Total, filter2Mode};
   switch (kind) {
     case FILTER_KIND_STAGE1_TURN:
     case FILTER_KIND_STAGE1_SET:
-      StartColor(color1, kind - FILTER_KIND_STAGE1_TURN, value1, value2, value3, frames);
+      StartColor(system.filter1, kind - FILTER_KIND_STAGE1_TURN, value1, value2, value3, frames);
       break;
-    case FILTER_KIND_STAGE1_BLUR: StartBlur({blur1Target, blur1Start, blur1Counter, blur1Total}, value1, frames); break;
+    case FILTER_KIND_STAGE1_BLUR: StartBlur(system.blur1, value1, frames); break;
     case FILTER_KIND_STAGE2_TURN:
     case FILTER_KIND_STAGE2_SET:
-      StartColor(color2, kind - FILTER_KIND_STAGE2_TURN, value1, value2, value3, frames);
+      StartColor(system.filter2, kind - FILTER_KIND_STAGE2_TURN, value1, value2, value3, frames);
       break;
-    case FILTER_KIND_STAGE2_BLUR: StartBlur({blur2Target, blur2Start, blur2Counter, blur2Total}, value1, frames); break;
+    case FILTER_KIND_STAGE2_BLUR: StartBlur(system.blur2, value1, frames); break;
     default: break;  // the filters only go on with the values they hold
   }
-  EnsureFilterScreen();
-  filtersActive = 1;
+  EnsureFilterScreen(system);
+  system.filtersActive = 1;
 }
 
-void Game_System::EnsureFilterScreen() {
-  if (filterScreen == -1) filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
+void EnsureFilterScreen(Game_System& system) {
+  if (system.filterScreen == -1) system.filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
 }
 
-void Game_System::ApplyScreenFilters(int32_t stage) {
-  // Without a filter screen (the platform failed to make one) the frame goes
-  // to the back buffer unfiltered.
-  const bool filtering = filtersActive == 1 && filterScreen != -1;
-  if (stage == 0) {
-    PlatformSetDrawScreen(filtering ? filterScreen : DRAW_SCREEN_BACK);
-    return;
-  }
-  if (!filtering || (stage != 1 && stage != 2)) return;
-  if (stage == 1) {
-    ApplyColor(filterScreen, {filter1Target, filter1Start, filter1Counter, filter1Total, filter1Mode});
-    ApplyBlur(filterScreen, {blur1Target, blur1Start, blur1Counter, blur1Total});
-    return;
-  }
-  ApplyColor(filterScreen, {filter2Target, filter2Start, filter2Counter, filter2Total, filter2Mode});
-  ApplyBlur(filterScreen, {blur2Target, blur2Start, blur2Counter, blur2Total});
+void BeginScreenFilters(const Game_System& system) {
+  PlatformSetDrawScreen(IsFiltering(system) ? system.filterScreen : DRAW_SCREEN_BACK);
+}
+
+void ApplyFirstFilterStage(const Game_System& system) {
+  if (!IsFiltering(system)) return;
+  ApplyColor(system.filterScreen, system.filter1);
+  ApplyBlur(system.filterScreen, system.blur1);
+}
+
+void FinishScreenFilters(const Game_System& system) {
+  if (!IsFiltering(system)) return;
+  ApplyColor(system.filterScreen, system.filter2);
+  ApplyBlur(system.filterScreen, system.blur2);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   // The frame's last blend state must not fade the finished frame.
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
-  PlatformDrawImage(0, 0, filterScreen, 0);
+  PlatformDrawImage(0, 0, system.filterScreen, 0);
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Screen transitions and the frozen still, over the scene state's transition
+// fields and its two screen-size images: the capture a transition starts
+// from and the frozen map view. (The transition image itself is chosen by
+// Game_SceneState::SetTransitionImage.)
+class Game_SceneState;
+
+// Deletes and makes again the two screen-size images; forgets a reserved
+// common event.
+void RemakeScreenGraphics(Game_SceneState& state);
+// Deletes every image the state holds, so that a state replacing it owns
+// none of them.
+void ReleaseScreenGraphics(Game_SceneState& state);
+
+// Freezes the screen for a transition: the frame on screen is captured and
+// no frame is drawn until the transition starts. False (the command waits)
+// while a message or choice window shows or a transition runs.
+bool PrepareTransition(Game_SceneState& state);
+// Starts the prepared transition, preparing it first when that was not
+// done. False (the command waits) while another transition runs.
+bool StartTransition(Game_SceneState& state);
+// The start itself, over the capture held: the set image, option and frames
+// become the running transition's (the place-move command starts its
+// transitions with it too).
+void BeginTransition(Game_SceneState& state);
+// Draws the running transition over the frame, or moves on to its second
+// phase, or ends it.
+void DrawTransition(Game_SceneState& state);
+// The frozen still, drawn in place of the map scene.
+void DrawCapturedScreen(const Game_SceneState& state);
