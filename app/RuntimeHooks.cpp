@@ -10,6 +10,5 @@
 void InstallRuntimeHooks() {
   InstallArchiveFileFront();
   SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); });
-  InstallInterpreterWaits();
   SetErrorBoxPainter(ShowErrorBox);
 }

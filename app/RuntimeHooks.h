@@ -2,8 +2,7 @@
 // The hooks through which a lower layer reads or calls a higher one and that
 // every run needs before its first file read or event: the platform's file
 // front reads through the archive layer, the services below the data layer
-// read the data version, the message and choice windows reach the
-// interpreter that waits on them, and the error report draws its box.
+// read the data version, and the error report draws its box.
 // Start-up installs them first; test, benchmark and fuzz programs install
 // them the same way.
 void InstallRuntimeHooks();

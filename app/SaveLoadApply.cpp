@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "presentation/ScreenTransition.h"
 #include "save/SaveManager.h"
@@ -40,6 +41,6 @@ void ApplyPendingSaveLoad() {
   steps.applyFrameSkip = SetSpecMode;
   gSaveManager.ApplyPendingLoad(steps);
   // The loaded game's events start fresh in the next frame.
-  if (Game_Interpreter* main = gSystem.mainInterpreter.Get()) main->Clear();
+  if (Game_Interpreter* main = FindMainInterpreter()) main->Clear();
   StartLoadTransition();
 }

@@ -2,11 +2,10 @@
 
 #include "app/DrawingRate.h"
 #include "app/testplay/GraphicsReload.h"
-#include "core/Game_SceneState.h"
-#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/SystemValueLinks.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
@@ -35,11 +34,11 @@ void SetMapScroll(int32_t scrollX, int32_t scrollY) {
 bool IsHeroMoving() { return gPlayer.CheckMoving(); }
 
 bool IsMainInterpreterRunning() {
-  const Game_Interpreter* main = gSystem.mainInterpreter.Get();
+  const Game_Interpreter* main = FindMainInterpreter();
   return main != nullptr && main->IsRunning();
 }
 
-std::string RunningCallTrace() { return FormatCallTrace(gSceneState.runningInterpreter, false); }
+std::string RunningCallTrace() { return FormatCallTrace(RunningInterpreter(), false); }
 
 void ChangeMusicVolume(int32_t kind, int32_t percent) { gSoundManager.ChangeMusicVolume(kind, percent); }
 void ChangeMasterVolume(int32_t kind, int32_t percent) { gSoundManager.ChangeMasterVolume(kind, percent); }

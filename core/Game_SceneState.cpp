@@ -11,15 +11,7 @@ namespace {
 
 constexpr int32_t OLD_TEXT_LAYOUT_MAX_VERSION = 202;
 
-ReleaseMessageWaitHook gReleaseMessageWait = nullptr;
-DeliverChoiceHook gDeliverChoice = nullptr;
-
 }  // namespace
-
-void InstallInterpreterWaitHooks(ReleaseMessageWaitHook release, DeliverChoiceHook deliver) {
-  gReleaseMessageWait = release;
-  gDeliverChoice = deliver;
-}
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -51,27 +43,25 @@ void Game_SceneState::ResetMessageFields() {
   std::fill(std::begin(rowDrawState), std::end(rowDrawState), SCENE_NOT_COMPUTED);
 }
 
-void Game_SceneState::SetMessageWaiter(int32_t kind, Game_Interpreter* interpreter) {
+void Game_SceneState::SetMessageWaiter(int32_t kind, SceneInterpreter* interpreter) {
   messageWaitKind = kind;
   messageWaiter = interpreter;
 }
 
-void Game_SceneState::SetChoiceWaiter(int32_t slot, Game_Interpreter* interpreter) {
+void Game_SceneState::SetChoiceWaiter(int32_t slot, SceneInterpreter* interpreter) {
   choiceWaitSlot = slot;
   choiceWaiter = interpreter;
 }
 
 void Game_SceneState::ReleaseMessageWaiter() {
-  if (messageWaitKind == 1 && messageWaiter != nullptr && gReleaseMessageWait != nullptr) {
-    gReleaseMessageWait(messageWaiter);
-  }
+  if (messageWaitKind == 1 && messageWaiter != nullptr) messageWaiter->EndMessageWait();
 }
 
 void Game_SceneState::DeliverChoice(int32_t value) {
-  if (choiceWaiter != nullptr && gDeliverChoice != nullptr) gDeliverChoice(choiceWaiter, choiceWaitSlot, value);
+  if (choiceWaiter != nullptr) choiceWaiter->TakeChoiceAnswer(choiceWaitSlot, value);
 }
 
-void Game_SceneState::ForgetInterpreter(const Game_Interpreter* interpreter) {
+void Game_SceneState::ForgetInterpreter(const SceneInterpreter* interpreter) {
   if (interpreter == nullptr) return;
   if (messageWaiter == interpreter) SetMessageWaiter(-1, nullptr);
   if (choiceWaiter == interpreter) SetChoiceWaiter(-1, nullptr);

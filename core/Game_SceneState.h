@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <string>
 
-class Game_Interpreter;
-class TileMapRenderer;
-
 constexpr int32_t RUN_STATE_RUNNING = 1;
 constexpr int32_t RUN_STATE_RESET = 0;
 constexpr int32_t RUN_STATE_QUIT = -1;
@@ -46,12 +43,31 @@ class SharedInt32 {
   std::atomic<int32_t> value_;
 };
 
-// What the windows do to the interpreter that waits on them: end its message
-// wait, or write a choice's answer into its branch slot and end the wait.
-// Installed by the interpreter, which the scene state knows only by name.
-using ReleaseMessageWaitHook = void (*)(Game_Interpreter* interpreter);
-using DeliverChoiceHook = void (*)(Game_Interpreter* interpreter, int32_t slot, int32_t value);
-void InstallInterpreterWaitHooks(ReleaseMessageWaitHook release, DeliverChoiceHook deliver);
+// What the scene state knows of an event interpreter: the windows end the
+// message wait of the one that waits on them, or write a choice's answer into
+// its branch slot and end the wait; the running one is only pointed at. The
+// interpreter layer implements it (and reads the running one back as its own
+// type), so the scene state stays below that layer.
+class SceneInterpreter {
+ public:
+  virtual void EndMessageWait() = 0;
+  virtual void TakeChoiceAnswer(int32_t slot, int32_t value) = 0;
+
+ protected:
+  ~SceneInterpreter() = default;
+};
+
+// What the tile queries of the events ask the tile renderer that drew last:
+// the answer of kind for the chip value at half-tile cell (x, y) of layer.
+// The map's renderer implements it.
+class TileChipSource {
+ public:
+  virtual int32_t GetTileChipInfo(int32_t kind, int32_t value, int32_t x, int32_t y, int32_t layer,
+                                  int32_t quarterMode) const = 0;
+
+ protected:
+  ~TileChipSource() = default;
+};
 
 class Game_SceneState {
  public:
@@ -67,10 +83,10 @@ class Game_SceneState {
 
   // The message hand-over: kind 1 while an interpreter waits for the message
   // window, -1 (with null) when none does.
-  void SetMessageWaiter(int32_t kind, Game_Interpreter* interpreter);
+  void SetMessageWaiter(int32_t kind, SceneInterpreter* interpreter);
   // The choice hand-over: the branch slot (the choice command's indent) that
   // receives the answer, -1 (with null) when none waits.
-  void SetChoiceWaiter(int32_t slot, Game_Interpreter* interpreter);
+  void SetChoiceWaiter(int32_t slot, SceneInterpreter* interpreter);
   // The message window closed: an interpreter waiting on it (kind 1) goes on.
   void ReleaseMessageWaiter();
   // The choice's answer goes into the waiting interpreter's branch slot and
@@ -78,7 +94,7 @@ class Game_SceneState {
   void DeliverChoice(int32_t value);
   // An interpreter that is about to be destroyed is forgotten, so that no
   // window or location text reaches it afterwards.
-  void ForgetInterpreter(const Game_Interpreter* interpreter);
+  void ForgetInterpreter(const SceneInterpreter* interpreter);
 
   // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
   // played by file name: the last ten data of the type. (This and
@@ -115,8 +131,8 @@ class Game_SceneState {
   int32_t transferX = 0;  // half tiles
   int32_t transferY = 0;  // half tiles
   int32_t transferDirection = 0;
-  Game_Interpreter* messageWaiter = nullptr;  // message state
-  Game_Interpreter* choiceWaiter = nullptr;   // message state
+  SceneInterpreter* messageWaiter = nullptr;  // message state
+  SceneInterpreter* choiceWaiter = nullptr;   // message state
   bool choiceWithMessage = false;
   bool choiceClosedWithMessage = false;
   bool screenFrozen = false;
@@ -161,8 +177,8 @@ class Game_SceneState {
   SharedInt32 downloadValue = -1;
   bool reloadLayersOnReload = false;
   bool autoTileCacheInvalid = true;
-  Game_Interpreter* runningInterpreter = nullptr;
-  TileMapRenderer* activeTileRenderer = nullptr;
+  SceneInterpreter* runningInterpreter = nullptr;
+  const TileChipSource* activeTileRenderer = nullptr;
   int32_t pendingDelayMs = 0;
   int32_t rowDrawState[SCENE_ROW_DRAW_STATE_COUNT] = {};  // message state
   int32_t secondStartMs = 0;

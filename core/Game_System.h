@@ -1,20 +1,19 @@
 #pragma once
 // The game-system record: game-wide settings and screen state that many
-// subsystems read and write (frame-speed factor, the main interpreter, play
-// time, window and sound settings, tone, flash, screen filters and captures).
-// Each field is changed by the subsystem that owns its behaviour (the screen
-// effects by presentation/ScreenEffects.h); this record owns the defaults,
-// the save record and the frame-factor accessors.
+// subsystems read and write (frame-speed factor, play time, window and sound
+// settings, tone, flash, screen filters and captures). Each field is changed
+// by the subsystem that owns its behaviour (the screen effects by
+// presentation/ScreenEffects.h); this record owns the defaults, the save
+// record and the frame-factor accessors. The main interpreter lives above it
+// (interpreter/InterpreterFrame.h).
 // Positions and sizes are game pixels; "chip" is gChipSize.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ScreenFilterStage.h"
 
-class Game_Interpreter;
 class SaveStream;
 
 // Key configuration: each of the three game buttons (confirm, cancel, sub)
@@ -29,25 +28,6 @@ inline constexpr int32_t KEY_SLOT_COUNT = 3;
 struct KeyConfig {
   int32_t keyboardCodes[KEY_SLOT_COUNT] = {144, 145, 146};  // Z, X, C
   int32_t padMasks[KEY_SLOT_COUNT] = {16, 32, 64};          // buttons 1, 2, 3
-};
-
-// Holds the main interpreter. The record is copied into save snapshots and a
-// fresh default replaces the live one at every reset point; the interpreter
-// takes part in neither: a copy holds none, an assignment keeps its own.
-class MainInterpreterSlot {
- public:
-  using Deleter = void (*)(Game_Interpreter*);
-
-  MainInterpreterSlot() = default;
-  MainInterpreterSlot(const MainInterpreterSlot&) : interpreter_(nullptr, nullptr) {}
-  MainInterpreterSlot& operator=(const MainInterpreterSlot&) { return *this; }
-
-  void Set(Game_Interpreter* interpreter, Deleter deleter) { interpreter_ = {interpreter, deleter}; }
-  Game_Interpreter* Get() const { return interpreter_.get(); }
-  Game_Interpreter* operator->() const { return interpreter_.get(); }
-
- private:
-  std::unique_ptr<Game_Interpreter, Deleter> interpreter_{nullptr, nullptr};
 };
 
 // A CPU-side image handle that only the record it was made for deletes:
@@ -112,7 +92,6 @@ class Game_System {
   bool LoadState(SaveStream& stream);
 
   float frameFactor = 1.0f;
-  MainInterpreterSlot mainInterpreter;
   uint8_t reservedByte1 = 0;
   uint8_t reservedByte2 = 0;
   int32_t playTimeSeconds = 0;

@@ -18,6 +18,7 @@
 #include "interpreter/AutoTileChips.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/InterpreterFrame.h"
 #include "map/CharacterSprite.h"
 #include "map/Game_Event.h"
 #include "map/Game_Map.h"
@@ -152,7 +153,7 @@ int32_t TopChip(int32_t cellX, int32_t cellY) {
 // Fields 11-16: the tile renderer's answer about the topmost auto-tile chip
 // at the cell (the renderer exists once the map has been drawn).
 int32_t AutoTileField(int32_t cellX, int32_t cellY, bool cells, int32_t field) {
-  const TileMapRenderer* renderer = gSceneState.activeTileRenderer;
+  const TileChipSource* renderer = gSceneState.activeTileRenderer;
   if (renderer == nullptr) return -1;
   // The cell wrapped into the map as the chip lookup wraps it.
   const int64_t columns = 2LL * gMap.GetWidth();
@@ -316,7 +317,7 @@ bool Game_Interpreter::ExecuteSetVariableEx() {
 namespace {
 
 int32_t OtherField(const Game_Interpreter& self, int32_t field) {
-  const Game_Interpreter* main = gSystem.mainInterpreter.Get();
+  const Game_Interpreter* main = FindMainInterpreter();
   const bool mainRuns = main != nullptr && main->IsRunning();
   switch (field) {
     case 0: return gSceneState.transferPending ? gSceneState.transferMapId : gMap.mapId;
@@ -339,12 +340,12 @@ int32_t OtherField(const Game_Interpreter& self, int32_t field) {
     case 17: return self.commonEventId;
     case 18: {
       if (!mainRuns) return -1;
-      const Game_Interpreter* inner = gSystem.mainInterpreter->Innermost();
+      const Game_Interpreter* inner = FindMainInterpreter()->Innermost();
       return inner->commonEventId >= 0 ? COMMON_EVENT_MARK + inner->commonEventId : inner->eventId;
     }
     case 19: {
       if (!mainRuns) return -1;
-      const Game_Interpreter* inner = gSystem.mainInterpreter->Innermost();
+      const Game_Interpreter* inner = FindMainInterpreter()->Innermost();
       return inner->eventId >= 0 || inner->commonEventId >= 0 ? inner->programCounter : -1;
     }
     case 20: return gInputState.mouseX;

@@ -41,6 +41,15 @@ Game_Interpreter::~Game_Interpreter() {
   gDownloader.ForgetWaitFlag(&waitDownload);
 }
 
+void Game_Interpreter::TakeChoiceAnswer(int32_t slot, int32_t value) {
+  if (slot >= 0 && slot < INTERPRETER_INDENT_LEVELS) branchStates[slot] = value;
+  waitMessage = false;
+}
+
+const Game_Interpreter* RunningInterpreter() {
+  return static_cast<const Game_Interpreter*>(gSceneState.runningInterpreter);
+}
+
 void Game_Interpreter::Setup(bool autoStartOn) {
   // A box left open (by a reset) goes away with the events it served.
   if (textInputHandle != 0) {

@@ -3,9 +3,10 @@
 // event, or a called page or common event) a frame at a time, with its waits,
 // branch and loop state and its called events as child interpreters.
 //
-// The interpreter that runs now is gSceneState.runningInterpreter, the
-// reserved common event gSceneState.reservedCommonEvent and the running
-// location gRunningMapEventId, gRunningCommonEventId and gRunningLine.
+// The interpreter that runs now is gSceneState.runningInterpreter (read back
+// through RunningInterpreter()), the reserved common event
+// gSceneState.reservedCommonEvent and the running location gRunningMapEventId,
+// gRunningCommonEventId and gRunningLine.
 //
 // Vocabulary: a pass is one turn of Update's loop (wait tests, then a run of
 // commands); a step is one unit of the per-frame budget gCommandStepCount,
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Game_SceneState.h"
 #include "data/Game_EventCommand.h"
 #include "interpreter/EventCommandCodes.h"
 
@@ -24,7 +26,7 @@ class Game_Character;
 // Indent levels a line can carry (its indent is a byte).
 inline constexpr int32_t INTERPRETER_INDENT_LEVELS = 256;
 
-class Game_Interpreter {
+class Game_Interpreter final : public SceneInterpreter {
  public:
   Game_Interpreter();
   // Forgets every pointer held to it (the running interpreter, the message
@@ -46,6 +48,12 @@ class Game_Interpreter {
   // Runs a private copy of list.
   void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
   bool IsRunning() const { return commands.data() != nullptr; }
+
+  // The message or choice window it waits on closed: the wait ends; a
+  // choice's answer goes into the branch slot first (a slot outside the
+  // indent levels takes none).
+  void EndMessageWait() override { waitMessage = false; }
+  void TakeChoiceAnswer(int32_t slot, int32_t value) override;
 
   // One frame of this interpreter and its children.
   void Update();
@@ -245,3 +253,8 @@ class Game_Interpreter {
   // Kept after a call ended, for the next call.
   std::unique_ptr<Game_Interpreter> spareChild_;
 };
+
+// The interpreter whose commands run now, null when none does. Every scene
+// interpreter is a Game_Interpreter, so the scene state's pointer reads back
+// as one.
+const Game_Interpreter* RunningInterpreter();

@@ -1,7 +1,7 @@
 #include "interpreter/InterpreterFrame.h"
 
-#include "core/Game_SceneState.h"
-#include "core/Game_System.h"
+#include <memory>
+
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/Game_ParallelCommonEvent.h"
 #include "interpreter/PrepareCommonEvents.h"
@@ -9,13 +9,11 @@
 
 namespace {
 
-void DeleteInterpreter(Game_Interpreter* interpreter) { delete interpreter; }
-
-void ReleaseMessageWait(Game_Interpreter* interpreter) { interpreter->waitMessage = false; }
-
-void DeliverChoiceAnswer(Game_Interpreter* interpreter, int32_t slot, int32_t value) {
-  if (slot >= 0 && slot < INTERPRETER_INDENT_LEVELS) interpreter->branchStates[slot] = value;
-  interpreter->waitMessage = false;
+// Made on first use and kept for the whole run: the reset point's fresh
+// records do not replace it, and no save snapshot holds it.
+std::unique_ptr<Game_Interpreter>& MainInterpreterSlot() {
+  static std::unique_ptr<Game_Interpreter> slot;
+  return slot;
 }
 
 // The interpreter of a map event with a parallel page.
@@ -42,9 +40,12 @@ bool MainInterpreterIdle() { return !GetMainInterpreter().IsRunning(); }
 }  // namespace
 
 Game_Interpreter& GetMainInterpreter() {
-  if (gSystem.mainInterpreter.Get() == nullptr) gSystem.mainInterpreter.Set(new Game_Interpreter(), DeleteInterpreter);
-  return *gSystem.mainInterpreter.Get();
+  std::unique_ptr<Game_Interpreter>& slot = MainInterpreterSlot();
+  if (!slot) slot = std::make_unique<Game_Interpreter>();
+  return *slot;
 }
+
+Game_Interpreter* FindMainInterpreter() { return MainInterpreterSlot().get(); }
 
 void InstallInterpreterMapLinks() {
   MapEventLinks links;
@@ -54,8 +55,6 @@ void InstallInterpreterMapLinks() {
   links.restartInterpreters = StartInterpreters;
   InstallMapEventLinks(links);
 }
-
-void InstallInterpreterWaits() { InstallInterpreterWaitHooks(&ReleaseMessageWait, &DeliverChoiceAnswer); }
 
 void StartInterpreters() {
   PrepareCommonEvents();

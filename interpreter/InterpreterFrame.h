@@ -6,15 +6,14 @@ class Game_Interpreter;
 // At start-up: the map's links to the event system (event and common-event
 // runners, the location text, the main interpreter's state).
 void InstallInterpreterMapLinks();
-// At start-up: lets the message and choice windows release and answer the
-// interpreter that waits on them.
-void InstallInterpreterWaits();
 // At the reset point, after the common events and the variable store are
 // loaded: prepares the common events and sets the main interpreter up with
 // auto-start.
 void StartInterpreters();
-// The main interpreter (a member of gSystem), made on first use.
+// The main interpreter, made on first use; it lives for the whole run.
 Game_Interpreter& GetMainInterpreter();
+// The main interpreter once it is made, else null.
+Game_Interpreter* FindMainInterpreter();
 // Once a frame, in the update's order: the main interpreter, then every
 // parallel common event of the map (runners added during the loop run too).
 void UpdateMainInterpreter();

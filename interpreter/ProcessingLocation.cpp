@@ -52,7 +52,7 @@ std::string FormatCallTrace(const Game_Interpreter* interpreter, bool innermostF
 }
 
 std::string GetProcessingLocation() {
-  const Game_Interpreter* interpreter = gSceneState.runningInterpreter;
+  const Game_Interpreter* interpreter = RunningInterpreter();
   if (interpreter == nullptr) return LocationPieces(gRunningMapEventId, gRunningCommonEventId, gRunningLine);
   std::string text = LocationPieces(interpreter->eventId, interpreter->commonEventId, interpreter->programCounter);
   if (interpreter->parent != nullptr) {

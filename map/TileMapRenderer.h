@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Game_SceneState.h"
+
 inline constexpr int32_t TILE_AUTO_TILE_IMAGES = 31;
 inline constexpr int32_t TILE_AUTO_TILE_BASE = 100000;
 inline constexpr int32_t TILE_AUTO_TILE_FRAME_TICKS = 20;  // map frames per animation step
@@ -47,7 +49,7 @@ struct TileRange {
 TileRange ComputeTileRange(int32_t width, int32_t height, int32_t chip, int32_t zoomPercent, int32_t zoomX,
                            int32_t zoomY, int32_t extendedView);
 
-class TileMapRenderer {
+class TileMapRenderer final : public TileChipSource {
  public:
   TileMapRenderer();
 
@@ -58,7 +60,8 @@ class TileMapRenderer {
   void Draw(int32_t phase, int32_t row);
   // The tile query of the variable operation+ command for half-tile cell
   // (x, y) of layer (see the command).
-  int32_t GetTileChipInfo(int32_t kind, int32_t value, int32_t x, int32_t y, int32_t layer, int32_t quarterMode) const;
+  int32_t GetTileChipInfo(int32_t kind, int32_t value, int32_t x, int32_t y, int32_t layer,
+                          int32_t quarterMode) const override;
 
   // The priority of a flag index; indices beyond the list count as below.
   int32_t PriorityOf(int32_t flagIndex) const;

@@ -28,8 +28,8 @@ TEST(SceneState, FreshStateIsIdleWithNoWaiterAndNoImage) {
 
 TEST(SceneState, ForgottenInterpreterIsNoLongerWaitedOn) {
   Game_SceneState state;
-  auto* first = reinterpret_cast<Game_Interpreter*>(0x1000);
-  auto* second = reinterpret_cast<Game_Interpreter*>(0x2000);
+  auto* first = reinterpret_cast<SceneInterpreter*>(0x1000);
+  auto* second = reinterpret_cast<SceneInterpreter*>(0x2000);
   state.SetMessageWaiter(1, first);
   state.SetChoiceWaiter(3, second);
   state.runningInterpreter = first;

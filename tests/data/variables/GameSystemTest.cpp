@@ -379,7 +379,7 @@ TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {
   EXPECT_TRUE(loaded.savedPartyGraphics.empty());
 }
 
-TEST_F(GameSystem, CopiesOwnNoCaptureImagesNorInterpreter) {
+TEST_F(GameSystem, CopiesOwnNoCaptureImages) {
   Game_System original;
   original.mapCaptureSoftImage = PlatformMakeSoftImage(4, 4);
   ASSERT_NE(static_cast<int32_t>(original.mapCaptureSoftImage), -1);
@@ -387,7 +387,6 @@ TEST_F(GameSystem, CopiesOwnNoCaptureImagesNorInterpreter) {
   const Game_System copy = original;
   EXPECT_EQ(static_cast<int32_t>(copy.mapCaptureSoftImage), -1);
   EXPECT_EQ(copy.mapCaptureImage, 5);
-  EXPECT_EQ(copy.mainInterpreter.Get(), nullptr);
   Game_System assigned;
   assigned = original;
   EXPECT_EQ(static_cast<int32_t>(assigned.mapCaptureSoftImage), -1);
