@@ -71,6 +71,12 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
       {"folder_list", "    cmd 122 3000001 0x700 0 \"Out\"\n", 0},
       {"save_base_name", "    cmd 122 3000003 0 0 \"Out/Save\"\n    cmd 220 0 3000003\n", 1},
       {"save_slot_link", "    cmd 122 3000003 0 0 \"secret.txt\"\n    cmd 220 0 3000003\n    cmd 220 1 3000003\n", 2},
+      // Picture file names are taken below the data folder (sound file names
+      // in the sound manager's tests: this game lends no sound slots).
+      {"picture_file",
+       "    cmd 150 0 1 0 1 1 1 255 0 0 100 0 \"../Out/victim.txt\"\n"
+       "    cmd 150 0 2 0 1 1 1 255 0 0 100 0 \"../secret.txt\"\n",
+       2},
   };
   for (const HostileCase& hostile : cases) {
     SCOPED_TRACE(hostile.name);

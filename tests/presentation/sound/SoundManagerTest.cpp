@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
@@ -275,6 +277,32 @@ TEST_F(SoundManagerTest, MusicVolumeChangeTakesFourUpdates) {
   const int32_t expected[] = {100, 79, 59, 40};
   for (const int32_t percent : expected) EXPECT_NEAR(Frame(), Gain(percent), 1e-3) << percent;
   EXPECT_EQ(gSystem.bgmVolume, 40);
+}
+
+TEST_F(SoundManagerTest, FileNamesThroughALinkAreRefused) {
+  namespace fs = std::filesystem;
+  // A folder link and a file link in the data folder, both to a playable
+  // tone beside the game folder.
+  const fs::path outside = fs::path(folder_.Path() + "_outside");
+  fs::create_directories(outside);
+  const std::vector<uint8_t> tone = Tone();
+  std::ofstream(outside / "tone.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size()));
+  fs::create_directories(gDataPath);
+  fs::create_directory_symlink(outside, gDataPath + "Out");
+  fs::create_symlink(outside / "tone.wav", gDataPath + "tone.wav");
+  Reports();
+  for (const char* name : {"Out/tone.wav", "OUT\\tone.wav", "tone.wav"}) {
+    EXPECT_EQ(gSoundManager.PlayFile(SOUND_KIND_SE, 0, 0, 100, 100, 0, name), -1) << name;
+  }
+  EXPECT_TRUE(gSoundManager.FileNamesLoaded().empty());
+  const std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 3u);
+  for (const std::string& report : reports) {
+    EXPECT_EQ(report.substr(0, report.find('|')),
+              "エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)");
+  }
+  fs::remove_all(outside);
 }
 
 TEST_F(SoundManagerTest, MissingAndRefusedFilesAreReported) {
