@@ -75,21 +75,23 @@ bool Game_MapData::Load(const std::string& fileName) {
     }
     return false;
   }
-  return Parse(reader, fileName, path);
+  return Parse(reader, fileName, path, MAP_MAX_CELLS);
 }
 
-bool Game_MapData::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path) {
+bool Game_MapData::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path,
+                                 int64_t maxCells) {
   DataFileReader reader(std::move(bytes));
-  return Parse(reader, fileName, path);
+  return Parse(reader, fileName, path, maxCells);
 }
 
-bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, const std::string& path) {
+bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, const std::string& path,
+                         int64_t maxCells) {
   DestroyMembers();
   bool read = reader.OpenMapHeader();
   if (read) {
     reader.Skip(4);
     const uint8_t version = reader.ReadByte();
-    read = (version == 'e' || version == 'f') && ReadBody(reader);
+    read = (version == 'e' || version == 'f') && ReadBody(reader, maxCells);
   }
   if (!read) {
     DestroyMembers();
@@ -102,14 +104,14 @@ bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, co
   return true;
 }
 
-bool Game_MapData::ReadBody(DataFileReader& reader) {
+bool Game_MapData::ReadBody(DataFileReader& reader, int64_t maxCells) {
   header.text = reader.ReadString();
   header.tileSetNumber = reader.ReadInt32();
   header.width = reader.ReadInt32();
   header.height = reader.ReadInt32();
   header.eventCount = reader.ReadInt32();
   const int64_t cells = static_cast<int64_t>(header.width) * header.height;
-  if (reader.IsDamaged() || header.width < 0 || header.height < 0 || cells > MAP_MAX_CELLS || header.eventCount < 0 ||
+  if (reader.IsDamaged() || header.width < 0 || header.height < 0 || cells > maxCells || header.eventCount < 0 ||
       header.eventCount * MAP_EVENT_MIN_BYTES > reader.Remaining()) {
     return false;
   }

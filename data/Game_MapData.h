@@ -56,7 +56,9 @@ class Game_MapData {
   // cleared: default header, no layers, no events).
   bool Load(const std::string& fileName);
   // The same over a file already in memory; fileName names it in messages.
-  bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path);
+  // A map of more than maxCells cells per layer is a damaged file.
+  bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path,
+                     int64_t maxCells = MAP_MAX_CELLS);
 
   // Index of the first event with this id, or -1.
   int FindEventIndex(int32_t eventId) const;
@@ -77,6 +79,6 @@ class Game_MapData {
 
  private:
   size_t Cell(int32_t x, int32_t y) const { return static_cast<size_t>(x) * static_cast<size_t>(header.height) + y; }
-  bool Parse(DataFileReader& reader, const std::string& fileName, const std::string& path);
-  bool ReadBody(DataFileReader& reader);
+  bool Parse(DataFileReader& reader, const std::string& fileName, const std::string& path, int64_t maxCells);
+  bool ReadBody(DataFileReader& reader, int64_t maxCells);
 };

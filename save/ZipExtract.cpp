@@ -110,9 +110,10 @@ bool MakeEntryFolders(const std::string& root, const std::string& destination, c
   return true;
 }
 
-// Copies the open entry into a new file beside target, then moves it into place.
+// Copies the open entry into a new file beside target, through chunk, then
+// moves it into place.
 bool WriteEntry(unzFile archive, const std::string& root, const std::string& folder, const std::string& target,
-                int64_t& total, int64_t maxTotal, bool& limitReached) {
+                std::vector<char>& chunk, int64_t& total, int64_t maxTotal, bool& limitReached) {
   std::string temporary;
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < ZIP_TEMPORARY_ATTEMPTS && file == nullptr; ++attempt) {
@@ -120,7 +121,6 @@ bool WriteEntry(unzFile archive, const std::string& root, const std::string& fol
     file = PlatformCreateNewFileBelow(root, temporary);
   }
   if (file == nullptr) return false;
-  std::vector<char> chunk(ZIP_COPY_CHUNK_BYTES);
   bool whole = true;
   for (;;) {
     const int got = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(chunk.size()));
@@ -179,6 +179,7 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, con
   }
   int64_t total = 0;
   int32_t entries = 0;
+  std::vector<char> chunk(ZIP_COPY_CHUNK_BYTES);
   for (int step = unzGoToFirstFile(archive); step == UNZ_OK; step = unzGoToNextFile(archive)) {
     if (++entries > limits.maxEntries) {
       out.sizeLimitReached = true;
@@ -208,7 +209,7 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, con
       continue;
     }
     const std::string target = folder.empty() ? entry.file : folder + "/" + entry.file;
-    if (WriteEntry(archive, root, folder, target, total, limits.maxTotalBytes, out.sizeLimitReached)) {
+    if (WriteEntry(archive, root, folder, target, chunk, total, limits.maxTotalBytes, out.sizeLimitReached)) {
       ++out.filesWritten;
     } else {
       out.failedNames.push_back(name);

@@ -12,20 +12,15 @@ namespace {
 
 constexpr int AVIO_BUFFER_SIZE = 64 * 1024;
 
-// FFmpeg sizes some tables from counts in the file's headers before it reads
-// them (an MP4 chunk table claiming 70 million entries asks for 570 MB from a
-// 52-byte file). No single allocation of a movie needs more than a frame of
-// the largest image the game may hold, plus room for the decoders' padding.
-constexpr size_t MOVIE_MAX_ALLOCATION = IMAGE_MAX_PIXELS * sizeof(uint32_t) + (1 << 20);
-
 // FFmpeg's colour converters write whole blocks of pixels, past the end of a
 // row that is not a multiple of the block (15 past a row of one pixel): they
 // convert into rows rounded up to a block, with a spare block after the last.
 constexpr int32_t MOVIE_CONVERT_BLOCK = 32;  // pixels
 
-void LimitMovieAllocations(const MovieLibrary& ff) {
-  static const bool limited = (ff.av_max_alloc(MOVIE_MAX_ALLOCATION), true);
-  (void)limited;
+// FFmpeg holds one bound for the whole process: the game opens every movie
+// with the same limits, so the last one set holds for all.
+void LimitMovieAllocations(const MovieLibrary& ff, const MovieLimits& limits) {
+  ff.av_max_alloc(static_cast<size_t>(limits.maxAllocationBytes));
 }
 
 // The file as FFmpeg reads it: a handle of the file-access table.
@@ -49,6 +44,17 @@ int64_t SeekFile(void* opaque, int64_t offset, int whence) {
   return PlatformTellFile(file->handle);
 }
 
+// Reads the streams' headers, decoding their first frames where a header
+// leaves something out; no decoder then makes a frame above the limit (the
+// size a header claims is what a decoder allocates for).
+bool FindStreamInfo(const MovieLibrary& ff, AVFormatContext* format, const MovieLimits& limits) {
+  std::vector<AVDictionary*> options(format->nb_streams, nullptr);
+  for (AVDictionary*& streamOptions : options) ff.av_dict_set_int(&streamOptions, "max_pixels", limits.maxPixels, 0);
+  const int found = ff.avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+  for (AVDictionary*& streamOptions : options) ff.av_dict_free(&streamOptions);
+  return found >= 0;
+}
+
 }  // namespace
 
 struct MovieDecoder::State {
@@ -68,6 +74,7 @@ struct MovieDecoder::State {
   int64_t frameCount = 0;
   int64_t frameTimeUs = 0;
   bool drained = false;
+  int64_t packetsLeft = INT64_MAX;
   // The sound track, when it decodes.
   int soundStream = -1;
   AVCodecContext* soundCodec = nullptr;
@@ -171,7 +178,7 @@ struct MovieDecoder::State {
       const int received = ff->avcodec_receive_frame(codec, frame);
       if (received == 0) return true;
       if (received != AVERROR(EAGAIN) || drained) return false;
-      const int read = ff->av_read_frame(format, packet);
+      const int read = packetsLeft > 0 ? ff->av_read_frame(format, packet) : AVERROR_EOF;
       if (read < 0) {
         drained = true;
         ff->avcodec_send_packet(codec, nullptr);
@@ -181,6 +188,7 @@ struct MovieDecoder::State {
         }
         continue;
       }
+      --packetsLeft;
       if (packet->stream_index == stream) {
         ff->avcodec_send_packet(codec, packet);
       } else if (packet->stream_index == soundStream && soundCodec != nullptr) {
@@ -195,12 +203,13 @@ struct MovieDecoder::State {
 MovieDecoder::MovieDecoder() : state_(std::make_unique<State>()) {}
 MovieDecoder::~MovieDecoder() = default;
 
-bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
+bool MovieDecoder::Open(const std::string& path, int32_t soundRate, const MovieLimits& limits) {
   State& s = *state_;
   // Without the libraries a movie is one that does not open.
   s.ff = OpenMovieLibrary();
   if (s.ff == nullptr) return false;
-  LimitMovieAllocations(*s.ff);
+  LimitMovieAllocations(*s.ff, limits);
+  s.packetsLeft = limits.maxPackets;
   s.file.size = PlatformGetFileSize(path);
   s.file.handle = PlatformOpenFile(path);
   if (s.file.handle == 0 || s.file.size <= 0) return false;
@@ -216,14 +225,16 @@ bool MovieDecoder::Open(const std::string& path, int32_t soundRate) {
   s.format->pb = s.io;
   s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   if (s.ff->avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0) return false;  // frees the context
-  if (s.ff->avformat_find_stream_info(s.format, nullptr) < 0) return false;
+  if (!FindStreamInfo(*s.ff, s.format, limits)) return false;
   const AVCodec* decoder = nullptr;
   s.stream = s.ff->av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (s.stream < 0 || decoder == nullptr) return false;
   AVStream* video = s.format->streams[s.stream];
+  if (int64_t{video->codecpar->width} * video->codecpar->height > limits.maxPixels) return false;
   s.codec = s.ff->avcodec_alloc_context3(decoder);
   if (s.codec == nullptr || s.ff->avcodec_parameters_to_context(s.codec, video->codecpar) < 0) return false;
   s.codec->thread_count = 1;
+  s.codec->max_pixels = limits.maxPixels;
   if (s.ff->avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
   s.width = s.codec->width;
   s.height = s.codec->height;

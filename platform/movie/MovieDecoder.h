@@ -8,6 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/ImageStore.h"
+
+// The work one movie may ask for: its largest frame, in pixels (frames become
+// images, so the images' limit is the default; the decoders that read the
+// first frames while the file is opened keep to it too); the most packets
+// read from the file, sound and video together, after which the movie ends
+// (seeks included; a game's movie has no such end); and the largest single
+// allocation of the decoders, which otherwise size some tables from counts
+// in the file's headers before they read them (an MP4 chunk table claiming
+// 70 million entries asks for 570 MB from a 52-byte file). A frame of the
+// largest picture and room for the decoders' own tables is enough.
+struct MovieLimits {
+  int64_t maxPixels = IMAGE_MAX_PIXELS;
+  int64_t maxPackets = INT64_MAX;
+  int64_t maxAllocationBytes = IMAGE_MAX_PIXELS * 4 + (int64_t{1} << 20);
+};
+
 struct MovieFrame {
   int64_t ms = 0;  // presentation time
   std::vector<uint32_t> pixels;
@@ -29,8 +46,9 @@ class MovieDecoder {
 
   // False when the file cannot be opened or holds no decodable video. With a
   // sound rate above 0 the sound track (when there is one that decodes) is
-  // decoded too, resampled to that rate.
-  bool Open(const std::string& path, int32_t soundRate);
+  // decoded too, resampled to that rate. A video larger than limits allow
+  // does not open.
+  bool Open(const std::string& path, int32_t soundRate, const MovieLimits& limits = MovieLimits());
   bool HasSound() const;
   // The sound decoded since the last call, oldest first.
   std::vector<MovieSound> TakeSound();

@@ -234,6 +234,13 @@ TEST(MapData, HugeSizeIsDamagedNotAllocated) {
   EXPECT_FALSE(read.LoadFromBytes(fixture::WriteMapFile(map, {}, false), "m", "m"));
   EXPECT_EQ(read.header.width, 20);
   EXPECT_TRUE(read.events.empty());
+  // A reader given a lower bound (the fuzz target's) keeps to it.
+  map.header.width = 30;
+  map.header.height = 10;
+  EXPECT_FALSE(read.LoadFromBytes(fixture::WriteMapFile(map, {}, false), "m", "m", 299));
+  EXPECT_TRUE(read.layers[0].empty());
+  EXPECT_TRUE(read.LoadFromBytes(fixture::WriteMapFile(map, {}, false), "m", "m", 300));
+  EXPECT_EQ(read.layers[2].size(), 300u);
 }
 
 Bytes BasicDataFile(std::function<void(Game_BasicData&)> change, bool utf8 = true, uint8_t closing = 0xC3) {

@@ -1,22 +1,31 @@
 // A movie file (Ogg Theora, MP4 and what else FFmpeg opens): its frames and
 // its sound decoded, with a seek back.
+#include "platform/PlatformFileSource.h"
 #include "platform/movie/MovieDecoder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
 constexpr int32_t SOUND_RATE = 48000;
-// The work one input may ask for: a few frames of a small picture. Larger
-// pictures are opened (their headers read) but not decoded, which would
-// only repeat the same code on more pixels.
+// The work one input may ask for: a few frames of a small picture, from a few
+// dozen packets, and no allocation above the sanitizer's pooled sizes. Larger
+// pictures are refused once their headers are read; decoding them, or a long
+// sound track (whose decoder may set itself up again for every packet), would
+// only repeat the same code on more bytes. Each larger allocation is memory
+// mapped afresh, which costs milliseconds: so the decoders with large
+// contexts (AAC, Vorbis) do not open here, and the sound path is reached
+// through the small ones (PCM and the like).
 constexpr int FRAME_LIMIT = 8;
-constexpr int64_t DECODED_PIXEL_LIMIT = 128 * 128;
+constexpr MovieLimits FUZZ_MOVIE_LIMITS{128 * 128, 32, 128 << 10};
 
 void Read(const uint8_t* data, size_t size) {
+  // A plain file: the archive layer's look for an archive standing in for
+  // each enclosing folder is the archive target's, and costs more here than
+  // the rest of a short input.
+  PlatformSetFileAccessSource(nullptr);
   fuzz::WriteGameFile("Fuzzed.movie", data, size);
   MovieDecoder decoder;
-  if (!decoder.Open(fuzz::GameFolder() + "Fuzzed.movie", SOUND_RATE)) return;
-  if (int64_t{decoder.Width()} * decoder.Height() > DECODED_PIXEL_LIMIT) return;
+  if (!decoder.Open(fuzz::GameFolder() + "Fuzzed.movie", SOUND_RATE, FUZZ_MOVIE_LIMITS)) return;
   MovieFrame frame;
   for (int i = 0; i < FRAME_LIMIT && decoder.Next(frame); ++i) decoder.TakeSound();
   if (decoder.Seek(0)) decoder.Next(frame);
