@@ -3,10 +3,12 @@
 // commands, the prepared fast forms and lines without a handler run in one
 // tight loop, one budget step each.
 //
-// The loop keeps the line and the step count in locals, so that the fast forms
-// that only move the line or write store cells run without touching the
-// interpreter or the globals; before anything that may read them (a handler,
-// a form that may report) they are written back, and read again after it.
+// The loop keeps the line and the step count in locals, so that the lines
+// that only move the line or write variable cells run without touching the
+// interpreter or the globals: the prepared fast forms, and the plain lines
+// map pages run most (variable operations, loop ends, branch ends). Before
+// anything that may read them (a handler, a form that may report) they are
+// written back, and read again after it.
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -45,6 +47,119 @@ inline void RunFastStoreCalc(const Game_PreparedValues& values) {
 // end, after which the run goes on.
 inline int32_t BranchTarget(const Game_PreparedLine& prepared, bool holds) {
   return holds ? prepared.jumpTargets[6] : prepared.jumpTargets[10];
+}
+
+// The dispatcher's run of a prepared line, as the forms that only move the
+// line or write store cells: false for the forms that may read the run's
+// published state, report or grow a database type, which run out of line.
+bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code, int32_t& line) {
+  const Game_PreparedLine& prepared = *command.prepared;
+  const Game_JumpTargets& targets = prepared.jumpTargets;
+  std::vector<int32_t>& counters = interpreter.loopCounters;
+  switch (code) {
+    case CMD_FAST_SKIP: line = targets[0]; return true;
+    case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared.valuePointers); return true;
+    case CMD_FAST_LOOP_END: line = targets[0]; return true;
+    case CMD_FAST_LOOP_COUNT_END:
+      if (counters.empty()) return true;
+      if (counters.back() >= 1) {
+        --counters.back();
+        line = targets[0];
+      } else {
+        interpreter.loopIndents.pop_back();
+        counters.pop_back();
+      }
+      return true;
+    case CMD_FAST_SKIP_LOOP: line = targets[0]; return true;
+    case CMD_FAST_BREAK_LOOP:
+      line = targets[0];
+      if (!counters.empty()) {
+        interpreter.loopIndents.pop_back();
+        counters.pop_back();
+      }
+      return true;
+    case CMD_FAST_CONTINUE_LOOP:
+      // A loop left by a label jump leaves nothing to continue.
+      if (counters.empty()) return true;
+      if (counters.back() >= 1) {
+        --counters.back();
+        line = targets[0];
+      } else {
+        line = targets[1];
+        interpreter.loopIndents.pop_back();
+        counters.pop_back();
+      }
+      return true;
+    case CMD_FAST_CASE_ELSE:
+      if (interpreter.branchStates[command.indent] == command.ints.Get(1)) {
+        interpreter.branchStates[command.indent] = BRANCH_DONE;
+      } else {
+        line = targets[1] - 1;
+      }
+      return true;
+    case CMD_FAST_IF_GREATER:
+    case CMD_FAST_IF_GREATER_EQUAL:
+    case CMD_FAST_IF_EQUAL:
+    case CMD_FAST_IF_LESS_EQUAL:
+    case CMD_FAST_IF_LESS:
+    case CMD_FAST_IF_NOT_EQUAL:
+    case CMD_FAST_IF_BITS_SET: {
+      // A branch on a database cell looks the cell up out of line.
+      const Game_PreparedCell* left = prepared.valuePointers[0];
+      const Game_PreparedCell* right = prepared.valuePointers[1];
+      if (left->cell == nullptr || right->cell == nullptr) return false;
+      interpreter.branchStates[command.indent] = BRANCH_DONE;
+      line = BranchTarget(prepared, CompareEventNumbers(code - CMD_FAST_IF_GREATER, *left->cell, *right->cell));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// A loop end as unprepared code runs it: back to the nearest line above with
+// the loop end's indent, the loop's first line, while passes are left; on to
+// the next line when none are. With no open loop (after a jump out of it) a
+// plain line.
+int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line) {
+  std::vector<int32_t>& counters = interpreter.loopCounters;
+  if (counters.empty()) return line;
+  if (counters.back() < 1) {
+    interpreter.loopIndents.pop_back();
+    counters.pop_back();
+    return line;
+  }
+  --counters.back();
+  const uint8_t indent = lines[line].indent;
+  for (int32_t above = line - 1; above >= 0; --above) {
+    if (lines[above].indent == indent) return above;
+  }
+  return line;
+}
+
+// The dispatcher's run of the frequent unprepared lines that neither report
+// nor read the run's published state: false for any other line, which its
+// handler runs.
+bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line) {
+  const Game_EventCommand& command = lines[line];
+  switch (code) {
+    case CMD_SET_VARIABLE: return !command.prepared && interpreter.RunPlainSetVariable(command);
+    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line); return true;
+    case CMD_BRANCH_END: interpreter.branchStates[command.indent] = BRANCH_DONE; return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -129,13 +244,88 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
   WrapAssign(targets[2], *values[1]->cell, source);
 }
 
-void Game_Interpreter::RunFastDatabaseForm(const Game_EventCommand& line) {
+
+void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
   const int32_t code = line.ints[0];
-  if (code == CMD_FAST_DB_WRITE || code == CMD_FAST_DB_READ) {
+  if (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET) {
+    RunFastIf(line, code - CMD_FAST_IF_GREATER);
+  } else if (code == CMD_FAST_DB_WRITE || code == CMD_FAST_DB_READ) {
     RunFastDbCell(line);
   } else if (code >= CMD_FAST_CALC_INTO_DATABASE && code <= CMD_FAST_CALC_INTO_DATABASE + 41) {
     RunFastCalcIntoDatabase(line);
   }
+}
+
+Game_Interpreter::LineOutcome Game_Interpreter::RunHandlerLine(int32_t code) {
+  // A stopping handler's answer: true when its line is done, false when it runs again next frame.
+  auto StopWith = [](bool done) { return done ? LineOutcome::STOP_DONE : LineOutcome::STOP_AGAIN; };
+  switch (code) {
+    case CMD_END_OF_LIST: EndEvent(); return LineOutcome::STOP_DONE;
+    case CMD_MESSAGE: return StopWith(ExecuteMessage());
+    case CMD_CHOICE: return StopWith(ExecuteChoice());
+    case CMD_FORCE_CLOSE_CHOICE: return StopWith(ExecuteForceCloseChoice());
+    case CMD_FORCE_CLOSE_MESSAGE: return StopWith(ExecuteForceCloseMessage());
+    case CMD_DEBUG_TEXT: ExecuteDebugText(); break;
+    case CMD_DEBUG_TEXT_CLEAR: ExecuteDebugTextClear(); break;
+    case CMD_BRANCH_NUMBER: ExecuteBranchNumber(); break;
+    case CMD_BRANCH_STRING: ExecuteBranchString(); break;
+    case CMD_SET_VARIABLE: ExecuteSetVariable(); break;
+    case CMD_SET_STRING: return StopWith(ExecuteSetString());
+    case CMD_KEY_INPUT: return StopWith(ExecuteKeyInput());
+    case CMD_SET_VARIABLE_EX: ExecuteSetVariableEx(); break;
+    case CMD_SIMULATE_KEY: ExecuteSimulateKey(); break;
+    case CMD_ENABLE_KEYS: ExecuteEnableKeys(); break;
+    case CMD_MOVE_PLACE: return StopWith(ExecuteMovePlace());
+    case CMD_SOUND: ExecuteSound(); break;
+    case CMD_SYNTH_VOICE: ExecuteSynthVoice(); break;
+    case CMD_PICTURE: ExecutePicture(); break;
+    case CMD_SCREEN_COLOR: return StopWith(ExecuteScreenColor());
+    case CMD_SET_TRANSITION: return StopWith(ExecuteSetTransition());
+    case CMD_TRANSITION_PREPARE: return StopWith(ExecuteTransitionPrepare());
+    case CMD_TRANSITION_EXECUTE: return StopWith(ExecuteTransitionExecute());
+    case CMD_LOOP: ExecuteLoop(); break;
+    case CMD_BREAK_LOOP: ExecuteBreakLoop(); break;
+    case CMD_STOP_EVENT: return StopWith(ExecuteStopEvent());
+    case CMD_ERASE_EVENT: return StopWith(ExecuteEraseEvent());
+    case CMD_RETURN_TO_TITLE: return StopWith(ExecuteReturnToTitle());
+    case CMD_QUIT_GAME: return StopWith(ExecuteQuitGame());
+    case CMD_CONTINUE_LOOP: ExecuteContinueLoop(); break;
+    case CMD_FREEZE_MAP_VIEW: return StopWith(ExecuteFreezeMapView());
+    case CMD_UNFREEZE_MAP_VIEW: return StopWith(ExecuteUnfreezeMapView());
+    case CMD_LOOP_COUNT: ExecuteLoopCount(); break;
+    case CMD_WAIT: return StopWith(ExecuteWait());
+    case CMD_MOVE_ROUTE: return StopWith(ExecuteMoveRoute());
+    case CMD_WAIT_FOR_MOVES: return StopWith(ExecuteWaitForMoves());
+    case CMD_CALL_EVENT: return StopWith(ExecuteCallEvent());
+    case CMD_RESERVE_EVENT: return StopWith(ExecuteReserveEvent());
+    case CMD_JUMP_TO_LABEL: ExecuteJumpToLabel(); break;
+    case CMD_SAVE_LOAD: return StopWith(ExecuteSaveLoad());
+    case CMD_READ_SAVE_DATA: return StopWith(ExecuteReadSaveData());
+    case CMD_WRITE_SAVE_DATA: return StopWith(ExecuteWriteSaveData());
+    case CMD_MOVE_DURING_EVENTS_ON: return StopWith(ExecuteMoveDuringEventsOn());
+    case CMD_MOVE_DURING_EVENTS_OFF: return StopWith(ExecuteMoveDuringEventsOff());
+    case CMD_SET_CHIP_SETTING: return StopWith(ExecuteSetChipSetting());
+    case CMD_CHANGE_TILESET: return StopWith(ExecuteChangeTileset());
+    case CMD_SET_MAP_CHIP: return StopWith(ExecuteSetMapChip());
+    case CMD_DB_OPERATION: ExecuteDbOperation(); break;
+    case CMD_DB_CSV: ExecuteDbCsv(); break;
+    case CMD_DB_INSERT_REMOVE: ExecuteDbInsertRemove(); break;
+    case CMD_DOWNLOAD: return StopWith(ExecuteDownload());
+    case CMD_PARTY_GRAPHIC: return StopWith(ExecutePartyGraphic());
+    case CMD_SHAKE_SCREEN: return StopWith(ExecuteShakeScreen());
+    case CMD_SCROLL_SCREEN: return StopWith(ExecuteScrollScreen());
+    case CMD_EFFECT: return StopWith(ExecuteEffect());
+    case CMD_INSERT_COMMON_FILE: return StopWith(ExecuteInsertCommonFile());
+    case CMD_CASE:
+    case CMD_CASE_ELSE: ExecuteCase(); break;
+    case CMD_CHOICE_CASE:
+    case CMD_CHOICE_CASE_EXTRA: ExecuteChoiceCase(); break;
+    case CMD_FILE_OPERATION: ExecuteFileOperation(); break;
+    case CMD_RESTART_PROGRAM: ExecuteRestartProgram(); break;
+    case CMD_SYSTEM_EXTENSION: return StopWith(ExecuteSystemExtension());
+    default: break;  // blank, comment, label and codes without a handler
+  }
+  return LineOutcome::NEXT_LINE;
 }
 
 bool Game_Interpreter::ExecuteCommands() {
@@ -172,163 +362,18 @@ bool Game_Interpreter::ExecuteCommands() {
     const Game_EventCommand& command = lines[line];
     currentCommand = &command;
     const int32_t code = command.ints[0];
-    // Fast codes carry their prepared data; a fast code from the data files
-    // without it has no handler.
     if (code >= CMD_FAST_FIRST) {
-      if (command.prepared) {
-        const Game_PreparedLine& prepared = *command.prepared;
-        const Game_JumpTargets& targets = prepared.jumpTargets;
-        switch (code) {
-          case CMD_FAST_SKIP: line = targets[0]; break;
-          case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared.valuePointers); break;
-          case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared.valuePointers); break;
-          case CMD_FAST_LOOP_END: line = targets[0]; break;
-          case CMD_FAST_LOOP_COUNT_END:
-            if (loopCounters.empty()) break;
-            if (loopCounters.back() >= 1) {
-              --loopCounters.back();
-              line = targets[0];
-            } else {
-              loopIndents.pop_back();
-              loopCounters.pop_back();
-            }
-            break;
-          case CMD_FAST_SKIP_LOOP: line = targets[0]; break;
-          case CMD_FAST_BREAK_LOOP:
-            line = targets[0];
-            if (!loopCounters.empty()) {
-              loopIndents.pop_back();
-              loopCounters.pop_back();
-            }
-            break;
-          case CMD_FAST_CONTINUE_LOOP:
-            // A loop left by a label jump leaves nothing to continue.
-            if (loopCounters.empty()) break;
-            if (loopCounters.back() >= 1) {
-              --loopCounters.back();
-              line = targets[0];
-            } else {
-              line = targets[1];
-              loopIndents.pop_back();
-              loopCounters.pop_back();
-            }
-            break;
-          case CMD_FAST_CASE_ELSE:
-            if (branchStates[command.indent] == command.ints.Get(1)) {
-              branchStates[command.indent] = BRANCH_DONE;
-            } else {
-              line = targets[1] - 1;
-            }
-            break;
-          case CMD_FAST_IF_GREATER:
-          case CMD_FAST_IF_GREATER_EQUAL:
-          case CMD_FAST_IF_EQUAL:
-          case CMD_FAST_IF_LESS_EQUAL:
-          case CMD_FAST_IF_LESS:
-          case CMD_FAST_IF_NOT_EQUAL:
-          case CMD_FAST_IF_BITS_SET: {
-            const Game_PreparedCell* left = prepared.valuePointers[0];
-            const Game_PreparedCell* right = prepared.valuePointers[1];
-            if (left->cell != nullptr && right->cell != nullptr) {
-              branchStates[command.indent] = BRANCH_DONE;
-              line = BranchTarget(prepared, CompareEventNumbers(code - CMD_FAST_IF_GREATER, *left->cell, *right->cell));
-            } else {
-              publish();
-              RunFastIf(command, code - CMD_FAST_IF_GREATER);
-              reload();
-            }
-            break;
-          }
-          default:
-            // The database forms, which may grow a type or report.
-            publish();
-            RunFastDatabaseForm(command);
-            reload();
-            break;
-        }
+      // Fast codes carry their prepared data; a fast code from the data
+      // files without it has no handler.
+      if (command.prepared && !RunFastForm(*this, command, code, line)) {
+        publish();
+        RunFastFormOutOfLine(command);
+        reload();
       }
-    } else {
+    } else if (!RunPlainLine(*this, lines, code, line)) {
       publish();
-      switch (code) {
-        case CMD_END_OF_LIST: EndEvent(); return true;
-        case CMD_MESSAGE: return ExecuteMessage();
-        case CMD_CHOICE: return ExecuteChoice();
-        case CMD_FORCE_CLOSE_CHOICE: return ExecuteForceCloseChoice();
-        case CMD_FORCE_CLOSE_MESSAGE: return ExecuteForceCloseMessage();
-        case CMD_DEBUG_TEXT: ExecuteDebugText(); break;
-        case CMD_DEBUG_TEXT_CLEAR: ExecuteDebugTextClear(); break;
-        case CMD_BRANCH_NUMBER: ExecuteBranchNumber(); break;
-        case CMD_BRANCH_STRING: ExecuteBranchString(); break;
-        case CMD_SET_VARIABLE: ExecuteSetVariable(); break;
-        case CMD_SET_STRING: return ExecuteSetString();
-        case CMD_KEY_INPUT: return ExecuteKeyInput();
-        case CMD_SET_VARIABLE_EX: ExecuteSetVariableEx(); break;
-        case CMD_SIMULATE_KEY: ExecuteSimulateKey(); break;
-        case CMD_ENABLE_KEYS: ExecuteEnableKeys(); break;
-        case CMD_MOVE_PLACE: return ExecuteMovePlace();
-        case CMD_SOUND: ExecuteSound(); break;
-        case CMD_SYNTH_VOICE: ExecuteSynthVoice(); break;
-        case CMD_PICTURE: ExecutePicture(); break;
-        case CMD_SCREEN_COLOR: return ExecuteScreenColor();
-        case CMD_SET_TRANSITION: return ExecuteSetTransition();
-        case CMD_TRANSITION_PREPARE: return ExecuteTransitionPrepare();
-        case CMD_TRANSITION_EXECUTE: return ExecuteTransitionExecute();
-        case CMD_LOOP: ExecuteLoop(); break;
-        case CMD_BREAK_LOOP: ExecuteBreakLoop(); break;
-        case CMD_STOP_EVENT: return ExecuteStopEvent();
-        case CMD_ERASE_EVENT: return ExecuteEraseEvent();
-        case CMD_RETURN_TO_TITLE: return ExecuteReturnToTitle();
-        case CMD_QUIT_GAME: return ExecuteQuitGame();
-        case CMD_CONTINUE_LOOP: ExecuteContinueLoop(); break;
-        case CMD_FREEZE_MAP_VIEW: return ExecuteFreezeMapView();
-        case CMD_UNFREEZE_MAP_VIEW: return ExecuteUnfreezeMapView();
-        case CMD_LOOP_COUNT: ExecuteLoopCount(); break;
-        case CMD_WAIT: return ExecuteWait();
-        case CMD_MOVE_ROUTE: return ExecuteMoveRoute();
-        case CMD_WAIT_FOR_MOVES: return ExecuteWaitForMoves();
-        case CMD_CALL_EVENT: return ExecuteCallEvent();
-        case CMD_RESERVE_EVENT: return ExecuteReserveEvent();
-        case CMD_JUMP_TO_LABEL: ExecuteJumpToLabel(); break;
-        case CMD_SAVE_LOAD: return ExecuteSaveLoad();
-        case CMD_READ_SAVE_DATA: return ExecuteReadSaveData();
-        case CMD_WRITE_SAVE_DATA: return ExecuteWriteSaveData();
-        case CMD_MOVE_DURING_EVENTS_ON: return ExecuteMoveDuringEventsOn();
-        case CMD_MOVE_DURING_EVENTS_OFF: return ExecuteMoveDuringEventsOff();
-        case CMD_SET_CHIP_SETTING: return ExecuteSetChipSetting();
-        case CMD_CHANGE_TILESET: return ExecuteChangeTileset();
-        case CMD_SET_MAP_CHIP: return ExecuteSetMapChip();
-        case CMD_DB_OPERATION: ExecuteDbOperation(); break;
-        case CMD_DB_CSV: ExecuteDbCsv(); break;
-        case CMD_DB_INSERT_REMOVE: ExecuteDbInsertRemove(); break;
-        case CMD_DOWNLOAD: return ExecuteDownload();
-        case CMD_PARTY_GRAPHIC: return ExecutePartyGraphic();
-        case CMD_SHAKE_SCREEN: return ExecuteShakeScreen();
-        case CMD_SCROLL_SCREEN: return ExecuteScrollScreen();
-        case CMD_EFFECT: return ExecuteEffect();
-        case CMD_INSERT_COMMON_FILE: return ExecuteInsertCommonFile();
-        case CMD_CASE:
-        case CMD_CASE_ELSE: ExecuteCase(); break;
-        case CMD_CHOICE_CASE:
-        case CMD_CHOICE_CASE_EXTRA: ExecuteChoiceCase(); break;
-        case CMD_LOOP_END: ExecuteLoopEnd(); break;
-        case CMD_BRANCH_END: ExecuteBranchEnd(); break;
-        case CMD_FILE_OPERATION: ExecuteFileOperation(); break;
-        case CMD_RESTART_PROGRAM: ExecuteRestartProgram(); break;
-        case CMD_SYSTEM_EXTENSION: return ExecuteSystemExtension();
-        default: break;  // blank, comment, label and codes without a handler
-      }
+      const LineOutcome outcome = RunHandlerLine(code);
+      if (outcome != LineOutcome::NEXT_LINE) return outcome == LineOutcome::STOP_DONE;
       reload();
     }
     if (++steps >= INTERPRETER_STEP_LIMIT) {

@@ -124,11 +124,6 @@ bool Game_Interpreter::ExecuteChoiceCase() {
   return true;
 }
 
-bool Game_Interpreter::ExecuteBranchEnd() {
-  branchStates[currentCommand->indent] = BRANCH_DONE;
-  return true;
-}
-
 bool Game_Interpreter::ExecuteLoop() {
   loopIndents.push_back(currentCommand->indent);
   loopCounters.push_back(LOOP_FOREVER_COUNT);
@@ -140,25 +135,6 @@ bool Game_Interpreter::ExecuteLoopCount() {
   loopIndents.push_back(currentCommand->indent);
   loopCounters.push_back(count > 0 ? count - 1 : -1);
   if (count <= 0) BreakLoop();
-  return true;
-}
-
-bool Game_Interpreter::ExecuteLoopEnd() {
-  // A loop end with no open loop (after a jump out of it) is a plain line.
-  if (loopCounters.empty()) return true;
-  if (loopCounters.back() < 1) {
-    loopIndents.pop_back();
-    loopCounters.pop_back();
-    return true;
-  }
-  --loopCounters.back();
-  const uint8_t indent = currentCommand->indent;
-  for (int32_t line = programCounter - 1; line >= 0; --line) {
-    if (commands[static_cast<size_t>(line)].indent == indent) {
-      programCounter = line;
-      return true;
-    }
-  }
   return true;
 }
 

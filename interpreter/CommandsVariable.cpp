@@ -14,6 +14,7 @@
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
+#include "interpreter/ValueWatchTrace.h"
 #include "interpreter/VariableOperationForm.h"
 
 namespace {
@@ -82,7 +83,8 @@ double LimitedRealProduct(double x, double y) {
   return x * y;
 }
 
-int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
+// The unprepared integer arithmetic, inline: the map pages' frequent forms run through it.
+[[gnu::always_inline]] inline int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
   switch (calculation) {
     case CALC_ADD: return ClampCalcResult(static_cast<int64_t>(a) + b);
     case CALC_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(a) - b);
@@ -95,7 +97,8 @@ int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
   }
 }
 
-int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a,
+                                                         int32_t b) {
   switch (assignment) {
     case ASSIGN_SET: return r;
     case ASSIGN_ADD: return ClampCalcResult(static_cast<int64_t>(current) + r);
@@ -161,9 +164,11 @@ int32_t PreparedCalculation(int32_t calculation, int32_t a, int32_t b) {
 int32_t* VariableCell(int32_t id) {
   if (id < VAR_ID_VARIABLE_BASE || id > VAR_ID_VARIABLE_END) return nullptr;
   const int32_t offset = id - VAR_ID_VARIABLE_BASE;
-  const size_t set = static_cast<size_t>(offset / VAR_ID_VARIABLE_SET_SIZE);
-  const size_t index = static_cast<size_t>(offset % VAR_ID_VARIABLE_SET_SIZE);
   std::vector<std::vector<int32_t>>& sets = gVariables.variableSets;
+  // Normal variables, the most used set, need no division.
+  const bool normal = offset < VAR_ID_VARIABLE_SET_SIZE;
+  const size_t set = normal ? 0 : static_cast<size_t>(offset / VAR_ID_VARIABLE_SET_SIZE);
+  const size_t index = static_cast<size_t>(normal ? offset : offset % VAR_ID_VARIABLE_SET_SIZE);
   if (set >= sets.size() || index >= sets[set].size()) return nullptr;
   return &sets[set][index];
 }
@@ -181,32 +186,6 @@ bool ReadPlainOperand(int32_t operand, bool literal, int32_t& value) {
   return true;
 }
 
-// The common form of map pages: integer arithmetic into a variable with a
-// cell, from literals and such variables, nothing indirect and no range. It
-// does what SetVariableNumber does, without decoding variable IDs; false for
-// any other line.
-bool RunPlainSetVariable(Game_Interpreter& interpreter, const Game_EventCommand& line) {
-  constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
-                                VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
-  const int32_t flags = line.ints.Get(4);
-  if ((flags & NOT_PLAIN) != 0) return false;
-  const int32_t destination = line.ints.Get(1);
-  const int32_t* cell = VariableCell(destination);
-  int32_t a = 0;
-  int32_t b = 0;
-  if (cell == nullptr || !ReadPlainOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
-      !ReadPlainOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
-    return false;
-  }
-  RequestMapRefresh();
-  const int32_t assignment = AssignmentOf(flags);
-  if (assignment > ASSIGN_COSINE) return true;
-  int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(CalculationOf(flags), a, b), a, b);
-  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
-  interpreter.SetNumber(destination, result);
-  return true;
-}
-
 }  // namespace
 
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
@@ -215,13 +194,38 @@ int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
   return LeadingDecimal(GetString(operand));
 }
 
+// It does what SetVariableNumber does for such a line, without decoding
+// variable IDs; a watched destination takes the full path, which traces.
+bool Game_Interpreter::RunPlainSetVariable(const Game_EventCommand& line) {
+  constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
+                                VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
+  const int32_t flags = line.ints.Get(4);
+  if ((flags & NOT_PLAIN) != 0) return false;
+  const int32_t destination = line.ints.Get(1);
+  int32_t* cell = VariableCell(destination);
+  int32_t a = 0;
+  int32_t b = 0;
+  if (cell == nullptr || IsValueWatched(destination) ||
+      !ReadPlainOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
+      !ReadPlainOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
+    return false;
+  }
+  RequestMapRefresh();
+  const int32_t assignment = AssignmentOf(flags);
+  if (assignment > ASSIGN_COSINE) return true;
+  int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(CalculationOf(flags), a, b), a, b);
+  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
+  *cell = result;
+  return true;
+}
+
 bool Game_Interpreter::ExecuteSetVariable() {
   const Game_EventCommand& line = *currentCommand;
   if (line.prepared) {
     RunPreparedSetVariable(line);
     return true;
   }
-  if (RunPlainSetVariable(*this, line)) return true;
+  if (RunPlainSetVariable(line)) return true;
   const int32_t flags = line.ints.Get(4);
   const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
   for (int32_t index = 0; index <= lastIndex; ++index) {

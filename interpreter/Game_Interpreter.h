@@ -144,6 +144,11 @@ class Game_Interpreter final : public SceneInterpreter {
   bool ExecuteBranchNumber();
   bool ExecuteBranchString();
   bool ExecuteSetVariable();
+  // The common form of map pages (integer arithmetic between literals and
+  // variables with cells, into such a variable that no value watch traces),
+  // run without the interpreter's published state; false, with nothing done,
+  // for any other line, which ExecuteSetVariable runs.
+  bool RunPlainSetVariable(const Game_EventCommand& line);
   bool ExecuteSetString();
   bool ExecuteKeyInput();
   bool ExecuteSetVariableEx();
@@ -192,8 +197,6 @@ class Game_Interpreter final : public SceneInterpreter {
   bool ExecuteInsertCommonFile();
   bool ExecuteCase();
   bool ExecuteChoiceCase();
-  bool ExecuteLoopEnd();
-  bool ExecuteBranchEnd();
   bool ExecuteFileOperation();
   bool ExecuteRestartProgram();
   bool ExecuteSystemExtension();
@@ -219,10 +222,14 @@ class Game_Interpreter final : public SceneInterpreter {
   Game_Interpreter& AddChild();
   void RemoveChildren();
 
+  // What a handler's line does to the dispatcher's run: the next line runs,
+  // or the frame's run stops with the line done, or to run it again.
+  enum class LineOutcome : uint8_t { NEXT_LINE, STOP_DONE, STOP_AGAIN };
+  LineOutcome RunHandlerLine(int32_t code);
   // The prepared forms the dispatcher does not run inline: a branch on a
   // database cell and the forms that write database cells.
+  void RunFastFormOutOfLine(const Game_EventCommand& line);
   void RunFastIf(const Game_EventCommand& line, int32_t comparison);
-  void RunFastDatabaseForm(const Game_EventCommand& line);
   void RunFastCalcIntoDatabase(const Game_EventCommand& line);
   void RunFastDbCell(const Game_EventCommand& line);
   int32_t ReadPrepared(const Game_PreparedCell* value);

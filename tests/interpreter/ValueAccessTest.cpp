@@ -14,6 +14,28 @@ std::string FillNumber(std::string format, int value) {
   return format.replace(format.find("%d"), 2, std::to_string(value));
 }
 
+// The debug window open, with no watches, an empty debug text and English
+// messages, for the watch traces; shut again, and the language back, at the end.
+class OpenDebugWindow {
+ public:
+  OpenDebugWindow() : language_(gMessageLanguage) {
+    gValueWatchSet.clear();
+    gDebugText.clear();
+    gDebugWindowOpen = 1;
+    gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  }
+  ~OpenDebugWindow() {
+    gDebugWindowOpen = 0;
+    gValueWatchSet.clear();
+    gMessageLanguage = language_;
+  }
+  OpenDebugWindow(const OpenDebugWindow&) = delete;
+  OpenDebugWindow& operator=(const OpenDebugWindow&) = delete;
+
+ private:
+  int32_t language_;
+};
+
 }  // namespace
 
 TEST(ValueAccess, LiteralsAndRelativeForms) {
@@ -51,11 +73,7 @@ TEST(ValueAccess, ThisEventSelfVariableWithoutAnEventIsReportedAndNotWritten) {
 }
 
 TEST(ValueAccess, WritesOfWatchedVariablesAreTracedWhileTheDebugWindowIsOpen) {
-  gValueWatchSet.clear();
-  gDebugText.clear();
-  gDebugWindowOpen = 1;
-  const int32_t language = gMessageLanguage;
-  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
+  const OpenDebugWindow window;
   std::vector<Commands> lists(8);
   lists[7] = {Line(106, {}, 0, {"ValWatch:ON=1600003"}),
               SetLiteral(CSELF + 3, 5),
@@ -88,8 +106,21 @@ TEST(ValueAccess, WritesOfWatchedVariablesAreTracedWhileTheDebugWindowIsOpen) {
   gDebugWindowOpen = 0;
   world.interpreter.SetString(1600005, "def");
   EXPECT_EQ(gDebugText, "");
-  gValueWatchSet.clear();
-  gMessageLanguage = language;
+}
+
+TEST(ValueAccess, MapPageWritesOfWatchedVariablesAreTraced) {
+  // Map pages run their plain variable operations on a path of their own; a
+  // watched variable is still traced, at its line.
+  const OpenDebugWindow window;
+  InterpreterWorld world({{Line(106, {}, 0, {"ValWatch:ON=2000003"}), SetLiteral(VARIABLE + 3, 5),
+                           AddTo(VARIABLE + 3, 2), SetLiteral(VARIABLE + 4, 6)}});
+  EXPECT_EQ(world.RunAsMapPage(0), 1);
+  EXPECT_EQ(gDebugText,
+            "# Start monitoring Val=> 2000003\r\n"
+            "# ValWatch=> 2000003=5\r\n     -->[MapEv1/1line]\r\n"
+            "# ValWatch=> 2000003=7\r\n     -->[MapEv1/2line]\r\n");
+  EXPECT_EQ(world.Number(VARIABLE + 3), 7);
+  EXPECT_EQ(world.Number(VARIABLE + 4), 6);
 }
 
 TEST(ValueAccess, LocationNamesTheRunningLineAndItsCallers) {
