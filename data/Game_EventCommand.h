@@ -50,6 +50,10 @@ using Game_PreparedValues = InlineList<const Game_PreparedCell*, 3>;
 struct Game_PreparedLine {
   Game_JumpTargets jumpTargets;
   Game_PreparedValues valuePointers;
+  // jumpTargets[0] once more (0 without targets), set when the preparation
+  // is done: loop ends and skips read it in one load, where the list's is two.
+  // The next line of a prepared loop waits on it.
+  int32_t firstJumpTarget = 0;
 
   bool operator==(const Game_PreparedLine&) const = default;
 };

@@ -55,9 +55,10 @@ inline int32_t BranchTarget(const Game_PreparedLine& prepared, bool holds) {
 bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code, int32_t& line) {
   const Game_PreparedLine& prepared = *command.prepared;
   const Game_JumpTargets& targets = prepared.jumpTargets;
+  const int32_t firstTarget = prepared.firstJumpTarget;
   std::vector<int32_t>& counters = interpreter.loopCounters;
   switch (code) {
-    case CMD_FAST_SKIP: line = targets[0]; return true;
+    case CMD_FAST_SKIP: line = firstTarget; return true;
     case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared.valuePointers); return true;
     case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared.valuePointers); return true;
     case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared.valuePointers); return true;
@@ -72,20 +73,20 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
     case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared.valuePointers); return true;
     case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared.valuePointers); return true;
     case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared.valuePointers); return true;
-    case CMD_FAST_LOOP_END: line = targets[0]; return true;
+    case CMD_FAST_LOOP_END: line = firstTarget; return true;
     case CMD_FAST_LOOP_COUNT_END:
       if (counters.empty()) return true;
       if (counters.back() >= 1) {
         --counters.back();
-        line = targets[0];
+        line = firstTarget;
       } else {
         interpreter.loopIndents.pop_back();
         counters.pop_back();
       }
       return true;
-    case CMD_FAST_SKIP_LOOP: line = targets[0]; return true;
+    case CMD_FAST_SKIP_LOOP: line = firstTarget; return true;
     case CMD_FAST_BREAK_LOOP:
-      line = targets[0];
+      line = firstTarget;
       if (!counters.empty()) {
         interpreter.loopIndents.pop_back();
         counters.pop_back();
@@ -96,7 +97,7 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
       if (counters.empty()) return true;
       if (counters.back() >= 1) {
         --counters.back();
-        line = targets[0];
+        line = firstTarget;
       } else {
         line = targets[1];
         interpreter.loopIndents.pop_back();

@@ -393,6 +393,13 @@ void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLab
   }
 }
 
+// The last step: every prepared line's first target where the dispatcher reads it.
+void NoteFirstJumpTargets(Game_CommandList& lines) {
+  for (Game_EventCommand& line : lines) {
+    if (line.prepared) line.prepared->firstJumpTarget = line.prepared->jumpTargets.Get(0);
+  }
+}
+
 // In test play a watched variable must be written through the handlers,
 // which trace it: any "ValWatch:" text leaves every common event unprepared.
 bool UsesValueWatch() {
@@ -426,5 +433,6 @@ void PrepareCommonEvents() {
     PrepareLoopStarts(lines);
     PrepareLoopEnds(lines);
     PrepareOtherForms(lines, index, labelSearch);
+    NoteFirstJumpTargets(lines);
   }
 }

@@ -10,7 +10,13 @@ std::vector<int32_t> CodesAfterPreparation(const Commands& lines) {
   InterpreterWorld world({lines});
   PrepareCommonEvents();
   std::vector<int32_t> codes;
-  for (const Game_EventCommand& line : gCommonEvents[0].commands) codes.push_back(line.Code());
+  for (const Game_EventCommand& line : gCommonEvents[0].commands) {
+    codes.push_back(line.Code());
+    // The dispatcher reads a prepared line's first target from a field of its own.
+    if (line.prepared) {
+      EXPECT_EQ(line.prepared->firstJumpTarget, line.JumpTargets().Get(0)) << line.Code();
+    }
+  }
   codes.pop_back();
   return codes;
 }
