@@ -19,25 +19,30 @@ int32_t CallWord(int32_t numbers, int32_t texts, int32_t lineTexts = 0, bool ret
 
 TEST(Call, ArgumentsAndReturnValueWithinOneFrame) {
   constexpr int32_t STRING = 3000000;
-  std::vector<Commands> lists(2);
-  // Common event 1 adds its two numbers into slot 2, its return slot.
-  lists[1] = {Assign(CSELF + 2, CSELF, CSELF + 1)};
-  lists[0] = {
-      SetLiteral(CSELF + 4, 12),
-      Line(210, {500001, CallWord(2, 2, 0b01, true), 30, CSELF + 4, 0, STRING, CSELF + 3}, 0, {"", "line text"}),
-      AddTo(CSELF + 3, 1)};
-  InterpreterWorld world(lists);
-  gCommonEvents[1].returnValueSlot = 2;
-  gVariables.SetString(STRING, nullptr, "from a variable");
-  EXPECT_EQ(world.Run(0), 1);
-  EXPECT_EQ(world.Number(CommonSelf(1, 0)), 30);
-  EXPECT_EQ(world.Number(CommonSelf(1, 1)), 12);
-  EXPECT_EQ(gVariables.GetString(CommonSelf(1, 5)), "line text");
-  EXPECT_EQ(gVariables.GetString(CommonSelf(1, 6)), "from a variable");
-  // The value came back before the caller's next line ran.
-  EXPECT_EQ(world.Number(CommonSelf(0, 3)), 43);
-  EXPECT_EQ(world.interpreter.lastCalledCommonEvent, 1);
-  EXPECT_TRUE(TakeRecordedErrors().empty());
+  // The caller runs every way; the called common event is prepared with it.
+  for (const RunKind kind : RUN_KINDS) {
+    SCOPED_TRACE(RunKindName(kind));
+    std::vector<Commands> lists(2);
+    // Common event 1 adds its two numbers into slot 2, its return slot.
+    lists[1] = {Assign(CSELF + 2, CSELF, CSELF + 1)};
+    lists[0] = ForRunKind(
+        {SetLiteral(CSELF + 4, 12),
+         Line(210, {500001, CallWord(2, 2, 0b01, true), 30, CSELF + 4, 0, STRING, CSELF + 3}, 0, {"", "line text"}),
+         AddTo(CSELF + 3, 1)},
+        kind);
+    InterpreterWorld world(lists);
+    gCommonEvents[1].returnValueSlot = 2;
+    gVariables.SetString(STRING, nullptr, "from a variable");
+    EXPECT_EQ(RunKindOf(world, kind), 1);
+    EXPECT_EQ(world.Number(CommonSelf(1, 0)), 30);
+    EXPECT_EQ(world.Number(CommonSelf(1, 1)), 12);
+    EXPECT_EQ(gVariables.GetString(CommonSelf(1, 5)), "line text");
+    EXPECT_EQ(gVariables.GetString(CommonSelf(1, 6)), "from a variable");
+    // The value came back before the caller's next line ran.
+    EXPECT_EQ(world.Number(OwnVariable(kind, 3)), 43);
+    EXPECT_EQ(world.interpreter.lastCalledCommonEvent, 1);
+    EXPECT_TRUE(TakeRecordedErrors().empty());
+  }
 }
 
 TEST(Call, TextReturnValueAndSelfVariablesPerCommonEvent) {

@@ -1,8 +1,10 @@
 // The database operation: writes and reads of cells in every source mode and
-// assignment, names, counts and resets, its reports, run unprepared and, for
-// the lines that preparation turns into the fast forms, prepared.
+// assignment, names, counts and resets, its reports, run unprepared in a
+// common event and on a map page and, for the lines that preparation turns
+// into the fast forms, prepared.
 #include <climits>
 #include <functional>
+#include <string_view>
 
 #include "DatabaseCommandTestSupport.h"
 #include "interpreter/PreparedCells.h"
@@ -27,15 +29,27 @@ struct DbCase {
 void SetNumber(int32_t id, int32_t value) { gVariables.SetNumber(id, value); }
 void SetText(int32_t id, const std::string& text) { gVariables.SetString(id, nullptr, text); }
 
-void RunCase(const DbCase& c, bool prepared) {
+// The reports as the run gives them: a read fault names the running event and
+// common event, on a map page event 1 and no common event.
+std::vector<std::string> ReportsOfRun(std::vector<std::string> reports, RunKind kind) {
+  constexpr std::string_view COMMON_EVENT_RUN = "Ev-1 Common0 ";
+  if (kind != RunKind::MAP_PAGE) return reports;
+  for (std::string& report : reports) {
+    if (report.starts_with(COMMON_EVENT_RUN)) report.replace(0, COMMON_EVENT_RUN.size(), "Ev1 Common-1 ");
+  }
+  return reports;
+}
+
+void RunCase(const DbCase& c, RunKind kind) {
+  if (kind == RunKind::PREPARED && c.unpreparedOnly) return;
+  SCOPED_TRACE(c.name);
   InterpreterWorld world({{c.line}});
   BuildCommandDatabases();
   if (c.before) c.before();
-  PrepareIf(prepared);
-  EXPECT_EQ(world.Run(0), 1) << c.name;
-  for (const auto& [id, value] : c.numbers) EXPECT_EQ(world.Number(id), value) << c.name << " id " << id;
-  for (const auto& [id, text] : c.texts) EXPECT_EQ(gVariables.GetString(id), text) << c.name << " id " << id;
-  EXPECT_EQ(DbReports(), c.reports) << c.name;
+  EXPECT_EQ(RunKindOf(world, kind), 1);
+  for (const auto& [id, value] : c.numbers) EXPECT_EQ(world.Number(id), value) << "id " << id;
+  for (const auto& [id, text] : c.texts) EXPECT_EQ(gVariables.GetString(id), text) << "id " << id;
+  EXPECT_EQ(DbReports(), ReportsOfRun(c.reports, kind));
   ResetRuntimeState();
 }
 
@@ -336,24 +350,17 @@ std::vector<DbCase> ReadCases() {
 
 }  // namespace
 
-class DatabaseOperation : public testing::TestWithParam<bool> {};
+class DatabaseOperation : public testing::TestWithParam<RunKind> {};
 
 TEST_P(DatabaseOperation, Writes) {
-  for (const DbCase& c : WriteCases()) {
-    if (!GetParam() || !c.unpreparedOnly) RunCase(c, GetParam());
-  }
+  for (const DbCase& c : WriteCases()) RunCase(c, GetParam());
 }
 
 TEST_P(DatabaseOperation, Reads) {
-  for (const DbCase& c : ReadCases()) {
-    if (!GetParam() || !c.unpreparedOnly) RunCase(c, GetParam());
-  }
+  for (const DbCase& c : ReadCases()) RunCase(c, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(PreparedOrNot, DatabaseOperation, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Prepared" : "Unprepared";
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryRunKind, DatabaseOperation, testing::ValuesIn(RUN_KINDS), RunKindParamName);
 
 TEST(DatabaseOperationPrepared, FastFormsAndWhatStaysWithTheHandler) {
   InterpreterWorld world({{

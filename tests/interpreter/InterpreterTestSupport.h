@@ -142,8 +142,17 @@ inline Commands ForRunKind(Commands lines, RunKind kind) {
   return lines;
 }
 
+// The run kind as a test parameter's name.
+inline std::string RunKindParamName(const testing::TestParamInfo<RunKind>& info) {
+  switch (info.param) {
+    case RunKind::COMMON_EVENT: return "Unprepared";
+    case RunKind::PREPARED: return "Prepared";
+    default: return "MapPage";
+  }
+}
+
 // Runs common event 0 of the world the given way: the frames used, as Run.
-inline int RunKindOf(InterpreterWorld& world, RunKind kind) {
+inline int RunKindOf(InterpreterWorld& world, RunKind kind, int maxFrames = 100) {
   PrepareIf(kind == RunKind::PREPARED);
-  return kind == RunKind::MAP_PAGE ? world.RunAsMapPage(0) : world.Run(0);
+  return kind == RunKind::MAP_PAGE ? world.RunAsMapPage(0, maxFrames) : world.Run(0, maxFrames);
 }

@@ -1,6 +1,7 @@
 // The key-input, simulate-key and enable-keys commands run in-process on an
 // input record set by the test: each device's answer with and without a
-// wait, the key mask, and what the other two commands write.
+// wait, the key mask, and what the other two commands write. The answer
+// tables run in a common event, prepared or not, and on a map page.
 #include <functional>
 
 #include "InterpreterTestSupport.h"
@@ -31,16 +32,16 @@ struct KeyCase {
   std::vector<int32_t> extra = {};  // integers after the packed one
 };
 
-// Runs a line of the case against the input; the value stored (UNTOUCHED
-// when none) and whether the event ended within two frames.
-std::pair<int32_t, bool> RunKeyInput(const KeyCase& c) {
+// Runs a line of the case against the input, the given way; the value stored
+// (UNTOUCHED when none) and whether the event ended within two frames.
+std::pair<int32_t, bool> RunKeyInput(const KeyCase& c, RunKind kind = RunKind::COMMON_EVENT) {
   std::vector<int32_t> ints = {RESULT, c.packed};
   ints.insert(ints.end(), c.extra.begin(), c.extra.end());
   InterpreterWorld world({{Line(KEY_INPUT, ints)}});
   gVariables.SetNumber(RESULT, UNTOUCHED);
   gInputState = InputState();
   c.input(gInputState);
-  const bool ended = world.Run(0, 2) != -1;
+  const bool ended = RunKindOf(world, kind, 2) != -1;
   return {world.Number(RESULT), ended};
 }
 
@@ -78,11 +79,13 @@ TEST_F(KeyInputTest, EveryDeviceWithAndWithoutAWait) {
       {"no touch point", Device(6) | 1, [](InputState&) {}, -1, {0}},
       {"negative touch index", Device(6) | 1, [](InputState&) {}, -1, {-5}},
   };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto [stored, ended] = RunKeyInput(c);
-    EXPECT_EQ(stored, c.expected);
-    EXPECT_TRUE(ended);
+  for (const RunKind kind : RUN_KINDS) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + RunKindName(kind));
+      const auto [stored, ended] = RunKeyInput(c, kind);
+      EXPECT_EQ(stored, c.expected);
+      EXPECT_TRUE(ended);
+    }
   }
 }
 
@@ -99,11 +102,13 @@ TEST_F(KeyInputTest, WaitingFormsTakeFreshPressesOnly) {
       // -1 is not 0: a waiting touch input ends at once.
       {"touch", WAIT | Device(6) | 3, [](InputState&) {}, -1, {0}},
   };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto [stored, ended] = RunKeyInput(c);
-    EXPECT_EQ(stored, c.expected == 0 ? UNTOUCHED : c.expected);
-    EXPECT_EQ(ended, c.expected != 0);
+  for (const RunKind kind : RUN_KINDS) {
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + RunKindName(kind));
+      const auto [stored, ended] = RunKeyInput(c, kind);
+      EXPECT_EQ(stored, c.expected == 0 ? UNTOUCHED : c.expected);
+      EXPECT_EQ(ended, c.expected != 0);
+    }
   }
 }
 

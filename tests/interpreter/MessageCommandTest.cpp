@@ -18,21 +18,26 @@ Game_EventCommand Choice(int32_t count, int32_t cancel, std::vector<std::string>
 }
 Game_EventCommand DebugText(const std::string& text) { return Line(106, {}, 0, {text}); }
 
-TEST(MessageCommand, MessageWaitsUntilTheWindowCloses) {
-  InterpreterWorld world(
-      {{Message(""), SetLiteral(CSELF, 1), Message("\\c[1]Hi"), Message("third"), SetLiteral(CSELF, 2)}});
-  EXPECT_EQ(world.Run(0, 3), -1);
+// The waits of a message and a choice hold the same in a common event,
+// prepared or not, and on a map page.
+class MessageWait : public testing::TestWithParam<RunKind> {};
+
+TEST_P(MessageWait, MessageWaitsUntilTheWindowCloses) {
+  const RunKind kind = GetParam();
+  InterpreterWorld world({ForRunKind(
+      {Message(""), SetLiteral(CSELF, 1), Message("\\c[1]Hi"), Message("third"), SetLiteral(CSELF, 2)}, kind)});
+  EXPECT_EQ(RunKindOf(world, kind, 3), -1);
   // An empty message opens with one space; the copy of the last message stays empty.
   EXPECT_EQ(gSceneState.messageText, " ");
   EXPECT_EQ(gSceneState.lastMessageText, "");
   EXPECT_TRUE(world.interpreter.waitMessage);
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 0);
+  EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 0);
 
   Game_MessageWindow window;
   window.Close();
   EXPECT_FALSE(world.interpreter.waitMessage);
   EXPECT_EQ(world.RunStarted(3), -1);
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1);
+  EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 1);
   EXPECT_EQ(gSceneState.lastMessageText, CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, "\\c[1]Hi"));
   // A message line reached while another message shows waits on its line.
   gSceneState.SetMessageWaiter(-1, nullptr);
@@ -42,17 +47,20 @@ TEST(MessageCommand, MessageWaitsUntilTheWindowCloses) {
   gSceneState.messageText.clear();
   EXPECT_EQ(world.RunStarted(3), -1);
   EXPECT_EQ(gSceneState.messageText, "third");
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1);
+  EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 1);
   window.Close();
   EXPECT_EQ(world.RunStarted(3), 1);
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 2);
+  EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 2);
 }
 
-TEST(MessageCommand, MessageAndChoiceOpenTogetherAndTheAnswerPicksTheCase) {
-  InterpreterWorld world({{Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}),
-                           SetLiteral(CSELF, 10, 1), Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1), BranchEnd()}});
+TEST_P(MessageWait, MessageAndChoiceOpenTogetherAndTheAnswerPicksTheCase) {
+  const RunKind kind = GetParam();
+  InterpreterWorld world({ForRunKind({Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}),
+                                      SetLiteral(CSELF, 10, 1), Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1),
+                                      BranchEnd()},
+                                     kind)});
   gVariables.SetNumber(VARIABLE + 5, 42);
-  EXPECT_EQ(world.Run(0, 2), -1);
+  EXPECT_EQ(RunKindOf(world, kind, 2), -1);
   EXPECT_TRUE(gSceneState.choiceWithMessage);
   EXPECT_FALSE(gSceneState.choiceClosedWithMessage);
   EXPECT_EQ(gSceneState.choiceText, "one\n42\n");
@@ -66,21 +74,25 @@ TEST(MessageCommand, MessageAndChoiceOpenTogetherAndTheAnswerPicksTheCase) {
   gSceneState.choiceText.clear();
   gSceneState.messageText.clear();
   EXPECT_EQ(world.RunStarted(3), 1);
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 11);
+  EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 11);
 }
 
-TEST(MessageCommand, ChoiceWithoutTextsAnswersWithItsCancelValue) {
+TEST_P(MessageWait, ChoiceWithoutTextsAnswersWithItsCancelValue) {
+  const RunKind kind = GetParam();
   for (const int32_t cancel : {0, 2, 3}) {
     SCOPED_TRACE(cancel);
-    InterpreterWorld world({{Choice(2, cancel, {"", ""}), Line(CHOICE_CASE, {2}), SetLiteral(CSELF, 10, 1),
-                             Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1), BranchEnd()}});
+    InterpreterWorld world({ForRunKind({Choice(2, cancel, {"", ""}), Line(CHOICE_CASE, {2}), SetLiteral(CSELF, 10, 1),
+                                        Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1), BranchEnd()},
+                                       kind)});
     // The answer arrives at once: the lines after the choice run in the same frame.
-    EXPECT_EQ(world.Run(0, 3), 1);
-    EXPECT_EQ(world.Number(CommonSelf(0, 0)), cancel == 0 ? 0 : 8 + cancel);
+    EXPECT_EQ(RunKindOf(world, kind, 3), 1);
+    EXPECT_EQ(world.Number(OwnVariable(kind, 0)), cancel == 0 ? 0 : 8 + cancel);
     EXPECT_TRUE(gSceneState.choiceText.empty());
     EXPECT_TRUE(gSceneState.choiceForceClose);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRunKind, MessageWait, testing::ValuesIn(RUN_KINDS), RunKindParamName);
 
 TEST(MessageCommand, EmptyChoiceAfterAMessageLeavesTheMessageShowing) {
   // The answer ends the wait the message began (both share the one flag):
