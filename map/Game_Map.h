@@ -86,8 +86,9 @@ class Game_Map {
   // The game-system record saved beside the map decides whether the tile
   // layers go in.
   void SaveState(SaveStream& stream, const Game_System& savedSystem) const;
-  // apply: the live game is restored, so the map file is set up first.
-  bool LoadState(SaveStream& stream, bool apply);
+  // apply: the live game is restored, so the map file is set up first. A
+  // saved map of more than maxCells cells per layer is a damaged save.
+  bool LoadState(SaveStream& stream, bool apply, int64_t maxCells = MAP_MAX_CELLS);
 
   // Passability and tile queries.
   bool IsValidPosition(int32_t cellX, int32_t cellY) const;
@@ -159,7 +160,7 @@ class Game_Map {
                       int32_t i, int32_t step) const;
   // Flags of a flag index; an index past the table reads its last entry.
   int32_t FlagsOrLast(int32_t index) const;
-  bool LoadLayers(SaveStream& stream, bool apply);
+  bool LoadLayers(SaveStream& stream, bool apply, int64_t maxCells);
 };
 
 extern Game_Map gMap;

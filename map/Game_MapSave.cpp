@@ -57,13 +57,13 @@ void Game_Map::SaveState(SaveStream& stream, const Game_System& savedSystem) con
   for (const int32_t value : reservedValues) stream.WriteInt32(value);
 }
 
-bool Game_Map::LoadLayers(SaveStream& stream, bool apply) {
+bool Game_Map::LoadLayers(SaveStream& stream, bool apply, int64_t maxCells) {
   int32_t width = 0;
   int32_t height = 0;
   int32_t first = 0;
   if (!stream.ReadInt32(width) || !stream.ReadInt32(height)) return false;
   const int64_t cells = static_cast<int64_t>(width) * height;
-  if (width < 0 || height < 0 || cells > MAP_MAX_CELLS) {
+  if (width < 0 || height < 0 || cells > maxCells) {
     stream.SetOverrun();
     return false;
   }
@@ -92,14 +92,14 @@ bool Game_Map::LoadLayers(SaveStream& stream, bool apply) {
   return true;
 }
 
-bool Game_Map::LoadState(SaveStream& stream, bool apply) {
+bool Game_Map::LoadState(SaveStream& stream, bool apply, int64_t maxCells) {
   int32_t savedMapId = 0;
   if (!stream.ReadInt32(savedMapId)) return false;
   if (apply && !Setup(savedMapId)) return false;
   mapId = savedMapId;
   if (!stream.ReadInt32(scrollX) || !stream.ReadInt32(scrollY)) return false;
   const int16_t version = stream.Version();
-  if (version >= SAVE_VERSION_LAYERS && !LoadLayers(stream, apply)) return false;
+  if (version >= SAVE_VERSION_LAYERS && !LoadLayers(stream, apply, maxCells)) return false;
   if (!stream.ReadString32(baseTileImage)) return false;
   const size_t autoTileCount = version >= SAVE_VERSION_31_AUTO_TILES   ? MAP_AUTO_TILE_NAMES
                                : version >= SAVE_VERSION_15_AUTO_TILES ? 15

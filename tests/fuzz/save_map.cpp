@@ -7,12 +7,16 @@
 
 namespace {
 
+// The game's bound of 2^24 cells a layer takes seconds per input under the
+// sanitizers; a smaller one reaches the same checks.
+constexpr int64_t FUZZ_MAP_MAX_CELLS = 1 << 16;
+
 void Read(const uint8_t* data, size_t size) {
   fuzz::SaveSectionInput input = fuzz::SplitSaveSection(data, size);
   SaveStream stream;
   stream.StartReading(std::move(input.section), 0, input.version);
   Game_Map snapshot;
-  snapshot.LoadState(stream, false);
+  snapshot.LoadState(stream, false, FUZZ_MAP_MAX_CELLS);
 }
 
 }  // namespace
