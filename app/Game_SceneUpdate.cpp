@@ -3,6 +3,7 @@
 #include "app/Game_Scene.h"
 #include "app/SaveLoadApply.h"
 #include "app/testplay/WindowTitle.h"
+#include "core/DataVersions.h"
 #include "core/DebugWindow.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
-constexpr int32_t PLAYER_PHASES_SPLIT_VERSION = 231;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
@@ -91,7 +91,7 @@ void Game_Scene::UpdateFrame() {
 // the player's input after them; older data runs both phases of the player
 // after the interpreters and the layers and the download poll last.
 bool Game_Scene::UpdateInOrder() {
-  const bool splitPlayer = gBasicData.DataVersion() >= PLAYER_PHASES_SPLIT_VERSION;
+  const bool splitPlayer = gBasicData.DataVersion() >= DATA_VERSION_2_31;
   gMap.Update();
   if (splitPlayer) {
     gPlayer.Update(false, true);

@@ -20,6 +20,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
+#include "core/DataVersions.h"
 #include "core/DebugWindow.h"
 #include "core/EndRun.h"
 #include "core/ErrorReport.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr int32_t WINDOW_ICON_ID = 100;
 constexpr int32_t UTF8_CODE_PAGE = 65001;
 constexpr int32_t LOWEST_OPTION_15_16 = 4;
-constexpr int32_t OLDER_VOLUME_CURVE_LAST_VERSION = 210;
 constexpr int32_t MIDI_DEVICE_DEFAULT = -1;
 constexpr int32_t MIDI_DEVICE_SECOND = -1100;
 constexpr int32_t LOADING_FADE_IN_STEP = 10;
@@ -96,7 +96,7 @@ void FixGameFolders(const char* programPath) {
 
 void ApplyBasicDataPreferences() {
   PlatformSetGraphicsOption(0, 0);
-  PlatformSetVolumeCurveCompat(gBasicData.DataVersion() <= OLDER_VOLUME_CURVE_LAST_VERSION ? 1 : 0);
+  PlatformSetVolumeCurveCompat(gBasicData.DataVersion() <= DATA_VERSION_2_10 ? 1 : 0);
   PlatformSetRunInBackground(1);
   gMidiAvailable = 1;
   for (const int option : {15, 16}) {

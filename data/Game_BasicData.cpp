@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/text/TextConvert.h"
@@ -18,9 +19,6 @@ constexpr int BASIC_MIN_WIDTH = 100;
 constexpr int BASIC_MAX_WIDTH = 1920;
 constexpr int BASIC_MIN_HEIGHT = 100;
 constexpr int BASIC_MAX_HEIGHT = 1440;
-// Data made before UTF-8 that still carries the editor's placeholder version.
-constexpr int BASIC_PLACEHOLDER_VERSION = 10000;
-constexpr int BASIC_OLD_DATA_VERSION = 229;
 
 const uint8_t DEFAULT_OPTIONS[BASIC_OPTION_COUNT] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
                                                      0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
@@ -105,11 +103,11 @@ bool Game_BasicData::ParseBody(DataFileReader& reader, bool report) {
   for (int32_t i = 0; i < settingCount; ++i) settings[static_cast<size_t>(i)] = reader.ReadInt16();
   if (reader.IsDamaged()) return false;
 
-  if (report && Setting(BASIC_SETTING_EDITOR_VERSION) > BASIC_RUNTIME_EDITOR_VERSION) {
+  if (report && Setting(BASIC_SETTING_EDITOR_VERSION) > DATA_VERSION_RUNTIME) {
     ShowDataLoadMessage(
         u"エラー",
         u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
-        {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(BASIC_RUNTIME_EDITOR_VERSION)},
+        {VersionText(Setting(BASIC_SETTING_EDITOR_VERSION)), VersionText(DATA_VERSION_RUNTIME)},
         DataMessageButtons::DATA_MESSAGE_OK);
   }
 
@@ -159,8 +157,9 @@ void Game_BasicData::ApplyCorrections() {
   // four chip sizes lie within them.
   settings[BASIC_SETTING_SCREEN_WIDTH] = static_cast<int16_t>(std::clamp(width, BASIC_MIN_WIDTH, BASIC_MAX_WIDTH));
   settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(std::clamp(height, BASIC_MIN_HEIGHT, BASIC_MAX_HEIGHT));
-  if (textIsUtf8 == 0 && DataVersion() >= BASIC_PLACEHOLDER_VERSION) {
-    settings[BASIC_SETTING_DATA_VERSION] = BASIC_OLD_DATA_VERSION;
+  // Data made before UTF-8 that still carries the editor's placeholder version.
+  if (textIsUtf8 == 0 && DataVersion() >= DATA_VERSION_PLACEHOLDER) {
+    settings[BASIC_SETTING_DATA_VERSION] = DATA_VERSION_2_29;
   }
 }
 

@@ -57,9 +57,6 @@ constexpr int BASIC_SETTING_GAUGE_X = 19;
 constexpr int BASIC_SETTING_GAUGE_Y = 20;
 constexpr int BASIC_SETTING_COUNT = 22;
 
-// The editor version this runtime matches, in hundredths (3.10).
-constexpr int BASIC_RUNTIME_EDITOR_VERSION = 310;
-
 class Game_BasicData {
  public:
   Game_BasicData();

@@ -16,8 +16,7 @@
 #include <string_view>
 #include <vector>
 
-// The save-format version this runtime writes.
-constexpr int16_t SAVE_FORMAT_VERSION = 139;
+#include "data/SaveVersions.h"
 
 class SaveStream {
  public:

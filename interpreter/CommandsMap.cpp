@@ -2,6 +2,7 @@
 // the frozen map view, move routes, moving during events, shake and scroll.
 #include <algorithm>
 
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint8_t ROUTE_OPTION_WAIT = 0x04;
-constexpr int32_t RESOLVED_ROUTE_MIN_VERSION = 230;
 
 // Move-place targets as stored.
 constexpr int32_t PLACE_REGISTERED_LOCATION = -10001;
@@ -153,7 +153,7 @@ bool Game_Interpreter::ExecuteMoveRoute() {
   if (character == nullptr || !line.moveRoute) return true;
   Game_MoveRoute route = *line.moveRoute;
   if (route.options & ROUTE_OPTION_WAIT) moveWaitTarget = line.ints.Get(1);
-  if (gBasicData.DataVersion() >= RESOLVED_ROUTE_MIN_VERSION) route = ResolveMoveRouteValues(route);
+  if (gBasicData.DataVersion() >= DATA_VERSION_2_30) route = ResolveMoveRouteValues(route);
   character->SetMoveRoute(route);
   if (gSystem.routeOverlap != 0) character->RunMoveRoute();
   return true;

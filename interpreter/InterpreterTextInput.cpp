@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/DataVersions.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/input/InputState.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int32_t TEXT_INPUT_MIN_LENGTH = 4;
 constexpr int32_t TEXT_INPUT_MAX_LENGTH = 5000;
-constexpr int32_t OLD_TEXT_LENGTH_VERSION = 230;  // older data counts two-byte characters
-constexpr int32_t OLD_ESCAPE_VERSION = 202;       // up to here Escape always ends the box
 constexpr int32_t OPTION_FONT_RENDERING = 14;
 constexpr int32_t FLAG_CANCELLABLE = 0x1000;
 constexpr int32_t FLAG_START_WITH_DESTINATION = 0x2000;
@@ -72,7 +71,7 @@ bool Game_Interpreter::OpenTextInput(int32_t destination, const std::string& res
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(2);
   double length = GetNumber(line.ints.Get(3));
-  if (gBasicData.DataVersion() < OLD_TEXT_LENGTH_VERSION || gBasicData.IsUtf8() != 1) length = std::trunc(length * 1.5);
+  if (gBasicData.DataVersion() < DATA_VERSION_2_30 || gBasicData.IsUtf8() != 1) length = std::trunc(length * 1.5);
   const int32_t maxLength =
       static_cast<int32_t>(std::clamp(length, double{TEXT_INPUT_MIN_LENGTH}, double{TEXT_INPUT_MAX_LENGTH}));
   const bool cancellable = (flags & FLAG_CANCELLABLE) != 0;
@@ -92,7 +91,7 @@ bool Game_Interpreter::PollTextInput() {
   // Ends at once on a forced Enter, or on Escape when it may cancel (always
   // for the oldest data); otherwise the box says.
   int32_t state = TEXT_INPUT_CONFIRMED;
-  if ((gBasicData.DataVersion() > OLD_ESCAPE_VERSION || !escape) && (textInputNoCancel == 1 || !escape) &&
+  if ((gBasicData.DataVersion() > DATA_VERSION_2_02 || !escape) && (textInputNoCancel == 1 || !escape) &&
       !gInputState.textInputEnd) {
     state = PlatformGetTextInputState(textInputHandle);
     if (state == TEXT_INPUT_EDITING) return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -17,8 +18,6 @@
 #include "map/MapEventLinks.h"
 
 namespace {
-
-constexpr int32_t AWAY_DIAGONAL_MIN_VERSION = 220;
 
 int32_t MoveDirections() { return gBasicData.Option(BASIC_OPTION_EIGHT_DIRECTION_MOVES); }
 
@@ -278,7 +277,7 @@ void Game_Character::TurnAwayFromPlayer() {
   const int32_t dx = gMap.ShortestDifferenceX(x + a - gPlayer.x);
   const int32_t dy = gMap.ShortestDifferenceY(y + b - gPlayer.y);
   if (dx == 0 && dy == 0) return;
-  if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION && !MoreThanThreeTimes(dx, dy) &&
+  if (MoveDirections() == 8 && gBasicData.DataVersion() >= DATA_VERSION_2_20 && !MoreThanThreeTimes(dx, dy) &&
       !MoreThanThreeTimes(dy, dx)) {
     TurnToDirection(DiagonalOf(dx >= 1, dy >= 1));
     return;
@@ -373,7 +372,7 @@ void Game_Character::MoveAwayFromPlayerSteps() {
   const int32_t dy = gMap.ShortestDifferenceY(y - gPlayer.y);
   const int32_t awayX = dx > 0 ? DIR_RIGHT : DIR_LEFT;
   const int32_t awayY = dy > 0 ? DIR_DOWN : DIR_UP;
-  if (MoveDirections() == 8 && gBasicData.DataVersion() >= AWAY_DIAGONAL_MIN_VERSION) {
+  if (MoveDirections() == 8 && gBasicData.DataVersion() >= DATA_VERSION_2_20) {
     slideThisMove = 1;
     if (dx == 0 && dy == 0) return;
     if (dx != 0 && dy != 0 && !MoreThanThreeTimes(dx, dy) && !MoreThanThreeTimes(dy, dx)) {

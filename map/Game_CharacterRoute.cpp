@@ -3,6 +3,7 @@
 // a refused step is tried again at the next run unless the route skips it.
 #include <algorithm>
 
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Game_System.h"
 #include "data/Game_BasicData.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int32_t ROUTE_GRAPHIC_TYPE = 8;  // System DB type of the route's graphics
-constexpr int32_t PATTERN_SETS_CURRENT_VERSION = 306;
 
 enum RouteCode : int32_t {
   ROUTE_MOVE_DOWN = 0,
@@ -71,7 +71,7 @@ constexpr int16_t ROUTE_DIRECTIONS[8] = {DIR_DOWN,      DIR_LEFT,       DIR_RIGH
 
 void SetBasePattern(Game_Character& character, int32_t value) {
   character.basePattern = static_cast<int16_t>(value);
-  if (gBasicData.DataVersion() >= PATTERN_SETS_CURRENT_VERSION) character.pattern = static_cast<int16_t>(value);
+  if (gBasicData.DataVersion() >= DATA_VERSION_3_06) character.pattern = static_cast<int16_t>(value);
 }
 
 }  // namespace

@@ -5,16 +5,10 @@
 
 #include "core/Globals.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "map/Game_Character.h"
 
 namespace {
-
-constexpr int16_t SAVE_VERSION_ANIMATION_FLAGS = 112;
-constexpr int16_t SAVE_VERSION_FLASH = 115;
-constexpr int16_t SAVE_VERSION_STEP_SIZE = 120;
-constexpr int16_t SAVE_VERSION_OPACITY_OFFSET = 133;
-constexpr int16_t SAVE_VERSION_OVERLAYS = 138;
-constexpr int16_t SAVE_VERSION_ANIMATE_ALWAYS = 139;
 
 bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
 

@@ -8,15 +8,11 @@
 #include "core/Game_System.h"
 #include "data/Game_VariablesReport.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "map/Game_Map.h"
 
 namespace {
 
-constexpr int16_t SAVE_VERSION_LAYERS = 105;
-constexpr int16_t SAVE_VERSION_INT_FLAGS = 100;
-constexpr int16_t SAVE_VERSION_ZOOM = 114;
-constexpr int16_t SAVE_VERSION_15_AUTO_TILES = 115;
-constexpr int16_t SAVE_VERSION_31_AUTO_TILES = 138;
 constexpr int32_t LAYERS_ABSENT = -1;
 // Older tile tables had 16 auto-tile slots; the newer ones 32.
 constexpr size_t OLD_AUTO_TILE_SLOTS = 16;

@@ -7,13 +7,13 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "map/Game_Map.h"
 
 namespace {
 
 constexpr size_t FOLLOW_TRAIL_LENGTH = 100;
 constexpr int32_t SAVED_FOLLOWER_COUNT = 5;
-constexpr int16_t SAVE_VERSION_PIXEL_TRAILS = 138;
 // Pixel trail entries kept per unit of follower spacing.
 constexpr int64_t PIXEL_TRAIL_PER_SPACING = 18;
 constexpr int32_t PIXEL_ENTRIES_PER_SPACING = 3;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t SKIN_TYPE = 10;  // System DB type of the window graphics
 constexpr int32_t SKIN_DATA = 1;
 constexpr int32_t CURSOR_DATA = 2;
-constexpr int32_t NEW_GEOMETRY_VERSION = 230;
 constexpr int32_t OLD_BOX_MARGIN = 26;
 constexpr int32_t PULSE_PERIOD = 140;
 constexpr int32_t PULSE_STEP = 3;
@@ -34,7 +34,7 @@ constexpr int32_t DEFAULT_CENTRE_CHIPS = 10;
 constexpr int32_t DEFAULT_MIDDLE_Y = 170;
 constexpr int32_t CELLS_PER_PICTURE = 9;
 
-bool NewGeometry() { return gBasicData.DataVersion() >= NEW_GEOMETRY_VERSION; }
+bool NewGeometry() { return gBasicData.DataVersion() >= DATA_VERSION_2_30; }
 
 // Older data places the window by the chip size's class: 3 for 48-pixel
 // chips, 2 for 40, 1 for 32, 0 otherwise.
@@ -375,7 +375,7 @@ void Game_ChoiceWindow::DrawFrame() const {
     left = k == 0 ? windowX - 1 : windowX;
     right = windowX + windowWidth + RIGHT_MARGIN[k];
     int32_t bottomMargin = BOTTOM_MARGIN[k];
-    if (k == 2 && gBasicData.DataVersion() < 228) bottomMargin = 2;
+    if (k == 2 && gBasicData.DataVersion() < DATA_VERSION_2_28) bottomMargin = 2;
     bottom = windowY + windowHeight + bottomMargin;
   }
   DrawNineCells(left, top, right, bottom, skinCellWidth, skinCellHeight, skinCells, 1);

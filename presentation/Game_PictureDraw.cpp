@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/DataVersions.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
@@ -15,11 +16,6 @@
 #include "presentation/PictureDrawPlan.h"
 
 namespace {
-
-// Pictures below 0 darken with the screen tone from this data version on.
-constexpr int32_t DATA_VERSION_TONED_LOW_PICTURES = 306;
-// Turned images are placed by their cell point from this data version on.
-constexpr int32_t DATA_VERSION_TURN_BY_POINT = 230;
 
 bool Culled(const PictureDrawPlan& plan) {
   const int32_t scale = std::max(gScreenScale, 1);
@@ -138,7 +134,7 @@ void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) 
       PlatformDrawImageStretched(plan.left * s, plan.top * s, plan.right * s, plan.bottom * s, cell, 1);
       return;
     case PictureGeometry::TURNED: {
-      if (GameDataVersion() < DATA_VERSION_TURN_BY_POINT) {
+      if (GameDataVersion() < DATA_VERSION_2_30) {
         const double scale = picture.Interpolate(plan.centredScaleTarget, plan.centredScaleStart);
         PlatformDrawImageRotatedCentred(plan.pointX * s, plan.pointY * s, scale, plan.theta, cell, 1, 0);
         return;
@@ -208,7 +204,7 @@ void Game_Picture::Draw(int32_t mode) {
   int32_t bright[3];
   for (int c = 0; c < 3; ++c) {
     bright[c] = std::min(plan.colorOffset[c] + 255 + plan.effectOffset[c], 255);
-    if (number < 0 && GameDataVersion() >= DATA_VERSION_TONED_LOW_PICTURES && gSystem.toneCurrent[c] < 1) {
+    if (number < 0 && GameDataVersion() >= DATA_VERSION_3_06 && gSystem.toneCurrent[c] < 1) {
       bright[c] = bright[c] * (255 + gSystem.toneCurrent[c]) / 255;
     }
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DataVersions.h"
 #include "core/Globals.h"
 #include "core/WatchSets.h"
 #include "core/input/InputState.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr double PICTURE_PI = 3.1415926535;
 // A point inside a polygon sees its vertices round a full turn.
 constexpr double ANGLE_SUM_LIMIT = 6.233185307;
-// The mouse test by angles from this data version on.
-constexpr int32_t DATA_VERSION_ANGLE_MOUSE_TEST = 230;
 // A paused movie this close to its end counts as at its end.
 constexpr int32_t MOVIE_END_SLACK_MS = 24;
 
@@ -60,7 +59,7 @@ bool Game_Picture::MouseOver() {
   const double theta = Interpolate(angle) * PICTURE_PI / 1800 + extraAngle * PICTURE_PI / 1800;
   const Point mouse{static_cast<double>(gInputState.mouseX), static_cast<double>(gInputState.mouseY)};
   const bool frameOrShape = isFramePicture || shapeKind >= 0;
-  if (GameDataVersion() >= DATA_VERSION_ANGLE_MOUSE_TEST && !frameOrShape && (fourCornerMode || theta != 0)) {
+  if (GameDataVersion() >= DATA_VERSION_2_30 && !frameOrShape && (fourCornerMode || theta != 0)) {
     if (fourCornerMode) {
       Point c[4];
       for (int i = 0; i < 4; ++i) c[i] = {drawnCornerX[i], drawnCornerY[i]};

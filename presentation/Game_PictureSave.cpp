@@ -9,25 +9,13 @@
 
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "platform/PlatformImage.h"
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 
 namespace {
-
-constexpr int16_t VERSION_EFFECTS = 105;
-constexpr int16_t VERSION_FOLLOWS_MAP = 107;
-constexpr int16_t VERSION_CORNERS = 114;
-constexpr int16_t VERSION_BLINK = 115;
-constexpr int16_t VERSION_LOCATIONS = 115;
-constexpr int16_t VERSION_BEAT = 116;
-constexpr int16_t VERSION_ANIMATION = 117;
-constexpr int16_t VERSION_SHAPES = 118;
-constexpr int16_t VERSION_NEW_TEXT_CODES = 125;
-constexpr int16_t VERSION_PIVOT = 129;
-constexpr int16_t VERSION_MOVIE = 135;
-constexpr int16_t VERSION_FILTERS = 137;
 
 // Doubles are saved truncated; out-of-range values saturate.
 int32_t Truncated(double value) {
@@ -172,7 +160,7 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   std::string saved;
   read.Text16(saved);
   if (isStringPicture) {
-    text.sourceText = version < VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(saved) : saved;
+    text.sourceText = version < SAVE_VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(saved) : saved;
   } else {
     sourceName = saved;
     nameInUse = saved;
@@ -207,25 +195,25 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   read.Double(zoomY.target);
   read.Ints({&angle.target, &color.target[0], &color.target[1], &color.target[2], &color.start[0], &color.start[1],
              &color.start[2]});
-  if (version >= VERSION_EFFECTS) ReadFields(read, EffectFields(*this));
-  if (version >= VERSION_FOLLOWS_MAP) read.Byte(followsMap);
-  if (version >= VERSION_CORNERS) {
+  if (version >= SAVE_VERSION_PICTURE_EFFECTS) ReadFields(read, EffectFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_FOLLOWS_MAP) read.Byte(followsMap);
+  if (version >= SAVE_VERSION_PICTURE_CORNERS) {
     read.Byte(tiledFrame);
     read.Byte(fourCornerMode);
     for (double& corner : cornerX.target) read.Double(corner);
     for (double& corner : cornerY.target) read.Double(corner);
   }
-  if (version >= VERSION_BLINK) ReadFields(read, BlinkFields(*this));
-  if (version >= VERSION_BEAT) ReadFields(read, BeatFields(*this));
-  if (version >= VERSION_ANIMATION) ReadFields(read, AnimationFields(*this));
-  if (version >= VERSION_LOCATIONS) ReadFields(read, LocationFields(*this));
-  if (version >= VERSION_SHAPES) ReadFields(read, ShapeFields(*this));
-  if (version >= VERSION_PIVOT) ReadFields(read, PivotFields(*this));
-  if (version >= VERSION_MOVIE) {
+  if (version >= SAVE_VERSION_PICTURE_BLINK) ReadFields(read, BlinkFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_BEAT) ReadFields(read, BeatFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_ANIMATION) ReadFields(read, AnimationFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_LOCATIONS) ReadFields(read, LocationFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_SHAPES) ReadFields(read, ShapeFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_PIVOT) ReadFields(read, PivotFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_MOVIE) {
     ReadFields(read, MovieFields(*this));
     movieRestorePending = 1;
   }
-  if (version >= VERSION_FILTERS) {
+  if (version >= SAVE_VERSION_PICTURE_FILTERS) {
     int32_t filterCount = 0;
     if (read.Count(filterCount)) imageFilters.assign(static_cast<size_t>(filterCount), {});
     for (std::vector<int32_t>& filter : imageFilters) {

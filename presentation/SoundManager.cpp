@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "data/Game_BasicData.h"
 #include "presentation/SoundManagerParts.h"
@@ -69,7 +70,7 @@ void SoundManager::Play(int32_t kind, int32_t number, int32_t fadeOrDelay, int32
 }
 
 void SoundManager::UpdateFrame() {
-  volumeFactor = gBasicData.DataVersion() < NEWER_VOLUME_VERSION ? OLDER_VOLUME_FACTOR : NEWER_VOLUME_FACTOR;
+  volumeFactor = gBasicData.DataVersion() < DATA_VERSION_2_11 ? OLDER_VOLUME_FACTOR : NEWER_VOLUME_FACTOR;
   UpdateMusicFade(SOUND_KIND_BGM);
   UpdateMusicFade(SOUND_KIND_BGS);
   UpdateEffects();

@@ -26,7 +26,6 @@ inline constexpr int32_t ITEM_VOLUME = 1;
 inline constexpr int32_t ITEM_TEMPO = 2;
 inline constexpr int32_t ITEM_LOOP = 3;  // loop start in ms; a MIDI piece's key shift
 inline constexpr int32_t STOP_NUMBER_WORD = 65535;
-inline constexpr int32_t NEWER_VOLUME_VERSION = 211;
 inline constexpr double NEWER_VOLUME_FACTOR = 2.5;
 inline constexpr double OLDER_VOLUME_FACTOR = 1.0;
 inline constexpr int32_t BGM_KIND_MARGIN = 20;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/DataVersions.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformWindow.h"
@@ -47,7 +48,7 @@ void SoundManager::SetBgmKind(int32_t number, int32_t kind) {
 }
 
 int32_t SoundManager::AdjustVolume(int32_t volume) const {
-  if (gBasicData.DataVersion() < NEWER_VOLUME_VERSION) return volume < 1 ? volume / 2 : volume;
+  if (gBasicData.DataVersion() < DATA_VERSION_2_11) return volume < 1 ? volume / 2 : volume;
   return volume < -110 ? volume - (volume + 110) / 2 : volume;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
 #include "core/Game_SceneState.h"
@@ -20,10 +21,6 @@
 namespace {
 
 constexpr int32_t COLOUR_TYPE = 12;  // System DB type of the text colours
-constexpr int32_t OLD_LAYOUT_MAX_VERSION = 202;
-constexpr int32_t SMALL_SIZE_MIN_VERSION = 220;
-constexpr int32_t RUBY_TYPING_MIN_VERSION = 230;
-constexpr int32_t ROTATION_MIN_VERSION = 230;
 constexpr int32_t FONT_SIZE_LIMIT = 128;
 constexpr int32_t OLD_SCALED_SIZE_MAX = 80;
 constexpr int32_t LETTER_SPACING_OFFSET = 120;
@@ -160,7 +157,7 @@ int32_t TextObject::ScaleFontSize(int32_t size) {
   // Older Windows families drew some small sizes badly; those are moved to a neighbour.
   const bool oldPlatform = gSceneState.osPlatformId < 2;
   if (scale < 2) {
-    size = std::clamp(size, version >= SMALL_SIZE_MIN_VERSION ? 4 : 7, FONT_SIZE_LIMIT);
+    size = std::clamp(size, version >= DATA_VERSION_2_20 ? 4 : 7, FONT_SIZE_LIMIT);
     if (oldPlatform) {
       switch (size) {
         case 8: size = 7; break;
@@ -175,7 +172,7 @@ int32_t TextObject::ScaleFontSize(int32_t size) {
     }
     return size;
   }
-  if (version < SMALL_SIZE_MIN_VERSION) size = std::min(size, OLD_SCALED_SIZE_MAX);
+  if (version < DATA_VERSION_2_20) size = std::min(size, OLD_SCALED_SIZE_MAX);
   size = std::max(size, 2);
   if (oldPlatform) {
     switch (size) {
@@ -235,7 +232,7 @@ void TextObject::Layout(bool draw, double angle, double scaleX, double scaleY) {
   LayoutPass pass;
   pass.draw = draw;
   pass.version = gBasicData.DataVersion();
-  pass.angle = pass.version >= ROTATION_MIN_VERSION ? angle : 0.0;
+  pass.angle = pass.version >= DATA_VERSION_2_30 ? angle : 0.0;
   pass.scaleX = scaleX;
   pass.scaleY = scaleY;
   pass.glyphScale = gFontCache.glyphScalePercent;
@@ -261,7 +258,7 @@ void TextObject::Layout(bool draw, double angle, double scaleX, double scaleY) {
   lineIndex = 0;
   hiddenBytes = 0;
   coordinateDivisor = 2 * gScreenScale;
-  pass.divisorV = pass.version <= OLD_LAYOUT_MAX_VERSION ? 2 : 2 * gScreenScale;
+  pass.divisorV = pass.version <= DATA_VERSION_2_02 ? 2 : 2 * gScreenScale;
   if (pass.glyphScale == 200) {
     coordinateDivisor = std::max(coordinateDivisor / 2, 1);
     pass.divisorV = std::max(pass.divisorV / 2, 1);
@@ -392,7 +389,7 @@ bool TextObject::ExecuteCode(LayoutPass& pass, size_t start, size_t size) {
       if (code == 28 || code == TEXT_CODE_ABS_X) cursorX = moved;
       if (code == TEXT_CODE_ABS_Y) {
         cursorY = moved;
-        if (pass.version >= SMALL_SIZE_MIN_VERSION) pass.lineHeight = 0;
+        if (pass.version >= DATA_VERSION_2_20) pass.lineHeight = 0;
       }
       ++pass.glyphCount;
       if (!pass.draw) RecordLineMetrics(pass.lineHeight);
@@ -541,7 +538,7 @@ void TextObject::PlaceImage(LayoutPass& pass, uint8_t code, int32_t value) {
 bool TextObject::LayoutRuby(LayoutPass& pass) {
   pass.lineHeight = std::max(pass.lineHeight, fontSize);
   if (!pass.draw) RecordLineMetrics(pass.lineHeight);
-  const bool typed = pass.version >= RUBY_TYPING_MIN_VERSION;
+  const bool typed = pass.version >= DATA_VERSION_2_30;
   if (typed) hiddenBytes += 3;
   const int32_t baseX = cursorX;
   const int32_t baseFontSize = fontSize;
@@ -617,8 +614,8 @@ bool TextObject::LayoutRuby(LayoutPass& pass) {
 
 void TextObject::LineFeed(LayoutPass& pass) {
   cursorX = pass.lineStartX;
-  if (pass.version > OLD_LAYOUT_MAX_VERSION || pass.glyphCount != 0) {
-    if (pass.lineHeight == 0 && pass.version > OLD_LAYOUT_MAX_VERSION && !choiceMode) pass.lineHeight = fontSize;
+  if (pass.version > DATA_VERSION_2_02 || pass.glyphCount != 0) {
+    if (pass.lineHeight == 0 && pass.version > DATA_VERSION_2_02 && !choiceMode) pass.lineHeight = fontSize;
     cursorY += coordinateDivisor * pass.lineHeight / 2;
   }
   const size_t line = static_cast<size_t>(lineIndex);

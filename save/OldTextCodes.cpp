@@ -2,6 +2,7 @@
 
 #include "core/Game_System.h"
 #include "data/Game_Variables.h"
+#include "data/SaveVersions.h"
 #include "presentation/CompiledText.h"
 
 void UpgradeSavedTextCodes(int16_t saveVersion, Game_Variables& variables, Game_System& system) {

@@ -7,8 +7,6 @@
 class Game_System;
 class Game_Variables;
 
-inline constexpr int16_t SAVE_VERSION_NEW_TEXT_CODES = 125;
-
 // The string variables, the common events' string self variables and the
 // system texts A to E, when the save's version is older than 125.
 void UpgradeSavedTextCodes(int16_t saveVersion, Game_Variables& variables, Game_System& system);
