@@ -94,14 +94,18 @@ bool Game_Scene::UpdateInOrder() {
   const bool splitPlayer = gBasicData.DataVersion() >= DATA_VERSION_2_31;
   gMap.Update();
   if (splitPlayer) {
-    gPlayer.Update(false, true);
+    gPlayer.UpdateMovePhase();
     UpdateLayers();
     gDownloader.Poll();
   }
   UpdateMainInterpreter();
   UpdateParallelCommonEvents();
   if (FrameEndsAfterInterpreters()) return false;
-  gPlayer.Update(true, !splitPlayer);
+  if (splitPlayer) {
+    gPlayer.UpdateInputPhase();
+  } else {
+    gPlayer.UpdateBothPhases();
+  }
   if (gSceneState.transferPending) TransferPlayer();
   UpdateWindows();
   gPictures.UpdateAll();

@@ -25,10 +25,15 @@ class Game_Player : public Game_Character {
   explicit Game_Player(CharacterDefaultsOnly);
 
   void Refresh() override;
-  // inputPhase: a step from the keys and the confirm key; movePhase: the
-  // movement and the position triggers. True when the confirm key started an
-  // event in front of the player.
-  bool Update(bool inputPhase, bool movePhase);
+  // The player's two phases of a frame. The input phase takes a step from
+  // the keys and checks the confirm key: true when that started an event in
+  // front of the player. The move phase moves, scrolls and checks the
+  // position triggers. Newer data runs them apart, around the interpreters;
+  // older data runs both in one call, which measures the movement from before
+  // the step and checks the confirm key last.
+  bool UpdateInputPhase();
+  void UpdateMovePhase();
+  bool UpdateBothPhases();
 
   // Places the player on cell (cellX, cellY) and centres the scroll on it.
   void MoveToAndCentre(int32_t cellX, int32_t cellY);
@@ -73,7 +78,7 @@ class Game_Player : public Game_Character {
   bool MayAct();
   void StepFromInput();
   bool CheckConfirmKey();
-  void UpdateMovePhase(int32_t startX, int32_t startY, bool movingAtStart);
+  void UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movingAtStart);
   void WrapIntoLoopingMap();
   void CheckPixelMoveTouch();
   bool CheckEventsBeyond(int32_t cellX, int32_t cellY, const TriggerKinds& kinds, int32_t o, int32_t q, int32_t r);

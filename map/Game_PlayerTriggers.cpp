@@ -66,13 +66,20 @@ bool Game_Player::MayAct() {
          !TransitionHoldsGame();
 }
 
-bool Game_Player::Update(bool inputPhase, bool movePhase) {
+bool Game_Player::UpdateInputPhase() {
+  StepFromInput();
+  return CheckConfirmKey();
+}
+
+void Game_Player::UpdateMovePhase() { UpdateMovePhaseFrom(x, y, CheckMoving()); }
+
+bool Game_Player::UpdateBothPhases() {
   const int32_t startX = x;
   const int32_t startY = y;
   const bool movingAtStart = CheckMoving();
-  if (inputPhase) StepFromInput();
-  if (movePhase) UpdateMovePhase(startX, startY, movingAtStart);
-  return inputPhase && CheckConfirmKey();
+  StepFromInput();
+  UpdateMovePhaseFrom(startX, startY, movingAtStart);
+  return CheckConfirmKey();
 }
 
 void Game_Player::StepFromInput() {
@@ -85,7 +92,7 @@ void Game_Player::StepFromInput() {
   if (dir != 0 && dir != 5) MoveWithTouch(dir, !directionFixed);
 }
 
-void Game_Player::UpdateMovePhase(int32_t startX, int32_t startY, bool movingAtStart) {
+void Game_Player::UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movingAtStart) {
   if (extraBytes.empty()) extraBytes.push_back(0);
   if (appliedShadow != gSystem.playerShadowNumber) extraBytes[0] = static_cast<uint8_t>(gSystem.playerShadowNumber);
   const int32_t keptDrawX = drawX;

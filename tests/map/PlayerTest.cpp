@@ -33,10 +33,10 @@ class Player : public MapTest {
 
   // One frame as the frame loop runs it for new data.
   static void Frame(int32_t heldDir = 0, bool confirm = false) {
-    gPlayer.Update(false, true);
+    gPlayer.UpdateMovePhase();
     gInputState.dir4Held = gInputState.dir8Held = heldDir;
     gInputState.confirmPressed = confirm;
-    gPlayer.Update(true, false);
+    gPlayer.UpdateInputPhase();
     gInputState.dir4Held = gInputState.dir8Held = 0;
     gInputState.confirmPressed = 0;
   }
