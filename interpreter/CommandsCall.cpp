@@ -13,6 +13,7 @@
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PrepareCommonEvents.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-// Fields of the packed word (integer 2) of a common-event call.
-int32_t NumberArgumentCount(int32_t word) { return word & 0xF; }
-int32_t TextArgumentCount(int32_t word) { return (word >> 4) & 0xF; }
-// Only eight argument texts can be written in the line itself.
-bool IsLineText(int32_t word, int32_t argument) { return argument < 8 && ((word >> (12 + argument)) & 1) != 0; }
-bool WantsReturnValue(int32_t word) { return (word & (1 << 24)) != 0; }
 constexpr int32_t INSERT_COMPILE_NAME = 0x100;
 
 // A common-event target as a number, relative targets made absolute; -1 for

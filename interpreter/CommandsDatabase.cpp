@@ -17,6 +17,7 @@
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/ProcessingLocation.h"
@@ -40,11 +41,6 @@ constexpr int32_t DB_EDIT_COPY = 2;
 // Names are taken only from lines that carry all four texts.
 constexpr size_t DB_NAME_TEXTS = 4;
 constexpr int32_t DB_FLAG_ANY_NAME = 0xF0000;
-
-int32_t SelectorOf(int32_t flags) { return (flags >> 8) & 0xF; }
-int32_t DirectionOf(int32_t flags) { return (flags >> 12) & 0xF; }
-int32_t SourceModeOf(int32_t flags) { return flags & 0xF; }
-int32_t AssignmentOf(int32_t flags) { return (flags >> 4) & 0xF; }
 
 int32_t CellBaseOf(int32_t selector) {
   switch (selector) {
@@ -170,7 +166,7 @@ std::string ItemNameWithNumbers(std::string name, int32_t item) {
 
 void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags,
                  const DbAddress& address) {
-  const int32_t selector = SelectorOf(flags);
+  const int32_t selector = DatabaseSelectorOf(flags);
   if (line.ints.Get(2) == DB_ASKS_RESET || line.ints.Get(3) == DB_ASKS_RESET) {
     // Resets belong to the variable database alone: under another selector
     // they would otherwise throw away the variable database's data.
@@ -184,8 +180,8 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
   }
   if (!CheckCellNumbers(address, true) || selector >= DB_SLOT_COUNT) return;
   const int32_t cell = CellIdOf(selector, address);
-  const int32_t mode = SourceModeOf(flags);
-  const int32_t assignment = AssignmentOf(flags);
+  const int32_t mode = DatabaseSourceModeOf(flags);
+  const int32_t assignment = DatabaseAssignmentOf(flags);
   const int32_t source = line.ints.Get(5);
   if (IsNumberVariableId(cell)) {
     int32_t value = interpreter.GetNumber(cell);
@@ -244,11 +240,11 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
 // The name of a type, data or item, or with the name flag its number.
 void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags, const DbAddress& address,
                 int32_t destination) {
-  const Game_Database& database = DatabaseOfSlot(SelectorOf(flags));
+  const Game_Database& database = DatabaseOfSlot(DatabaseSelectorOf(flags));
   const bool typeAsked = line.ints.Get(2) == DB_ASKS_NAME && line.ints.Get(3) == DB_ASKS_NAME;
   const bool dataAsked = !typeAsked && line.ints.Get(3) == DB_ASKS_NAME;
   const int32_t nameFlag = typeAsked ? DB_FLAG_TYPE_NAME : dataAsked ? DB_FLAG_DATA_NAME : DB_FLAG_ITEM_NAME;
-  const int32_t assignment = AssignmentOf(flags);
+  const int32_t assignment = DatabaseAssignmentOf(flags);
   if ((flags & nameFlag) != 0) {
     if (!IsNumberVariableId(destination)) {
       ReportError(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"), "");
@@ -278,7 +274,7 @@ void ReadDbName(Game_Interpreter& interpreter, const Game_EventCommand& line, in
 // A type's data count (without the System DB's sound slots) or item count.
 void ReadDbCount(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags, const DbAddress& address,
                  int32_t destination) {
-  const int32_t selector = SelectorOf(flags);
+  const int32_t selector = DatabaseSelectorOf(flags);
   const Game_Database& database = DatabaseOfSlot(selector);
   const bool typeExists = address.type >= 0 && address.type < database.GetTypeCount();
   int32_t count = -1;
@@ -297,15 +293,15 @@ void ReadDbCount(Game_Interpreter& interpreter, const Game_EventCommand& line, i
                   FormatTranslated(database_type, address.type), GetProcessingLocation());
     return;
   }
-  AssignNumber(interpreter, destination, AssignmentOf(flags), count);
+  AssignNumber(interpreter, destination, DatabaseAssignmentOf(flags), count);
 }
 
 void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t flags, const DbAddress& address) {
-  const int32_t selector = SelectorOf(flags);
+  const int32_t selector = DatabaseSelectorOf(flags);
   // A selector beyond the three databases has nothing to read.
   if (selector >= DB_SLOT_COUNT) return;
   int32_t destination = line.ints.Get(5);
-  if (SourceModeOf(flags) == DB_SOURCE_INDIRECT) destination = interpreter.GetNumber(destination);
+  if (DatabaseSourceModeOf(flags) == DB_SOURCE_INDIRECT) destination = interpreter.GetNumber(destination);
   const int32_t storedData = line.ints.Get(2);
   const int32_t storedItem = line.ints.Get(3);
   if (storedData == DB_ASKS_NAME || storedItem == DB_ASKS_NAME) {
@@ -321,9 +317,9 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
   const bool numberCell = IsNumberVariableId(cell);
   const bool numberDestination = IsNumberVariableId(destination);
   if (numberCell && numberDestination) {
-    AssignNumber(interpreter, destination, AssignmentOf(flags), interpreter.GetNumber(cell));
+    AssignNumber(interpreter, destination, DatabaseAssignmentOf(flags), interpreter.GetNumber(cell));
   } else if (!numberCell && !numberDestination) {
-    AssignText(interpreter, destination, AssignmentOf(flags),
+    AssignText(interpreter, destination, DatabaseAssignmentOf(flags),
                CompileEventText(interpreter, interpreter.GetString(cell)));
   } else if (!numberCell) {
     ReportError(FormatTranslated(u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようとしました (%dを%dに)", cell,
@@ -373,8 +369,8 @@ bool Game_Interpreter::ExecuteDbOperation() {
   address.data = GetNumber(line.ints.Get(2));
   address.item = GetNumber(line.ints.Get(3));
   const bool names = line.strings.size() >= DB_NAME_TEXTS && (flags & DB_FLAG_ANY_NAME) != 0;
-  if (names && !ResolveNames(line, flags, SelectorOf(flags), true, address)) return true;
-  const int32_t direction = DirectionOf(flags);
+  if (names && !ResolveNames(line, flags, DatabaseSelectorOf(flags), true, address)) return true;
+  const int32_t direction = DatabaseDirectionOf(flags);
   if (direction == DB_DIRECTION_WRITE) {
     WriteDbCell(*this, line, flags, address);
   } else if (direction == DB_DIRECTION_READ) {
@@ -386,7 +382,7 @@ bool Game_Interpreter::ExecuteDbOperation() {
 bool Game_Interpreter::ExecuteDbCsv() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(4);
-  const int32_t selector = SelectorOf(flags);
+  const int32_t selector = DatabaseSelectorOf(flags);
   DbAddress address;
   address.type = GetNumber(line.ints.Get(1));
   address.data = GetNumber(line.ints.Get(2));
@@ -404,7 +400,7 @@ bool Game_Interpreter::ExecuteDbCsv() {
     return true;
   }
   Game_Database& database = DatabaseOfSlot(selector);
-  const int32_t direction = DirectionOf(flags);
+  const int32_t direction = DatabaseDirectionOf(flags);
   if (direction == DB_CSV_IMPORT) {
     ImportDbCsv(database, path, address, count);
   } else if (direction == DB_CSV_EXPORT) {
@@ -422,14 +418,14 @@ bool Game_Interpreter::ExecuteDbInsertRemove() {
   DbAddress address;
   address.type = GetNumber(line.ints.Get(1));
   address.data = GetNumber(line.ints.Get(2));
-  if (SelectorOf(flags) != DB_SLOT_VARIABLE) {
+  if (DatabaseSelectorOf(flags) != DB_SLOT_VARIABLE) {
     ReportError(Translated(u"DB操作：データの挿入/抜き取り　CDB以外のデータベース操作はできません"), "");
     return true;
   }
   if (!ResolveNames(line, flags, DB_SLOT_VARIABLE, false, address) || !TypeAndDataUsable(address)) return true;
   int32_t count = GetNumber(line.ints.Get(5));
   const int32_t dataCount = std::max(gVariableDatabase.GetDataCount(address.type), 0);
-  switch (DirectionOf(flags)) {
+  switch (DatabaseDirectionOf(flags)) {
     case DB_EDIT_INSERT:
       // The cut counts the growth up to the insertion point too; a cut to
       // nothing inserts nothing.

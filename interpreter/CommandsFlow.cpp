@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "data/EventComparison.h"
 #include "interpreter/CommandSupport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/LabelSearch.h"
 #include "presentation/CompiledText.h"
@@ -76,12 +77,12 @@ bool Game_Interpreter::ExecuteBranchString() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t count = ConditionCount(line);
   branchStates[line.indent] = FirstHoldingCondition(count, [&](uint32_t at) {
-    const int32_t word = line.ints.Get(2 + at);
-    const std::string left = GetString(word & 0xFFFFFF);
-    const bool rightIsVariable = ((word >> 24) & 0xF) != 0;
-    const std::string right = CompileEventText(
-        *this, rightIsVariable ? GetString(line.ints.Get(2 + static_cast<uint32_t>(count) + at)) : line.String(at));
-    switch ((word >> 28) & 0xF) {
+    const TextConditionWord word = TextConditionWordOf(line.ints.Get(2 + at));
+    const std::string left = GetString(word.left);
+    const std::string right =
+        CompileEventText(*this, word.rightIsVariable ? GetString(line.ints.Get(2 + static_cast<uint32_t>(count) + at))
+                                                     : line.String(at));
+    switch (word.comparison) {
       case 0: return left == right;
       case 1: return left != right;
       // Searched as compiled text: a code sequence's payload never matches.

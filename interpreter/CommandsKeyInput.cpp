@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/input/InputState.h"
 #include "core/input/KeyConfig.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformInput.h"
 
@@ -35,32 +36,6 @@ constexpr int32_t KEY_CODE_SUB = 12;
 constexpr int32_t KEY_CODE_MOUSE_LEFT = 20;
 constexpr int32_t KEY_CODE_MOUSE_RIGHT = 21;
 constexpr int32_t KEY_CODE_MOUSE_MIDDLE = 22;
-
-// The packed second integer of a key-input line.
-struct KeyInputForm {
-  int32_t subKind = 0;
-  bool confirm = false;
-  bool cancel = false;
-  bool sub = false;
-  bool wait = false;
-  int32_t device = 0;
-  bool maskFollows = false;
-};
-
-KeyInputForm ReadKeyInputForm(int32_t packed) {
-  KeyInputForm form;
-  form.subKind = packed & 0xF;
-  form.confirm = (packed & 0x10) != 0;
-  form.cancel = (packed & 0x20) != 0;
-  form.sub = (packed & 0x40) != 0;
-  form.wait = (packed & 0x80) != 0;
-  form.device = (packed >> 8) & 0xF;
-  form.maskFollows = (packed & 0x1000) != 0;
-  return form;
-}
-
-// The kind of a simulate-key or enable-keys line: its top four bits.
-int32_t KindOf(int32_t packed) { return static_cast<int32_t>(static_cast<uint32_t>(packed) >> 28); }
 
 int32_t ClampScanCode(int32_t keyCode) { return std::clamp(keyCode - KEY_CODE_KEYBOARD_BASE, 0, 255); }
 
@@ -265,7 +240,7 @@ bool Game_Interpreter::ExecuteSimulateKey() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t packed = line.ints.Get(1);
   ForcedInput& forced = gInputState.forcedInput;
-  switch (KindOf(packed)) {
+  switch (KeyLineKindOf(packed)) {
     case 0:
       // Clear bits leave a key forced earlier in the frame.
       for (const BasicKeyBit& key : BASIC_KEY_BITS) {
@@ -295,11 +270,11 @@ bool Game_Interpreter::ExecuteEnableKeys() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t packed = line.ints.Get(1);
   InputState& in = gInputState;
-  switch (KindOf(packed)) {
+  switch (KeyLineKindOf(packed)) {
     case 0: {
       // Mode 0: the keys count and move the hero; 1: they count for events
       // only; 2 and 3: they do not count at all.
-      const int32_t mode = (packed >> 8) & 0x3;
+      const int32_t mode = EnableKeysModeOf(packed);
       for (const BasicKeyBit& key : BASIC_KEY_BITS) {
         if ((packed & key.bit) == 0) continue;
         in.basicKeyEnabled[key.index] = (mode & 0x2) == 0 ? 1 : 0;

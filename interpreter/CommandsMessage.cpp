@@ -17,6 +17,7 @@
 #include "core/text/Clipboard.h"
 #include "core/text/FormatText.h"
 #include "core/text/TextConvert.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
@@ -93,8 +94,8 @@ bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
     gSceneState.choiceTexts[i] = std::move(compiled);
   }
   waitMessage = true;
-  gSceneState.choiceCancelIndex = ((packed >> 4) & 0xF) - 2;
-  gSceneState.choiceOptions = (packed >> 8) & 0xF;
+  gSceneState.choiceCancelIndex = ChoiceCancelIndexOf(packed);
+  gSceneState.choiceOptions = ChoiceOptionsOf(packed);
   gSceneState.SetChoiceWaiter(choice.indent, this);
   if (!anyText) {
     // Nothing to choose from: the choice answers itself with its cancel value.

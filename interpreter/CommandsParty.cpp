@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/Game_System.h"
 #include "data/Game_VariablesReport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "map/Game_Player.h"
 
@@ -156,7 +157,7 @@ bool Game_Interpreter::ExecutePartyGraphic() {
         if (member->graphicName == name) member->SetGraphic("");
       }
       break;
-    case PARTY_SETTINGS: ApplySetting((packed >> 4) & 0x0F); break;
+    case PARTY_SETTINGS: ApplySetting(PartySettingOf(packed)); break;
     default: break;
   }
   return true;

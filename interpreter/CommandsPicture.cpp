@@ -2,6 +2,7 @@
 // operations.
 #include <algorithm>
 
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PictureWatchTrace.h"
 #include "presentation/CompiledText.h"
@@ -19,10 +20,6 @@ enum PictureSource : int32_t {
 };
 enum PictureZoomMode : int32_t { ZOOM_BOTH = 0, ZOOM_Y = 1, ZOOM_X = 2, ZOOM_SEPARATE = 3, ZOOM_KEEP = 4 };
 
-constexpr int32_t PICTURE_RANGE_BIT = 1 << 24;
-constexpr int32_t PICTURE_FOLLOW_BIT = 1 << 25;
-constexpr int32_t PICTURE_FOUR_CORNER_BIT = 1 << 26;
-constexpr int32_t PICTURE_SECOND_OPTION_BIT = 1 << 27;
 // In the colour element: the colour comes from three percentages.
 constexpr int32_t PICTURE_COLOR_FROM_VALUES = 0x2000000;
 
@@ -31,13 +28,8 @@ constexpr int32_t PICTURE_COLOR_FROM_VALUES = 0x2000000;
 bool Game_Interpreter::ExecutePicture() {
   const Game_EventCommand& line = *currentCommand;
   const size_t count = line.ints.size();
-  const int32_t packed = line.ints.Get(1);
-  const int32_t operation = packed & 0xF;
-  const int32_t source = (packed >> 4) & 0xF;
-  const int32_t blend = (packed >> 8) & 0xF;
-  const int32_t anchor = (packed >> 12) & 0xF;
-  const bool relative = ((packed >> 16) & 0xF) == 1;
-  const int32_t zoomMode = (packed >> 20) & 0xF;
+  const PictureWord word = PictureWordOf(line.ints.Get(1));
+  const int32_t operation = word.operation;
   auto value = [&](size_t k) { return GetNumber(line.ints.Get(k)); };
 
   int32_t colour = PICTURE_COLOR_NORMAL;
@@ -49,13 +41,13 @@ bool Game_Interpreter::ExecutePicture() {
       colour = line.ints.Get(13);
       if (colour & PICTURE_COLOR_FROM_VALUES) {
         auto percent = [&](size_t k) { return std::clamp(value(k), 0, 200); };
-        colour = percent(16) << 16 | percent(17) << 8 | percent(18);
+        colour = MakeColorCode(percent(16), percent(17), percent(18));
       }
     }
     if (count > 14) delay = value(14);
     // A zoom element the command does not hold leaves 100.
     const int32_t zoom = count > 10 ? value(10) : 100;
-    switch (zoomMode) {
+    switch (word.zoomMode) {
       case ZOOM_BOTH: zoomX = zoomY = zoom; break;
       case ZOOM_Y: zoomY = zoom; break;
       case ZOOM_X: zoomX = zoom; break;
@@ -74,7 +66,7 @@ bool Game_Interpreter::ExecutePicture() {
   const int32_t number = value(2);
   int32_t first = number;
   int32_t last = number;
-  if (packed & PICTURE_RANGE_BIT) {
+  if (word.range) {
     size_t endElement = 0;
     if ((operation == PICTURE_SHOW || operation == PICTURE_MOVE) && count >= 16) endElement = 15;
     if (operation == PICTURE_ERASE && count > 6) endElement = 6;
@@ -91,7 +83,7 @@ bool Game_Interpreter::ExecutePicture() {
     AppendPictureWatchTrace(first, last, WORDS[operation], operation == PICTURE_DELAY_RESET ? 0 : delay);
   }
 
-  const bool fourCorner = (packed & PICTURE_FOUR_CORNER_BIT) != 0;
+  const bool fourCorner = word.fourCorner;
   std::array<int32_t, 4> cornerX{};
   std::array<int32_t, 4> cornerY{};
   if (fourCorner) {
@@ -102,11 +94,11 @@ bool Game_Interpreter::ExecutePicture() {
   switch (operation) {
     case PICTURE_SHOW: {
       PictureShowParams show;
-      show.flags = blend + ((packed & PICTURE_SECOND_OPTION_BIT) ? PICTURE_FLAG_TILED_FRAME
-                            : (packed & PICTURE_FOLLOW_BIT)      ? PICTURE_FLAG_FOLLOWS_MAP
-                                                                 : 0);
-      show.relative = relative ? 1 : 0;
-      show.anchor = anchor;
+      show.flags = word.blend + (word.tiledFrame   ? PICTURE_FLAG_TILED_FRAME
+                                 : word.followsMap ? PICTURE_FLAG_FOLLOWS_MAP
+                                                   : 0);
+      show.relative = word.relative ? 1 : 0;
+      show.anchor = word.anchor;
       show.divisionX = value(4);
       show.divisionY = value(5);
       show.x = value(8);
@@ -119,11 +111,11 @@ bool Game_Interpreter::ExecutePicture() {
       show.angle = value(11);
       show.colorCode = colour;
       show.delay = delay;
-      switch (source) {
+      switch (word.source) {
         case SOURCE_FILE:
         case SOURCE_FILE_FROM_VARIABLE: {
           const std::string name =
-              source == SOURCE_FILE ? line.String(0) : RestoreEscapeTextKeepNewlines(GetString(line.ints.Get(12)));
+              word.source == SOURCE_FILE ? line.String(0) : RestoreEscapeTextKeepNewlines(GetString(line.ints.Get(12)));
           if (fourCorner) {
             show.kind = PICTURE_SHOW_FOUR_CORNER;
             show.cornerX = cornerX;
@@ -145,8 +137,8 @@ bool Game_Interpreter::ExecutePicture() {
         case SOURCE_WINDOW_FROM_VARIABLE:
           show.kind = PICTURE_SHOW_SHAPE;
           gPictures.ShowImageRange(
-              first, last, source == SOURCE_WINDOW ? line.String(0) : RestoreEscapeText(GetString(line.ints.Get(12))),
-              show);
+              first, last,
+              word.source == SOURCE_WINDOW ? line.String(0) : RestoreEscapeText(GetString(line.ints.Get(12))), show);
           break;
         default: break;
       }
@@ -156,14 +148,14 @@ bool Game_Interpreter::ExecutePicture() {
       PictureMoveParams move;
       move.pattern = value(6);
       move.opacity = value(7);
-      move.blend = blend;
+      move.blend = word.blend;
       move.frames = value(3);
       move.zoomX = zoomX;
       move.zoomY = zoomY;
       move.angle = value(11);
       move.colorCode = colour;
       move.delay = delay;
-      move.relative = relative ? 1 : 0;
+      move.relative = word.relative ? 1 : 0;
       if (fourCorner) {
         move.cornerX = cornerX;
         move.cornerY = cornerY;

@@ -6,6 +6,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PictureWatchTrace.h"
 #include "map/Game_Character.h"
@@ -101,8 +102,8 @@ bool Game_Interpreter::ExecuteSetTransition() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t number = line.ints.Get(1);
   const int32_t packed = line.ints.Get(2);
-  const int32_t frames = line.ints.size() >= 4 ? GetNumber(line.ints.Get(3)) : packed & 0xFFFF;
-  const uint8_t option = static_cast<uint8_t>((packed >> 16) & 1);
+  const int32_t frames = line.ints.size() >= 4 ? GetNumber(line.ints.Get(3)) : TransitionFramesOf(packed);
+  const uint8_t option = TransitionOptionOf(packed);
   gSystem.transitionNumber = number;
   gSystem.transitionFrames = frames;
   gSystem.transitionOption = option;
@@ -117,8 +118,8 @@ bool Game_Interpreter::ExecuteTransitionExecute() { return StartTransition(gScen
 bool Game_Interpreter::ExecuteEffect() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t packed = line.ints.Get(1);
-  const int32_t target = packed & 0xF;
-  const int32_t kind = (packed >> 4) & 0xFF;
+  const int32_t target = EffectTargetOf(packed);
+  const int32_t kind = EffectKindOf(packed);
   switch (target) {
     case EFFECT_TARGET_PICTURES: ApplyPictureEffect(kind); break;
     case EFFECT_TARGET_CHARACTER: ApplyCharacterEffect(kind); break;

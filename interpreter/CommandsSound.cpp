@@ -3,6 +3,7 @@
 // and the retired synthetic-voice command, which only says so.
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledText.h"
@@ -16,24 +17,13 @@ enum SoundNumberMode : int32_t { SOUND_BY_PACKED_NUMBER = 0, SOUND_BY_VALUE = 1,
 // -2: the command does nothing with the number.
 constexpr int32_t SOUND_NOTHING = -2;
 
-struct SoundPacking {
-  int32_t operation;
-  int32_t kind;
-  int32_t packedNumber;
-  int32_t mode;
-};
-
-SoundPacking Unpack(int32_t packed) {
-  return {packed & 0xF, (packed >> 4) & 0xF, (packed >> 8) & 0xFFFF, (packed >> 24) & 0xF};
-}
-
 int32_t PercentOr100(int32_t percent) { return percent == 0 ? 100 : percent; }
 
 }  // namespace
 
 bool Game_Interpreter::ExecuteSound() {
   const Game_EventCommand& line = *currentCommand;
-  const SoundPacking packing = Unpack(line.ints.Get(1));
+  const SoundWord packing = SoundWordOf(line.ints.Get(1));
   const int32_t fade = GetNumber(line.ints.Get(2));
   const int32_t startPosition = line.ints.size() >= 5 ? GetNumber(line.ints.Get(4)) : 0;
   int32_t number = SOUND_STOP;

@@ -74,6 +74,6 @@ double Game_Picture::Interpolate(double target, double start) const {
 int32_t PictureColorOffset(int32_t percent) { return static_cast<int32_t>((percent - 100) * 2.55); }
 
 std::array<int32_t, 3> PictureColorOffsets(int32_t colorCode) {
-  return {PictureColorOffset(colorCode >> 16), PictureColorOffset((colorCode >> 8) & 0xFF),
-          PictureColorOffset(colorCode & 0xFF)};
+  return {PictureColorOffset(ColorCodeChannel(colorCode, 0)), PictureColorOffset(ColorCodeChannel(colorCode, 1)),
+          PictureColorOffset(ColorCodeChannel(colorCode, 2))};
 }

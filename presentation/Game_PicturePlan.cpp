@@ -20,9 +20,6 @@ constexpr double PICTURE_PI = 3.1415926535;
 // Truncation that rounds down for positions above -10000.
 int32_t Floorish(double value) { return static_cast<int32_t>(value + 10000.0) - 10000; }
 
-// Channel c (0 red, 1 green, 2 blue) of a colour code, a percentage.
-int32_t Channel(int32_t code, int c) { return c == 0 ? code >> 16 : (code >> (8 * (2 - c))) & 0xFF; }
-
 // v + (v - centre) * (q - 100) / 100 (integers) + shift.
 int32_t ScaleAndShift(int32_t v, int32_t centre, int32_t q, int32_t shift) {
   return static_cast<int32_t>(v + (static_cast<int64_t>(v) - centre) * (q - 100) / 100 + shift);
@@ -95,22 +92,24 @@ std::array<int32_t, 3> EffectColorOffsets(const PictureEffects& effects) {
   for (int c = 0; c < 3; ++c) {
     double sum = 0;
     if (flash.left > 0) {
-      sum = static_cast<int32_t>(2 * (Channel(flash.color, c) - 100) * 2.55 * flash.left / std::max(flash.total, 1));
+      sum = static_cast<int32_t>(2 * (ColorCodeChannel(flash.color, c) - 100) * 2.55 * flash.left /
+                                 std::max(flash.total, 1));
     }
     if (pulse.left > 0) {
       // A pulse of one frame has no middle to rise to: it shows nothing.
       const int32_t h = pulse.total / 2;
       const double k = h > 0 ? static_cast<double>(h - std::abs(pulse.left - h)) / h : 0.0;
-      sum = static_cast<int32_t>((Channel(pulse.color, c) - 100) * 2.55 * k + sum);
+      sum = static_cast<int32_t>((ColorCodeChannel(pulse.color, c) - 100) * 2.55 * k + sum);
     }
-    const int32_t tinted = tint.left < 1 ? Channel(tint.target[0], c)
-                                         : CountedEffectValue(Channel(tint.target[0], c), Channel(tint.start[0], c),
-                                                              tint.left, tint.total);
+    const int32_t tinted = tint.left < 1
+                               ? ColorCodeChannel(tint.target[0], c)
+                               : CountedEffectValue(ColorCodeChannel(tint.target[0], c),
+                                                    ColorCodeChannel(tint.start[0], c), tint.left, tint.total);
     sum = static_cast<int32_t>(2 * (tinted - 100) * 2.55 + sum);
     if (blink.period > 0 && (blink.mode == 0 || blink.mode == 1)) {
       const double k = blink.mode == 0 ? std::abs(blink.phase - blink.period) / static_cast<double>(blink.period)
                                        : (blink.period - blink.phase) / static_cast<double>(blink.period);
-      sum = static_cast<int32_t>(2 * (Channel(blink.color, c) - 100) * 2.55 * k + sum);
+      sum = static_cast<int32_t>(2 * (ColorCodeChannel(blink.color, c) - 100) * 2.55 * k + sum);
     }
     e[c] = static_cast<int32_t>(sum);
   }

@@ -9,6 +9,10 @@
 // Colour codes pack three percentages as red * 65536 + green * 256 + blue.
 inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;
 
+constexpr int32_t MakeColorCode(int32_t red, int32_t green, int32_t blue) { return red << 16 | green << 8 | blue; }
+// Channel c (0 red, 1 green, 2 blue) of a colour code; red takes every bit above the others.
+constexpr int32_t ColorCodeChannel(int32_t code, int c) { return c == 0 ? code >> 16 : (code >> (8 * (2 - c))) & 0xFF; }
+
 // A colour that fades out (a flash) or rises and falls (a pulse) over total updates.
 struct PictureColorFade {
   int32_t color = 0;
