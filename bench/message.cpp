@@ -47,7 +47,7 @@ void SetUpGame() {
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
 }
 
-std::string CompiledMessage() { return CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, MESSAGE); }
+std::string CompiledMessage() { return CompileTextCodes({}, MESSAGE); }
 
 void BM_MessageDraw(benchmark::State& state) {
   SetUpGame();

@@ -29,7 +29,7 @@ std::string MakeText(size_t size, bool escapes) {
   std::string text;
   while (text.size() < size) text += line;
   text.resize(size);
-  return escapes ? CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, text) : text;
+  return escapes ? CompileTextCodes({}, text) : text;
 }
 
 // Runs one string-operation line on a fresh store.
@@ -101,7 +101,7 @@ void BM_Compile(benchmark::State& state) {
       escapes ? "\\c[2]Potion \\v[3] restores \\i[5] 50 HP.\r\n" : "Potion x3 restores 50 HP to one ally.\n";
   while (source.size() < static_cast<size_t>(state.range(0))) source += line;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, source));
+    benchmark::DoNotOptimize(CompileTextCodes({}, source));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
 }

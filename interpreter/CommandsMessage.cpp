@@ -17,6 +17,7 @@
 #include "core/text/Clipboard.h"
 #include "core/text/FormatText.h"
 #include "core/text/TextConvert.h"
+#include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformSystem.h"
@@ -86,8 +87,7 @@ bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
   const size_t count = std::min<size_t>(choice.strings.size(), SCENE_CHOICE_TEXT_COUNT);
   bool anyText = false;
   for (size_t i = 0; i < count; ++i) {
-    std::string compiled =
-        CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, choice.strings[i]);
+    std::string compiled = CompileWholeEventText(*this, choice.strings[i]);
     anyText = anyText || !compiled.empty();
     gSceneState.choiceText += compiled;
     gSceneState.choiceText += "\n";
@@ -110,8 +110,12 @@ bool Game_Interpreter::SetupChoice(const Game_EventCommand& choice) {
 
 bool Game_Interpreter::ExecuteMessage() {
   if (IsChoiceShowing()) return false;
-  const std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, true, gSystem.messagePrefixText,
-                                                gSystem.messageSuffixText, true, currentCommand->String(0));
+  TextCompileOptions options = EventTextOptions(*this);
+  options.wrap = true;
+  options.prefix = gSystem.messagePrefixText;
+  options.suffix = gSystem.messageSuffixText;
+  options.atLine = true;
+  const std::string compiled = CompileTextCodes(options, currentCommand->String(0));
   // An empty message still opens the window.
   ShowMessage(compiled.empty() ? std::string(" ") : compiled);
   gSceneState.lastMessageText = compiled;
@@ -151,14 +155,12 @@ bool Game_Interpreter::ExecuteForceCloseMessage() {
 bool Game_Interpreter::ExecuteDebugText() {
   const std::string& text = currentCommand->String(0);
   if (text.starts_with(MESSAGE_BOX_PREFIX)) {
-    const std::string shown = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false,
-                                               text.substr(MESSAGE_BOX_PREFIX.size()));
+    const std::string shown = CompileWholeEventText(*this, text.substr(MESSAGE_BOX_PREFIX.size()));
     // Without a display the platform writes the box to standard error and goes on.
     PlatformMessageBox("Message", StripTextCodes(shown), PLATFORM_MESSAGE_BOX_OK);
   } else if (text.starts_with(PICTURE_WATCH_PREFIX)) {
     const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(PICTURE_WATCH_PREFIX.size()));
-    const int32_t number =
-        ReadEscapeNumber(CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    const int32_t number = ReadEscapeNumber(CompileWholeEventText(*this, request.number));
     if (request.start) {
       gPictureWatchSet.insert(number);
       AppendDebugLine(FormatText(Translate(u"# 開始 ﾋﾟｸﾁｬ番号監視 %d"), number));
@@ -170,8 +172,7 @@ bool Game_Interpreter::ExecuteDebugText() {
     return true;
   } else if (text.starts_with(VALUE_WATCH_PREFIX)) {
     const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(VALUE_WATCH_PREFIX.size()));
-    int32_t id =
-        ReadEscapeNumber(CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, request.number));
+    int32_t id = ReadEscapeNumber(CompileWholeEventText(*this, request.number));
     if (id >= COMMON_SELF_FIRST && id <= COMMON_SELF_LAST) {
       id = COMMON_SELF_BASE + commonEventId * 100 + id % 100;
     } else if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) {
@@ -198,7 +199,7 @@ bool Game_Interpreter::ExecuteDebugText() {
   }
 
   if (gDebugWindowOpen != 1) return true;
-  std::string compiled = CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, text);
+  std::string compiled = CompileWholeEventText(*this, text);
   std::string lines;
   // An escaped backslash is kept as a backslash; the other codes go.
   for (const char c : StripTextCodes(DecodeBackslashCodes(compiled))) {

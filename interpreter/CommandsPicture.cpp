@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PictureWatchTrace.h"
@@ -158,10 +159,7 @@ void ShowPictures(const PictureLine& p, PictureRange range, const PictureLook& l
     }
     case SOURCE_TEXT:
       show.kind = PICTURE_SHOW_TEXT;
-      gPictures.ShowTextRange(
-          range.first, range.last,
-          CompileTextCodes(in.eventId, in.commonEventId, in.mapId, false, false, {}, {}, false, p.line.String(0)),
-          show);
+      gPictures.ShowTextRange(range.first, range.last, CompileWholeEventText(in, p.line.String(0)), show);
       break;
     case SOURCE_WINDOW:
     case SOURCE_WINDOW_FROM_VARIABLE:

@@ -6,6 +6,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
+#include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PictureWatchTrace.h"
@@ -240,6 +241,7 @@ void Game_Interpreter::SetCharactersUseMask(uint8_t use) {
 
 std::string Game_Interpreter::CompiledFirstString(bool substitutionsOnly) {
   const Game_EventCommand& line = *currentCommand;
-  return CompileTextCodes(eventId, commonEventId, mapId, substitutionsOnly, false, {}, {}, false,
-                          line.strings.empty() ? "" : line.strings[0]);
+  TextCompileOptions options = EventTextOptions(*this);
+  options.substitutionsOnly = substitutionsOnly;
+  return CompileTextCodes(options, line.strings.empty() ? "" : line.strings[0]);
 }

@@ -3,6 +3,7 @@
 // and the retired synthetic-voice command, which only says so.
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
@@ -33,8 +34,7 @@ bool Game_Interpreter::ExecuteSound() {
     if (packing.operation == SOUND_RELEASE && number == SOUND_STOP) return true;
   }
   if (packing.mode == SOUND_BY_FILE) {
-    const std::string name = RestoreEscapeText(CompileTextCodes(eventId, commonEventId, mapId, true, false, {}, {},
-                                                                false, line.strings.empty() ? "" : line.strings[0]));
+    const std::string name = RestoreEscapeText(CompileEventText(*this, line.strings.empty() ? "" : line.strings[0]));
     const int32_t startValue = packing.kind == SOUND_KIND_SE ? 0 : GetNumber(line.ints.Get(7));
     const int32_t volume = PercentOr100(GetNumber(line.ints.Get(5)));
     const int32_t tempo = PercentOr100(GetNumber(line.ints.Get(6)));

@@ -13,6 +13,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "data/Game_Variables.h"
+#include "interpreter/CommandSupport.h"
 #include "interpreter/CommandsStringFiles.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
@@ -162,9 +163,7 @@ bool Game_Interpreter::ExecuteSetString() {
   const StringOperation operation = OperationOf(flags);
   int32_t destination = line.ints.Get(1);
   if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);
-  auto compile = [this](std::string text) {
-    return CompileTextCodes(eventId, commonEventId, mapId, false, false, {}, {}, false, std::move(text));
-  };
+  auto compile = [this](std::string text) { return CompileWholeEventText(*this, std::move(text)); };
 
   std::string preloaded = PreloadsDestination(operation) ? GetString(destination) : std::string();
   // The variable a cut leaves its remainder in, for the variable sources.

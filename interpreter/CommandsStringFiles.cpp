@@ -18,6 +18,7 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "data/Game_BasicData.h"
+#include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
@@ -107,8 +108,7 @@ std::string CommonEventIdFromName(const std::string& name) {
 }
 
 std::string StringWidth(Game_Interpreter& interpreter, const std::string& text) {
-  std::string plain = StripTextCodes(CompileTextCodes(interpreter.eventId, interpreter.commonEventId, interpreter.mapId,
-                                                      false, false, {}, {}, false, text));
+  std::string plain = StripTextCodes(CompileWholeEventText(interpreter, text));
   std::erase(plain, '\r');
   std::erase(plain, '\n');
   return std::to_string(GetTextDisplayWidth(plain.c_str()));

@@ -439,20 +439,21 @@ bool HasEscapeStart(std::string_view text, bool substitutionsOnly) {
 
 }  // namespace
 
-std::string CompileTextCodes(int32_t eventId, int32_t commonEventId, int32_t mapId, bool substitutionsOnly, bool wrap,
-                             std::string_view prefix, std::string_view suffix, bool atLine, std::string text) {
-  if (atLine && !text.empty() && text[0] == '@') TakeAtLine(text);
-  if (wrap && (!prefix.empty() || !suffix.empty())) {
+std::string CompileTextCodes(const TextCompileOptions& options, std::string text) {
+  if (options.atLine && !text.empty() && text[0] == '@') TakeAtLine(text);
+  const std::string_view prefix = options.prefix;
+  const std::string_view suffix = options.suffix;
+  if (options.wrap && (!prefix.empty() || !suffix.empty())) {
     std::string wrapped;
     wrapped.reserve(prefix.size() + text.size() + suffix.size());
     wrapped.append(prefix).append(text).append(suffix);
     text = std::move(wrapped);
   }
-  if (!HasEscapeStart(text, substitutionsOnly)) return text;
-  TextCompiler compiler(eventId, commonEventId, mapId, text);
+  if (!HasEscapeStart(text, options.substitutionsOnly)) return text;
+  TextCompiler compiler(options.eventId, options.commonEventId, options.mapId, text);
   int32_t passes = 0;
   do {
-    compiler.RunPass(substitutionsOnly);
+    compiler.RunPass(options.substitutionsOnly);
     ++passes;
   } while (passes < compiler.passLimit);
   return text;

@@ -86,14 +86,24 @@ struct TextEscape {
 // are stepped over. With substitutionsOnly only the substitutions are listed.
 std::vector<TextEscape> ScanTextCodes(std::string_view text, bool substitutionsOnly);
 
-// Compiles text for the event that runs it (ids -1 when it has none; they
-// serve "\self[" and "\cself["). substitutionsOnly fills in values and leaves
-// display escapes as written. wrap puts prefix before and suffix after the
-// text first. atLine takes a leading "@n" line off the text into system
-// value 0 (messages only). Text without anything to compile comes back as
-// it was given, without a copy.
-std::string CompileTextCodes(int32_t eventId, int32_t commonEventId, int32_t mapId, bool substitutionsOnly, bool wrap,
-                             std::string_view prefix, std::string_view suffix, bool atLine, std::string text);
+// How CompileTextCodes compiles: for the event that runs the text (ids -1
+// when it has none; they serve "\self[" and "\cself["). substitutionsOnly
+// fills in values and leaves display escapes as written. wrap puts prefix
+// before and suffix after the text first. atLine takes a leading "@n" line
+// off the text into system value 0 (messages only).
+struct TextCompileOptions {
+  int32_t eventId = -1;
+  int32_t commonEventId = -1;
+  int32_t mapId = -1;
+  bool substitutionsOnly = false;
+  bool wrap = false;
+  std::string_view prefix = {};
+  std::string_view suffix = {};
+  bool atLine = false;
+};
+
+// Text without anything to compile comes back as it was given, without a copy.
+std::string CompileTextCodes(const TextCompileOptions& options, std::string text);
 
 // Sequences of the older form (0x01, code, payload) turned into the current one.
 std::string UpgradeTextCodes(std::string text);

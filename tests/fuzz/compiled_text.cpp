@@ -9,8 +9,9 @@ namespace {
 
 void Read(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string compiled = CompileTextCodes(1, 2, 3, false, true, "<", ">", true, text);
-  CompileTextCodes(-1, -1, -1, true, false, "", "", false, text);
+  const std::string compiled = CompileTextCodes(
+      {.eventId = 1, .commonEventId = 2, .mapId = 3, .wrap = true, .prefix = "<", .suffix = ">", .atLine = true}, text);
+  CompileTextCodes({.substitutionsOnly = true}, text);
   RestoreEscapeTextKeepNewlines(compiled);
   StripTextCodes(compiled);
   FindInCompiledText(compiled, "ab", 0);

@@ -11,7 +11,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   };
   int n = 0;
   for (const char* text : texts) {
-    const std::string compiled = CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, text);
+    const std::string compiled = CompileTextCodes({}, text);
     seeds.Add("text" + std::to_string(n++), std::vector<uint8_t>(compiled.begin(), compiled.end()));
   }
   const std::string damaged(

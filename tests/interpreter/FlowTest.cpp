@@ -97,7 +97,7 @@ TEST(Flow, StringBranchComparisons) {
 TEST(Flow, StringBranchSearchesSkipCodeSequences) {
   constexpr int32_t STRING = 3000000;
   // "\mx[1784]" compiles to 01 05 18 78 0E 01: its payload holds the byte "x".
-  const std::string moved = CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, "\\mx[1784]");
+  const std::string moved = CompileTextCodes({}, "\\mx[1784]");
   struct {
     std::string left;
     int32_t comparison;

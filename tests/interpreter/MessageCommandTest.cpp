@@ -38,7 +38,7 @@ TEST_P(MessageWait, MessageWaitsUntilTheWindowCloses) {
   EXPECT_FALSE(world.interpreter.waitMessage);
   EXPECT_EQ(world.RunStarted(3), -1);
   EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 1);
-  EXPECT_EQ(gSceneState.lastMessageText, CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, "\\c[1]Hi"));
+  EXPECT_EQ(gSceneState.lastMessageText, CompileTextCodes({}, "\\c[1]Hi"));
   // A message line reached while another message shows waits on its line.
   gSceneState.SetMessageWaiter(-1, nullptr);
   world.interpreter.waitMessage = false;

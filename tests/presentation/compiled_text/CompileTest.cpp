@@ -100,12 +100,12 @@ TEST_F(CompiledTextTest, PlainTextComesBackWithoutACopy) {
   std::string text(200, 'x');
   text += "<L";
   const char* buffer = text.data();
-  const std::string compiled = CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, std::move(text));
+  const std::string compiled = CompileTextCodes({}, std::move(text));
   EXPECT_EQ(compiled.data(), buffer);
   // Carriage returns and "<" do not matter when only substitutions are made.
   std::string lines = std::string(100, 'y') + "\r\n<L>";
   const char* linesBuffer = lines.data();
-  EXPECT_EQ(CompileTextCodes(-1, -1, -1, true, false, {}, {}, false, std::move(lines)).data(), linesBuffer);
+  EXPECT_EQ(CompileTextCodes({.substitutionsOnly = true}, std::move(lines)).data(), linesBuffer);
 }
 
 TEST_F(CompiledTextTest, Substitutions) {
@@ -136,7 +136,7 @@ TEST_F(CompiledTextTest, Substitutions) {
       {"\\pic[3]", "<<NotFound>>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CompileTextCodes(5, 4, 2, false, false, {}, {}, false, c.source), c.expected) << c.source;
+    EXPECT_EQ(CompileTextCodes({.eventId = 5, .commonEventId = 4, .mapId = 2}, c.source), c.expected) << c.source;
   }
   EXPECT_TRUE(Reports().empty());
 }
@@ -232,9 +232,7 @@ TEST_F(CompiledTextTest, RangeReports) {
 }
 
 TEST_F(CompiledTextTest, AtLineIsTakenOffMessages) {
-  const auto compileMessage = [](const std::string& text) {
-    return CompileTextCodes(-1, -1, -1, false, false, {}, {}, true, text);
-  };
+  const auto compileMessage = [](const std::string& text) { return CompileTextCodes({.atLine = true}, text); };
   EXPECT_EQ(compileMessage("@12\nHello"), "Hello");
   // A carriage return ends the line, it is no character of the number.
   EXPECT_EQ(compileMessage("@123456789\r\nA"), "A");
@@ -251,9 +249,9 @@ TEST_F(CompiledTextTest, AtLineIsTakenOffMessages) {
 
 TEST_F(CompiledTextTest, WrapAddsPrefixAndSuffixBeforeCompiling) {
   gVariables.variableSets[0][2] = 6;
-  EXPECT_EQ(Hex(CompileTextCodes(-1, -1, -1, false, true, "\\E", "[\\v[2]]", false, "mid")),
+  EXPECT_EQ(Hex(CompileTextCodes({.wrap = true, .prefix = "\\E", .suffix = "[\\v[2]]"}, "mid")),
             Hex(Bytes({1, 2, 5}) + "mid[6]"));
-  EXPECT_EQ(CompileTextCodes(-1, -1, -1, false, false, "\\E", "x", false, "mid"), "mid");
+  EXPECT_EQ(CompileTextCodes({.prefix = "\\E", .suffix = "x"}, "mid"), "mid");
 }
 
 TEST_F(CompiledTextTest, CompiledTextCompilesAgainUnchanged) {

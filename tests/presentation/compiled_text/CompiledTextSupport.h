@@ -31,11 +31,9 @@ inline std::string Hex(const std::string& text) {
 }
 
 // Compiled in full for no event.
-inline std::string Compile(const std::string& text) {
-  return CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, text);
-}
+inline std::string Compile(const std::string& text) { return CompileTextCodes({}, text); }
 inline std::string CompileSubstitutions(const std::string& text) {
-  return CompileTextCodes(-1, -1, -1, true, false, {}, {}, false, text);
+  return CompileTextCodes({.substitutionsOnly = true}, text);
 }
 
 // A game with 10 common events, 100 variables in the normal set and in spare

@@ -26,9 +26,7 @@ inline constexpr uint32_t TEXT_GREEN = 0x00FF00;
 inline constexpr uint32_t TEXT_BLUE = 0x0000FF;
 
 // Compiled for no event, display escapes turned into code sequences.
-inline std::string CompileShown(const std::string& text) {
-  return CompileTextCodes(-1, -1, -1, false, false, {}, {}, false, text);
-}
+inline std::string CompileShown(const std::string& text) { return CompileTextCodes({}, text); }
 
 class TextTest : public DatabaseTest {
  protected:
