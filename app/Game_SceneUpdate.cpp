@@ -12,6 +12,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "download/Downloader.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterFrame.h"
 #include "interpreter/PrepareCommonEvents.h"
@@ -25,7 +26,6 @@
 #include "presentation/ScreenEffects.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
-#include "save/Downloader.h"
 
 namespace {
 

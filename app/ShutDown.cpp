@@ -10,6 +10,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
+#include "download/Downloader.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
@@ -17,7 +18,6 @@
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/MidiPlayer.h"
-#include "save/Downloader.h"
 
 namespace {
 

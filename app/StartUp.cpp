@@ -34,6 +34,7 @@
 #include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
+#include "download/Downloader.h"
 #include "interpreter/InterpreterFrame.h"
 #include "interpreter/ProcessingLocation.h"
 #include "map/MapCharacterInfo.h"
@@ -44,7 +45,6 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/CompiledText.h"
 #include "presentation/MidiPlayer.h"
-#include "save/Downloader.h"
 
 namespace {
 

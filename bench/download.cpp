@@ -13,8 +13,8 @@
 
 #include "core/DownloadProgress.h"
 #include "core/Globals.h"
+#include "download/Downloader.h"
 #include "platform/PlatformSystem.h"
-#include "save/Downloader.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -39,7 +39,7 @@ void BM_Download200MbResponse(benchmark::State& state) {
   for (auto _ : state) {
     Downloader downloader;
     const double before = static_cast<double>(PlatformWorkingSetBytes());
-    downloader.Start(server.Url("/big.bin"), "", false, 0, nullptr, false, {}, false);
+    downloader.Start({.url = server.Url("/big.bin")});
     while (downloader.IsBusy()) {
       downloader.Poll();
       peakGrowth = std::max(peakGrowth, static_cast<double>(PlatformWorkingSetBytes()) - before);

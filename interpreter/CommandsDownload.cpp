@@ -10,12 +10,12 @@
 #include "core/text/StringUtilities.h"
 #include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
+#include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
-#include "save/Downloader.h"
 
 namespace {
 
@@ -76,10 +76,15 @@ bool Game_Interpreter::ExecuteDownload() {
   if ((options & DOWNLOAD_OPTION_UTF8_ADDRESS) == 0 || !dataIsUtf8) url = ToDataCodePage(url);
   const bool convertText = !((options & DOWNLOAD_OPTION_UTF8_TEXT) != 0 && dataIsUtf8);
   if ((options & DOWNLOAD_OPTION_ENCODE_QUERY) != 0) url = EncodeQuery(url);
-  bool post = false;
-  std::string body;
+  DownloadRequest request{.url = url,
+                          .destination = destination,
+                          .noFile = (flags & DOWNLOAD_FLAG_NO_FILE) != 0,
+                          .resultMode = resultMode,
+                          .waitFlag = waitFlag,
+                          .convertText = convertText};
   if ((options & DOWNLOAD_OPTION_POST) != 0 && line.strings.size() >= 3) {
-    post = true;
+    request.post = true;
+    std::string& body = request.postBody;
     body = RestoreEscapeText(CompileEventText(*this, line.String(2)));
     if ((options & DOWNLOAD_OPTION_UTF8_BODY) == 0 || !dataIsUtf8) body = ToDataCodePage(body);
     if ((options & DOWNLOAD_OPTION_ENCODE_BODY) != 0) body = UrlEncode(body);
@@ -89,8 +94,7 @@ bool Game_Interpreter::ExecuteDownload() {
                   destination, GetProcessingLocation());
     return true;
   }
-  if (!gDownloader.Start(url, destination, (flags & DOWNLOAD_FLAG_NO_FILE) != 0, resultMode, waitFlag, post, body,
-                         convertText)) {
+  if (!gDownloader.Start(request)) {
     ReportErrorAt(Translate(u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"), line.String(0),
                   "");
   }

@@ -18,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
 #include "data/Game_VariablesReport.h"
+#include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
@@ -29,7 +30,6 @@
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/PictureImageCache.h"
-#include "save/Downloader.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/Globals.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Variables.h"
+#include "download/Downloader.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "platform/PlatformTextInput.h"
-#include "save/Downloader.h"
 
 // Interpreters run a common event's lines in place; growing the list of
 // common events moves the records, and only a move that keeps each list's

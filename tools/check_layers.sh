@@ -11,7 +11,7 @@
 # Usage: check_layers.sh [ROOT] (the project by default).
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
-checked=(platform core catalogue data presentation map save interpreter app)
+checked=(platform core catalogue data download presentation map save interpreter app)
 present=()
 for folder in "${checked[@]}" tools tests bench; do
   if [ -d "$folder" ]; then present+=("$folder"); fi
@@ -29,12 +29,13 @@ done
       if (path ~ /^core\/input\//) return 6
       if (path ~ /^core\//) return 5
       if (path ~ /^data\//) return 7
-      if (path ~ /^presentation\//) return 8
-      if (path ~ /^map\//) return 9
-      if (path ~ /^save\//) return 10
-      if (path ~ /^interpreter\//) return 11
-      if (path ~ /^app\//) return 12
-      return 13
+      if (path ~ /^download\//) return 8
+      if (path ~ /^presentation\//) return 9
+      if (path ~ /^map\//) return 10
+      if (path ~ /^save\//) return 11
+      if (path ~ /^interpreter\//) return 12
+      if (path ~ /^app\//) return 13
+      return 14
     }
     function refuse(why) {
       printf "%s:%s: %s\n", file, line, why
@@ -63,7 +64,7 @@ done
       if (opener == "<") {
         header = substr(text, 2); sub(/>.*/, "", header)
         top = header; sub(/\/.*/, "", top)
-        if (header in known || header ~ /\// && top ~ /^(platform|core|catalogue|data|presentation|map|save|interpreter|app|tools|tests|bench)$/)
+        if (header in known || header ~ /\// && top ~ /^(platform|core|catalogue|data|download|presentation|map|save|interpreter|app|tools|tests|bench)$/)
           refuse("includes <" header "> in angle brackets: project headers are included in quotes from the project root")
         next
       }

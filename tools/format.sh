@@ -5,7 +5,7 @@
 # parallel clang-format runs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(platform core catalogue data presentation map save interpreter app tools tests bench)
+folders=(platform core catalogue data download presentation map save interpreter app tools tests bench)
 mode=${1:-}
 if [ -n "$mode" ] && [ "$mode" != "--check" ]; then
   echo "usage: tools/format.sh [--check]" >&2

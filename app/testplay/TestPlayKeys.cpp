@@ -20,12 +20,12 @@
 #include "core/input/InputState.h"
 #include "core/input/ScanCodes.h"
 #include "data/Game_BasicData.h"
+#include "download/Downloader.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
-#include "save/Downloader.h"
 
 bool gDataReloadDeferred = false;
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "save/ZipExtract.h"
+#include "download/ZipExtract.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/Game_Variables.h"
+#include "download/Downloader.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformTest.h"
-#include "save/Downloader.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/RuntimeReset.h"
 #include "tests/support/ZipWriter.h"
@@ -76,7 +76,14 @@ class Download : public ::testing::Test {
 
   bool Start(const std::string& url, const std::string& destination, int32_t resultMode = 0, bool noFile = false,
              int32_t* wait = nullptr, bool post = false, const std::string& body = {}, bool convertText = false) {
-    return downloader_.Start(url, destination, noFile, resultMode, wait, post, body, convertText);
+    return downloader_.Start({.url = url,
+                              .destination = destination,
+                              .noFile = noFile,
+                              .resultMode = resultMode,
+                              .waitFlag = wait,
+                              .post = post,
+                              .postBody = body,
+                              .convertText = convertText});
   }
 
   // Polls as the frame loop does until the download has ended.
@@ -270,7 +277,7 @@ TEST_F(Download, AnInterpreterThatGoesAwayLeavesNoWaitBehind) {
   server_.SetRoute("/held.bin", route);
   // Interpreters know the one downloader of the program.
   auto interpreter = std::make_unique<Game_Interpreter>();
-  ASSERT_TRUE(gDownloader.Start(server_.Url("/held.bin"), "", false, 0, &interpreter->waitDownload, false, {}, false));
+  ASSERT_TRUE(gDownloader.Start({.url = server_.Url("/held.bin"), .waitFlag = &interpreter->waitDownload}));
   EXPECT_EQ(interpreter->waitDownload, 1);
   interpreter.reset();  // the downloader must not write into it afterwards
   gDownloader.Abort();

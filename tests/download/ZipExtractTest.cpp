@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "save/ZipExtract.h"
+#include "download/ZipExtract.h"
 #include "tests/support/RuntimeReset.h"
 #include "tests/support/ZipWriter.h"
 

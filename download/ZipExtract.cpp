@@ -3,7 +3,7 @@
 // through the helpers that reach files below the game folder without
 // following links and resolve letter case, so "data/picture" lands in an
 // existing "Data/Picture".
-#include "save/ZipExtract.h"
+#include "download/ZipExtract.h"
 
 #include <minizip/unzip.h>
 

@@ -1,4 +1,4 @@
-#include "save/Downloader.h"
+#include "download/Downloader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,12 +14,12 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "data/Game_Variables.h"
+#include "download/ZipExtract.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
 #include "platform/PlatformHttp.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"
-#include "save/ZipExtract.h"
 
 Downloader gDownloader;
 
@@ -134,20 +134,21 @@ Downloader::~Downloader() {
   if (!temporaryPath_.empty()) PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
 }
 
-bool Downloader::Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode,
-                       int32_t* waitFlag, bool post, const std::string& postBody, bool convertText) {
+bool Downloader::Start(const DownloadRequest& request) {
   if (busy_) return false;
   // A worker that ended and was handled is joined before a new one starts.
   if (worker_.joinable()) worker_.join();
   busy_ = true;
-  waitFlag_ = waitFlag;
+  waitFlag_ = request.waitFlag;
   if (waitFlag_ != nullptr) *waitFlag_ = 1;
-  noFile_ = noFile;
-  url_ = url;
-  post_ = post;
-  postBody_ = postBody;
-  convertText_ = convertText;
-  resultMode_ = resultMode;
+  noFile_ = request.noFile;
+  url_ = request.url;
+  post_ = request.post;
+  postBody_ = request.postBody;
+  convertText_ = request.convertText;
+  resultMode_ = request.resultMode;
+  const std::string& url = request.url;
+  const std::string& destination = request.destination;
   temporaryPath_.clear();
   text_.clear();
   errors_.clear();

@@ -27,6 +27,27 @@ inline constexpr int64_t DOWNLOAD_TEXT_MAX_BYTES = 100'000'000;
 inline constexpr size_t DOWNLOAD_FILE_NAME_MAX_BYTES = 255;
 inline constexpr const char* DOWNLOAD_USER_AGENT = "KIVO RPG EDITOR";
 
+// What a transfer is asked for.
+struct DownloadRequest {
+  std::string url = {};
+  // Relative to the game folder: a folder when it ends with "/" or "\" (the
+  // file keeps the address's name), else the file's name.
+  std::string destination = {};
+  // Nothing is written to the destination (a text result only).
+  bool noFile = false;
+  // A string variable's ID (above 0) that takes the text, one of the
+  // DOWNLOAD_UNPACK_ modes, or 0 for the file alone.
+  int32_t resultMode = 0;
+  // When given, set to 1 and back to 0 when the transfer has ended, whatever
+  // the outcome.
+  int32_t* waitFlag = nullptr;
+  // A POST of postBody in place of a GET.
+  bool post = false;
+  std::string postBody = {};
+  // A text result is converted from the data's code page to UTF-8.
+  bool convertText = false;
+};
+
 class Downloader {
  public:
   Downloader() = default;
@@ -35,14 +56,10 @@ class Downloader {
   Downloader(const Downloader&) = delete;
   Downloader& operator=(const Downloader&) = delete;
 
-  // Starts a transfer of url. destination is relative to the game folder: a
-  // folder when it ends with "/" or "\" (the file keeps the address's name),
-  // else the file's name. waitFlag, when given, is set to 1 and back to 0
-  // when the transfer has ended, whatever the outcome. False only when a
-  // transfer runs already (nothing changes then); every other refusal is
-  // reported here and the transfer ends at once as failed.
-  bool Start(const std::string& url, const std::string& destination, bool noFile, int32_t resultMode, int32_t* waitFlag,
-             bool post, const std::string& postBody, bool convertText);
+  // Starts the transfer the request asks for. False only when a transfer
+  // runs already (nothing changes then); every other refusal is reported here
+  // and the transfer ends at once as failed.
+  bool Start(const DownloadRequest& request);
   // Once a frame: publishes the progress and ends a transfer whose worker is done.
   void Poll();
   // Stops a running transfer, waits for its worker and removes its temporary
