@@ -4,7 +4,10 @@
 // (tools/fixture/LargeGame.h). Counters per row:
 //   cpu_ms          user and system time of a run that ends after the first
 //                   frame (all threads, shutdown included)
-//   peak_mb         the most resident memory that run held
+//   peak_mb         the most resident memory that run held; the kernel
+//                   counts the spawning process's peak in it too, so the
+//                   large game is written by the fixture tool in a process
+//                   of its own, never in this one
 //   shared_objects  the shared objects mapped once the first frame is shown
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -17,7 +20,6 @@
 
 #include "bench/WholeProcessRun.h"
 #include "tools/fixture/GameRunner.h"
-#include "tools/fixture/LargeGame.h"
 #include "tools/fixture/MinimalGame.h"
 
 namespace {
@@ -84,7 +86,7 @@ void StartDemo(benchmark::State& state) {
 
 void StartLargeGame(benchmark::State& state) {
   static const std::string folder = fixture::MakeGameFolder("bench_start_large");
-  static const bool written = fixture::WriteLargeGame(folder);
+  static const bool written = fixture::WriteLargeGameByTool(MAKE_FIXTURE_BINARY, folder);
   if (!written) return state.SkipWithError("the large game could not be written");
   RunStart(state, folder);
 }
