@@ -128,7 +128,6 @@ void ReloadFontsAndIcons() {
   SelectDefaultFonts();
   DrawLoadingScreen(63);
   LoadIconImages();
-  RemakeScreenGraphics(gSceneState);
   DrawLoadingScreen(67);
 }
 
@@ -164,6 +163,9 @@ void ReplaceGameObjects() {
 }
 
 void StartRunning() {
+  // The fresh scene state's screen captures are made once, here: the old
+  // state's went with every image at the start of the reset, and nothing
+  // before this point draws into them.
   // The tile sets are read while the run state still says "reset": a damaged
   // file is set aside and ends the program inside the loader, silently, as
   // every report of the reset point is.
@@ -193,7 +195,6 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   if (!pass.firstReset) ShowLoadingFrames({-100, -67, -34, -1});
   DrawLoadingScreen(20);
   pass.firstReset = false;
-  RemakeScreenGraphics(gSceneState);
   gPictures.Reset(true);
   scene.ResetWindows();
   ReloadBasicData();
