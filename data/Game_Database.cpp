@@ -123,21 +123,22 @@ int32_t Game_Database::GetNumber(int32_t type, int32_t data, int32_t item) const
   return 0;
 }
 
-const std::string* Game_Database::FindString(int32_t type, int32_t data, int32_t item) const {
-  if (!InRange(type, types.size())) return nullptr;
+std::optional<std::string_view> Game_Database::FindString(int32_t type, int32_t data, int32_t item) const {
+  if (!InRange(type, types.size())) return std::nullopt;
   const Game_DatabaseType& entry = types[type];
-  if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return nullptr;
+  if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return std::nullopt;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_STRING);
-  const std::vector<std::string>& texts = entry.data[data].texts;
-  return InRange(slot, texts.size()) ? &texts[slot] : nullptr;
+  const Game_DatabaseTexts& texts = entry.data[data].texts;
+  if (!InRange(slot, texts.size())) return std::nullopt;
+  return texts[static_cast<uint32_t>(slot)];
 }
 
 std::string Game_Database::GetString(int32_t type, int32_t data, int32_t item, std::string* alsoInto) const {
   if (!CheckCell(type, data, item)) return "<<ERROR>>";
-  const std::string* text = FindString(type, data, item);
-  if (text == nullptr) return "<<ERROR>>";
+  const std::optional<std::string_view> text = FindString(type, data, item);
+  if (!text) return "<<ERROR>>";
   if (alsoInto != nullptr) *alsoInto = *text;
-  return *text;
+  return std::string(*text);
 }
 
 bool Game_Database::SetNumber(int32_t type, int32_t data, int32_t item, int32_t value) {
@@ -152,9 +153,9 @@ bool Game_Database::SetString(int32_t type, int32_t data, int32_t item, const st
   Game_DatabaseType& entry = types[type];
   if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return false;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_STRING);
-  std::vector<std::string>& texts = entry.data[data].texts;
+  Game_DatabaseTexts& texts = entry.data[data].texts;
   if (!InRange(slot, texts.size())) return false;
-  texts[slot] = text;
+  texts.Set(static_cast<uint32_t>(slot), text);
   return true;
 }
 
@@ -164,7 +165,7 @@ void Game_Database::FitDataToItems(Game_DatabaseType& type) {
   const size_t textCount = static_cast<size_t>(type.CountItemsOfKind(DB_ITEM_KIND_STRING));
   for (Game_DatabaseData& data : type.data) {
     data.numbers.resize(numberCount, 0);
-    data.texts.resize(textCount);
+    data.texts.resize(static_cast<uint32_t>(textCount));
   }
 }
 

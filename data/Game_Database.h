@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/Game_DatabaseTexts.h"
 #include "data/NumberCells.h"
 
 class SaveStream;
@@ -60,7 +62,7 @@ struct Game_DatabaseFileForm {
 
 struct Game_DatabaseData {
   std::vector<int32_t> numbers;
-  std::vector<std::string> texts{std::string()};
+  Game_DatabaseTexts texts{std::string_view()};
 };
 
 struct Game_DatabaseType {
@@ -156,8 +158,8 @@ class Game_Database {
  private:
   const Game_DatabaseTypeDef* FindTypeDef(int32_t type) const;
   bool CheckCell(int32_t type, int32_t data, int32_t item) const;
-  // The text cell, or nullptr when it is missing or holds a number; no report.
-  const std::string* FindString(int32_t type, int32_t data, int32_t item) const;
+  // The text cell, or nothing when it is missing or holds a number; no report.
+  std::optional<std::string_view> FindString(int32_t type, int32_t data, int32_t item) const;
   // An upper bound of the bytes of the data lines first ... end - 1 of the text export.
   size_t CsvTextBytesAtMost(int32_t type, int64_t first, int64_t end, const std::vector<int32_t>& kinds) const;
   void FitDataToItems(Game_DatabaseType& type);

@@ -239,7 +239,7 @@ size_t Game_Database::CsvTextBytesAtMost(int32_t type, int64_t first, int64_t en
     for (int32_t item = 0; item < static_cast<int32_t>(kinds.size()); ++item) {
       if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_NUMBER) {
         bytes += CSV_NUMBER_FIELD_BYTES;
-      } else if (const std::string* text = FindString(type, static_cast<int32_t>(row), item)) {
+      } else if (const std::optional<std::string_view> text = FindString(type, static_cast<int32_t>(row), item)) {
         bytes += text->size() + static_cast<size_t>(std::count(text->begin(), text->end(), '"')) + 3;
       }
     }
@@ -268,7 +268,7 @@ std::string Game_Database::BuildCsvText(int32_t type, int32_t first, int32_t cou
         AppendNumber(text, GetNumber(type, data, item));
       } else if (kinds[static_cast<size_t>(item)] == DB_ITEM_KIND_STRING) {
         // A missing cell takes the checked read, which reports it.
-        if (const std::string* cell = FindString(type, data, item)) {
+        if (const std::optional<std::string_view> cell = FindString(type, data, item)) {
           AppendQuoted(text, *cell);
         } else {
           AppendQuoted(text, GetString(type, data, item));

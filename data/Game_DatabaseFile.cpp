@@ -64,11 +64,12 @@ bool ReadType(DataFileReader& reader, Game_DatabaseType& type) {
   const int32_t textCount = type.CountItemsOfKind(DB_ITEM_KIND_STRING);
   const int32_t dataCount = ReadDataCount(reader, MinimumDataBytes(type));
   type.data.assign(static_cast<size_t>(dataCount), Game_DatabaseData{{}, {}});
+  std::vector<std::string> texts(static_cast<size_t>(textCount));
   for (Game_DatabaseData& data : type.data) {
     data.numbers.resize(static_cast<size_t>(numberCount));
     for (int32_t& number : data.numbers) number = reader.ReadInt32();
-    data.texts.resize(static_cast<size_t>(textCount));
-    for (std::string& text : data.texts) text = reader.ReadString();
+    for (std::string& text : texts) text = reader.ReadString();
+    data.texts.Assign(texts);
     if (reader.IsDamaged()) return false;
   }
   return !reader.IsDamaged();

@@ -47,15 +47,17 @@ bool LoadType(SaveStream& stream, Game_DatabaseType& type) {
     return false;
   }
   type.data.assign(static_cast<size_t>(dataCount), Game_DatabaseData{{}, {}});
+  std::vector<std::string> texts;
   for (Game_DatabaseData& data : type.data) {
     data.numbers.assign(static_cast<size_t>(numberCount), 0);
     for (int32_t& number : data.numbers) {
       if (!stream.ReadInt32(number)) return false;
     }
-    data.texts.assign(static_cast<size_t>(textCount), std::string());
-    for (std::string& text : data.texts) {
+    texts.assign(static_cast<size_t>(textCount), std::string());
+    for (std::string& text : texts) {
       if (!stream.ReadString32(text)) return false;
     }
+    data.texts.Assign(texts);
   }
   return true;
 }
@@ -84,9 +86,10 @@ void Game_Database::SaveState(SaveStream& stream) {
     const size_t textCount = static_cast<size_t>(type.CountItemsOfKind(DB_ITEM_KIND_STRING));
     for (Game_DatabaseData& data : type.data) {
       if (data.numbers.size() < numberCount) data.numbers.resize(numberCount, 0);
-      if (data.texts.size() < textCount) data.texts.resize(textCount);
+      if (data.texts.size() < textCount) data.texts.resize(static_cast<uint32_t>(textCount));
       for (size_t slot = 0; slot < numberCount; ++slot) stream.WriteInt32(data.numbers[slot]);
-      for (size_t slot = 0; slot < textCount; ++slot) stream.WriteString32(data.texts[slot]);
+      const std::vector<std::string> texts = data.texts.ToVector();
+      for (size_t slot = 0; slot < textCount; ++slot) stream.WriteString32(texts[slot]);
     }
   }
 }

@@ -25,7 +25,7 @@ Game_DatabaseData DefaultData(int32_t type) {
                                         : nullptr;
   Game_DatabaseData data;
   data.numbers.assign(static_cast<size_t>(entry.CountItemsOfKind(DB_ITEM_KIND_NUMBER)), 0);
-  data.texts.assign(static_cast<size_t>(entry.CountItemsOfKind(DB_ITEM_KIND_STRING)), std::string());
+  data.texts.assign(static_cast<uint32_t>(entry.CountItemsOfKind(DB_ITEM_KIND_STRING)), std::string_view());
   if (def == nullptr) return data;
   for (size_t item = 0; item < entry.itemCodes.size() && item < def->itemDefaults.size(); ++item) {
     const int32_t slot = entry.itemCodes[item] - DB_ITEM_CODE_NUMBER;

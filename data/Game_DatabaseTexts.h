@@ -1,0 +1,43 @@
+#pragma once
+// The texts of one database data in one block of bytes: their count, then
+// each text as its byte count and its bytes, in item order (counts as four
+// bytes in native order). A large User DB holds hundreds of thousands of
+// short texts; as strings of their own each took a string record and, past
+// fifteen bytes, an allocation besides: about five times the bytes of the
+// text. A data with no text but empty ones needs no allocation at all.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Game_DatabaseTexts {
+ public:
+  Game_DatabaseTexts() = default;
+  Game_DatabaseTexts(std::initializer_list<std::string_view> texts);
+
+  uint32_t size() const;
+  bool empty() const { return size() == 0; }
+  // The text at index; index < size().
+  std::string_view operator[](uint32_t index) const;
+  void Set(uint32_t index, std::string_view text);
+  void push_back(std::string_view text);
+  void emplace_back() { push_back({}); }
+  // Keeps the first count texts; new ones are empty.
+  void resize(uint32_t count);
+  void assign(uint32_t count, std::string_view text);
+  // All texts at once, in one block of the exact size.
+  void Assign(const std::vector<std::string>& texts);
+  std::vector<std::string> ToVector() const;
+
+  bool operator==(const Game_DatabaseTexts&) const = default;
+  bool operator==(const std::vector<std::string>& texts) const { return ToVector() == texts; }
+
+ private:
+  uint32_t ReadCount(size_t offset) const;
+  void WriteCount(size_t offset, uint32_t count);
+  // The offset of the byte count of text index (index <= size()).
+  size_t OffsetOf(uint32_t index) const;
+
+  std::string bytes_;
+};

@@ -1,0 +1,76 @@
+// The packed texts of a database data against a plain list of strings: the
+// same edits give the same texts, whatever their lengths and bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/Game_DatabaseTexts.h"
+
+namespace {
+
+// Texts of every length class: empty, short, past the inline size of a
+// string, with NUL and high bytes.
+const std::vector<std::string> SAMPLES = {
+    "", "a", "Text of data 100", std::string("nul\0inside", 10), "\xE5\x89\xA3", std::string(300, 'x')};
+
+TEST(DatabaseTexts, EditsMatchAPlainList) {
+  std::mt19937 random(37);
+  for (int round = 0; round < 200; ++round) {
+    Game_DatabaseTexts texts;
+    std::vector<std::string> plain;
+    for (int step = 0; step < 30; ++step) {
+      const std::string& sample = SAMPLES[random() % SAMPLES.size()];
+      const uint32_t count = random() % 6;
+      switch (random() % 5) {
+        case 0:
+          texts.push_back(sample);
+          plain.push_back(sample);
+          break;
+        case 1:
+          if (!plain.empty()) {
+            const uint32_t at = static_cast<uint32_t>(random() % plain.size());
+            texts.Set(at, sample);
+            plain[at] = sample;
+          }
+          break;
+        case 2:
+          texts.resize(count);
+          plain.resize(count);
+          break;
+        case 3:
+          texts.assign(count, sample);
+          plain.assign(count, sample);
+          break;
+        default: {
+          std::vector<std::string> whole(count, sample);
+          texts.Assign(whole);
+          plain = whole;
+        }
+      }
+      ASSERT_EQ(texts.size(), plain.size()) << "round " << round << " step " << step;
+      ASSERT_EQ(texts, plain) << "round " << round << " step " << step;
+      for (uint32_t i = 0; i < plain.size(); ++i) ASSERT_EQ(texts[i], plain[i]);
+    }
+  }
+}
+
+TEST(DatabaseTexts, EqualTextsCompareEqualHoweverMade) {
+  Game_DatabaseTexts grown;
+  grown.push_back("keep");
+  grown.push_back("drop");
+  grown.resize(1);
+  EXPECT_EQ(grown, Game_DatabaseTexts({"keep"}));
+  grown.resize(0);
+  EXPECT_EQ(grown, Game_DatabaseTexts());
+  EXPECT_TRUE(grown.empty());
+  Game_DatabaseTexts set({"", "b"});
+  set.Set(0, "a longer first text than the inline size");
+  set.Set(0, "a");
+  EXPECT_EQ(set, Game_DatabaseTexts({"a", "b"}));
+  EXPECT_NE(set, Game_DatabaseTexts({"a", "c"}));
+  EXPECT_NE(Game_DatabaseTexts({"ab", ""}), Game_DatabaseTexts({"a", "b"}));
+}
+
+}  // namespace
