@@ -105,7 +105,9 @@ bool Game_CommonEvent::ReadArguments(DataFileReader& reader) {
   if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;
 
   section3Value = reader.ReadInt32();
-  for (std::string& selfName : selfVariableNames) selfName = reader.ReadString();
+  std::vector<std::string> selfNames(selfVariableNames.size());
+  for (std::string& selfName : selfNames) selfName = reader.ReadString();
+  selfVariableNames.Assign(selfNames);
   action = ReadMarker(reader, MARKER_SECTION_3, MARKER_SECTION_4);
   if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;
 

@@ -7,6 +7,7 @@
 
 #include "data/EventComparison.h"
 #include "data/Game_EventCommand.h"
+#include "data/PackedTexts.h"
 
 class DataFileReader;
 
@@ -39,7 +40,7 @@ struct Game_CommonEvent {
   std::vector<std::vector<int32_t>> argumentChoiceValues =
       std::vector<std::vector<int32_t>>(COMMON_EVENT_ARGUMENT_CHOICES);
   std::vector<int32_t> argumentInitialValues = std::vector<int32_t>(COMMON_EVENT_INITIAL_VALUES, 0);
-  std::vector<std::string> selfVariableNames = std::vector<std::string>(COMMON_EVENT_SELF_NAMES);
+  PackedTexts selfVariableNames = PackedTexts(COMMON_EVENT_SELF_NAMES, {});
   int32_t section3Value = 0;
   std::string section4Text;
   // The self variable whose value a call returns; -1 returns nothing.

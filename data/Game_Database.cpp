@@ -128,7 +128,7 @@ std::optional<std::string_view> Game_Database::FindString(int32_t type, int32_t 
   const Game_DatabaseType& entry = types[type];
   if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return std::nullopt;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_STRING);
-  const Game_DatabaseTexts& texts = entry.data[data].texts;
+  const PackedTexts& texts = entry.data[data].texts;
   if (!InRange(slot, texts.size())) return std::nullopt;
   return texts[static_cast<uint32_t>(slot)];
 }
@@ -153,7 +153,7 @@ bool Game_Database::SetString(int32_t type, int32_t data, int32_t item, const st
   Game_DatabaseType& entry = types[type];
   if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return false;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_STRING);
-  Game_DatabaseTexts& texts = entry.data[data].texts;
+  PackedTexts& texts = entry.data[data].texts;
   if (!InRange(slot, texts.size())) return false;
   texts.Set(static_cast<uint32_t>(slot), text);
   return true;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/Game_DatabaseTexts.h"
+#include "data/PackedTexts.h"
 #include "data/NumberCells.h"
 
 class SaveStream;
@@ -62,7 +62,7 @@ struct Game_DatabaseFileForm {
 
 struct Game_DatabaseData {
   std::vector<int32_t> numbers;
-  Game_DatabaseTexts texts{std::string_view()};
+  PackedTexts texts{std::string_view()};
 };
 
 struct Game_DatabaseType {

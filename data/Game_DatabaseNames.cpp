@@ -43,7 +43,7 @@ std::string Game_Database::GetDataName(int32_t type, int32_t data, int32_t depth
   if (source == 0) return typeDefs[type].dataNames[data];
   if (source == 1) {
     if (!InRange(type, types.size()) || !InRange(data, types[type].data.size())) return std::string();
-    const Game_DatabaseTexts& texts = types[type].data[data].texts;
+    const PackedTexts& texts = types[type].data[data].texts;
     return texts.empty() ? std::string() : std::string(texts[0]);
   }
   if (source == 2) {

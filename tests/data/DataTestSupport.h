@@ -133,8 +133,8 @@ inline Game_CommonEvent SampleCommonEvent(int id) {
   event.argumentChoiceTexts[1] = {"a", JAPANESE_TEXT};
   event.argumentChoiceValues[2] = {5, -6};
   event.argumentInitialValues = {1, 2, 3, 4, 5, 6};
-  event.selfVariableNames[0] = "counter";
-  event.selfVariableNames[99] = JAPANESE_TEXT;
+  event.selfVariableNames.Set(0, "counter");
+  event.selfVariableNames.Set(99, JAPANESE_TEXT);
   event.section3Value = 77;
   event.section4Text = "four";
   event.section5Text = "five";

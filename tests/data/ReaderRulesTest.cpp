@@ -338,7 +338,7 @@ TEST(CommonEvents, EarlyEndKeepsSlotsAndDefaults) {
   list.Resize(2);
   list[0].options.clear();  // no note in the file
   list[1].returnValueSlot = 4;
-  list[1].selfVariableNames[0] = "kept";
+  list[1].selfVariableNames.Set(0, "kept");
   Game_CommonEvents written = list;
   written[1].returnValueSlot = 9;
   written[1].argumentSettings = {7};

@@ -1,12 +1,12 @@
-// The packed texts of a database data against a plain list of strings: the
-// same edits give the same texts, whatever their lengths and bytes.
+// Packed texts against a plain list of strings: the same edits give the same
+// texts, whatever their lengths and bytes.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "data/Game_DatabaseTexts.h"
+#include "data/PackedTexts.h"
 
 namespace {
 
@@ -15,10 +15,10 @@ namespace {
 const std::vector<std::string> SAMPLES = {
     "", "a", "Text of data 100", std::string("nul\0inside", 10), "\xE5\x89\xA3", std::string(300, 'x')};
 
-TEST(DatabaseTexts, EditsMatchAPlainList) {
+TEST(PackedTexts, EditsMatchAPlainList) {
   std::mt19937 random(37);
   for (int round = 0; round < 200; ++round) {
-    Game_DatabaseTexts texts;
+    PackedTexts texts;
     std::vector<std::string> plain;
     for (int step = 0; step < 30; ++step) {
       const std::string& sample = SAMPLES[random() % SAMPLES.size()];
@@ -56,21 +56,22 @@ TEST(DatabaseTexts, EditsMatchAPlainList) {
   }
 }
 
-TEST(DatabaseTexts, EqualTextsCompareEqualHoweverMade) {
-  Game_DatabaseTexts grown;
+TEST(PackedTexts, EqualTextsCompareEqualHoweverMade) {
+  PackedTexts grown;
   grown.push_back("keep");
   grown.push_back("drop");
   grown.resize(1);
-  EXPECT_EQ(grown, Game_DatabaseTexts({"keep"}));
+  EXPECT_EQ(grown, PackedTexts({"keep"}));
   grown.resize(0);
-  EXPECT_EQ(grown, Game_DatabaseTexts());
+  EXPECT_EQ(grown, PackedTexts());
   EXPECT_TRUE(grown.empty());
-  Game_DatabaseTexts set({"", "b"});
+  PackedTexts set({"", "b"});
   set.Set(0, "a longer first text than the inline size");
   set.Set(0, "a");
-  EXPECT_EQ(set, Game_DatabaseTexts({"a", "b"}));
-  EXPECT_NE(set, Game_DatabaseTexts({"a", "c"}));
-  EXPECT_NE(Game_DatabaseTexts({"ab", ""}), Game_DatabaseTexts({"a", "b"}));
+  EXPECT_EQ(set, PackedTexts({"a", "b"}));
+  EXPECT_NE(set, PackedTexts({"a", "c"}));
+  EXPECT_NE(PackedTexts({"ab", ""}), PackedTexts({"a", "b"}));
+  EXPECT_EQ(PackedTexts(3, "x"), PackedTexts({"x", "x", "x"}));
 }
 
 }  // namespace

@@ -1,20 +1,23 @@
 #pragma once
-// The texts of one database data in one block of bytes: their count, then
-// each text as its byte count and its bytes, in item order (counts as four
-// bytes in native order). A large User DB holds hundreds of thousands of
-// short texts; as strings of their own each took a string record and, past
-// fifteen bytes, an allocation besides: about five times the bytes of the
-// text. A data with no text but empty ones needs no allocation at all.
+// A list of texts in one block of bytes: their count, then each text as its
+// byte count and its bytes (counts as four bytes in native order). Records
+// held by the ten thousand keep their texts so: a large User DB holds
+// hundreds of thousands of short texts, and every common event a hundred
+// self-variable names, mostly empty; as strings of their own each took a
+// string record and, past fifteen bytes, an allocation besides. A list of
+// one or two empty texts needs no allocation at all.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class Game_DatabaseTexts {
+class PackedTexts {
  public:
-  Game_DatabaseTexts() = default;
-  Game_DatabaseTexts(std::initializer_list<std::string_view> texts);
+  PackedTexts() = default;
+  PackedTexts(std::initializer_list<std::string_view> texts);
+  // count copies of text.
+  PackedTexts(uint32_t count, std::string_view text) { assign(count, text); }
 
   uint32_t size() const;
   bool empty() const { return size() == 0; }
@@ -30,7 +33,7 @@ class Game_DatabaseTexts {
   void Assign(const std::vector<std::string>& texts);
   std::vector<std::string> ToVector() const;
 
-  bool operator==(const Game_DatabaseTexts&) const = default;
+  bool operator==(const PackedTexts&) const = default;
   bool operator==(const std::vector<std::string>& texts) const { return ToVector() == texts; }
 
  private:
