@@ -190,6 +190,7 @@ void FadeInLoadingScreen() {
 }  // namespace
 
 int32_t RunMain(int argc, const char* const* argv) {
+  PlatformKeepFreedMemoryForReuse();
   InstallRuntimeHooks();
   // The error report learns where events run and how the player answers it.
   InstallProcessingLocation();

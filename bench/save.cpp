@@ -13,6 +13,7 @@
 #include "data/Game_Variables.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/PlatformSystem.h"
 #include "presentation/Game_Pictures.h"
 #include "save/SaveManager.h"
 #include "tests/support/RuntimeReset.h"
@@ -34,6 +35,7 @@ const fixture::TempFolder& GameFolder() {
 }
 
 void MakeGame() {
+  PlatformKeepFreedMemoryForReuse();  // as the program's start does
   ResetRuntimeState();
   const std::string path = GameFolder().Path();
   fixture::WriteMinimalGame(path);

@@ -64,6 +64,10 @@ uint64_t PlatformAvailablePhysicalMemory();
 int64_t PlatformDiskFreeBytes(const std::string& path);
 // Resident memory of this process in bytes (0 when unknown).
 uint64_t PlatformWorkingSetBytes();
+// Keeps the heap's freed blocks up to a few screen images for reuse, so a
+// load or a scene change that frees and remakes them does not return the
+// pages to the system and fault them in again. Called once at start.
+void PlatformKeepFreedMemoryForReuse();
 
 // ---- Desktop and the program itself -------------------------------------------
 

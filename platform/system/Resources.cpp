@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -21,6 +22,25 @@ uint64_t PlatformAvailablePhysicalMemory() {
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
   return static_cast<uint64_t>(info.freeram) * info.mem_unit;
+}
+
+namespace {
+
+// Blocks below this come from the heap and are reused when freed; larger
+// ones (whole data files, sound banks) are mapped and returned at once.
+// 1280 x 720 pixels fit.
+constexpr int RESOURCE_HEAP_BLOCK_LIMIT = 4 << 20;
+// Freed memory at the heap's top kept rather than returned: two such blocks.
+constexpr int RESOURCE_HEAP_KEEP_BYTES = 8 << 20;
+
+}  // namespace
+
+// The allocator's own rule moves its limits with the sizes freed, and
+// whether two remade screen images are returned at each load then depends
+// on where they happened to lie: fixed limits make it the same every run.
+void PlatformKeepFreedMemoryForReuse() {
+  mallopt(M_MMAP_THRESHOLD, RESOURCE_HEAP_BLOCK_LIMIT);
+  mallopt(M_TRIM_THRESHOLD, RESOURCE_HEAP_KEEP_BYTES);
 }
 
 int64_t PlatformDiskFreeBytes(const std::string& path) {
