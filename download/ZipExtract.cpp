@@ -149,33 +149,67 @@ bool WriteEntry(unzFile archive, const std::string& root, const std::string& fol
 }
 
 // An archive without entries is its end record alone, which minizip does not
-// open (it never finds a record at the file's first byte).
-bool IsEmptyArchive(const std::string& path) {
+// open (it never finds a record at the file's first byte). bytes are the
+// archive's first ones, or all of it.
+bool IsEmptyArchive(const uint8_t* bytes, size_t size) {
+  if (size < ZIP_END_RECORD_BYTES || std::memcmp(bytes, "PK\x05\x06", 4) != 0) return false;
+  return std::all_of(bytes + 4, bytes + 20, [](uint8_t b) { return b == 0; }) &&
+         size == ZIP_END_RECORD_BYTES + (bytes[20] | bytes[21] << 8);
+}
+
+bool IsEmptyArchiveFile(const std::string& path) {
   std::ifstream in(PlatformResolvePath(path), std::ios::binary);
   std::vector<uint8_t> bytes(ZIP_END_RECORD_MAX_BYTES + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() < ZIP_END_RECORD_BYTES || std::memcmp(bytes.data(), "PK\x05\x06", 4) != 0) return false;
-  return std::all_of(bytes.begin() + 4, bytes.begin() + 20, [](uint8_t b) { return b == 0; }) &&
-         bytes.size() == ZIP_END_RECORD_BYTES + (bytes[20] | bytes[21] << 8);
+  return IsEmptyArchive(bytes.data(), static_cast<size_t>(in.gcount()));
 }
 
-}  // namespace
+// An archive held in memory as minizip reads it: a place in the bytes. A
+// place past the end reads nothing, as in a file.
+struct MemoryZip {
+  const uint8_t* bytes = nullptr;
+  uint64_t size = 0;
+  uint64_t position = 0;
+};
 
-bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
-                        ZipExtractReport* report, const ZipLimits& limits) {
-  ZipExtractReport local;
-  ZipExtractReport& out = report != nullptr ? *report : local;
-  out = ZipExtractReport();
-  unzFile archive = unzOpen64(PlatformResolvePath(zipPath).c_str());
-  if (archive == nullptr) return IsEmptyArchive(zipPath);
+voidpf OpenMemoryZip(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ReadMemoryZip(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* zip = static_cast<MemoryZip*>(stream);
+  if (zip->position >= zip->size) return 0;
+  const uLong count = static_cast<uLong>(std::min<uint64_t>(size, zip->size - zip->position));
+  std::memcpy(buffer, zip->bytes + zip->position, count);
+  zip->position += count;
+  return count;
+}
+
+uLong WriteMemoryZip(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T TellMemoryZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(stream)->position; }
+
+long SeekMemoryZip(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* zip = static_cast<MemoryZip*>(stream);
+  const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->position : origin == ZLIB_FILEFUNC_SEEK_END ? zip->size : 0;
+  if (offset > UINT64_MAX - base) return -1;
+  zip->position = base + offset;
+  return 0;
+}
+
+int CloseMemoryZip(voidpf, voidpf) { return 0; }
+
+int TestMemoryZipError(voidpf, voidpf) { return 0; }
+
+// Walks the open archive's entries into destination below root, then closes
+// it.
+void ExtractOpenZip(unzFile archive, const std::string& root, const std::string& destination, ZipExtractReport& out,
+                    const ZipLimits& limits) {
   std::string folderBelow = NormalizeSlashes(destination);
   while (!folderBelow.empty() && folderBelow.back() == '/') folderBelow.pop_back();
   // The destination's own levels are made below root like an entry's.
   if (PlatformLeadsThroughLink(root, folderBelow) || !PlatformMakeFoldersBelow(root, folderBelow)) {
     out.refusedNames.push_back(destination);
     unzClose(archive);
-    return true;
+    return;
   }
   int64_t total = 0;
   int32_t entries = 0;
@@ -217,5 +251,31 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, con
     if (out.sizeLimitReached) break;
   }
   unzClose(archive);
+}
+
+}  // namespace
+
+bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
+                        ZipExtractReport* report, const ZipLimits& limits) {
+  ZipExtractReport local;
+  ZipExtractReport& out = report != nullptr ? *report : local;
+  out = ZipExtractReport();
+  unzFile archive = unzOpen64(PlatformResolvePath(zipPath).c_str());
+  if (archive == nullptr) return IsEmptyArchiveFile(zipPath);
+  ExtractOpenZip(archive, root, destination, out, limits);
+  return true;
+}
+
+bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root,
+                             const std::string& destination, ZipExtractReport* report, const ZipLimits& limits) {
+  ZipExtractReport local;
+  ZipExtractReport& out = report != nullptr ? *report : local;
+  out = ZipExtractReport();
+  MemoryZip zip{bytes, size, 0};
+  zlib_filefunc64_def functions{OpenMemoryZip, ReadMemoryZip,  WriteMemoryZip,     TellMemoryZip,
+                                SeekMemoryZip, CloseMemoryZip, TestMemoryZipError, &zip};
+  unzFile archive = bytes == nullptr ? nullptr : unzOpen2_64("", &functions);
+  if (archive == nullptr) return bytes != nullptr && IsEmptyArchive(bytes, size);
+  ExtractOpenZip(archive, root, destination, out, limits);
   return true;
 }

@@ -8,6 +8,7 @@
 // symbolic link itself. Each file is written to a new file beside its place
 // and moved over the old one only when it arrived whole (its CRC matching),
 // so a damaged entry keeps the file that was there.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,3 +40,9 @@ struct ZipExtractReport {
 // cannot be opened; what was refused or failed is in report.
 bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
                         ZipExtractReport* report = nullptr, const ZipLimits& limits = ZipLimits());
+
+// The same for an archive held in memory (a fuzzing input, read without a
+// file).
+bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root,
+                             const std::string& destination, ZipExtractReport* report = nullptr,
+                             const ZipLimits& limits = ZipLimits());

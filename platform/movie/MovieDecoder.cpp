@@ -23,23 +23,41 @@ void LimitMovieAllocations(const MovieLibrary& ff, const MovieLimits& limits) {
   ff.av_max_alloc(static_cast<size_t>(limits.maxAllocationBytes));
 }
 
-// The file as FFmpeg reads it: a handle of the file-access table.
+// The file as FFmpeg reads it: a handle of the file-access table, or bytes
+// held in memory (handle 0).
 struct MovieFile {
   uint32_t handle = 0;
   int64_t size = -1;
+  const uint8_t* bytes = nullptr;
+  int64_t position = 0;
 };
 
 int ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* file = static_cast<MovieFile*>(opaque);
+  if (file->bytes != nullptr) {
+    const int64_t count = std::min<int64_t>(size, file->size - file->position);
+    if (count <= 0) return AVERROR_EOF;
+    std::memcpy(buffer, file->bytes + file->position, static_cast<size_t>(count));
+    file->position += count;
+    return static_cast<int>(count);
+  }
   const int64_t read = PlatformReadFile(buffer, size, file->handle);
   if (read <= 0) return AVERROR_EOF;
   return static_cast<int>(read);
+}
+
+int64_t SeekBytes(MovieFile& file, int64_t offset, int origin) {
+  const int64_t base = origin == 1 ? file.position : origin == 2 ? file.size : 0;
+  if (offset < -base || offset > file.size - base) return -1;
+  file.position = base + offset;
+  return file.position;
 }
 
 int64_t SeekFile(void* opaque, int64_t offset, int whence) {
   auto* file = static_cast<MovieFile*>(opaque);
   if (whence & AVSEEK_SIZE) return file->size;
   const int origin = (whence & ~AVSEEK_FORCE) == SEEK_CUR ? 1 : (whence & ~AVSEEK_FORCE) == SEEK_END ? 2 : 0;
+  if (file->bytes != nullptr) return SeekBytes(*file, offset, origin);
   if (PlatformSeekFile(file->handle, offset, origin) != 0) return -1;
   return PlatformTellFile(file->handle);
 }
@@ -205,14 +223,27 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& path, int32_t soundRate, const MovieLimits& limits) {
   State& s = *state_;
+  s.file.size = PlatformGetFileSize(path);
+  s.file.handle = PlatformOpenFile(path);
+  if (s.file.handle == 0 || s.file.size <= 0) return false;
+  return OpenStreams(soundRate, limits);
+}
+
+bool MovieDecoder::OpenBytes(const uint8_t* bytes, size_t size, int32_t soundRate, const MovieLimits& limits) {
+  State& s = *state_;
+  if (bytes == nullptr || size == 0) return false;
+  s.file.bytes = bytes;
+  s.file.size = static_cast<int64_t>(size);
+  return OpenStreams(soundRate, limits);
+}
+
+bool MovieDecoder::OpenStreams(int32_t soundRate, const MovieLimits& limits) {
+  State& s = *state_;
   // Without the libraries a movie is one that does not open.
   s.ff = OpenMovieLibrary();
   if (s.ff == nullptr) return false;
   LimitMovieAllocations(*s.ff, limits);
   s.packetsLeft = limits.maxPackets;
-  s.file.size = PlatformGetFileSize(path);
-  s.file.handle = PlatformOpenFile(path);
-  if (s.file.handle == 0 || s.file.size <= 0) return false;
   auto* buffer = static_cast<uint8_t*>(s.ff->av_malloc(AVIO_BUFFER_SIZE));
   if (buffer == nullptr) return false;
   s.io = s.ff->avio_alloc_context(buffer, AVIO_BUFFER_SIZE, 0, &s.file, ReadPacket, nullptr, SeekFile);

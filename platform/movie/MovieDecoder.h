@@ -49,6 +49,9 @@ class MovieDecoder {
   // decoded too, resampled to that rate. A video larger than limits allow
   // does not open.
   bool Open(const std::string& path, int32_t soundRate, const MovieLimits& limits = MovieLimits());
+  // The same for a movie held in memory (a fuzzing input, read without a
+  // file); the bytes must outlive the decoder.
+  bool OpenBytes(const uint8_t* bytes, size_t size, int32_t soundRate, const MovieLimits& limits);
   bool HasSound() const;
   // The sound decoded since the last call, oldest first.
   std::vector<MovieSound> TakeSound();
@@ -64,6 +67,8 @@ class MovieDecoder {
   bool Seek(int64_t ms);
 
  private:
+  bool OpenStreams(int32_t soundRate, const MovieLimits& limits);
+
   struct State;
   std::unique_ptr<State> state_;
 };

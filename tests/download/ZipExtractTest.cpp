@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -140,6 +141,62 @@ TEST_F(ZipExtract, AnArchiveThatCannotBeOpenedFailsAndAnEmptyOneWritesNothing) {
   EXPECT_TRUE(ExtractZipToFolder(Zip({}), GameFolder(), "Dest", &report));
   EXPECT_TRUE(report.Clean());
   EXPECT_EQ(report.filesWritten, 0);
+}
+
+// Every file below folder with its bytes, by relative name.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    files[name] = entry.is_directory() ? "(folder)" : ReadFile(entry.path());
+  }
+  return files;
+}
+
+// An archive held in memory unpacks as its file does: the same answer, the
+// same report and the same files, whole, damaged, cut or empty.
+TEST_F(ZipExtract, FromMemoryUnpacksAsFromItsFile) {
+  const std::string whole = ReadFile(Zip({{"Pic/", ""},
+                                          {"Pic/a.png", "png bytes"},
+                                          {"stored.txt", "kept as it is", false, false, true},
+                                          {"../climb.txt", "x"},
+                                          {"deep/er/b.txt", std::string(3000, 'b')}}));
+  std::string damaged = whole;
+  damaged[damaged.find("kept as it is") + 2] ^= 0x20;
+  const std::string empty = ReadFile(Zip({}));
+  const struct {
+    const char* name;
+    std::string bytes;
+    int32_t filesWritten;
+  } cases[] = {
+      {"whole", whole, 3},
+      {"damaged entry", damaged, 2},
+      {"cut in half", whole.substr(0, whole.size() / 2), 0},
+      {"end record cut off", whole.substr(0, whole.size() - 10), 0},
+      {"empty", empty, 0},
+      {"empty with a byte more", empty + "x", 0},
+      {"no archive", "<html>not an archive</html>", 0},
+      {"nothing", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = root_ / "case.zip";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    ZipExtractReport fromFile;
+    ZipExtractReport fromMemory;
+    const bool fileOpened = ExtractZipToFolder(path.string(), GameFolder(), "File", &fromFile);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    EXPECT_EQ(ExtractZipBytesToFolder(bytes, c.bytes.size(), GameFolder(), "Memory", &fromMemory), fileOpened);
+    EXPECT_EQ(fromMemory.filesWritten, c.filesWritten);
+    EXPECT_EQ(fromFile.filesWritten, c.filesWritten);
+    EXPECT_EQ(fromMemory.foldersMade, fromFile.foldersMade);
+    EXPECT_EQ(fromMemory.refusedNames, fromFile.refusedNames);
+    EXPECT_EQ(fromMemory.failedNames, fromFile.failedNames);
+    EXPECT_EQ(FilesBelow(root_ / "game" / "Memory"), FilesBelow(root_ / "game" / "File"));
+    fs::remove_all(root_ / "game" / "File");
+    fs::remove_all(root_ / "game" / "Memory");
+  }
 }
 
 TEST_F(ZipExtract, TheTotalUnpackedSizeIsBounded) {

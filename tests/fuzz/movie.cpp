@@ -1,6 +1,5 @@
 // A movie file (Ogg Theora, MP4 and what else FFmpeg opens): its frames and
 // its sound decoded, with a seek back.
-#include "platform/PlatformFileSource.h"
 #include "platform/movie/MovieDecoder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -19,13 +18,11 @@ constexpr int FRAME_LIMIT = 8;
 constexpr MovieLimits FUZZ_MOVIE_LIMITS{128 * 128, 32, 128 << 10};
 
 void Read(const uint8_t* data, size_t size) {
-  // A plain file: the archive layer's look for an archive standing in for
-  // each enclosing folder is the archive target's, and costs more here than
-  // the rest of a short input.
-  PlatformSetFileAccessSource(nullptr);
-  fuzz::WriteGameFile("Fuzzed.movie", data, size);
+  // Read from memory: writing each input to a file (truncated, written back
+  // on close) cost more than decoding a short one; the file path is the
+  // movie test's.
   MovieDecoder decoder;
-  if (!decoder.Open(fuzz::GameFolder() + "Fuzzed.movie", SOUND_RATE, FUZZ_MOVIE_LIMITS)) return;
+  if (!decoder.OpenBytes(data, size, SOUND_RATE, FUZZ_MOVIE_LIMITS)) return;
   MovieFrame frame;
   for (int i = 0; i < FRAME_LIMIT && decoder.Next(frame); ++i) decoder.TakeSound();
   if (decoder.Seek(0)) decoder.Next(frame);

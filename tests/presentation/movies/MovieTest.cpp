@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -229,6 +230,44 @@ TEST(DamagedMovie, GivesNoImage) {
     EXPECT_EQ(PlatformLoadImage(folder / c.name), -1) << c.name;
   }
   EXPECT_EQ(PlatformLoadImage(folder / "missing.ogv"), -1);
+}
+
+// A movie held in memory decodes as its file does, frame for frame, and
+// seeks back the same way (the memory reader's own positions: from the
+// start, the current place and the end); empty or cut bytes do not open.
+TEST_P(MovieTest, FromMemoryDecodesAsFromItsFile) {
+  ASSERT_TRUE(written_);
+  std::ifstream in(path_, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  MovieDecoder fromFile;
+  MovieDecoder fromMemory;
+  ASSERT_TRUE(fromFile.Open(path_, 48000));
+  ASSERT_TRUE(fromMemory.OpenBytes(bytes.data(), bytes.size(), 48000, MovieLimits()));
+  EXPECT_EQ(fromMemory.FrameCount(), fromFile.FrameCount());
+  EXPECT_EQ(fromMemory.DurationMs(), fromFile.DurationMs());
+  auto expectSameFrames = [&](int32_t count) {
+    MovieFrame a;
+    MovieFrame b;
+    for (int32_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(fromFile.Next(a)) << i;
+      ASSERT_TRUE(fromMemory.Next(b)) << i;
+      EXPECT_EQ(b.ms, a.ms) << i;
+      EXPECT_EQ(b.pixels, a.pixels) << i;
+    }
+  };
+  expectSameFrames(FRAMES);
+  MovieFrame end;
+  EXPECT_FALSE(fromMemory.Next(end));
+  for (const int64_t ms : {500, 0}) {
+    ASSERT_TRUE(fromFile.Seek(ms)) << ms;
+    ASSERT_TRUE(fromMemory.Seek(ms)) << ms;
+    expectSameFrames(3);
+  }
+
+  MovieDecoder empty;
+  EXPECT_FALSE(empty.OpenBytes(bytes.data(), 0, 0, MovieLimits()));
+  MovieDecoder cut;
+  EXPECT_FALSE(cut.OpenBytes(bytes.data(), 64, 0, MovieLimits()));
 }
 
 // Widths that are not a multiple of the colour converters' blocks, and an odd
