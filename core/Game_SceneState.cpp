@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "platform/PlatformWindow.h"
-
-namespace {
-
-constexpr int32_t OLD_TEXT_LAYOUT_MAX_VERSION = 202;
-
-}  // namespace
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -19,7 +14,7 @@ Game_SceneState::Game_SceneState(StartTag) { ResetMessageFields(); }
 
 void Game_SceneState::ResetMessageState() {
   ResetMessageFields();
-  oldTextLayout = GameDataVersion() <= OLD_TEXT_LAYOUT_MAX_VERSION ? 1 : 0;
+  oldTextLayout = GameDataVersion() <= DATA_VERSION_2_02 ? 1 : 0;
 }
 
 void Game_SceneState::ResetMessageFields() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
@@ -12,8 +13,6 @@ Game_System gSystem{Game_System::StartTag{}};
 
 namespace {
 
-// From this data version on the choice window's spacing follows the scale.
-constexpr int SYSTEM_CHOICE_SPACING_VERSION = 230;
 constexpr int32_t SYSTEM_CHOICE_SPACING_OLD = -999;
 
 float FrameFactorOfLevel(int32_t level) {
@@ -77,8 +76,7 @@ void Game_System::ResetScreenDefaults() {
   filter2.mode = 0;
   filter1.mode = 0;
 
-  choiceSpacingA =
-      GameDataVersion() >= SYSTEM_CHOICE_SPACING_VERSION ? 14 / std::max(gScreenScale, 1) : SYSTEM_CHOICE_SPACING_OLD;
+  choiceSpacingA = GameDataVersion() >= DATA_VERSION_2_30 ? 14 / std::max(gScreenScale, 1) : SYSTEM_CHOICE_SPACING_OLD;
   choiceSpacingB = choiceSpacingA;
 
   messageLanguage = -1;

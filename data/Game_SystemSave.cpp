@@ -9,6 +9,7 @@
 #include "data/Game_Database.h"
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -72,13 +73,13 @@ void ReadFirstFields(Game_System& system, SaveFieldReader& read) {
 // Versions up to 108: scrolling, transitions, party graphics, keys and the
 // music played by file name.
 void ReadPartyAndSoundFields(Game_System& system, SaveFieldReader& read, int16_t version) {
-  if (version <= 96) read.SkipInt32();
+  if (version <= SAVE_VERSION_LAST_SYSTEM_SPARE) read.SkipInt32();
   read.Int32(system.scrollLocked);
-  if (version >= 98) {
+  if (version >= SAVE_VERSION_TEXT_SHADOW) {
     read.Int32(system.textShadowOffset);
     read.Int32(system.windowMouseControl);
   }
-  if (version >= 100) {
+  if (version >= SAVE_VERSION_TRANSITIONS) {
     read.Int32(system.transitionNumber);
     read.Int32(system.transitionFrames);
     read.Byte(system.transitionOption);
@@ -89,24 +90,24 @@ void ReadPartyAndSoundFields(Game_System& system, SaveFieldReader& read, int16_t
       read.Int32(*value);
     }
   }
-  if (version >= 101) {
+  if (version >= SAVE_VERSION_KEY_CONFIG) {
     for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
       read.Int32(system.keyConfig.keyboardCodes[slot]);
       read.Int32(system.keyConfig.padMasks[slot]);
     }
   }
-  if (version >= 102) read.Int16(system.followerSpacing);
-  if (version >= 103) {
+  if (version >= SAVE_VERSION_FOLLOWER_SPACING) read.Int16(system.followerSpacing);
+  if (version >= SAVE_VERSION_MESSAGE_AFFIXES) {
     read.Text16(system.messagePrefixText);
     read.Text16(system.messageSuffixText);
   }
-  if (version >= 104) read.Int32(system.frameCounter);
-  if (version >= 106) {
+  if (version >= SAVE_VERSION_FRAME_COUNTER) read.Int32(system.frameCounter);
+  if (version >= SAVE_VERSION_VOLUME_PERCENTS) {
     for (int32_t* value : {&system.bgmVolumePercent, &system.bgsVolumePercent, &system.seVolumePercent}) {
       read.Int32(*value);
     }
   }
-  if (version >= 108) {
+  if (version >= SAVE_VERSION_MUSIC_FILE_NAMES) {
     read.Text16(system.bgmFileName);
     for (int32_t* value : {&system.bgmVolume, &system.bgmTempo, &system.bgmLoopValue}) read.Int32(*value);
     read.Text16(system.bgsFileName);
@@ -117,14 +118,14 @@ void ReadPartyAndSoundFields(Game_System& system, SaveFieldReader& read, int16_t
 // Versions 109 to 136: the spare texts, the cursor and the fields added one
 // at a time. Only the live record shows or hides the mouse cursor.
 void ReadTextAndViewFields(Game_System& system, SaveFieldReader& read, int16_t version, bool live) {
-  if (version >= 109) {
+  if (version >= SAVE_VERSION_SYSTEM_TEXTS) {
     read.Text16(system.systemTextA);
     read.Text16(system.systemTextB);
     read.Byte(system.mouseCursorShown);
     if (read.Ok() && live) PlatformShowMouseCursor(system.mouseCursorShown);
   }
-  if (version >= 110) read.Byte(system.followersFollow);
-  if (version >= 119) {
+  if (version >= SAVE_VERSION_FOLLOWERS_FOLLOW) read.Byte(system.followersFollow);
+  if (version >= SAVE_VERSION_MORE_SYSTEM_TEXTS) {
     read.Text16(system.systemTextC);
     read.Text16(system.systemTextE);
     read.Text16(system.systemTextD);
@@ -133,17 +134,24 @@ void ReadTextAndViewFields(Game_System& system, SaveFieldReader& read, int16_t v
   const struct {
     int16_t since;
     int32_t* field;
-  } laterFields[] = {
-      {121, &system.characterDrawValue}, {122, &system.textInputFontKind}, {124, &system.routeOverlap},
-      {126, &system.rubyFontSize},       {128, &system.bigChipMode},       {129, &system.pictureDrawModeDefault},
-      {129, &system.fontThickness},      {130, &system.mapFloatDrawing},   {131, &system.noTileLayersInSave},
-      {132, &system.diagonalPercentX},   {132, &system.diagonalPercentY},  {132, &system.cameraOffsetX},
-      {132, &system.cameraOffsetY}};
+  } laterFields[] = {{SAVE_VERSION_CHARACTER_DRAW_VALUE, &system.characterDrawValue},
+                     {SAVE_VERSION_TEXT_INPUT_FONT, &system.textInputFontKind},
+                     {SAVE_VERSION_ROUTE_OVERLAP, &system.routeOverlap},
+                     {SAVE_VERSION_RUBY_FONT_SIZE, &system.rubyFontSize},
+                     {SAVE_VERSION_BIG_CHIP_MODE, &system.bigChipMode},
+                     {SAVE_VERSION_PICTURE_DRAW_MODE, &system.pictureDrawModeDefault},
+                     {SAVE_VERSION_FONT_THICKNESS, &system.fontThickness},
+                     {SAVE_VERSION_MAP_FLOAT_DRAWING, &system.mapFloatDrawing},
+                     {SAVE_VERSION_NO_TILE_LAYERS_FLAG, &system.noTileLayersInSave},
+                     {SAVE_VERSION_CAMERA_OFFSET, &system.diagonalPercentX},
+                     {SAVE_VERSION_CAMERA_OFFSET, &system.diagonalPercentY},
+                     {SAVE_VERSION_CAMERA_OFFSET, &system.cameraOffsetX},
+                     {SAVE_VERSION_CAMERA_OFFSET, &system.cameraOffsetY}};
   for (const auto& later : laterFields) {
     if (version >= later.since) read.Int32(*later.field);
   }
-  if (version >= 134) read.Byte(system.inputFlagA);
-  if (version >= 136) read.Byte(system.inputFlagB);
+  if (version >= SAVE_VERSION_INPUT_FLAG_A) read.Byte(system.inputFlagA);
+  if (version >= SAVE_VERSION_INPUT_FLAG_B) read.Byte(system.inputFlagB);
 }
 
 // Version 137: the screen filters, both stages' targets and counters first,
@@ -273,7 +281,7 @@ bool Game_System::LoadState(SaveStream& stream) {
   ReadFirstFields(*this, read);
   ReadPartyAndSoundFields(*this, read, version);
   ReadTextAndViewFields(*this, read, version, live);
-  if (version >= 137) ReadScreenFilters(*this, read);
-  if (version >= 138) ReadLanguageAndFonts(*this, read, live);
+  if (version >= SAVE_VERSION_SCREEN_FILTERS) ReadScreenFilters(*this, read);
+  if (version >= SAVE_VERSION_LANGUAGE_AND_FONTS) ReadLanguageAndFonts(*this, read, live);
   return read.Ok();
 }

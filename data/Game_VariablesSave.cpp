@@ -10,12 +10,11 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "data/VariableIds.h"
 
 namespace {
 
-// From this save version on, strings carry a 32-bit length.
-constexpr int16_t SAVE_VERSION_STRING32 = 111;
 constexpr int32_t SAVE_MAX_VARIABLE_SETS = 9999;
 constexpr int32_t SAVE_MAX_COMMON_EVENTS = 10000;
 

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DataVersions.h"
 #include "core/DownloadProgress.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
@@ -30,8 +31,6 @@ namespace {
 SystemValueLinks gLinks;
 
 constexpr int32_t NO_VALUE = -1;
-constexpr int32_t RUNTIME_VERSION = 310;
-constexpr int32_t CHOICE_SPACING_DATA_VERSION = 230;
 constexpr int32_t TITLE_UPDATE_CAPTION = -10;
 constexpr int32_t PLAY_MS_MAX = 1999;
 constexpr int32_t WINDOW_SCALE_MIN_PERCENT = 25;
@@ -337,7 +336,7 @@ int32_t ReadLiveValue(int32_t n) {
     case 112: return gTestPlay != 0 ? 1 : 0;
     case 113:
     case 114: return 0;
-    case 115: return RUNTIME_VERSION;
+    case 115: return DATA_VERSION_RUNTIME;
     case 116: return GameWidth();
     case 117: return GameHeight();
     case 118: return static_cast<int8_t>(gBasicData.Option(BASIC_OPTION_CHIP_SIZE));
@@ -375,8 +374,7 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
     case 25: s.lastSaveSlot = value; return true;
     case 26:
     case 27:
-      if (gBasicData.DataVersion() >= CHOICE_SPACING_DATA_VERSION)
-        (n == 26 ? s.choiceSpacingA : s.choiceSpacingB) = value;
+      if (gBasicData.DataVersion() >= DATA_VERSION_2_30) (n == 26 ? s.choiceSpacingA : s.choiceSpacingB) = value;
       return true;
     case 28: s.frameCounter = value; return true;
     case 29: s.playTimeSeconds = value; return true;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "catalogue/MessageCatalogue.h"
+#include "core/DataVersions.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -40,8 +41,6 @@ constexpr int32_t FLAG_SIX_DIGITS = 0x1;
 constexpr int32_t FLAG_INDIRECT = 0x10;
 constexpr int32_t FLAG_CELLS = 0x20;
 constexpr int32_t COMMON_EVENT_MARK = 500000;
-constexpr int32_t PAGE_DATA_VERSION = 230;
-constexpr int32_t LAYER_TAG_DATA_VERSION = 203;
 constexpr int32_t OPTION_TALL_COLLISION = 9;
 
 // The run's one warning about a position outside the map.
@@ -104,7 +103,7 @@ int32_t CharacterField(Game_Character& c, int32_t field) {
     case 12: return event == nullptr ? 0 : event->activePage + 1;
     case 13:
       if (event == nullptr) return 0;
-      return pageless && gBasicData.DataVersion() >= PAGE_DATA_VERSION ? -1 : event->trigger;
+      return pageless && gBasicData.DataVersion() >= DATA_VERSION_2_30 ? -1 : event->trigger;
     case 14: return PageByte(event, 1);
     case 15: return PageByte(event, 2);
     case 16: return pageless ? 0 : PatternColumn(c);
@@ -182,7 +181,7 @@ void WarnOutsideMap(int32_t x, int32_t y, bool cells) {
   const int32_t limitX = gMap.GetWidth() * (cells ? 2 : 1);
   const int32_t limitY = gMap.GetHeight() * (cells ? 2 : 1);
   const bool outside = x < 0 || y < 0 || x >= limitX || y >= limitY;
-  if (!outside || gTestPlay == 0 || gBasicData.DataVersion() < PAGE_DATA_VERSION) return;
+  if (!outside || gTestPlay == 0 || gBasicData.DataVersion() < DATA_VERSION_2_30) return;
   if (!gPositionWarningPending || gSuppressPositionWarning != 0) return;
   gPositionWarningPending = false;
   ReportError(
@@ -198,7 +197,7 @@ int32_t PositionField(int32_t x, int32_t y, bool cells, int32_t field) {
   const int32_t cellY = cells ? y : static_cast<int32_t>(static_cast<uint32_t>(y) * 2u);
   switch (field) {
     case 0:
-      if (cells && gBasicData.DataVersion() < LAYER_TAG_DATA_VERSION) {
+      if (cells && gBasicData.DataVersion() < DATA_VERSION_2_03) {
         for (int32_t layer = 2; layer >= 0; --layer) {
           const int32_t tag = TagOfIndex(gMap.GetTileIndex(cellX, cellY, layer));
           if (tag != 0 || layer == 0) return tag;
