@@ -57,6 +57,13 @@ constexpr SoundWord SoundWordOf(int32_t word) {
           .mode = NibbleOf(word, 6)};
 }
 
+// The number branch: integer 1's nibble 0 the count of conditions; each
+// condition's word, nibble 0 the comparison and bit 4 the right side written
+// in the line.
+constexpr int32_t BranchConditionCountOf(int32_t word) { return NibbleOf(word, 0); }
+constexpr int32_t BranchComparisonOf(int32_t word) { return NibbleOf(word, 0); }
+constexpr bool IsBranchRightLiteral(int32_t word) { return BitOf(word, 4); }
+
 // The common-event call (integer 2): nibble 0 the number arguments, nibble 1
 // the text arguments, bit 12 + n the n-th text written in the line (only
 // eight can be), bit 24 a value is handed back.
@@ -76,6 +83,10 @@ struct TextConditionWord {
 constexpr TextConditionWord TextConditionWordOf(int32_t word) {
   return {.left = word & 0xFFFFFF, .rightIsVariable = NibbleOf(word, 6) != 0, .comparison = NibbleOf(word, 7)};
 }
+
+// The older screen-colour line (integer 1): the red, green and blue
+// percentages in bytes 0, 1 and 2.
+constexpr int32_t ColorPercentOf(int32_t word, int channel) { return (word >> (8 * channel)) & 0xFF; }
 
 // The transition setting (integer 2): bits 0-15 the frames, bit 16 its option.
 constexpr int32_t TransitionFramesOf(int32_t word) { return word & 0xFFFF; }
@@ -110,13 +121,36 @@ constexpr KeyInputForm ReadKeyInputForm(int32_t word) {
 }
 constexpr int32_t KeyLineKindOf(int32_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word) >> 28); }
 constexpr int32_t EnableKeysModeOf(int32_t word) { return (word >> 8) & 0x3; }
+// The simulated mouse line: bits 0-2 the left, right and middle buttons, bit
+// 3 the position follows, bit 4 the wheel follows.
+enum MouseButtonBit : int { MOUSE_BIT_LEFT = 0, MOUSE_BIT_RIGHT = 1, MOUSE_BIT_MIDDLE = 2 };
+constexpr bool SimulatesMouseButton(int32_t word, MouseButtonBit button) { return BitOf(word, button); }
+constexpr bool SimulatesMousePosition(int32_t word) { return BitOf(word, 3); }
+constexpr bool SimulatesWheel(int32_t word) { return BitOf(word, 4); }
+// The enable-devices line: nibble 0 the device, bit 8 set to disable.
+constexpr int32_t EnabledDeviceOf(int32_t word) { return NibbleOf(word, 0); }
+constexpr bool DisablesDevice(int32_t word) { return BitOf(word, 8); }
 
 // The choice (integer 1): nibble 1 the cancel choice plus 2, nibble 2 its options.
 constexpr int32_t ChoiceCancelIndexOf(int32_t word) { return NibbleOf(word, 1) - 2; }
 constexpr int32_t ChoiceOptionsOf(int32_t word) { return NibbleOf(word, 2); }
 
-// The party-graphics command (integer 1): nibble 1 the setting.
+// The party-graphics command (integer 1): nibble 0 the operation, nibble 1
+// the setting, bit 8 the name is read through a variable.
+constexpr int32_t PartyOperationOf(int32_t word) { return NibbleOf(word, 0); }
 constexpr int32_t PartySettingOf(int32_t word) { return NibbleOf(word, 1); }
+constexpr bool IsPartyNameIndirect(int32_t word) { return BitOf(word, 8); }
+
+// The string command's flags (integer 2): nibble 0 where the text comes from;
+// the rest is the variable operation's form.
+constexpr int32_t StringSourceOf(int32_t flags) { return NibbleOf(flags, 0); }
+
+// The extended variable query's flags (integer 2) share the variable
+// operation's six digits, indirect destination and assignment; besides, bit 5
+// positions in cells, nibble 3 what is queried, bits 16-23 a position's field.
+constexpr int32_t QueryKindOf(int32_t flags) { return NibbleOf(flags, 3); }
+constexpr bool IsQueryInCells(int32_t flags) { return BitOf(flags, 5); }
+constexpr int32_t QueryPositionFieldOf(int32_t flags) { return (flags >> 16) & 0xFF; }
 
 // The database command's flags (integer 4): nibble 0 where the destination
 // comes from, 1 the assignment, 2 the database, 3 the direction.

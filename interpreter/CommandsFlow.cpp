@@ -24,10 +24,10 @@ struct NumberCondition {
 
 NumberCondition ReadNumberCondition(const Game_EventCommand& line, uint32_t i) {
   const int32_t word = line.ints.Get(4 + 3 * i);
-  return {line.ints.Get(2 + 3 * i), line.ints.Get(3 + 3 * i), word & 0xF, (word & 0x10) != 0};
+  return {line.ints.Get(2 + 3 * i), line.ints.Get(3 + 3 * i), BranchComparisonOf(word), IsBranchRightLiteral(word)};
 }
 
-int32_t ConditionCount(const Game_EventCommand& line) { return line.ints.Get(1) & 0xF; }
+int32_t ConditionCount(const Game_EventCommand& line) { return BranchConditionCountOf(line.ints.Get(1)); }
 
 // The number (from 1) of the first of count conditions that holds, 0 when none.
 template <typename Holds>

@@ -249,14 +249,14 @@ bool Game_Interpreter::ExecuteSimulateKey() {
       break;
     case 1: forced.keys[ClampScanCode(GetNumber(line.ints.Get(2)))] = 1; break;
     case 2:
-      if ((packed & 0x01) != 0) forced.mouseLeft = 1;
-      if ((packed & 0x02) != 0) forced.mouseRight = 1;
-      if ((packed & 0x04) != 0) forced.mouseMiddle = 1;
-      if ((packed & 0x08) != 0) {
+      if (SimulatesMouseButton(packed, MOUSE_BIT_LEFT)) forced.mouseLeft = 1;
+      if (SimulatesMouseButton(packed, MOUSE_BIT_RIGHT)) forced.mouseRight = 1;
+      if (SimulatesMouseButton(packed, MOUSE_BIT_MIDDLE)) forced.mouseMiddle = 1;
+      if (SimulatesMousePosition(packed)) {
         forced.mouseX = GetNumber(line.ints.Get(2));
         forced.mouseY = GetNumber(line.ints.Get(3));
       }
-      if ((packed & 0x10) != 0) {
+      if (SimulatesWheel(packed)) {
         forced.wheelSet = 1;
         forced.wheel = GetNumber(line.ints.Get(2));
       }
@@ -283,8 +283,8 @@ bool Game_Interpreter::ExecuteEnableKeys() {
       break;
     }
     case 1: {
-      const uint8_t enable = (packed & 0x100) == 0 ? 1 : 0;
-      switch (packed & 0xF) {
+      const uint8_t enable = DisablesDevice(packed) ? 0 : 1;
+      switch (EnabledDeviceOf(packed)) {
         case 0:
           // -1 as stored (not as a value) stands for every key.
           if (line.ints.Get(2) == -1) {

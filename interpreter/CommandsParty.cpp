@@ -112,7 +112,7 @@ void ApplySetting(int32_t setting) {
 bool Game_Interpreter::ExecutePartyGraphic() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t packed = line.ints.Get(1);
-  const int32_t operation = packed & 0x0F;
+  const int32_t operation = PartyOperationOf(packed);
   // Every follower's sprite applies its shadow again.
   for (Game_Character& follower : gPlayer.followers) {
     follower.appliedShadow = -1;
@@ -135,7 +135,7 @@ bool Game_Interpreter::ExecutePartyGraphic() {
   }
   std::string name;
   if (operation >= PARTY_INSERT && operation <= PARTY_REMOVE_BY_NAME) {
-    if ((packed & 0x100) != 0) {
+    if (IsPartyNameIndirect(packed)) {
       name = GetString(line.ints.Get(3));
       if (name == ERROR_TEXT) name = GetString(GetNumber(line.ints.Get(3)));
     } else if (!line.strings.empty()) {

@@ -86,7 +86,7 @@ bool Game_Interpreter::ExecuteScreenColor() {
   if (line.ints.size() >= 4) {
     for (int i = 0; i < 3; ++i) percents[i] = GetNumber(line.ints.Get(3 + i));
   } else {
-    for (int i = 0; i < 3; ++i) percents[i] = (packed >> (8 * i)) & 0xFF;
+    for (int i = 0; i < 3; ++i) percents[i] = ColorPercentOf(packed, i);
   }
   const int32_t red = ChannelOfPercent(percents[0]);
   const int32_t green = ChannelOfPercent(percents[1]);

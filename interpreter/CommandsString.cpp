@@ -14,6 +14,7 @@
 #include "core/ErrorReport.h"
 #include "data/Game_Variables.h"
 #include "interpreter/CommandSupport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/CommandsStringFiles.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/ProcessingLocation.h"
@@ -159,7 +160,7 @@ std::string ReplaceInCompiledText(const std::string& text, const std::string& se
 bool Game_Interpreter::ExecuteSetString() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(2);
-  const int32_t sourceKind = flags & 0xF;
+  const int32_t sourceKind = StringSourceOf(flags);
   const StringOperation operation = OperationOf(flags);
   int32_t destination = line.ints.Get(1);
   if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);

@@ -17,9 +17,11 @@
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/AutoTileChips.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/InterpreterFrame.h"
+#include "interpreter/VariableOperationForm.h"
 #include "map/CharacterSprite.h"
 #include "map/Game_Event.h"
 #include "map/Game_Map.h"
@@ -37,9 +39,6 @@ enum QueryKind : int32_t {
   QUERY_PICTURE = 4,
 };
 
-constexpr int32_t FLAG_SIX_DIGITS = 0x1;
-constexpr int32_t FLAG_INDIRECT = 0x10;
-constexpr int32_t FLAG_CELLS = 0x20;
 constexpr int32_t COMMON_EVENT_MARK = 500000;
 constexpr int32_t OPTION_TALL_COLLISION = 9;
 
@@ -276,20 +275,20 @@ bool Game_Interpreter::ExecuteSetVariableEx() {
   const int32_t flags = line.ints.Get(2);
   int32_t target = line.ints.Get(1);
   int32_t current = GetNumber(target);
-  if (flags & FLAG_INDIRECT) {
+  if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) {
     target = current < VAR_ID_REFERENCE_MIN ? VAR_ID_VARIABLE_BASE + current : current;
     current = GetNumber(target);
   }
   int32_t value = 0;
-  switch ((flags >> 12) & 0xF) {
+  switch (QueryKindOf(flags)) {
     case QUERY_CHARACTER: {
       Game_Character* character = GetCharacter(line.ints.Get(3));
       value = character == nullptr ? -1 : CharacterField(*character, line.ints.Get(4));
       break;
     }
     case QUERY_POSITION:
-      value = PositionField(GetNumber(line.ints.Get(3)), GetNumber(line.ints.Get(4)), (flags & FLAG_CELLS) != 0,
-                            (flags >> 16) & 0xFF);
+      value = PositionField(GetNumber(line.ints.Get(3)), GetNumber(line.ints.Get(4)), IsQueryInCells(flags),
+                            QueryPositionFieldOf(flags));
       break;
     case QUERY_OTHER: value = OtherField(*this, line.ints.Get(3)); break;
     case QUERY_PICTURE: value = gPictures.GetPictureInfo(GetNumber(line.ints.Get(3)), line.ints.Get(4)); break;
@@ -297,7 +296,7 @@ bool Game_Interpreter::ExecuteSetVariableEx() {
   }
   gMap.refreshRequested = 1;
   int32_t result = 0;
-  switch ((flags >> 8) & 0xF) {
+  switch (AssignmentOf(flags)) {
     case 0: result = value; break;
     case 1: result = ClampCalcResult(int64_t{current} + value); break;
     case 2: result = ClampCalcResult(int64_t{current} - value); break;
@@ -309,7 +308,7 @@ bool Game_Interpreter::ExecuteSetVariableEx() {
     case 8: result = WrapAbs(value); break;
     default: return true;
   }
-  SetNumber(target, ClampToSixDigits((flags & FLAG_SIX_DIGITS) != 0, result));
+  SetNumber(target, ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result));
   return true;
 }
 

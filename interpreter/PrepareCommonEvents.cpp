@@ -14,6 +14,7 @@
 #include "data/Game_Variables.h"
 #include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
+#include "interpreter/CommandWords.h"
 #include "interpreter/EventCommandCodes.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/LabelSearch.h"
@@ -165,7 +166,7 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
   Game_EventCommand& line = lines[static_cast<size_t>(index)];
   line.SetCode(CMD_BRANCH_NUMBER);
   line.prepared.Reset();
-  const int32_t count = line.ints.Get(1) & 0xF;
+  const int32_t count = BranchConditionCountOf(line.ints.Get(1));
   if (count > BRANCH_MAX_CONDITIONS) return;
   Game_PreparedValues values;
   Game_JumpTargets targets;
@@ -177,11 +178,11 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     const int32_t word = line.ints.Get(4 + at);
     if (left > BRANCH_LEFT_MAX) return;
     const Game_PreparedCell* leftValue = ResolveOperand(left, false, commonEvent, true);
-    const Game_PreparedCell* rightValue = ResolveOperand(right, (word & 0x10) != 0, commonEvent, true);
+    const Game_PreparedCell* rightValue = ResolveOperand(right, IsBranchRightLiteral(word), commonEvent, true);
     if (leftValue == nullptr || rightValue == nullptr) return;
     values.push_back(leftValue);
     values.push_back(rightValue);
-    targets[static_cast<uint32_t>(2 + i)] = word & 0xF;
+    targets[static_cast<uint32_t>(2 + i)] = BranchComparisonOf(word);
   }
   // The labels of the branch: its case lines in order, its else line, up to its end.
   int32_t labels[BRANCH_MAX_LABELS];
@@ -297,17 +298,17 @@ bool PrepareDbNames(Game_EventCommand& line, int32_t slot) {
 // database slot, the item. Value pointers: the data number, the variable.
 void PrepareDbOperation(Game_EventCommand& line, int32_t commonEvent) {
   if (line.ints.size() < 6) return;
-  const int32_t slot = (line.ints[4] >> 8) & 0xF;
+  const int32_t slot = DatabaseSelectorOf(line.ints[4]);
   if (slot >= DB_SLOT_COUNT || !PrepareDbNames(line, slot)) return;
   const int32_t flags = line.ints[4];
   const int32_t type = line.ints[1];
   const int32_t data = line.ints[2];
   const int32_t item = line.ints[3];
   const int32_t variable = line.ints[5];
-  const int32_t direction = (flags >> 12) & 0xF;
+  const int32_t direction = DatabaseDirectionOf(flags);
   // Names left unresolved stay with the handler, which reports them.
   constexpr int32_t NAME_FLAGS = DB_FLAG_TYPE_NAME | DB_FLAG_DATA_NAME | DB_FLAG_ITEM_NAME;
-  if ((flags & 0xF) != 0 || (flags & NAME_FLAGS) != 0 || direction > DB_FAST_READ) return;
+  if (DatabaseSourceModeOf(flags) != 0 || (flags & NAME_FLAGS) != 0 || direction > DB_FAST_READ) return;
   if (!IsNumberVariableId(variable) || variable > PREPARE_OPERAND_MAX) return;
   // A read into a literal stores nothing: the handler does that.
   if (direction == DB_FAST_READ && variable < VAR_ID_REFERENCE_MIN) return;
@@ -323,7 +324,7 @@ void PrepareDbOperation(Game_EventCommand& line, int32_t commonEvent) {
   if (dataValue == nullptr || variableValue == nullptr) return;
   const bool withinType = data < VAR_ID_REFERENCE_MIN && data < database.GetDataCount(type) && slot != DB_SLOT_VARIABLE;
   line.prepared.Fill().jumpTargets = {
-      1, code - DB_ITEM_CODE_NUMBER, (flags >> 4) & 0xF, direction, withinType ? 1 : 0, slot, item};
+      1, code - DB_ITEM_CODE_NUMBER, DatabaseAssignmentOf(flags), direction, withinType ? 1 : 0, slot, item};
   line.prepared.Fill().valuePointers = {dataValue, variableValue};
   line.SetCode(CMD_FAST_DB_WRITE + direction);
 }
