@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "core/ErrorBoxText.h"
 #include "core/Globals.h"
-#include "core/OverlayFont.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/ErrorBoxText.h"
+#include "presentation/OverlayFont.h"
 
 namespace {
 

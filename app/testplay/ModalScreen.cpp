@@ -2,11 +2,11 @@
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
-#include "core/OverlayFont.h"
 #include "core/input/InputState.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "presentation/OverlayFont.h"
 
 namespace {
 

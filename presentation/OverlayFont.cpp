@@ -1,4 +1,4 @@
-#include "core/OverlayFont.h"
+#include "presentation/OverlayFont.h"
 
 #include "catalogue/MessageCatalogue.h"
 #include "platform/PlatformFont.h"

@@ -1,4 +1,4 @@
-#include "core/ErrorBoxText.h"
+#include "presentation/ErrorBoxText.h"
 
 namespace {
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ErrorBoxText.h"
+#include "presentation/ErrorBoxText.h"
 
 namespace {
 
