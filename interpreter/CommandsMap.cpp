@@ -138,7 +138,7 @@ bool Game_Interpreter::ExecuteEraseEvent() {
 
 bool Game_Interpreter::ExecuteFreezeMapView() {
   gSystem.mapSceneShown = 0;
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, gSceneState.frozenImage, 1);
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(gSceneState.frozenImage), 1);
   return true;
 }
 

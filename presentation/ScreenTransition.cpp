@@ -10,7 +10,7 @@ constexpr int32_t TRANSITION_BORDER_RANGE = 64;
 
 // The second phase fades the cleared screen into the newly drawn scene.
 void StartSecondPhase(Game_SceneState& state) {
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, state.captureImage);
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.captureImage));
   state.captureRequested = false;
   state.screenFrozen = false;
   state.transitionTimer = state.transitionTotal;
@@ -28,14 +28,21 @@ void EndTransition(Game_SceneState& state) {
 
 }  // namespace
 
+int32_t TakeScreenImage(int32_t& image) {
+  if (image == -1) {
+    const int32_t width = gScreenScale * (gScreenWidth / gScreenScale);
+    const int32_t height = gScreenScale * (gScreenHeight / gScreenScale);
+    image = PlatformMakeImage(width, height, 0);
+  }
+  return image;
+}
+
 void RemakeScreenGraphics(Game_SceneState& state) {
   PlatformDeleteImage(state.captureImage);
   PlatformDeleteImage(state.frozenImage);
   state.reservedCommonEvent = -1;
-  const int32_t width = gScreenScale * (gScreenWidth / gScreenScale);
-  const int32_t height = gScreenScale * (gScreenHeight / gScreenScale);
-  state.captureImage = PlatformMakeImage(width, height, 0);
-  state.frozenImage = PlatformMakeImage(width, height, 0);
+  state.captureImage = -1;
+  state.frozenImage = -1;
 }
 
 void ReleaseScreenGraphics(Game_SceneState& state) {
@@ -54,7 +61,7 @@ void ReleaseScreenGraphics(Game_SceneState& state) {
 bool PrepareTransition(Game_SceneState& state) {
   if (state.windowShowing || state.transitionActive) return false;
   state.screenFrozen = true;
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, state.captureImage, 1);
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.captureImage), 1);
   return true;
 }
 
@@ -84,10 +91,10 @@ void DrawTransition(Game_SceneState& state) {
     const int32_t shown = state.transitionRemaining * 255 / state.transitionTotal;
     if (state.transitionRunFadeOnly == 1) {
       PlatformSetBlendMode(BLEND_MODE_ALPHA, shown);
-      PlatformDrawImage(0, 0, state.captureImage, 0);
+      PlatformDrawImage(0, 0, TakeScreenImage(state.captureImage), 0);
     } else {
       PlatformSetBlendMode(BLEND_MODE_ALPHA, 255);
-      PlatformDrawImageBlended(0, 0, state.captureImage, 0, state.transitionRunImage, 255 - shown,
+      PlatformDrawImageBlended(0, 0, TakeScreenImage(state.captureImage), 0, state.transitionRunImage, 255 - shown,
                                TRANSITION_BORDER_RANGE);
     }
     return;
@@ -99,7 +106,7 @@ void DrawTransition(Game_SceneState& state) {
   EndTransition(state);
 }
 
-void DrawCapturedScreen(const Game_SceneState& state) {
+void DrawCapturedScreen(Game_SceneState& state) {
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformDrawImage(0, 0, state.frozenImage, 0);
+  PlatformDrawImage(0, 0, TakeScreenImage(state.frozenImage), 0);
 }

@@ -3,10 +3,16 @@
 // fields and its two screen-size images: the capture a transition starts
 // from and the frozen map view. (The transition image itself is chosen by
 // Game_SceneState::SetTransitionImage.)
+#include <cstdint>
+
 class Game_SceneState;
 
-// Deletes and makes again the two screen-size images; forgets a reserved
-// common event.
+// One of the two screen-size images (captureImage, frozenImage), made blank
+// when it is -1. They are made on first use: most runs never show a
+// transition or a frozen still, and each is a screen of pixels.
+int32_t TakeScreenImage(int32_t& image);
+// Deletes the two screen-size images, so that they are made blank again
+// when next used; forgets a reserved common event.
 void RemakeScreenGraphics(Game_SceneState& state);
 // Deletes every image the state holds, so that a state replacing it owns
 // none of them.
@@ -27,4 +33,4 @@ void BeginTransition(Game_SceneState& state);
 // phase, or ends it.
 void DrawTransition(Game_SceneState& state);
 // The frozen still, drawn in place of the map scene.
-void DrawCapturedScreen(const Game_SceneState& state);
+void DrawCapturedScreen(Game_SceneState& state);

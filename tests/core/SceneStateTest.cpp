@@ -68,7 +68,13 @@ TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
   const int32_t before = PlatformGetImageHandleCount();
   Game_SceneState state;
   RemakeScreenGraphics(state);
+  // The two screen-size images are made when first used, screen size.
+  EXPECT_EQ(PlatformGetImageHandleCount(), before);
+  EXPECT_EQ(TakeScreenImage(state.captureImage), state.captureImage);
+  EXPECT_NE(TakeScreenImage(state.frozenImage), -1);
   RemakeScreenGraphics(state);
+  TakeScreenImage(state.captureImage);
+  TakeScreenImage(state.frozenImage);
   EXPECT_EQ(PlatformGetImageHandleCount(), before + 2);
   int32_t width = 0;
   int32_t height = 0;

@@ -71,6 +71,19 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
 }
 
+TEST_F(TransitionTest, NothingCapturedYetShowsBlack) {
+  // The frozen still and a transition started from no capture show the
+  // blank screen-size image, made when first drawn.
+  Fill(240, 0, 0);
+  DrawCapturedScreen(gSceneState);
+  EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
+  Fill(240, 0, 0);
+  gSceneState.SetTransitionImage(-1, 20, false);
+  BeginTransition(gSceneState);
+  DrawTransition(gSceneState);
+  EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
+}
+
 TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
   // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
   InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
