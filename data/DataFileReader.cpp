@@ -15,7 +15,7 @@ constexpr int32_t FORM_B_BLOCK_OFFSET = 19;
 
 }  // namespace
 
-DataFileReader::DataFileReader(std::vector<uint8_t> bytes) { LoadBytes(std::move(bytes)); }
+DataFileReader::DataFileReader(const std::vector<uint8_t>& bytes) { LoadBytes(bytes); }
 
 bool DataFileReader::LoadFile(const std::string& path) {
   Release();
@@ -23,16 +23,24 @@ bool DataFileReader::LoadFile(const std::string& path) {
   if (size < 0 || size > DATA_FILE_MAX_SIZE) return false;
   const auto handle = PlatformOpenFile(path.c_str(), 0);
   if (handle == 0) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-  const bool read = size == 0 || PlatformReadFile(bytes.data(), static_cast<size_t>(size), handle) == size;
+  // Read straight into a buffer left unfilled: the read writes every byte.
+  auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+  const bool read = size == 0 || PlatformReadFile(bytes.get(), static_cast<size_t>(size), handle) == size;
   PlatformCloseFile(handle);
   if (!read) return false;
-  LoadBytes(std::move(bytes));
+  Take(std::move(bytes), static_cast<int32_t>(size));
   return true;
 }
 
-void DataFileReader::LoadBytes(std::vector<uint8_t> bytes) {
+void DataFileReader::LoadBytes(const std::vector<uint8_t>& bytes) {
+  auto copy = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
+  if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+  Take(std::move(copy), static_cast<int32_t>(bytes.size()));
+}
+
+void DataFileReader::Take(std::unique_ptr<uint8_t[]> bytes, int32_t size) {
   buffer_ = std::move(bytes);
+  size_ = size;
   position_ = 0;
   damaged_ = false;
   form_ = DataHeaderForm::DATA_HEADER_PLAIN;
@@ -42,7 +50,8 @@ void DataFileReader::LoadBytes(std::vector<uint8_t> bytes) {
 }
 
 void DataFileReader::Release() {
-  std::vector<uint8_t>().swap(buffer_);
+  buffer_.reset();
+  size_ = 0;
   position_ = 0;
 }
 
@@ -59,7 +68,7 @@ DataHeaderForm DataFileReader::ClassifyHeader(char kindLetter) const {
   return DataHeaderForm::DATA_HEADER_SCRAMBLED;
 }
 
-void DataFileReader::Unscramble(int32_t start) { ScrambleBuffer(buffer_.data(), start, Size(), 3, seeds_, 0, nullptr); }
+void DataFileReader::Unscramble(int32_t start) { ScrambleBuffer(buffer_.get(), start, Size(), 3, seeds_, 0, nullptr); }
 
 bool DataFileReader::OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte) {
   position_ = 0;
@@ -109,7 +118,7 @@ bool DataFileReader::OpenMapHeader() {
   verifies_ = seeds_[0] != 0 || seeds_[1] != 0 || seeds_[2] != 0;
   textIsUtf8 = ByteAt(16) == 'U';
   scrambleStart_ = DATA_MAP_HEADER_SIZE;
-  const bool plain = std::memcmp(buffer_.data() + 10, "KIVOM", 5) == 0;
+  const bool plain = std::memcmp(buffer_.get() + 10, "KIVOM", 5) == 0;
   form_ = plain ? DataHeaderForm::DATA_HEADER_PLAIN : DataHeaderForm::DATA_HEADER_SCRAMBLED;
   if (!plain) Unscramble(DATA_MAP_HEADER_SIZE);
   position_ = DATA_MAP_HEADER_SIZE;
@@ -119,7 +128,7 @@ bool DataFileReader::OpenMapHeader() {
 bool DataFileReader::VerifyByteSum() {
   if (!verifies_) return true;
   uint8_t expected = ByteAt(2);
-  return ScrambleBuffer(buffer_.data(), scrambleStart_, position_, 0, nullptr, 3, &expected);
+  return ScrambleBuffer(buffer_.get(), scrambleStart_, position_, 0, nullptr, 3, &expected);
 }
 
 uint8_t DataFileReader::ReadByte() {
@@ -137,7 +146,7 @@ int16_t DataFileReader::ReadInt16() {
     damaged_ = true;
     return 0;
   }
-  const uint8_t* p = buffer_.data() + position_;
+  const uint8_t* p = buffer_.get() + position_;
   position_ += 2;
   return static_cast<int16_t>(p[0] | (p[1] << 8));
 }
@@ -147,7 +156,7 @@ int32_t DataFileReader::ReadInt32() {
     damaged_ = true;
     return 0;
   }
-  const uint8_t* p = buffer_.data() + position_;
+  const uint8_t* p = buffer_.get() + position_;
   position_ += 4;
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
@@ -170,7 +179,7 @@ std::string DataFileReader::ReadText(int32_t byteCount) {
     damaged_ = true;
     return std::string();
   }
-  const uint8_t* bytes = buffer_.data() + position_;
+  const uint8_t* bytes = buffer_.get() + position_;
   position_ += byteCount;
   const void* nul = std::memchr(bytes, 0, static_cast<size_t>(byteCount));
   const int32_t length = nul ? static_cast<int32_t>(static_cast<const uint8_t*>(nul) - bytes) : byteCount;
@@ -188,7 +197,7 @@ bool DataFileReader::ReadBytes(uint8_t* destination, int32_t count) {
     damaged_ = true;
     return false;
   }
-  if (count > 0) std::memcpy(destination, buffer_.data() + position_, static_cast<size_t>(count));
+  if (count > 0) std::memcpy(destination, buffer_.get() + position_, static_cast<size_t>(count));
   position_ += count;
   return true;
 }

@@ -10,6 +10,8 @@
 // marks the reader damaged. Loaders test IsDamaged() and take their own
 // reaction to a damaged file; nothing is ever read past the buffer.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,14 @@ constexpr int64_t DATA_FILE_MAX_SIZE = 512LL * 1024 * 1024;
 class DataFileReader {
  public:
   DataFileReader() = default;
-  explicit DataFileReader(std::vector<uint8_t> bytes);
+  explicit DataFileReader(const std::vector<uint8_t>& bytes);
 
   // Reads the whole file through the platform file layer (archive aware).
   // False when it cannot be opened, is larger than DATA_FILE_MAX_SIZE or
   // cannot be read whole.
   bool LoadFile(const std::string& path);
-  // Takes a file already in memory.
-  void LoadBytes(std::vector<uint8_t> bytes);
+  // A copy of a file already in memory.
+  void LoadBytes(const std::vector<uint8_t>& bytes);
   void Release();
 
   // Header forms. Each Open… call classifies the header, unscrambles the body
@@ -88,11 +90,12 @@ class DataFileReader {
   int32_t Position() const { return position_; }
   // Moves the cursor to an absolute offset; outside the buffer: damaged.
   bool Seek(int32_t position);
-  int32_t Size() const { return static_cast<int32_t>(buffer_.size()); }
+  int32_t Size() const { return size_; }
   int32_t Remaining() const { return Size() - position_; }
   // The byte at an absolute offset, 0 outside the buffer.
   uint8_t ByteAt(int32_t offset) const;
-  const std::vector<uint8_t>& Bytes() const { return buffer_; }
+  // The whole file, for a loader that unscrambles it whole before reading.
+  std::span<uint8_t> Bytes() { return {buffer_.get(), static_cast<size_t>(size_)}; }
 
   // Set from the header; when clear every string read is converted from the
   // data's code page. Keeps its value between loads.
@@ -103,8 +106,10 @@ class DataFileReader {
   bool OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte);
   void Unscramble(int32_t start);
   std::string ConvertText(const uint8_t* bytes, int32_t length) const;
+  void Take(std::unique_ptr<uint8_t[]> bytes, int32_t size);
 
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  int32_t size_ = 0;
   int32_t position_ = 0;
   bool damaged_ = false;
   DataHeaderForm form_ = DataHeaderForm::DATA_HEADER_PLAIN;

@@ -140,7 +140,7 @@ void EndForMissingDatabaseFile(const std::string& path) {
   EndRun(1);
 }
 
-void UnscrambleProjectBytes(std::vector<uint8_t>& bytes, int8_t seed) {
+void UnscrambleProjectBytes(std::span<uint8_t> bytes, int8_t seed) {
   // The editor scrambles the definition file with the C runtime generator
   // seeded by the signed seed byte; one draw per byte.
   SeedMsvcRandom(static_cast<uint32_t>(static_cast<int32_t>(seed)));
@@ -169,9 +169,7 @@ bool ReadDatabaseValues(DataFileReader& reader, Game_Database& database, Game_Da
 
 bool ReadDatabaseDefinitions(DataFileReader& reader, Game_Database& database, const Game_DatabaseFileForm& form) {
   if (form.projectScrambled) {
-    std::vector<uint8_t> bytes = reader.Bytes();
-    UnscrambleProjectBytes(bytes, form.projectSeed);
-    reader.LoadBytes(std::move(bytes));
+    UnscrambleProjectBytes(reader.Bytes(), form.projectSeed);
   }
   reader.textIsUtf8 = form.textIsUtf8;
   database.typeDefs.assign(static_cast<size_t>(reader.ReadCount(16)), Game_DatabaseTypeDef());

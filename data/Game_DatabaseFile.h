@@ -2,6 +2,7 @@
 // Parsers of the two database files, shared by the file loader and the save
 // reader (which reads the variable database's definitions again).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ bool ReadDatabaseDefinitions(DataFileReader& reader, Game_Database& database, co
 
 // XORs every byte with the low byte of the next draw of the C runtime
 // generator seeded with the signed seed byte.
-void UnscrambleProjectBytes(std::vector<uint8_t>& bytes, int8_t seed);
+void UnscrambleProjectBytes(std::span<uint8_t> bytes, int8_t seed);
 
 // A database file that does not open ends the program, after a message box.
 [[noreturn]] void EndForMissingDatabaseFile(const std::string& path);
