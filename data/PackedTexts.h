@@ -1,11 +1,12 @@
 #pragma once
 // A list of texts in one block of bytes: their count, then each text as its
-// byte count and its bytes (counts as four bytes in native order). Records
-// held by the ten thousand keep their texts so: a large User DB holds
-// hundreds of thousands of short texts, and every common event a hundred
-// self-variable names, mostly empty; as strings of their own each took a
-// string record and, past fifteen bytes, an allocation besides. A list of
-// one or two empty texts needs no allocation at all.
+// byte count and its bytes (counts in 7-bit groups, so a short text's length
+// and a short list's count take one byte each). Records held by the ten
+// thousand keep their texts so: a large User DB holds hundreds of thousands
+// of short texts, and every common event a hundred self-variable names,
+// mostly empty; as strings of their own each took a string record and, past
+// fifteen bytes, an allocation besides. A list of up to fourteen empty texts
+// needs no allocation at all.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -37,8 +38,10 @@ class PackedTexts {
   bool operator==(const std::vector<std::string>& texts) const { return ToVector() == texts; }
 
  private:
-  uint32_t ReadCount(size_t offset) const;
-  void WriteCount(size_t offset, uint32_t count);
+  // The count at offset; offset moves past it.
+  uint32_t ReadCount(size_t& offset) const;
+  // The list's count in front, however many bytes it takes now.
+  void WriteListCount(uint32_t count);
   // The offset of the byte count of text index (index <= size()).
   size_t OffsetOf(uint32_t index) const;
 

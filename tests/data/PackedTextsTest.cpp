@@ -56,6 +56,26 @@ TEST(PackedTexts, EditsMatchAPlainList) {
   }
 }
 
+TEST(PackedTexts, CountsAndLengthsAcrossTheirByteSteps) {
+  // Counts and lengths take one more byte at 128 and at 16384.
+  for (const uint32_t size : {127u, 128u, 129u, 16383u, 16384u}) {
+    PackedTexts texts;
+    for (uint32_t i = 0; i < size; ++i) texts.push_back(i % 2 == 0 ? "" : "ab");
+    const std::string longText(size, 'L');
+    texts.Set(size - 1, longText);
+    ASSERT_EQ(texts.size(), size);
+    EXPECT_EQ(texts[size - 1], longText);
+    EXPECT_EQ(texts[size - 2], (size - 2) % 2 == 0 ? "" : "ab");
+    texts.Set(size - 1, "end");
+    texts.resize(size - 1);
+    texts.push_back("end");
+    EXPECT_EQ(texts[size - 1], "end");
+    texts.resize(100);
+    EXPECT_EQ(texts.size(), 100u);
+    EXPECT_EQ(texts[99], "ab");
+  }
+}
+
 TEST(PackedTexts, EqualTextsCompareEqualHoweverMade) {
   PackedTexts grown;
   grown.push_back("keep");
