@@ -53,7 +53,7 @@ bool Game_CommonEvent::CheckStartCondition() const {
 }
 
 bool Game_CommonEvent::Read(DataFileReader& reader) {
-  argumentTexts.assign(COMMON_EVENT_ARGUMENT_TEXTS, std::string());
+  argumentTexts.assign(COMMON_EVENT_ARGUMENT_TEXTS, {});
   argumentSettings.assign(COMMON_EVENT_ARGUMENT_SETTINGS, 0);
   argumentChoiceTexts.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
   argumentChoiceValues.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
@@ -82,7 +82,9 @@ bool Game_CommonEvent::Read(DataFileReader& reader) {
 }
 
 bool Game_CommonEvent::ReadArguments(DataFileReader& reader) {
-  ReadStrings(reader, argumentTexts);
+  std::vector<std::string> texts = argumentTexts.ToVector();
+  ReadStrings(reader, texts);
+  argumentTexts.Assign(texts);
   const int32_t settingCount = reader.ReadCount(1);
   argumentSettings.assign(static_cast<size_t>(settingCount), 0);
   reader.ReadBytes(argumentSettings.data(), settingCount);

@@ -33,7 +33,7 @@ struct Game_CommonEvent {
   Game_CommandList commands = Game_CommandList(1);
   std::vector<uint8_t> options = std::vector<uint8_t>(1, 0);
   std::string note;
-  std::vector<std::string> argumentTexts = std::vector<std::string>(COMMON_EVENT_ARGUMENT_TEXTS);
+  PackedTexts argumentTexts = PackedTexts(COMMON_EVENT_ARGUMENT_TEXTS, {});
   std::vector<uint8_t> argumentSettings = std::vector<uint8_t>(COMMON_EVENT_ARGUMENT_SETTINGS, 0);
   std::vector<std::vector<std::string>> argumentChoiceTexts =
       std::vector<std::vector<std::string>>(COMMON_EVENT_ARGUMENT_CHOICES);

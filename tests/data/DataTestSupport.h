@@ -127,7 +127,7 @@ inline Game_CommonEvent SampleCommonEvent(int id) {
   event.commands = SampleCommands();
   event.options = {1, 2};
   event.note = "note " + JAPANESE_TEXT;
-  event.argumentTexts[0] = "first";
+  event.argumentTexts.Set(0, "first");
   event.argumentTexts.push_back("twelfth");
   event.argumentSettings = {1, 2, 3};
   event.argumentChoiceTexts[1] = {"a", JAPANESE_TEXT};
