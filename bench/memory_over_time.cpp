@@ -10,6 +10,7 @@
 
 #include "bench/WholeProcessRun.h"
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ double ResidentMb(pid_t pid) {
 }
 
 void MemoryOverTime(benchmark::State& state) {
-  const std::string folder = fixture::MakeGameFolder("bench_memory_over_time");
+  const fixture::TempFolder gameFolder("bench_memory_over_time");
+  const std::string folder = gameFolder.Path();
   if (!fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, folder, LOOP_GAME)) {
     return state.SkipWithError("the game could not be written");
   }

@@ -21,6 +21,7 @@
 #include "bench/WholeProcessRun.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/MinimalGame.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -66,14 +67,16 @@ void RunStart(benchmark::State& state, const std::string& folder) {
 }
 
 void StartMinimal(benchmark::State& state) {
-  static const std::string folder = fixture::MakeGameFolder("bench_start_minimal");
+  static const fixture::TempFolder gameFolder("bench_start_minimal");  // removed at exit
+  static const std::string folder = gameFolder.Path();
   static const bool written = fixture::WriteMinimalGame(folder);
   if (!written) return state.SkipWithError("the minimal game could not be written");
   RunStart(state, folder);
 }
 
 void StartDemo(benchmark::State& state) {
-  static const std::string folder = fixture::MakeGameFolder("bench_start_demo");
+  static const fixture::TempFolder gameFolder("bench_start_demo");  // removed at exit
+  static const std::string folder = gameFolder.Path();
   static const bool written = [] {
     std::ifstream file(std::string(GAME_SOURCE_DIR) + "/tools/demo/demo.fixture");
     std::stringstream description;
@@ -85,7 +88,8 @@ void StartDemo(benchmark::State& state) {
 }
 
 void StartLargeGame(benchmark::State& state) {
-  static const std::string folder = fixture::MakeGameFolder("bench_start_large");
+  static const fixture::TempFolder gameFolder("bench_start_large");  // removed at exit
+  static const std::string folder = gameFolder.Path();
   static const bool written = fixture::WriteLargeGameByTool(MAKE_FIXTURE_BINARY, folder);
   if (!written) return state.SkipWithError("the large game could not be written");
   RunStart(state, folder);
