@@ -100,14 +100,14 @@ class Downloader::Receiver : public PlatformHttpReceiver {
     owner_.elapsed_ = ClampToInt32(elapsedSeconds);
     owner_.speed_ = ClampToInt32(speed);
     if (!unknownTotal_) owner_.remaining_ = ClampToInt32((owner_.total_ - received_) / std::max<int64_t>(1, speed));
-    if (owner_.resultMode_ > 0) {
+    if (owner_.request_.resultMode > 0) {
       if (static_cast<int64_t>(owner_.text_.size() + length) > DOWNLOAD_TEXT_MAX_BYTES) {
         tooLong_ = true;
         return false;
       }
       owner_.text_.append(bytes, length);
     }
-    if (!owner_.noFile_ && std::fwrite(bytes, 1, length, file_) != length) {
+    if (!owner_.request_.noFile && std::fwrite(bytes, 1, length, file_) != length) {
       writeFailed_ = true;
       return false;
     }
@@ -139,16 +139,10 @@ bool Downloader::Start(const DownloadRequest& request) {
   // A worker that ended and was handled is joined before a new one starts.
   if (worker_.joinable()) worker_.join();
   busy_ = true;
-  waitFlag_ = request.waitFlag;
-  if (waitFlag_ != nullptr) *waitFlag_ = 1;
-  noFile_ = request.noFile;
-  url_ = request.url;
-  post_ = request.post;
-  postBody_ = request.postBody;
-  convertText_ = request.convertText;
-  resultMode_ = request.resultMode;
-  const std::string& url = request.url;
-  const std::string& destination = request.destination;
+  request_ = request;
+  if (request_.waitFlag != nullptr) *request_.waitFlag = 1;
+  const std::string& url = request_.url;
+  const std::string& destination = request_.destination;
   temporaryPath_.clear();
   text_.clear();
   errors_.clear();
@@ -212,15 +206,15 @@ void Downloader::RunWorker() {
 // download failed (the failure is recorded).
 bool Downloader::ReceiveToTemporaryFile(void* openFile) {
   std::FILE* file = static_cast<std::FILE*>(openFile);
-  if (!StartsWithNoCase(url_, "http://") && !StartsWithNoCase(url_, "https://")) {
+  if (!StartsWithNoCase(request_.url, "http://") && !StartsWithNoCase(request_.url, "https://")) {
     std::fclose(file);
     FailWorker({});
     return false;
   }
   PlatformHttpRequest request;
-  request.url = url_;
-  request.post = post_;
-  request.postBody = postBody_;
+  request.url = request_.url;
+  request.post = request_.post;
+  request.postBody = request_.postBody;
   request.userAgent = DOWNLOAD_USER_AGENT;
   if (proxy_ == "NO") {
     request.proxyMode = PlatformHttpProxy::None;
@@ -243,13 +237,13 @@ bool Downloader::ReceiveToTemporaryFile(void* openFile) {
 }
 
 void Downloader::PlaceResult() {
-  if (resultMode_ > 0) {
+  if (request_.resultMode > 0) {
     text_.resize(std::min(text_.size(), text_.find('\0')));
-    if (convertText_) text_ = CodePageToUtf8(text_.c_str(), nullptr, dataLocale_);
+    if (request_.convertText) text_ = CodePageToUtf8(text_.c_str(), nullptr, dataLocale_);
   }
   std::string finalPath = destinationPath_;
   if (finalPath.empty() || finalPath.back() == '/') finalPath += fileName_;
-  if (resultMode_ == DOWNLOAD_UNPACK_ZIP || resultMode_ == DOWNLOAD_UNPACK_ZIP_ALSO) {
+  if (request_.resultMode == DOWNLOAD_UNPACK_ZIP || request_.resultMode == DOWNLOAD_UNPACK_ZIP_ALSO) {
     ZipExtractReport report;
     const bool opened = ExtractZipToFolder(gameFolder_ + temporaryPath_, gameFolder_, destinationPath_, &report);
     if (!opened) {
@@ -272,7 +266,7 @@ void Downloader::PlaceResult() {
     status_.store(1, std::memory_order_release);
     return;
   }
-  if (noFile_) {
+  if (request_.noFile) {
     PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
     temporaryPath_.clear();
     status_.store(1, std::memory_order_release);
@@ -313,7 +307,7 @@ void Downloader::Poll() {
     Finish(errors_);
     return;
   }
-  if (resultMode_ > 0) gVariables.SetString(resultMode_, nullptr, text_);
+  if (request_.resultMode > 0) gVariables.SetString(request_.resultMode, nullptr, text_);
   text_.clear();
   text_.shrink_to_fit();
   busy_ = false;
@@ -353,12 +347,12 @@ void Downloader::Abort() {
 }
 
 void Downloader::ReleaseWaitFlag() {
-  if (waitFlag_ != nullptr) *waitFlag_ = 0;
-  waitFlag_ = nullptr;
+  if (request_.waitFlag != nullptr) *request_.waitFlag = 0;
+  request_.waitFlag = nullptr;
 }
 
 void Downloader::ForgetWaitFlag(const int32_t* waitFlag) {
-  if (waitFlag_ == waitFlag) waitFlag_ = nullptr;
+  if (request_.waitFlag == waitFlag) request_.waitFlag = nullptr;
 }
 
 void InstallDownloadAbort() { InstallDownloadAbortHook(AbortDownloadFromGame); }

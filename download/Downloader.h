@@ -89,13 +89,7 @@ class Downloader {
 
   // Set on the main thread before the worker starts; read-only while it runs.
   bool busy_ = false;
-  bool noFile_ = false;
-  bool post_ = false;
-  bool convertText_ = true;
-  int32_t resultMode_ = 0;
-  int32_t* waitFlag_ = nullptr;
-  std::string url_;
-  std::string postBody_;
+  DownloadRequest request_;  // its wait flag is cleared when the flag's owner goes away
   std::string fileName_;
   std::string gameFolder_;
   std::string destinationPath_;  // below the game folder, like the temporary names
