@@ -11,6 +11,7 @@
 #include "presentation/Game_Picture.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureReports.h"
+#include "presentation/ScreenEffects.h"
 
 PictureImageCache gPictureImageCache;
 
@@ -50,11 +51,11 @@ int32_t MakeSourceImage(Game_Picture& picture, const std::string& name, bool& ma
     // Only the two capture words name images; any other word is refused.
     if (name == "<SCREENSHOT>") {
       made = true;
-      return gSystem.screenCaptureImage;
+      return ReadCaptureImage(gSystem, SCREEN_CAPTURE_FULL);
     }
     if (name == "<MAP_SCREENSHOT>") {
       made = true;
-      return gSystem.mapCaptureImage;
+      return ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP);
     }
     return -1;
   }

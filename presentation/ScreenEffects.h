@@ -54,3 +54,6 @@ void FinishScreenFilters(const Game_System& system);
 // old images stay: the caller deletes them once the pictures show the new
 // ones).
 int32_t CaptureScreen(Game_System& system, int32_t kind);
+// The image of capture kind 1 or 2, made from its kept pixels on the first
+// read after each capture; -1 when none was taken.
+int32_t ReadCaptureImage(Game_System& system, int32_t kind);

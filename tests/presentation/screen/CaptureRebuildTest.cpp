@@ -1,5 +1,7 @@
-// Captures after a graphics reset: the pictures that show a capture move to
-// the image made again from its kept pixels, and only then does the old image go.
+// Captures: the pixels are taken at the capture, the image a picture shows is
+// made from them on first read; after a graphics reset the pictures that show
+// a capture move to the image made again from its kept pixels, and only then
+// does the old image go.
 #include "presentation/ScreenEffects.h"
 #include "presentation/pictures/PictureTestSupport.h"
 
@@ -12,7 +14,51 @@ class CaptureRebuildTest : public PictureTest {
     gScreenWidth = 32;
     gScreenHeight = 16;
   }
+
+  static void FillBackBuffer(uint32_t colour) {
+    PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+    PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+    PlatformDrawBox(0, 0, 32, 16, colour, 1);
+  }
+
+  static uint32_t BackBufferPixel(int32_t x, int32_t y) {
+    const PlatformPixelView view = PlatformGetBackBufferPixels();
+    return view.pixels[static_cast<size_t>(y) * static_cast<size_t>(view.stride) + static_cast<size_t>(x)];
+  }
 };
+
+TEST_F(CaptureRebuildTest, TheMapCaptureImageIsMadeOnFirstReadFromThePixelsOfItsMoment) {
+  FillBackBuffer(0xFF0000);
+  const int32_t handles = PlatformGetImageHandleCount();
+  ASSERT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 1);
+  EXPECT_EQ(gSystem.mapCaptureImage, -1);
+  EXPECT_EQ(PlatformGetImageHandleCount(), handles);
+  // Taken once: a later frame that nobody asked for keeps the first pixels.
+  gSystem.mapCapturedThisFrame = 0;
+  EXPECT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 0);
+  // A reset before the first read makes nothing.
+  gPictures.ReloadImages(0);
+  EXPECT_EQ(gSystem.mapCaptureImage, -1);
+
+  FillBackBuffer(0x0000FF);
+  gPictures.ShowImageRange(1, 1, "<MAP_SCREENSHOT>", Show(0, 0, 0));
+  ASSERT_NE(gSystem.mapCaptureImage, -1);
+  EXPECT_EQ(Picture(1).imageHandle, gSystem.mapCaptureImage);
+  FillBackBuffer(0x000000);
+  PlatformDrawImage(0, 0, gSystem.mapCaptureImage, 0);
+  EXPECT_EQ(BackBufferPixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(BackBufferPixel(31, 15), 0xFFFF0000u);
+
+  // A new capture replaces the read image; the next read shows its pixels.
+  FillBackBuffer(0x00FF00);
+  gSystem.mapCaptureWanted = 1;
+  ASSERT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 1);
+  EXPECT_EQ(gSystem.mapCaptureImage, -1);
+  EXPECT_EQ(ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP), ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP));
+  FillBackBuffer(0x000000);
+  PlatformDrawImage(0, 0, gSystem.mapCaptureImage, 0);
+  EXPECT_EQ(BackBufferPixel(5, 5), 0xFF00FF00u);
+}
 
 TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {
   CaptureScreen(gSystem, SCREEN_CAPTURE_MAP);
