@@ -1,13 +1,12 @@
 // TIFF through libtiff, read from memory by client procedures. libtiff turns
 // every photometric form into 8-bit RGBA.
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageStore.h"
 #include "platform/image/PixelMath.h"
+#include "platform/image/TiffLibrary.h"
 
 namespace {
 
@@ -42,41 +41,32 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 
-// libtiff's default handlers print to standard error; a damaged picture is
-// reported by the caller's result instead.
-void SilenceLibtiff() {
-  static const bool silenced = [] {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    return true;
-  }();
-  (void)silenced;
-}
-
 }  // namespace
 
 bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
-  SilenceLibtiff();
+  const TiffLibrary* library = OpenTiffLibrary();
+  if (library == nullptr) return false;
   MemoryFile file{bytes, size, 0};
-  TIFF* tiff =
-      TIFFClientOpen("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, nullptr, nullptr);
+  TIFF* tiff = library->TIFFClientOpen("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                       nullptr, nullptr);
   if (tiff == nullptr) return false;
   uint32_t width = 0;
   uint32_t height = 0;
   uint16_t extraSamples = 0;
   uint16_t* extraTypes = nullptr;
   bool decoded = false;
-  if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) &&
-      IsAcceptableImageSize(width, height)) {
+  if (library->TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
+      library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height)) {
     image->width = static_cast<int32_t>(width);
     image->height = static_cast<int32_t>(height);
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
+    library->TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
     image->hasAlpha = extraSamples > 0;
     // Returns ABGR words (R in the low byte), top row first.
-    decoded = TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 0) != 0;
+    decoded =
+        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 0) != 0;
   }
-  TIFFClose(tiff);
+  library->TIFFClose(tiff);
   if (!decoded) return false;
   // libtiff hands alpha back premultiplied; our decoders give it straight.
   for (uint32_t& pixel : image->pixels) {

@@ -1,12 +1,11 @@
 // MP3 (MPEG audio layers I to III) through libmpg123, reading the bytes in
 // memory, decoded to float at the stream's own rate.
-#include <mpg123.h>
 #include <sys/types.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundLibraries.h"
 
 namespace platform_sound {
 
@@ -39,58 +38,54 @@ off_t SeekMemory(void* source, off_t offset, int whence) {
   return target;
 }
 
-void InitialiseLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { mpg123_init(); });
-}
-
 class Mp3Decoder final : public SoundDecoder {
  public:
-  explicit Mp3Decoder(SoundBytes bytes) { reader_.bytes = std::move(bytes); }
+  Mp3Decoder(const Mp3Library& library, SoundBytes bytes) : library_(library) { reader_.bytes = std::move(bytes); }
   ~Mp3Decoder() override {
     if (handle_ != nullptr) {
-      mpg123_close(handle_);
-      mpg123_delete(handle_);
+      library_.mpg123_close(handle_);
+      library_.mpg123_delete(handle_);
     }
   }
 
   bool Open() {
-    InitialiseLibrary();
-    handle_ = mpg123_new(nullptr, nullptr);
+    handle_ = library_.mpg123_new(nullptr, nullptr);
     if (handle_ == nullptr) return false;
-    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_format_none(handle_);
+    library_.mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    library_.mpg123_format_none(handle_);
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    library_.mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i) {
-      mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+      library_.mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
     }
-    if (mpg123_replace_reader_handle(handle_, ReadMemory, SeekMemory, nullptr) != MPG123_OK) return false;
-    if (mpg123_open_handle(handle_, &reader_) != MPG123_OK) return false;
+    if (library_.mpg123_replace_reader_handle(handle_, ReadMemory, SeekMemory, nullptr) != MPG123_OK) return false;
+    if (library_.mpg123_open_handle(handle_, &reader_) != MPG123_OK) return false;
     long sourceRate = 0;
     int sourceChannels = 0;
     int encoding = 0;
-    if (mpg123_getformat(handle_, &sourceRate, &sourceChannels, &encoding) != MPG123_OK) return false;
+    if (library_.mpg123_getformat(handle_, &sourceRate, &sourceChannels, &encoding) != MPG123_OK) return false;
     if (sourceRate < 1 || sourceChannels < 1 || encoding != MPG123_ENC_FLOAT_32) return false;
     rate = static_cast<int32_t>(sourceRate);
     channels = sourceChannels >= 2 ? 2 : 1;
-    mpg123_scan(handle_);
-    const off_t total = mpg123_length(handle_);
+    library_.mpg123_scan(handle_);
+    const off_t total = library_.mpg123_length(handle_);
     length = total >= 0 ? static_cast<int64_t>(total) : -1;
     return true;
   }
 
   int32_t Read(float* out, int32_t frames) override {
     size_t bytesDone = 0;
-    const int result = mpg123_read(handle_, out, static_cast<size_t>(frames) * channels * sizeof(float), &bytesDone);
+    const int result =
+        library_.mpg123_read(handle_, out, static_cast<size_t>(frames) * channels * sizeof(float), &bytesDone);
     if (result != MPG123_OK && result != MPG123_DONE && result != MPG123_NEW_FORMAT) return 0;
     return static_cast<int32_t>(bytesDone / (channels * sizeof(float)));
   }
 
-  bool Seek(int64_t frame) override { return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
+  bool Seek(int64_t frame) override { return library_.mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0; }
 
  private:
+  const Mp3Library& library_;
   MemoryReader reader_;
   mpg123_handle* handle_ = nullptr;
 };
@@ -98,7 +93,9 @@ class Mp3Decoder final : public SoundDecoder {
 }  // namespace
 
 std::unique_ptr<SoundDecoder> OpenMp3Decoder(const SoundBytes& bytes) {
-  auto decoder = std::make_unique<Mp3Decoder>(bytes);
+  const Mp3Library* library = OpenMp3Library();
+  if (library == nullptr) return nullptr;
+  auto decoder = std::make_unique<Mp3Decoder>(*library, bytes);
   if (!decoder->Open()) return nullptr;
   return decoder;
 }

@@ -1,7 +1,6 @@
 // Ogg Opus through opusfile: always 48 kHz, read as stereo.
-#include <opusfile.h>
-
 #include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundLibraries.h"
 
 namespace platform_sound {
 
@@ -11,18 +10,18 @@ constexpr int32_t OPUS_RATE = 48000;
 
 class OpusDecoder final : public SoundDecoder {
  public:
-  explicit OpusDecoder(SoundBytes bytes) : bytes_(std::move(bytes)) {}
+  OpusDecoder(const OpusLibrary& library, SoundBytes bytes) : library_(library), bytes_(std::move(bytes)) {}
   ~OpusDecoder() override {
-    if (file_ != nullptr) op_free(file_);
+    if (file_ != nullptr) library_.op_free(file_);
   }
 
   bool Open() {
     int error = 0;
-    file_ = op_open_memory(bytes_->data(), bytes_->size(), &error);
+    file_ = library_.op_open_memory(bytes_->data(), bytes_->size(), &error);
     if (file_ == nullptr) return false;
     rate = OPUS_RATE;
     channels = 2;
-    const ogg_int64_t total = op_pcm_total(file_, -1);
+    const ogg_int64_t total = library_.op_pcm_total(file_, -1);
     length = total >= 0 ? total : -1;
     return true;
   }
@@ -30,7 +29,7 @@ class OpusDecoder final : public SoundDecoder {
   int32_t Read(float* out, int32_t frames) override {
     int32_t done = 0;
     while (done < frames) {
-      const int got = op_read_float_stereo(file_, out + done * 2, (frames - done) * 2);
+      const int got = library_.op_read_float_stereo(file_, out + done * 2, (frames - done) * 2);
       if (got == OP_HOLE) continue;
       if (got <= 0) break;
       done += got;
@@ -38,9 +37,10 @@ class OpusDecoder final : public SoundDecoder {
     return done;
   }
 
-  bool Seek(int64_t frame) override { return op_pcm_seek(file_, frame) == 0; }
+  bool Seek(int64_t frame) override { return library_.op_pcm_seek(file_, frame) == 0; }
 
  private:
+  const OpusLibrary& library_;
   SoundBytes bytes_;
   OggOpusFile* file_ = nullptr;
 };
@@ -48,7 +48,9 @@ class OpusDecoder final : public SoundDecoder {
 }  // namespace
 
 std::unique_ptr<SoundDecoder> OpenOpusDecoder(const SoundBytes& bytes) {
-  auto decoder = std::make_unique<OpusDecoder>(bytes);
+  const OpusLibrary* library = OpenOpusLibrary();
+  if (library == nullptr) return nullptr;
+  auto decoder = std::make_unique<OpusDecoder>(*library, bytes);
   if (!decoder->Open()) return nullptr;
   return decoder;
 }

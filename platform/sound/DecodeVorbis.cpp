@@ -1,9 +1,8 @@
 // Ogg Vorbis through vorbisfile, reading the bytes in memory.
-#include <vorbis/vorbisfile.h>
-
 #include <cstring>
 
 #include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundLibraries.h"
 
 namespace platform_sound {
 
@@ -42,21 +41,23 @@ long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryReade
 
 class VorbisDecoder final : public SoundDecoder {
  public:
-  explicit VorbisDecoder(SoundBytes bytes) { reader_.bytes = std::move(bytes); }
+  VorbisDecoder(const VorbisLibrary& library, SoundBytes bytes) : library_(library) {
+    reader_.bytes = std::move(bytes);
+  }
   ~VorbisDecoder() override {
-    if (open_) ov_clear(&file_);
+    if (open_) library_.ov_clear(&file_);
   }
 
   bool Open() {
     const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
-    if (ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks) != 0) return false;
+    if (library_.ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks) != 0) return false;
     open_ = true;
-    const vorbis_info* info = ov_info(&file_, -1);
+    const vorbis_info* info = library_.ov_info(&file_, -1);
     if (info == nullptr || info->rate < 1 || info->channels < 1) return false;
     rate = static_cast<int32_t>(info->rate);
     sourceChannels_ = info->channels;
     channels = sourceChannels_ >= 2 ? 2 : 1;
-    const ogg_int64_t total = ov_pcm_total(&file_, -1);
+    const ogg_int64_t total = library_.ov_pcm_total(&file_, -1);
     length = total >= 0 ? total : -1;
     return true;
   }
@@ -65,11 +66,11 @@ class VorbisDecoder final : public SoundDecoder {
     int32_t done = 0;
     while (done < frames) {
       float** planes = nullptr;
-      const long got = ov_read_float(&file_, &planes, frames - done, &section_);
+      const long got = library_.ov_read_float(&file_, &planes, frames - done, &section_);
       if (got == OV_HOLE) continue;  // a gap in the stream; the next read goes on
       if (got <= 0) break;
       // A chained stream may change its channel count; only the first two count.
-      const vorbis_info* info = ov_info(&file_, section_);
+      const vorbis_info* info = library_.ov_info(&file_, section_);
       const int planeCount = info != nullptr ? info->channels : sourceChannels_;
       for (long i = 0; i < got; ++i) {
         *out++ = planes[0][i];
@@ -80,9 +81,10 @@ class VorbisDecoder final : public SoundDecoder {
     return done;
   }
 
-  bool Seek(int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+  bool Seek(int64_t frame) override { return library_.ov_pcm_seek(&file_, frame) == 0; }
 
  private:
+  const VorbisLibrary& library_;
   MemoryReader reader_;
   OggVorbis_File file_{};
   bool open_ = false;
@@ -93,7 +95,9 @@ class VorbisDecoder final : public SoundDecoder {
 }  // namespace
 
 std::unique_ptr<SoundDecoder> OpenVorbisDecoder(const SoundBytes& bytes) {
-  auto decoder = std::make_unique<VorbisDecoder>(bytes);
+  const VorbisLibrary* library = OpenVorbisLibrary();
+  if (library == nullptr) return nullptr;
+  auto decoder = std::make_unique<VorbisDecoder>(*library, bytes);
   if (!decoder->Open()) return nullptr;
   return decoder;
 }

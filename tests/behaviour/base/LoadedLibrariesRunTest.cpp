@@ -1,5 +1,7 @@
-// What the running program has mapped: the libraries of movies, MIDI and
-// downloads are opened only when a game first needs them.
+// What the running program has mapped: the libraries of movies, MIDI,
+// downloads, TIFF pictures and Ogg sounds are opened only when a game first
+// needs them. (libmpg123 is opened the same way, but the sound server's
+// library that SDL links maps it anyway.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,12 +49,13 @@ std::string MapAtFirstFrame(const std::string& folder) {
 
 }  // namespace
 
-TEST(LoadedLibrariesRun, AGameWithoutMoviesMidiOrDownloadsMapsNoneOfTheirLibraries) {
+TEST(LoadedLibrariesRun, AGameWithoutMoviesMidiDownloadsTiffOrOggMapsNoneOfTheirLibraries) {
   const std::string folder = fixture::MakeGameFolder("loaded_libraries");
   ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   const std::string maps = MapAtFirstFrame(folder);
   ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "no memory map read";
-  for (const char* library : {"libavformat", "libavcodec", "libswscale", "libfluidsynth", "libcurl"}) {
+  for (const char* library : {"libavformat", "libavcodec", "libswscale", "libfluidsynth", "libcurl", "libtiff",
+                              "libvorbisfile", "libopusfile"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
   }
 }

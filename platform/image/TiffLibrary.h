@@ -1,0 +1,22 @@
+#pragma once
+// libtiff as the TIFF decoder calls it. It maps half a dozen codec libraries
+// of its own (WebP, JBIG, LERC, deflate) for a format few games use, so it is
+// opened the first time a TIFF picture is decoded.
+#include <tiffio.h>
+
+#include "platform/system/OptionalLibrary.h"
+
+// Every libtiff function the decoder calls, by name.
+// clang-format off
+#define TIFF_LIBRARY_FUNCTIONS(F)                                                                   \
+  F(TIFFClientOpen) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                           \
+  F(TIFFReadRGBAImageOriented) F(TIFFSetErrorHandler) F(TIFFSetWarningHandler)
+// clang-format on
+
+struct TiffLibrary {
+  TIFF_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_POINTER)
+};
+
+// The functions, opened on the first call with the library's messages
+// silenced; null, then and on every later call, when it cannot be opened.
+const TiffLibrary* OpenTiffLibrary();
