@@ -1,5 +1,5 @@
-// Showing the back buffer: a streaming texture stretched over the window, or
-// letterboxed (aspect kept, black bars) in full screen. The flip also counts
+// Showing the back buffer: stretched over the window, or letterboxed (aspect
+// kept, black bars) in full screen. The flip also counts
 // frames for the test interface and writes the screenshots it asks for.
 #include <SDL.h>
 
@@ -40,53 +40,78 @@ void WriteTestScreenshots(int32_t frame) {
   }
 }
 
-void Present() {
-  if (gWindow.renderer == nullptr || !PrepareTexture()) return;
-  const PlatformPixelView view = PlatformGetBackBufferPixels();
-  if (view.pixels == nullptr) return;
-  SDL_UpdateTexture(gWindow.texture, nullptr, view.pixels, view.stride * 4);
-  SDL_SetTextureScaleMode(gWindow.texture,
-                          gWindow.scalingFilter == SCALING_BILINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(gWindow.renderer, &outputWidth, &outputHeight) != 0 || outputWidth < 1 ||
-      outputHeight < 1) {
-    return;
+// The back buffer's words read as the window surface's format: ours with the
+// alpha byte ignored or kept. Another format is converted by the blit.
+Uint32 FrameFormat(const SDL_Surface& window) {
+  const Uint32 format = window.format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return format;
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The frame stretched into target: bilinear only between equal formats (the
+// window formats above), nearest otherwise.
+void BlitFrame(SDL_Surface& window, SDL_Rect target) {
+  SDL_Surface& frame = *gWindow.frame;
+  if (target.w == frame.w && target.h == frame.h) {
+    SDL_BlitSurface(&frame, nullptr, &window, &target);
+  } else if (gWindow.scalingFilter == SCALING_BILINEAR && frame.format->format == window.format->format) {
+    SDL_SoftStretchLinear(&frame, nullptr, &window, &target);
+  } else {
+    SDL_BlitScaled(&frame, nullptr, &window, &target);
   }
-  const PlatformRect frame = FitFrame(outputWidth, outputHeight);
+}
+
+void Present() {
+  if (gWindow.window == nullptr || !PrepareFrameSurface()) return;
+  SDL_Surface* window = SDL_GetWindowSurface(gWindow.window);
+  if (window == nullptr || window->w < 1 || window->h < 1) return;
+  const PlatformRect frame = FitFrame(window->w, window->h);
   const SDL_Rect target{frame.x, frame.y, frame.width, frame.height};
-  SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(gWindow.renderer);
-  SDL_RenderCopy(gWindow.renderer, gWindow.texture, nullptr, &target);
-  SDL_RenderPresent(gWindow.renderer);
+  // Black bars where the frame leaves the window uncovered.
+  if (target.x > 0 || target.y > 0 || target.w < window->w || target.h < window->h) {
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+  }
+  BlitFrame(*window, target);
+  SDL_UpdateWindowSurface(gWindow.window);
 }
 
 }  // namespace
 
-bool PrepareTexture() {
-  const PlatformPixelView view = PlatformGetBackBufferPixels();
-  if (view.width < 1 || view.height < 1) return false;
-  if (gWindow.texture != nullptr && gWindow.textureWidth == view.width && gWindow.textureHeight == view.height) {
-    return true;
-  }
-  DestroyTexture();
-  gWindow.texture = SDL_CreateTexture(gWindow.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      view.width, view.height);
-  if (gWindow.texture == nullptr) {
-    std::fprintf(stderr, "Platform: no present texture: %s\n", SDL_GetError());
+// The frame goes straight from the back buffer into the window's own
+// framebuffer (shared memory under X11), one copy a frame: no renderer, so
+// no GL driver (tens of megabytes, and without a graphics card a software
+// rasteriser with a thread per core) and no texture holding a second copy
+// of the frame (PlatformInit asks SDL for a framebuffer without one). The
+// frame loop paces itself, so no vertical sync.
+bool PrepareFrameSurface() {
+  SDL_Surface* window = SDL_GetWindowSurface(gWindow.window);
+  if (window == nullptr) {
+    std::fprintf(stderr, "Platform: no window surface: %s\n", SDL_GetError());
     return false;
   }
-  SDL_SetTextureBlendMode(gWindow.texture, SDL_BLENDMODE_NONE);
-  gWindow.textureWidth = view.width;
-  gWindow.textureHeight = view.height;
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  if (view.width < 1 || view.height < 1) return false;
+  const Uint32 format = FrameFormat(*window);
+  SDL_Surface* frame = gWindow.frame;
+  if (frame != nullptr && frame->pixels == view.pixels && frame->w == view.width && frame->h == view.height &&
+      frame->pitch == view.stride * 4 && frame->format->format == format) {
+    return true;
+  }
+  DestroyFrameSurface();
+  // The surface only points at the back buffer's pixels, which it never writes.
+  gWindow.frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(view.pixels), view.width, view.height, 32,
+                                                     view.stride * 4, format);
+  if (gWindow.frame == nullptr) {
+    std::fprintf(stderr, "Platform: no frame surface: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetSurfaceBlendMode(gWindow.frame, SDL_BLENDMODE_NONE);
   return true;
 }
 
-void DestroyTexture() {
-  if (gWindow.texture != nullptr) SDL_DestroyTexture(gWindow.texture);
-  gWindow.texture = nullptr;
-  gWindow.textureWidth = 0;
-  gWindow.textureHeight = 0;
+void DestroyFrameSurface() {
+  if (gWindow.frame != nullptr) SDL_FreeSurface(gWindow.frame);
+  gWindow.frame = nullptr;
 }
 
 void ResetFlipCount() { gFlipCount = 0; }

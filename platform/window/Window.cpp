@@ -49,24 +49,6 @@ void ApplyWindowSize() {
                     ScaledSize(DrawingHeight(), gWindow.scaleY));
 }
 
-// The frame is composed in software, so it is shown with SDL's software
-// renderer straight into the window's own framebuffer (shared memory under
-// X11): an accelerated renderer would load a GL driver (tens of megabytes,
-// and on a machine without a graphics card a software rasteriser with a
-// thread per core) only to stretch one picture, which the software
-// renderer does in well under a millisecond. The frame loop paces itself,
-// so no vertical sync.
-bool CreateRenderer() {
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
-  if (gWindow.renderer == nullptr) {
-    std::fprintf(stderr, "PlatformInit: no renderer: %s\n", SDL_GetError());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int32_t DrawingWidth() { return std::max(PlatformGetBackBufferPixels().width, 1); }
@@ -115,7 +97,9 @@ int32_t PlatformInit() {
     std::fprintf(stderr, "PlatformInit: no window: %s\n", SDL_GetError());
     return -1;
   }
-  if (!platform_window::CreateRenderer() || !platform_window::PrepareTexture()) {
+  // The window's own framebuffer, not one SDL would keep in a texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!platform_window::PrepareFrameSurface()) {
     PlatformEnd();
     return -1;
   }
@@ -131,10 +115,8 @@ void PlatformEnd() {
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
   handlers.clear();
   PlatformCloseDebugWindow();
-  platform_window::DestroyTexture();
-  if (gWindow.renderer != nullptr) SDL_DestroyRenderer(gWindow.renderer);
+  platform_window::DestroyFrameSurface();
   if (gWindow.window != nullptr) SDL_DestroyWindow(gWindow.window);
-  gWindow.renderer = nullptr;
   gWindow.window = nullptr;
   if (SDL_WasInit(0) != 0) SDL_Quit();
   platform_window::ClearCloseRequest();

@@ -16,10 +16,8 @@ inline constexpr int32_t SCALING_BILINEAR = 0;
 
 struct WindowState {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int32_t textureWidth = 0;
-  int32_t textureHeight = 0;
+  // The back buffer seen as a surface in the window surface's pixel format.
+  SDL_Surface* frame = nullptr;
 
   std::string title = "Game";
   double scaleX = 1.0;
@@ -59,9 +57,10 @@ void ApplyWindowIcon();
 void HandleEvent(const SDL_Event& event);
 // Drops the close request (a new platform session starts without one).
 void ClearCloseRequest();
-// Makes the present texture fit the back buffer; false when it cannot.
-bool PrepareTexture();
-void DestroyTexture();
+// Makes the window's own surface and the frame surface over the back
+// buffer; false when the window has no surface.
+bool PrepareFrameSurface();
+void DestroyFrameSurface();
 // Restarts the virtual clock and the frame count.
 void ResetVirtualClock();
 void ResetFlipCount();

@@ -1,9 +1,12 @@
 // The window and the present geometry, on SDL's dummy video driver.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformImage.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
 
@@ -19,6 +22,29 @@ class DummyWindow : public testing::Test {
     PlatformEnd();
     ChangeWindowMode(1);
     PlatformSetWindowScale(1.0, -1.0);
+    PlatformSetScreenScalingFilter(0, 1);
+  }
+
+  // The colour (0xRRGGBB) the window shows at (x, y) after the last flip.
+  static uint32_t WindowPixel(int32_t x, int32_t y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(PlatformGetMainWindow());
+    if (surface == nullptr || x >= surface->w || y >= surface->h) return 0xDEADBEEF;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    uint32_t value = 0;
+    std::memcpy(&value, row + static_cast<ptrdiff_t>(x) * surface->format->BytesPerPixel, sizeof(value));
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+  }
+
+  // Left half red, right half blue.
+  static void DrawHalves(int32_t width, int32_t height) {
+    PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+    PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+    PlatformDrawBox(0, 0, width / 2, height, 0xFF0000, 1);
+    PlatformDrawBox(width / 2, 0, width, height, 0x0000FF, 1);
   }
 };
 
@@ -70,7 +96,35 @@ TEST_F(DummyWindow, FullScreenLetterboxesTheFrameKeepingItsShape) {
   EXPECT_EQ(frame.y, (desktop.height - frame.height) / 2);
   EXPECT_LT(PlatformWindowToDrawing(PlatformPoint{0, frame.y - 1}).y, 0) << "the bar is outside the drawing";
   EXPECT_EQ(PlatformWindowToDrawing(PlatformPoint{0, frame.y}).y, 0);
+  DrawHalves(640, 200);
   PlatformFlipScreen();
+  EXPECT_EQ(WindowPixel(0, frame.y - 1), 0x000000u) << "bar above";
+  EXPECT_EQ(WindowPixel(desktop.width - 1, frame.y + frame.height), 0x000000u) << "bar below";
+  EXPECT_EQ(WindowPixel(2, frame.y + 2), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(desktop.width - 3, frame.y + frame.height - 3), 0x0000FFu);
+}
+
+TEST_F(DummyWindow, TheWindowShowsTheFrameStretchedWithEitherFilter) {
+  PlatformSetScreenMode(320, 240, 32, 60);
+  PlatformSetWindowScale(2.0, -1.0);
+  ASSERT_EQ(PlatformInit(), 0);
+  for (const int32_t filter : {0, 1}) {
+    PlatformSetScreenScalingFilter(filter, 1);
+    DrawHalves(320, 240);
+    PlatformFlipScreen();
+    EXPECT_EQ(WindowPixel(0, 0), 0xFF0000u) << filter;
+    EXPECT_EQ(WindowPixel(300, 470), 0xFF0000u) << filter;
+    EXPECT_EQ(WindowPixel(340, 10), 0x0000FFu) << filter;
+    EXPECT_EQ(WindowPixel(639, 479), 0x0000FFu) << filter;
+  }
+  // A frame of the window's own size is shown as it is, after a new mode.
+  PlatformSetWindowScale(1.0, -1.0);
+  PlatformSetScreenMode(640, 480, 32, 60);
+  DrawHalves(640, 480);
+  PlatformSetScreenScalingFilter(0, 1);
+  PlatformFlipScreen();
+  EXPECT_EQ(WindowPixel(319, 0), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(320, 0), 0x0000FFu);
 }
 
 TEST_F(DummyWindow, SettingsBeforeInitAreKeptAndDesktopDepthIs32) {
