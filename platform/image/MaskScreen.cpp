@@ -13,11 +13,17 @@
 
 namespace {
 
+// The plane's bits stay empty, every byte 0, until something is stamped or
+// filled in: most games create the mask screen and never draw into it.
 struct MaskScreenState {
   bool exists = false;
   bool inUse = false;
   MaskPlane plane;
 };
+
+void FillPlane(MaskPlane& plane, uint8_t value) {
+  plane.bits.assign(static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height), value);
+}
 
 // Leaked on purpose: game objects delete the mask before main() and after it.
 MaskScreenState& GetMaskScreen() {
@@ -34,7 +40,8 @@ HandleTable<MaskPlane>& MaskTable() {
 
 const MaskPlane* ActiveMaskScreen() {
   const MaskScreenState& state = GetMaskScreen();
-  return state.exists && state.inUse ? &state.plane : nullptr;
+  // A plane of zeros lets everything through, as no mask does.
+  return state.exists && state.inUse && !state.plane.bits.empty() ? &state.plane : nullptr;
 }
 
 int32_t PlatformCreateMaskScreen() {
@@ -42,7 +49,7 @@ int32_t PlatformCreateMaskScreen() {
   const PixelBlock& back = BackBufferBlock();
   state.plane.width = back.width;
   state.plane.height = back.height;
-  state.plane.bits.assign(static_cast<std::size_t>(back.width) * back.height, 0);
+  state.plane.bits = std::vector<uint8_t>();
   state.exists = true;
   return 0;
 }
@@ -57,7 +64,11 @@ int32_t PlatformDeleteMaskScreen() {
 int32_t PlatformFillMaskScreen(int32_t fill) {
   MaskScreenState& state = GetMaskScreen();
   if (!state.exists) return -1;
-  std::fill(state.plane.bits.begin(), state.plane.bits.end(), fill == 0 ? 0 : 0xFF);
+  if (fill == 0) {
+    state.plane.bits.clear();
+  } else {
+    FillPlane(state.plane, 0xFF);
+  }
   return 0;
 }
 
@@ -103,6 +114,7 @@ int32_t PlatformDrawMask(int32_t x, int32_t y, int32_t mask, int32_t mode) {
   const int64_t top = std::max<int64_t>(y, 0);
   const int64_t right = std::min<int64_t>(int64_t{x} + stamp->width, state.plane.width);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + stamp->height, state.plane.height);
+  if (state.plane.bits.empty()) FillPlane(state.plane, 0);
   for (int64_t row = top; row < bottom; ++row) {
     const uint8_t* in = stamp->bits.data() + (row - y) * stamp->width + (left - x);
     uint8_t* out = state.plane.bits.data() + row * state.plane.width + left;

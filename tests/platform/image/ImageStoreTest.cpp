@@ -177,12 +177,29 @@ TEST_F(FileImageTest, MaskImagesKeepTheBlueByteAndStampInEveryMode) {
       {1, MASK_STAMP_AND, false, false},  // 0xFF & 0x0F, 0xFF & 0xF0
       {0, MASK_STAMP_AND, true, true},    // 0 & anything passes
   };
+  // The same from a black back buffer, which a blocking mask would keep.
+  auto passesOnBlack = [&](int32_t x) {
+    PlatformUseMaskScreen(0);
+    FillBack(0);
+    PlatformUseMaskScreen(1);
+    return passes(x);
+  };
+  // A fresh mask screen holds zeros: everything passes.
+  EXPECT_TRUE(passesOnBlack(0));
+  EXPECT_TRUE(passesOnBlack(1));
+  PlatformUseMaskScreen(0);
+  FillBack(0);
+  PlatformUseMaskScreen(1);
   for (const Case& c : cases) {
     PlatformFillMaskScreen(c.fill);
     EXPECT_EQ(PlatformDrawMask(0, 0, mask, c.mode), 0);
     EXPECT_EQ(passes(0), c.first) << "fill " << c.fill << " mode " << c.mode;
     EXPECT_EQ(passes(1), c.second) << "fill " << c.fill << " mode " << c.mode;
   }
+  PlatformFillMaskScreen(1);
+  EXPECT_FALSE(passesOnBlack(0));
+  PlatformFillMaskScreen(0);
+  EXPECT_TRUE(passesOnBlack(1));
   EXPECT_EQ(PlatformDrawMask(0, 0, mask, 3), -1);
   EXPECT_EQ(PlatformDrawMask(-1, -1, mask, MASK_STAMP_COPY), 0) << "clipped";
   PlatformDeleteMask(mask);
