@@ -176,6 +176,7 @@ bool CheckDataSource() {
   SetArchiveExtension(gArchiveExtension.empty() ? std::string_view() : std::string_view(gArchiveExtension).substr(1));
   SetArchiveKeyString(key.empty() ? nullptr : key.c_str());
   SetArchivePriority(0);
+  SetArchiveSearchRoot(gGameFolder);
   return true;
 }
 

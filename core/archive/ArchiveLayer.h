@@ -20,6 +20,10 @@ void SetArchiveExtension(std::string_view extension);
 void SetArchiveKeyString(const char* keyString);
 // 0: archive first, then the plain file; other values: plain file first.
 void SetArchivePriority(int priority);
+// Archives are looked for only in the folders below this one (the game
+// folder), for paths inside it: nothing above it is opened or listed. Empty:
+// every folder of a path, from the root.
+void SetArchiveSearchRoot(const std::string& folder);
 // Turns the archive-aware table on or off (when one of the two default tables
 // is installed).
 void SetUseArchives(int on);

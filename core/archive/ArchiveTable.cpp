@@ -36,6 +36,7 @@ struct ArchiveLayerState {
   std::string extension;
   std::optional<std::string> keyString;
   int priority = 0;
+  std::string searchRootKey;  // full path, upper case, ending in "/"; empty: none
   bool initialised = false;
   std::array<ArchiveSlot, ARCHIVE_TABLE_SLOTS> slots;
   int openedCount = 0;
@@ -145,6 +146,13 @@ void SetArchiveKeyString(const char* keyString) {
 
 void SetArchivePriority(int priority) { State().priority = priority; }
 
+void SetArchiveSearchRoot(const std::string& folder) {
+  std::lock_guard lock(ArchiveLayerLock());
+  std::string key = folder.empty() ? std::string() : UpperPath(PlatformGetFullPath(folder));
+  if (!key.empty() && key.back() != '/') key += '/';
+  State().searchRootKey = std::move(key);
+}
+
 std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
   ArchiveLayerState& state = State();
   const std::string full = PlatformGetFullPath(path);
@@ -164,7 +172,9 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
     // Built by appending: GCC 12 warns falsely on "." + string in a release build.
     std::string extension = ".";
     extension += ArchiveExtensionInUse();
-    size_t position = 0;
+    // Below the search root the walk starts at the root's first sub-folder.
+    const std::string& root = state.searchRootKey;
+    size_t position = !root.empty() && upper.starts_with(root) ? root.size() : 0;
     for (;;) {
       const size_t start = position;
       if (position == 0 && !full.empty()) ++position;  // the first character, even a separator

@@ -129,6 +129,26 @@ TEST_F(ArchiveRoundTrip, KeyStringsAndExtensions) {
   EXPECT_EQ(ReadThroughTable(folder_ / "Other/b.txt"), "dxa");
 }
 
+TEST_F(ArchiveRoundTrip, NoArchiveAboveTheSearchRootStandsForItsFolders) {
+  // "Game.kivo" beside the game folder would stand for all of it.
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Game.kivo",
+                                        {{"Data/a.txt", BytesOf("beside"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
+  folder_.Write("Game/Data/b.txt", "on disk");
+  ASSERT_TRUE(fixture::WriteArchiveFile(folder_ / "Game", "Data.kivo",
+                                        {{"b.txt", BytesOf("inside"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
+  EXPECT_EQ(ReadThroughTable(folder_ / "Game/Data/a.txt"), "beside");  // no root: from the root of the disk
+
+  for (const char* root : {"Game", "Game/", "game/./Other/../"}) {
+    EndArchiveLayer();
+    SetArchiveSearchRoot(folder_ / root);
+    EXPECT_EQ(ReadThroughTable(folder_ / "Game/Data/a.txt"), "<none>") << root;
+    EXPECT_EQ(ReadThroughTable(folder_ / "Game/Data/b.txt"), "inside") << root;
+  }
+  EndArchiveLayer();
+  SetArchiveSearchRoot(folder_ / "Elsewhere");  // paths outside the root: every folder, as before
+  EXPECT_EQ(ReadThroughTable(folder_ / "Game/Data/a.txt"), "beside");
+}
+
 TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
   for (const ArchiveCoding coding : {ArchiveCoding::Plain, ArchiveCoding::LzHuffman}) {
     ResetArchiveLayer();

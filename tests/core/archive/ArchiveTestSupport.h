@@ -16,6 +16,7 @@ inline void ResetArchiveLayer() {
   SetArchiveExtension("kivo");
   SetArchiveKeyString(nullptr);
   SetArchivePriority(0);
+  SetArchiveSearchRoot("");
   SetUseArchives(1);
   SelectFileAccessTable(nullptr);
 }
