@@ -32,38 +32,54 @@ constexpr StateJump JumpOfSteps(int steps) {
   return jump;
 }
 
-// XORs the bytes at start, start + stride, ... below end with the stream
-// seeded by seed; the generator is left where one step per byte leaves it.
-void ScramblePass(uint8_t* buffer, int64_t start, int64_t end, int stride, uint8_t seed) {
+// The state steps generator steps after state, in as many jumps as steps
+// has bits.
+uint32_t JumpState(uint32_t state, uint64_t steps) {
+  StateJump power{MSVC_MULTIPLIER, MSVC_INCREMENT};
+  for (; steps != 0; steps >>= 1) {
+    if ((steps & 1) != 0) state = state * power.multiplier + power.increment;
+    power = {power.multiplier * power.multiplier, (power.multiplier + 1) * power.increment};
+  }
+  return state;
+}
+
+// XORs steps bytes, first, first + stride, ..., with the stream that
+// continues from state; returns the state one step per byte leaves.
+uint32_t ScramblePass(uint8_t* first, int64_t steps, int stride, uint32_t state) {
   constexpr StateJump LANE_JUMP = JumpOfSteps(SCRAMBLE_LANES);
-  uint32_t state = seed;
-  int64_t at = start;
-  int64_t steps = end > start ? (end - start + stride - 1) / stride : 0;
+  int64_t at = 0;
   if (steps >= SCRAMBLE_LANES) {
     // lanes[j] is the state of the byte j strides on from at.
     uint32_t lanes[SCRAMBLE_LANES];
     uint32_t next = state;
     for (uint32_t& lane : lanes) lane = next = StepState(next);
     for (; steps >= SCRAMBLE_LANES; steps -= SCRAMBLE_LANES, at += int64_t{SCRAMBLE_LANES} * stride) {
-      for (int j = 0; j < SCRAMBLE_LANES; ++j) buffer[at + int64_t{j} * stride] ^= ScrambleByteOf(lanes[j]);
+      for (int j = 0; j < SCRAMBLE_LANES; ++j) first[at + int64_t{j} * stride] ^= ScrambleByteOf(lanes[j]);
       state = lanes[SCRAMBLE_LANES - 1];
       for (uint32_t& lane : lanes) lane = lane * LANE_JUMP.multiplier + LANE_JUMP.increment;
     }
   }
-  for (; at < end; at += stride) {
+  for (; steps > 0; --steps, at += stride) {
     state = StepState(state);
-    buffer[at] ^= ScrambleByteOf(state);
+    first[at] ^= ScrambleByteOf(state);
   }
-  tRandomState = state;
+  return state;
 }
 
-uint8_t SumOf(const uint8_t* buffer, int32_t start, int32_t end) {
-  uint8_t sum = 0;
-  for (int32_t i = start; i < end; ++i) sum = static_cast<uint8_t>(sum + buffer[i]);
-  return sum;
+bool AllSeedsZero(int32_t seedCount, const uint8_t* seeds) {
+  bool allZero = true;
+  for (int32_t k = 0; k < seedCount; ++k) allZero = allZero && seeds[k] == 0;
+  return allZero;
 }
+
 
 }  // namespace
+
+uint8_t SumOfBytes(const uint8_t* bytes, int64_t count) {
+  uint8_t sum = 0;
+  for (int64_t i = 0; i < count; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  return sum;
+}
 
 void SeedMsvcRandom(uint32_t seed) { tRandomState = seed; }
 
@@ -80,13 +96,27 @@ uint8_t NextScrambleByte() {
 bool ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
                     int32_t checkMode, uint8_t* checkByte) {
   if (seedCount > 3) seedCount = 3;
-  if (seedCount > 0) {
-    bool allZero = true;
-    for (int32_t k = 0; k < seedCount; ++k) allZero = allZero && seeds[k] == 0;
-    if (allZero) return true;
-  }
+  if (seedCount > 0 && AllSeedsZero(seedCount, seeds)) return true;
   if (start < 0) start = 0;
-  if (checkMode < 0 && checkByte != nullptr) *checkByte = SumOf(buffer, start, end);
-  for (int32_t k = 0; k < seedCount; ++k) ScramblePass(buffer, start, end, SCRAMBLE_PASS_STRIDES[k], seeds[k]);
-  return checkMode <= 0 || checkByte == nullptr || SumOf(buffer, start, end) == *checkByte;
+  const int64_t length = end > start ? end - start : 0;
+  if (checkMode < 0 && checkByte != nullptr) *checkByte = SumOfBytes(buffer + start, length);
+  for (int32_t k = 0; k < seedCount; ++k) {
+    const int stride = SCRAMBLE_PASS_STRIDES[k];
+    tRandomState = ScramblePass(buffer + start, (length + stride - 1) / stride, stride, seeds[k]);
+  }
+  return checkMode <= 0 || checkByte == nullptr || SumOfBytes(buffer + start, length) == *checkByte;
+}
+
+void ScrambleStreamPart(uint8_t* bytes, int64_t count, int64_t offset, int32_t seedCount, const uint8_t* seeds) {
+  if (seedCount > 3) seedCount = 3;
+  if (count <= 0 || offset < 0 || AllSeedsZero(seedCount, seeds)) return;
+  for (int32_t k = 0; k < seedCount; ++k) {
+    const int stride = SCRAMBLE_PASS_STRIDES[k];
+    // The first byte of the part this pass touches, and the steps before it.
+    const int64_t stepsBefore = (offset + stride - 1) / stride;
+    const int64_t skip = stepsBefore * stride - offset;
+    if (skip >= count) continue;
+    const uint32_t state = JumpState(seeds[k], static_cast<uint64_t>(stepsBefore));
+    ScramblePass(bytes + skip, (count - skip + stride - 1) / stride, stride, state);
+  }
 }

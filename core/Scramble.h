@@ -28,6 +28,14 @@ uint8_t NextScrambleByte();
 bool ScrambleBuffer(uint8_t* buffer, int32_t start, int32_t end, int32_t seedCount, const uint8_t* seeds,
                     int32_t checkMode, uint8_t* checkByte);
 
+// ScrambleBuffer's passes, without the sum, over count bytes of a body whose
+// first byte is offset bytes into the scrambled range: a body read in parts
+// is unscrambled part by part, each as the whole body's pass would. Leaves
+// the generator alone.
+void ScrambleStreamPart(uint8_t* bytes, int64_t count, int64_t offset, int32_t seedCount, const uint8_t* seeds);
+// The 8-bit sum of count bytes, as the header's check byte holds it.
+uint8_t SumOfBytes(const uint8_t* bytes, int64_t count);
+
 // The damage path of a failed check: renames the file to fileName + ".broken"
 // (one more "x" per name that cannot be taken, a bounded number of tries),
 // reports the damage and ends the run with status 1 through EndRun.

@@ -1,5 +1,7 @@
 #pragma once
-// The read cursor over one game-data file held whole in memory.
+// The read cursor over one game-data file, held whole in memory or, for a
+// large file read from start to end, streamed through a window of its bytes
+// that moves forward with the cursor.
 //
 // Values are little-endian and unaligned. Strings are an int32 length that
 // counts the terminating NUL, then that many bytes; they are stored as UTF-8,
@@ -28,16 +30,27 @@ constexpr int32_t DATA_MAP_HEADER_SIZE = 20;
 
 // Largest data file the readers accept; larger sizes are treated as unreadable.
 constexpr int64_t DATA_FILE_MAX_SIZE = 512LL * 1024 * 1024;
+// The window a streamed file is read through; a single longer read widens it.
+constexpr int32_t DATA_STREAM_WINDOW_BYTES = 64 * 1024;
 
 class DataFileReader {
  public:
   DataFileReader() = default;
   explicit DataFileReader(const std::vector<uint8_t>& bytes);
+  DataFileReader(const DataFileReader&) = delete;
+  DataFileReader& operator=(const DataFileReader&) = delete;
+  ~DataFileReader() { Release(); }
 
   // Reads the whole file through the platform file layer (archive aware).
   // False when it cannot be opened, is larger than DATA_FILE_MAX_SIZE or
   // cannot be read whole.
   bool LoadFile(const std::string& path);
+  // The same file opened to be streamed: only windowBytes of it (or the
+  // longest single read) are held at a time, so its parsed records never sit
+  // beside the whole file. Fails as LoadFile does. Seeking back before the
+  // window marks the reader damaged, ByteAt gives 0 outside the window, and a
+  // read the file no longer satisfies (it shrank) marks the reader damaged.
+  bool StreamFile(const std::string& path, int32_t windowBytes = DATA_STREAM_WINDOW_BYTES);
   // A copy of a file already in memory.
   void LoadBytes(const std::vector<uint8_t>& bytes);
   void Release();
@@ -94,8 +107,9 @@ class DataFileReader {
   int32_t Remaining() const { return Size() - position_; }
   // The byte at an absolute offset, 0 outside the buffer.
   uint8_t ByteAt(int32_t offset) const;
-  // The whole file, for a loader that unscrambles it whole before reading.
-  std::span<uint8_t> Bytes() { return {buffer_.get(), static_cast<size_t>(size_)}; }
+  // The whole file, for a loader that unscrambles it whole before reading
+  // (a streamed file: the bytes in its window).
+  std::span<uint8_t> Bytes() { return {buffer_.get(), static_cast<size_t>(windowSize_)}; }
 
   // Set from the header; when clear every string read is converted from the
   // data's code page. Keeps its value between loads.
@@ -103,15 +117,41 @@ class DataFileReader {
 
  private:
   bool Has(int32_t count) const { return count >= 0 && count <= Remaining(); }
+  // The count bytes at the cursor, which moves past them; null (and damaged)
+  // when the file has not that many left.
+  const uint8_t* Consume(int32_t count);
+  // Moves a streamed file's window so that it holds the count bytes at the
+  // cursor; false when they cannot be read.
+  bool Slide(int32_t count);
+  // Reads the next count bytes of a streamed file to window offset at,
+  // unscrambled as their place in the file asks.
+  bool ReadIntoWindow(int32_t at, int32_t count);
+  // A read that failed ends the stream: false, and nothing more is read.
+  bool AbandonStream();
+  // Adds the window's bytes from from to to, those of the scrambled range,
+  // to the check sum.
+  void AddToSum(int32_t from, int32_t to);
   bool OpenTenByteHeader(char kindLetter, int seed1, int seed2, int seed3, int utf8Byte);
   void Unscramble(int32_t start);
   std::string ConvertText(const uint8_t* bytes, int32_t length) const;
   void Take(std::unique_ptr<uint8_t[]> bytes, int32_t size);
 
+  // The bytes from file offset windowStart_ on; the whole file unless it is
+  // streamed from the open handle_.
   std::unique_ptr<uint8_t[]> buffer_;
+  int32_t windowStart_ = 0;
+  int32_t windowSize_ = 0;
+  int32_t capacity_ = 0;
+  uint32_t handle_ = 0;
+  // The file's size and the absolute cursor.
   int32_t size_ = 0;
   int32_t position_ = 0;
   bool damaged_ = false;
+  bool unscrambles_ = false;
+  // The header's check byte, and the sum of the bytes streamed out of the
+  // window since the scrambled range's start.
+  uint8_t checkByte_ = 0;
+  uint8_t sumBefore_ = 0;
   DataHeaderForm form_ = DataHeaderForm::DATA_HEADER_PLAIN;
   int32_t scrambleStart_ = DATA_HEADER_SIZE;
   uint8_t seeds_[3] = {0, 0, 0};

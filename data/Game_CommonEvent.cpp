@@ -46,6 +46,24 @@ void ReadInts(DataFileReader& reader, std::vector<int32_t>& list) {
   for (int32_t i = 0; i < count; ++i) list[static_cast<size_t>(i)] = reader.ReadInt32();
 }
 
+// Both families of choice lists; the box stays empty when they are the
+// lists a new event has.
+void ReadChoices(DataFileReader& reader, HeapBox<Game_ArgumentChoices>& box) {
+  Game_ArgumentChoices& choices = box.Fill();
+  const int32_t textLists = reader.ReadCount(4);
+  if (static_cast<size_t>(textLists) > choices.texts.size()) choices.texts.resize(static_cast<size_t>(textLists));
+  for (int32_t i = 0; i < textLists && !reader.IsDamaged(); ++i) {
+    ReadStrings(reader, choices.texts[static_cast<size_t>(i)]);
+  }
+  const int32_t valueLists = reader.ReadCount(4);
+  if (static_cast<size_t>(valueLists) > choices.values.size()) choices.values.resize(static_cast<size_t>(valueLists));
+  for (int32_t i = 0; i < valueLists && !reader.IsDamaged(); ++i) {
+    ReadInts(reader, choices.values[static_cast<size_t>(i)]);
+  }
+  static const Game_ArgumentChoices NEW_EVENT_CHOICES;
+  if (choices == NEW_EVENT_CHOICES) box.Reset();
+}
+
 }  // namespace
 
 bool Game_CommonEvent::CheckStartCondition() const {
@@ -55,8 +73,7 @@ bool Game_CommonEvent::CheckStartCondition() const {
 bool Game_CommonEvent::Read(DataFileReader& reader) {
   argumentTexts.assign(COMMON_EVENT_ARGUMENT_TEXTS, {});
   argumentSettings.assign(COMMON_EVENT_ARGUMENT_SETTINGS, 0);
-  argumentChoiceTexts.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
-  argumentChoiceValues.assign(COMMON_EVENT_ARGUMENT_CHOICES, {});
+  argumentChoices.Reset();
   argumentInitialValues.assign(COMMON_EVENT_INITIAL_VALUES, 0);
 
   if (reader.ReadByte() == 0) return false;
@@ -88,20 +105,7 @@ bool Game_CommonEvent::ReadArguments(DataFileReader& reader) {
   const int32_t settingCount = reader.ReadCount(1);
   argumentSettings.assign(static_cast<size_t>(settingCount), 0);
   reader.ReadBytes(argumentSettings.data(), settingCount);
-  const int32_t choiceTextLists = reader.ReadCount(4);
-  if (static_cast<size_t>(choiceTextLists) > argumentChoiceTexts.size()) {
-    argumentChoiceTexts.resize(static_cast<size_t>(choiceTextLists));
-  }
-  for (int32_t i = 0; i < choiceTextLists && !reader.IsDamaged(); ++i) {
-    ReadStrings(reader, argumentChoiceTexts[static_cast<size_t>(i)]);
-  }
-  const int32_t choiceValueLists = reader.ReadCount(4);
-  if (static_cast<size_t>(choiceValueLists) > argumentChoiceValues.size()) {
-    argumentChoiceValues.resize(static_cast<size_t>(choiceValueLists));
-  }
-  for (int32_t i = 0; i < choiceValueLists && !reader.IsDamaged(); ++i) {
-    ReadInts(reader, argumentChoiceValues[static_cast<size_t>(i)]);
-  }
+  ReadChoices(reader, argumentChoices);
   ReadInts(reader, argumentInitialValues);
   MarkerAction action = ReadMarker(reader, MARKER_SECTION_2, MARKER_SECTION_3);
   if (action != MarkerAction::MARKER_NEXT) return action == MarkerAction::MARKER_END;

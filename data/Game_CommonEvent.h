@@ -7,6 +7,7 @@
 
 #include "data/EventComparison.h"
 #include "data/Game_EventCommand.h"
+#include "data/HeapBox.h"
 #include "data/PackedTexts.h"
 
 class DataFileReader;
@@ -22,6 +23,15 @@ constexpr int COMMON_EVENT_ARGUMENT_CHOICES = 10;
 constexpr int COMMON_EVENT_INITIAL_VALUES = 5;
 constexpr int COMMON_EVENT_SELF_NAMES = 100;
 
+// The choice lists of a common event's arguments: ten of each unless a file
+// stores more. Only the editor shows them; they are kept to be written back.
+struct Game_ArgumentChoices {
+  std::vector<std::vector<std::string>> texts = std::vector<std::vector<std::string>>(COMMON_EVENT_ARGUMENT_CHOICES);
+  std::vector<std::vector<int32_t>> values = std::vector<std::vector<int32_t>>(COMMON_EVENT_ARGUMENT_CHOICES);
+
+  bool operator==(const Game_ArgumentChoices&) const = default;
+};
+
 struct Game_CommonEvent {
   int32_t id = 0;
   std::string name;
@@ -35,10 +45,9 @@ struct Game_CommonEvent {
   std::string note;
   PackedTexts argumentTexts = PackedTexts(COMMON_EVENT_ARGUMENT_TEXTS, {});
   std::vector<uint8_t> argumentSettings = std::vector<uint8_t>(COMMON_EVENT_ARGUMENT_SETTINGS, 0);
-  std::vector<std::vector<std::string>> argumentChoiceTexts =
-      std::vector<std::vector<std::string>>(COMMON_EVENT_ARGUMENT_CHOICES);
-  std::vector<std::vector<int32_t>> argumentChoiceValues =
-      std::vector<std::vector<int32_t>>(COMMON_EVENT_ARGUMENT_CHOICES);
+  // Empty when the lists are as a new event has them, as in most events:
+  // a large game's thousands of events then hold no lists at all.
+  HeapBox<Game_ArgumentChoices> argumentChoices;
   std::vector<int32_t> argumentInitialValues = std::vector<int32_t>(COMMON_EVENT_INITIAL_VALUES, 0);
   PackedTexts selfVariableNames = PackedTexts(COMMON_EVENT_SELF_NAMES, {});
   int32_t section3Value = 0;

@@ -72,8 +72,9 @@ bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const st
 
 bool LoadCommonEvents(const std::string& path) {
   const std::string filePath = gDataFolderName + path;
+  // Streamed: a large game's events never sit beside the whole file.
   DataFileReader reader;
-  if (!reader.LoadFile(filePath)) {
+  if (!reader.StreamFile(filePath)) {
     ShowDataLoadMessage(u"読み込みエラー", u"コモンイベントデータの読み込みに失敗しました", {},
                         DataMessageButtons::DATA_MESSAGE_OK);
     return false;

@@ -94,3 +94,25 @@ TEST(Scramble, LongBodiesMatchOneStepPerByteAndLeaveTheGeneratorWhereItWouldBe) 
     EXPECT_EQ(fast, reference) << c.start << ".." << c.end;
   }
 }
+
+// A body unscrambled part by part, in parts of every size, is the body
+// unscrambled whole.
+TEST(Scramble, StreamPartsMatchTheWholeBody) {
+  const uint8_t seeds[3] = {0x3C, 0x00, 0x91};
+  std::vector<uint8_t> whole(5000);
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::vector<uint8_t> plain = whole;
+  ScrambleBuffer(whole.data(), 0, static_cast<int32_t>(whole.size()), 3, seeds, 0, nullptr);
+  const int64_t size = static_cast<int64_t>(plain.size());
+  for (const int64_t part : {1, 2, 3, 5, 9, 10, 64, 999, 5000}) {
+    std::vector<uint8_t> parts = plain;
+    for (int64_t at = 0; at < size; at += part) {
+      ScrambleStreamPart(parts.data() + at, std::min(part, size - at), at, 3, seeds);
+    }
+    EXPECT_EQ(parts, whole) << "parts of " << part;
+  }
+  const uint8_t zero[3] = {0, 0, 0};
+  std::vector<uint8_t> untouched = plain;
+  ScrambleStreamPart(untouched.data(), 100, 17, 3, zero);
+  EXPECT_EQ(untouched, plain);
+}

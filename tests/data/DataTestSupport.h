@@ -130,8 +130,8 @@ inline Game_CommonEvent SampleCommonEvent(int id) {
   event.argumentTexts.Set(0, "first");
   event.argumentTexts.push_back("twelfth");
   event.argumentSettings = {1, 2, 3};
-  event.argumentChoiceTexts[1] = {"a", JAPANESE_TEXT};
-  event.argumentChoiceValues[2] = {5, -6};
+  event.argumentChoices.Fill().texts[1] = {"a", JAPANESE_TEXT};
+  event.argumentChoices->values[2] = {5, -6};
   event.argumentInitialValues = {1, 2, 3, 4, 5, 6};
   event.selfVariableNames.Set(0, "counter");
   event.selfVariableNames.Set(99, JAPANESE_TEXT);

@@ -21,6 +21,7 @@
 #include "tools/fixture/CommonEventWriter.h"
 #include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MapWriter.h"
+#include "tools/fixture/TempFolder.h"
 #include "tools/fixture/TileSetWriter.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST(DataFileReader, ReadsPastTheEndGiveNeutralValuesAndMarkDamage) {
   DataFileReader counts(Bytes{2, 0, 0, 0, 1});
   EXPECT_EQ(counts.ReadCount(1), 0);
   EXPECT_TRUE(counts.IsDamaged());
+}
+
+// A streamed file: reads that straddle the window, a text wider than it,
+// skips past it, and the byte sum over all of them; a corrupted byte fails
+// the sum, a seek back before the window is refused.
+TEST(DataFileReader, StreamedFileReadsAndSumsAcrossItsWindow) {
+  fixture::DataFileOptions checked = fixture::DataFileOptions::Scrambled(0x21, 0x43, 0x65);
+  fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_TEN_BYTE, 'C', checked);
+  for (int32_t i = 0; i < 30; ++i) writer.WriteInt32(i * 1000);
+  const std::string longText(100, 'x');
+  writer.WriteString(longText);
+  for (int32_t i = 0; i < 50; ++i) writer.WriteByte(static_cast<uint8_t>(i));
+  writer.WriteInt16(-2);
+  Bytes file = writer.Finish();
+  fixture::TempFolder folder("data_rules_stream");
+  ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "good.dat", file));
+  file[60] ^= 0x10;
+  ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "bad.dat", file));
+
+  for (const char* name : {"good.dat", "bad.dat"}) {
+    DataFileReader reader;
+    ASSERT_TRUE(reader.StreamFile(folder / name, 24));
+    ASSERT_TRUE(reader.OpenHeader('C'));
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    reader.Skip(4 * 28);
+    EXPECT_EQ(reader.ReadInt32(), 29000);
+    EXPECT_EQ(reader.ReadString(), longText);
+    reader.Skip(50);
+    EXPECT_EQ(reader.ReadInt16(), -2);
+    EXPECT_FALSE(reader.IsDamaged());
+    EXPECT_EQ(reader.VerifyByteSum(), std::string(name) == "good.dat") << name;
+    EXPECT_FALSE(reader.Seek(20));
+    EXPECT_TRUE(reader.IsDamaged());
+  }
+  DataFileReader missing;
+  EXPECT_FALSE(missing.StreamFile(folder / "missing.dat"));
 }
 
 // A command list read from data: route bytes, the end code, an empty list.

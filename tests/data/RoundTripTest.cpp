@@ -10,7 +10,9 @@
 #include "data/Game_TileSet.h"
 #include "tools/fixture/BasicDataWriter.h"
 #include "tools/fixture/CommonEventWriter.h"
+#include "tools/fixture/FixtureFolder.h"
 #include "tools/fixture/MapWriter.h"
+#include "tools/fixture/TempFolder.h"
 #include "tools/fixture/TileSetWriter.h"
 
 namespace {
@@ -47,6 +49,45 @@ TEST_P(RoundTrip, CommonEventFile) {
   Game_CommonEvents read;
   ASSERT_TRUE(ParseCommonEvents(reader, read, "CommonEvent.dat"));
   EXPECT_EQ(read, written);
+}
+
+// Streamed through windows of many sizes, down to one that holds the header
+// alone, the file reads as it does whole.
+TEST_P(RoundTrip, CommonEventFileStreamed) {
+  Game_CommonEvents written;
+  written.Resize(40);
+  for (int i = 0; i < 40; ++i) written[static_cast<size_t>(i)] = SampleCommonEvent(i);
+  fixture::TempFolder folder("round_trip_streamed");
+  const std::string path = folder / "CommonEvent.dat";
+  ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "CommonEvent.dat", fixture::WriteCommonEventFile(written, Options())));
+  for (const int32_t window : {1, 20, 33, 4096, DATA_STREAM_WINDOW_BYTES}) {
+    DataFileReader reader;
+    ASSERT_TRUE(reader.StreamFile(path, window));
+    Game_CommonEvents read;
+    ASSERT_TRUE(ParseCommonEvents(reader, read, path)) << "window " << window;
+    EXPECT_EQ(read, written) << "window " << window;
+  }
+}
+
+// Lists as a new event has them are not kept; any other lists are, even
+// empty ones beyond the usual ten.
+TEST_P(RoundTrip, CommonEventChoiceLists) {
+  Game_CommonEvents written;
+  written.Resize(3);
+  written[0] = SampleCommonEvent(0);
+  written[1] = SampleCommonEvent(1);
+  written[1].argumentChoices.Reset();
+  written[2] = SampleCommonEvent(2);
+  written[2].argumentChoices.Reset();
+  written[2].argumentChoices.Fill().values.resize(12);
+  DataFileReader reader(fixture::WriteCommonEventFile(written, Options()));
+  Game_CommonEvents read;
+  ASSERT_TRUE(ParseCommonEvents(reader, read, "CommonEvent.dat"));
+  EXPECT_EQ(read, written);
+  EXPECT_FALSE(read[1].argumentChoices);
+  ASSERT_TRUE(read[2].argumentChoices);
+  EXPECT_EQ(read[2].argumentChoices->values.size(), 12u);
+  EXPECT_EQ(read[0].argumentChoices->texts[1], (std::vector<std::string>{"a", JAPANESE_TEXT}));
 }
 
 TEST_P(RoundTrip, CommonEventBlock) {
