@@ -3,17 +3,13 @@
 namespace {
 
 const TiffLibrary* LoadTiffLibrary() {
-  static OptionalLibrary files;
-  static TiffLibrary functions;
-  if (!files.Open({GAME_SONAME_TIFF})) return nullptr;
-  bool found = true;
-  TIFF_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_FIND)
-  if (!found) return nullptr;
+  const TiffLibrary* functions = LoadOptionalLibrary<TiffLibrary>({GAME_SONAME_TIFF});
+  if (functions == nullptr) return nullptr;
   // Its default handlers print to standard error; a damaged picture is
   // reported by the caller's result instead.
-  functions.TIFFSetErrorHandler(nullptr);
-  functions.TIFFSetWarningHandler(nullptr);
-  return &functions;
+  functions->TIFFSetErrorHandler(nullptr);
+  functions->TIFFSetWarningHandler(nullptr);
+  return functions;
 }
 
 }  // namespace

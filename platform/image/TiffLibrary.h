@@ -14,7 +14,7 @@
 // clang-format on
 
 struct TiffLibrary {
-  TIFF_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_POINTER)
+  OPTIONAL_LIBRARY_TABLE(TIFF_LIBRARY_FUNCTIONS)
 };
 
 // The functions, opened on the first call with the library's messages

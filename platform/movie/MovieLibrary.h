@@ -26,7 +26,7 @@ extern "C" {
 // clang-format on
 
 struct MovieLibrary {
-  MOVIE_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_POINTER)
+  OPTIONAL_LIBRARY_TABLE(MOVIE_LIBRARY_FUNCTIONS)
 };
 
 // The functions, opened on the first call (from any thread); null, then and

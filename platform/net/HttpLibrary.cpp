@@ -3,13 +3,8 @@
 namespace {
 
 const HttpLibrary* LoadHttpLibrary() {
-  static OptionalLibrary files;
-  static HttpLibrary functions;
-  if (!files.Open({GAME_SONAME_CURL})) return nullptr;
-  bool found = true;
-  HTTP_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_FIND)
-  if (!found || functions.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
-  return &functions;
+  const HttpLibrary* functions = LoadOptionalLibrary<HttpLibrary>({GAME_SONAME_CURL});
+  return functions != nullptr && functions->curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? functions : nullptr;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 // clang-format on
 
 struct HttpLibrary {
-  HTTP_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_POINTER)
+  OPTIONAL_LIBRARY_TABLE(HTTP_LIBRARY_FUNCTIONS)
 };
 
 // The functions, opened (and the library set up) on the first call, which

@@ -22,7 +22,7 @@
 // clang-format on
 
 struct MidiLibrary {
-  MIDI_LIBRARY_FUNCTIONS(OPTIONAL_LIBRARY_POINTER)
+  OPTIONAL_LIBRARY_TABLE(MIDI_LIBRARY_FUNCTIONS)
 };
 
 // The functions, opened on the first call; null, then and on every later

@@ -29,9 +29,24 @@ class OptionalLibrary {
   int count_ = 0;
 };
 
-// The typed loaders list their functions in a macro LIST(F) and expand it
-// twice: into pointers typed after the functions' own declarations, and
-// into the look-ups of a loader that has `files` and `functions` and counts
-// what it found in `found`.
+// The typed loaders list their functions in a macro LIST(F) and expand it in
+// their table with OPTIONAL_LIBRARY_TABLE(LIST): pointers typed after the
+// functions' own declarations, and FindAll, which resolves them all.
 #define OPTIONAL_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
-#define OPTIONAL_LIBRARY_FIND(name) found = files.Find(functions.name, #name) && found;
+#define OPTIONAL_LIBRARY_FIND(name) found = files.Find(name, #name) && found;
+#define OPTIONAL_LIBRARY_TABLE(LIST)                 \
+  LIST(OPTIONAL_LIBRARY_POINTER)                     \
+  bool FindAll(const OptionalLibrary& files) {       \
+    bool found = true;                               \
+    LIST(OPTIONAL_LIBRARY_FIND)                      \
+    return found;                                    \
+  }
+
+// Opens the files and resolves the table's functions, once for each table
+// type: the table, or null when a file does not open or a function is missing.
+template <typename Table>
+Table* LoadOptionalLibrary(std::initializer_list<const char*> fileNames) {
+  static OptionalLibrary files;
+  static Table functions;
+  return files.Open(fileNames) && functions.FindAll(files) ? &functions : nullptr;
+}
