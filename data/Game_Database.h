@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/IndexedTexts.h"
 #include "data/PackedTexts.h"
 #include "data/NumberCells.h"
 
@@ -79,7 +80,7 @@ struct Game_DatabaseType {
 struct Game_DatabaseTypeDef {
   std::string name;
   std::string memo;
-  std::vector<std::string> dataNames{std::string()};
+  IndexedTexts dataNames{std::string_view()};
   std::vector<std::string> itemNames{std::string()};
   std::array<uint8_t, DB_ITEM_SETTING_COUNT> itemSettingBytes{};
   std::vector<std::string> itemTexts{std::string()};

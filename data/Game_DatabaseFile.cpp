@@ -119,8 +119,9 @@ void ReadTypeDef(DataFileReader& reader, Game_DatabaseTypeDef& def, bool withIte
   def.name = reader.ReadString();
   def.itemNames.assign(static_cast<size_t>(reader.ReadCount(4)), std::string());
   for (std::string& name : def.itemNames) name = reader.ReadString();
-  def.dataNames.assign(static_cast<size_t>(reader.ReadCount(4)), std::string());
-  for (std::string& name : def.dataNames) name = reader.ReadString();
+  const int32_t nameCount = reader.ReadCount(4);
+  def.dataNames.clear();
+  for (int32_t i = 0; i < nameCount; ++i) def.dataNames.push_back(reader.ReadString());
   const size_t itemCount = def.itemNames.size();
   def.itemTexts.assign(itemCount, std::string());
   def.itemStringLists.assign(itemCount, {});

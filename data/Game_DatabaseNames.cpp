@@ -40,7 +40,7 @@ std::string Game_Database::GetDataName(int32_t type, int32_t data, int32_t depth
   if (depth > DB_NAME_DEPTH_LIMIT) return Translated(u"×LoopError");
   if (!InRange(type, typeDefs.size()) || !InRange(data, typeDefs[type].dataNames.size())) return NoDataText();
   const int32_t source = NameSourceOf(*this, type);
-  if (source == 0) return typeDefs[type].dataNames[data];
+  if (source == 0) return std::string(typeDefs[type].dataNames[data]);
   if (source == 1) {
     if (!InRange(type, types.size()) || !InRange(data, types[type].data.size())) return std::string();
     const PackedTexts& texts = types[type].data[data].texts;

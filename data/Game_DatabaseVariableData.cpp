@@ -68,9 +68,8 @@ bool InsertVariableDbData(int32_t type, int32_t at, int32_t count) {
   std::vector<Game_DatabaseData>& data = gVariableDatabase.types[static_cast<size_t>(type)].data;
   data.insert(data.begin() + at, static_cast<size_t>(count), DefaultData(type));
   if (static_cast<size_t>(type) < gVariableDatabase.typeDefs.size()) {
-    std::vector<std::string>& names = gVariableDatabase.typeDefs[static_cast<size_t>(type)].dataNames;
-    const size_t position = std::min(names.size(), static_cast<size_t>(at));
-    names.insert(names.begin() + static_cast<std::ptrdiff_t>(position), static_cast<size_t>(count), std::string());
+    IndexedTexts& names = gVariableDatabase.typeDefs[static_cast<size_t>(type)].dataNames;
+    names.InsertEmpty(std::min(names.size(), static_cast<size_t>(at)), static_cast<size_t>(count));
   }
   InvalidateNumberCells();
   return true;

@@ -34,7 +34,7 @@ class TestPlayOverlays : public ::testing::Test {
     for (size_t data = 0; data < names.size(); ++data) {
       fixture::MakeDatabaseCell(gSystemDatabase, type, static_cast<int32_t>(data), 0, DB_ITEM_KIND_STRING);
     }
-    gSystemDatabase.typeDefs[type].dataNames = names;
+    gSystemDatabase.typeDefs[type].dataNames = IndexedTexts(names);
   }
 };
 

@@ -26,7 +26,7 @@ class VariableDbData : public DatabaseTest {
   static int32_t Weight(int32_t data) { return gVariableDatabase.GetNumber(0, data, 2); }
   static std::string Label(int32_t data) { return gVariableDatabase.GetString(0, data, 1); }
   static int32_t DataCount() { return gVariableDatabase.GetDataCount(0); }
-  static const std::vector<std::string>& Names() { return gVariableDatabase.typeDefs[0].dataNames; }
+  static std::vector<std::string> Names() { return gVariableDatabase.typeDefs[0].dataNames.ToVector(); }
 };
 
 }  // namespace
