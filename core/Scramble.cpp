@@ -72,7 +72,6 @@ bool AllSeedsZero(int32_t seedCount, const uint8_t* seeds) {
   return allZero;
 }
 
-
 }  // namespace
 
 uint8_t SumOfBytes(const uint8_t* bytes, int64_t count) {

@@ -78,9 +78,9 @@ bool Game_MapData::Load(const std::string& fileName) {
   return Parse(reader, fileName, path, MAP_MAX_CELLS);
 }
 
-bool Game_MapData::LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path,
-                                 int64_t maxCells) {
-  DataFileReader reader(std::move(bytes));
+bool Game_MapData::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName,
+                                 const std::string& path, int64_t maxCells) {
+  DataFileReader reader(bytes);
   return Parse(reader, fileName, path, maxCells);
 }
 

@@ -57,7 +57,7 @@ class Game_MapData {
   bool Load(const std::string& fileName);
   // The same over a file already in memory; fileName names it in messages.
   // A map of more than maxCells cells per layer is a damaged file.
-  bool LoadFromBytes(std::vector<uint8_t> bytes, const std::string& fileName, const std::string& path,
+  bool LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName, const std::string& path,
                      int64_t maxCells = MAP_MAX_CELLS);
 
   // Index of the first event with this id, or -1.

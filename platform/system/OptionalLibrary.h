@@ -1,10 +1,10 @@
 #pragma once
-// An outside library that a game may never need (movies, MIDI, downloads, the
-// rarer codecs), opened by name the first time it is needed instead of being
-// linked: a game that never uses it never maps it, nor the dozens it pulls in. Once opened
-// a library stays to the end of the process, as such libraries keep threads
-// and tables of their own. Each user wraps this in a typed table of the
-// functions it calls, resolved all or none.
+// An outside library that a game may never need (movies, MIDI, downloads,
+// the rarer codecs), opened by name the first time it is needed instead of
+// being linked: a game that never uses it never maps it, nor the dozens it
+// pulls in. Once opened a library stays to the end of the process, as such
+// libraries keep threads and tables of their own. Each user wraps this in a
+// typed table of the functions it calls, resolved all or none.
 #include <initializer_list>
 
 class OptionalLibrary {

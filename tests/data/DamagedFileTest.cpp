@@ -88,20 +88,20 @@ std::vector<Format> Formats() {
   std::vector<Game_TileSet> sets(2);
   return {
       {"map", fixture::WriteMapFile(MapWithEvents(), scrambled), fixture::WriteMapFile(MapWithEvents(), {}),
-       [](Bytes bytes) { return Game_MapData().LoadFromBytes(std::move(bytes), "Map.mps", "Data/Map.mps"); },
+       [](Bytes bytes) { return Game_MapData().LoadFromBytes(bytes, "Map.mps", "Data/Map.mps"); },
        std::string(MessageCatalogue::Translate(u"マップ移動エラー")) + "|" +
            FormatDataMessage(u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。",
                              {"Map.mps"})},
       {"common events", fixture::WriteCommonEventFile(commons, scrambled), fixture::WriteCommonEventFile(commons, {}),
        [](Bytes bytes) {
-         DataFileReader reader(std::move(bytes));
+         DataFileReader reader(bytes);
          Game_CommonEvents list;
          return ParseCommonEvents(reader, list, "Data/BasicData/CommonEvent.dat");
        },
        ""},
       {"game data", fixture::WriteBasicDataFile(basic, scrambled), fixture::WriteBasicDataFile(basic, {}),
        [](Bytes bytes) {
-         DataFileReader reader(std::move(bytes));
+         DataFileReader reader(bytes);
          Game_BasicData data;
          return data.Parse(reader, false);
        },
@@ -109,7 +109,7 @@ std::vector<Format> Formats() {
        true},
       {"tile sets", fixture::WriteTileSetFile(sets, scrambled), fixture::WriteTileSetFile(sets, {}),
        [](Bytes bytes) {
-         DataFileReader reader(std::move(bytes));
+         DataFileReader reader(bytes);
          Game_TileSetList list;
          return ParseTileSets(reader, list, "Data/BasicData/TileSetData.dat");
        },
