@@ -203,6 +203,7 @@ movie Data/Movie/clip.ogv 16 12 3 10
   EXPECT_EQ(sets[0].chipFlags.size(), 2u + 24u);
   EXPECT_GT(fs::file_size(folder / "Data/Movie/clip.ogv"), 0u);
   fs::remove_all(folder);
+  fs::remove(description);
 }
 
 TEST(MakeFixture, MistakesAreRefused) {
@@ -221,6 +222,7 @@ TEST(MakeFixture, MistakesAreRefused) {
         RunMakeFixture(description, fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid()))),
         0)
         << mistake;
+    fs::remove(description);
   }
   fs::remove_all(fs::temp_directory_path() / ("make_fixture_mistake_" + std::to_string(getpid())));
 }
