@@ -42,7 +42,7 @@ std::string ReadSettingsText() {
   const std::string path = SettingsPath();
   const uint32_t file = PlatformOpenFile(path);
   if (file == 0) return text;
-  const int64_t size = PlatformGetFileSize(path);
+  const int64_t size = PlatformGetOpenFileSize(file);
   text.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, SETTINGS_READ_LIMIT)));
   const int64_t read = PlatformReadFile(text.data(), static_cast<int64_t>(text.size()), file);
   text.resize(static_cast<size_t>(std::max<int64_t>(read, 0)));

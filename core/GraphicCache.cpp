@@ -15,17 +15,17 @@ namespace {
 using MessageCatalogue::Translate;
 
 // The opened file's bytes; the handle is closed.
-void ReadOpenedFile(const std::string& path, uint32_t file, std::vector<uint8_t>& bytes) {
-  const int64_t size = PlatformGetFileSize(path);
+void ReadOpenedFile(uint32_t file, std::vector<uint8_t>& bytes) {
+  const int64_t size = PlatformGetOpenFileSize(file);
   bytes.resize(static_cast<size_t>(size > 0 ? size : 0));
   const int64_t read = PlatformReadFile(bytes.data(), static_cast<int64_t>(bytes.size()), file);
   PlatformCloseFile(file);
   bytes.resize(static_cast<size_t>(read > 0 ? read : 0));
 }
 
-int32_t ImageFromFile(const std::string& path, uint32_t file) {
+int32_t ImageFromFile(uint32_t file) {
   std::vector<uint8_t> bytes;
-  ReadOpenedFile(path, file, bytes);
+  ReadOpenedFile(file, bytes);
   return PlatformCreateImageFromMemory(bytes.data(), bytes.size());
 }
 
@@ -72,7 +72,7 @@ bool LoadGraphicToCache(int32_t across, int32_t down, int32_t sizesGiven, std::s
                   Translate(u"ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
     return false;
   }
-  const int32_t image = ImageFromFile(path, file);
+  const int32_t image = ImageFromFile(file);
   if (image == -1) {
     if (IsMovieFileName(name)) {
       ReportErrorAt(Translate(u"■LoadGraphic error:動画ファイルは読み込めません"), name, "");
@@ -108,7 +108,7 @@ bool ReloadGraphicCache(int32_t mode) {
     std::vector<int32_t>& handles = GraphicCache::handleLists[static_cast<size_t>(index)];
     if (mode == 1) DeleteHandles(handles);
     std::vector<uint8_t> bytes;
-    ReadOpenedFile(path, file, bytes);
+    ReadOpenedFile(file, bytes);
     if (mode == 0 && !handles.empty()) {
       PlatformRecreateImageFromMemory(bytes.data(), bytes.size(), handles.front());
     } else if (mode == 1) {
@@ -143,7 +143,7 @@ int32_t LoadGraphicHandle(int32_t across, int32_t down, std::vector<int32_t>* ce
   }
   int32_t image = -1;
   if (gTestPlay) {
-    image = ImageFromFile(path, file);
+    image = ImageFromFile(file);
   } else {
     // Outside test play the open only tests that the file is there.
     PlatformCloseFile(file);

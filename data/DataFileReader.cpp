@@ -20,10 +20,13 @@ DataFileReader::DataFileReader(const std::vector<uint8_t>& bytes) { LoadBytes(by
 
 bool DataFileReader::LoadFile(const std::string& path) {
   Release();
-  const int64_t size = PlatformGetFileSize(path.c_str());
-  if (size < 0 || size > DATA_FILE_MAX_SIZE) return false;
   const auto handle = PlatformOpenFile(path.c_str(), 0);
   if (handle == 0) return false;
+  const int64_t size = PlatformGetOpenFileSize(handle);
+  if (size < 0 || size > DATA_FILE_MAX_SIZE) {
+    PlatformCloseFile(handle);
+    return false;
+  }
   // Read straight into a buffer left unfilled: the read writes every byte.
   auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
   const bool read = size == 0 || PlatformReadFile(bytes.get(), static_cast<size_t>(size), handle) == size;
@@ -35,10 +38,13 @@ bool DataFileReader::LoadFile(const std::string& path) {
 
 bool DataFileReader::StreamFile(const std::string& path, int32_t windowBytes) {
   Release();
-  const int64_t size = PlatformGetFileSize(path.c_str());
-  if (size < 0 || size > DATA_FILE_MAX_SIZE) return false;
   handle_ = PlatformOpenFile(path.c_str(), 0);
   if (handle_ == 0) return false;
+  const int64_t size = PlatformGetOpenFileSize(handle_);
+  if (size < 0 || size > DATA_FILE_MAX_SIZE) {
+    Release();
+    return false;
+  }
   // The window always holds the longest header whole.
   const int32_t capacity = std::max(windowBytes, DATA_MAP_HEADER_SIZE);
   Take(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity)), 0);

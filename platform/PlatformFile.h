@@ -76,6 +76,9 @@ int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);
 int PlatformIsFileEnd(uint32_t handle);                // -1 at the end, else 0
 int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened
+// The size of an open file, its position kept: one open where a size and a
+// read would otherwise resolve the path twice. -1 on a bad handle.
+int64_t PlatformGetOpenFileSize(uint32_t handle);
 // The most PlatformReadWholeFile reads unless its caller names a larger limit.
 inline constexpr int64_t FILE_WHOLE_READ_LIMIT = 64LL * 1024 * 1024;
 // Reads a whole file into bytes; false when it cannot be opened or read, or

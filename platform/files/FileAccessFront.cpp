@@ -41,12 +41,19 @@ int64_t PlatformTellFile(uint32_t handle) { return FrontTable().tell(handle); }
 
 int PlatformIsFileEnd(uint32_t handle) { return FrontTable().endTest(handle); }
 
+int64_t PlatformGetOpenFileSize(uint32_t handle) {
+  const FileAccessTable& table = FrontTable();
+  const int64_t position = table.tell(handle);
+  if (position < 0 || table.seek(handle, 0, 2) != 0) return -1;
+  const int64_t size = table.tell(handle);
+  return table.seek(handle, position, 0) == 0 ? size : -1;
+}
+
 int64_t PlatformGetFileSize(const std::string& path) {
   const FileAccessTable& table = FrontTable();
   const uint32_t handle = table.open(path.c_str(), 0, 0);
   if (handle == 0) return -1;
-  int64_t size = -1;
-  if (table.seek(handle, 0, 2) == 0) size = table.tell(handle);
+  const int64_t size = PlatformGetOpenFileSize(handle);
   table.close(handle);
   return size;
 }

@@ -141,22 +141,27 @@ using namespace platform_files;
 namespace {
 
 // Resolves a path with "/" separators and no trailing separator: the parent
-// first, then the last component in it.
-std::string ResolveUnified(const std::string& path) {
-  if (path.empty() || path == "/" || Exists(path)) return path;
+// first, then the last component in it. knownMissing: the caller has just
+// seen that the path does not exist as written.
+std::string ResolveUnified(const std::string& path, bool knownMissing = false) {
+  if (path.empty() || path == "/" || (!knownMissing && Exists(path))) return path;
   size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;
   const size_t slash = path.rfind('/', end - 1);
   const std::string name =
       path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
   std::string parent;
+  bool parentChanged = false;
   if (slash != std::string::npos) {
     size_t parentEnd = slash;
     while (parentEnd > 0 && path[parentEnd - 1] == '/') --parentEnd;
-    parent = parentEnd == 0 ? "/" : ResolveUnified(path.substr(0, parentEnd));
+    const std::string written = path.substr(0, parentEnd);
+    parent = parentEnd == 0 ? "/" : ResolveUnified(written);
+    parentChanged = parentEnd != 0 && parent != written;
   }
   const std::string joined = Join(parent, name);
-  if (name == "." || name == ".." || Exists(joined)) return joined;
+  // Under an unchanged parent the joined path is the one found missing above.
+  if (name == "." || name == ".." || (parentChanged && Exists(joined))) return joined;
   const std::string folded = FindFoldedName(parent, name);
   return folded.empty() ? joined : Join(parent, folded);
 }
@@ -168,7 +173,7 @@ std::string PlatformResolvePath(const std::string& path) {
   if (unified.empty() || Exists(unified)) return unified;
   const bool trailingSlash = unified.back() == '/';
   while (unified.size() > 1 && unified.back() == '/') unified.pop_back();
-  std::string resolved = ResolveUnified(unified);
+  std::string resolved = ResolveUnified(unified, !trailingSlash);
   if (trailingSlash && resolved.back() != '/') resolved += '/';
   return resolved;
 }

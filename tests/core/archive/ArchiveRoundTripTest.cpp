@@ -172,6 +172,9 @@ TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
     EXPECT_EQ(PlatformSeekFile(handle, -3, 2), 0);
     EXPECT_EQ(PlatformReadFile(buffer, 3, handle), 3);
     EXPECT_EQ(std::string(buffer, 3), "789");
+    ASSERT_EQ(PlatformSeekFile(handle, 4, 0), 0);
+    EXPECT_EQ(PlatformGetOpenFileSize(handle), 10);
+    EXPECT_EQ(PlatformTellFile(handle), 4);  // the size leaves the position where it was
     EXPECT_EQ(InstalledFileAccessTable().read(buffer, 0, 5, handle), 0u);  // element size 0
     EXPECT_EQ(PlatformCloseFile(handle), 0);
     EXPECT_EQ(PlatformCloseFile(handle), -1);
@@ -179,6 +182,7 @@ TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
   }
   EXPECT_EQ(PlatformGetFileSize(folder_ / "Data/f.bin"), 10);
   EXPECT_EQ(PlatformGetFileSize(folder_ / "Data/none.bin"), -1);
+  EXPECT_EQ(PlatformGetOpenFileSize(0), -1);
 }
 
 TEST_F(ArchiveRoundTrip, WholeFileReadsRefuseFilesOverTheirLimit) {

@@ -29,12 +29,14 @@ TEST(PathResolve, FindsFilesInAnyLetterCaseAndWithBackslashes) {
       {"data\\BasicData\\game.DAT", "game"}, {"Data/Picture/a.png", "lower"},  // exact match first
       {"Data/Picture/A.png", "upper"},       {"Data/PICTURE/a.PNG", "upper"},  // folded: the first name in byte order
       {"Data/Missing/Game.dat", "<none>"},   {"Data/BasicData/Game.dat/x", "<none>"},
+      {"data/Picture/a.png", "lower"},  // under a folder resolved for case the exact name still comes first
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadAll(folder / c.relative), c.content) << c.relative;
   }
   EXPECT_EQ(PlatformResolvePath(folder / "DATA/basicdata/GAME.DAT"), folder / "Data/BasicData/Game.dat");
   EXPECT_EQ(PlatformResolvePath(folder / "DATA/nothing/x.txt"), folder / "Data/nothing/x.txt");
+  EXPECT_EQ(PlatformResolvePath(folder / "data/PICTURE/"), folder / "Data/Picture/");
 }
 
 TEST(PathResolve, WritesLandOnTheExistingCaseAndCacheFollowsOurChanges) {
