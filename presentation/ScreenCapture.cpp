@@ -1,8 +1,9 @@
 // Screen captures for pictures: the map scene (kind 1, taken by the frame
 // after the map is drawn) and the whole screen (kind 2, taken when a picture
-// asks). The pixels are kept in soft images, which survive graphics resets;
-// the image a picture shows is made from them when first read, since most
-// games never show the map capture taken on every first frame.
+// asks). The pixels are kept in soft images, which survive graphics resets
+// and stay packed while unread; the image a picture shows is made from them
+// when first read, since most games never show the map capture taken on
+// every first frame.
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"

@@ -1,5 +1,4 @@
-// The drawing target, clearing it, and copies out of it (captures, soft
-// images).
+// The drawing target, clearing it, and copies out of it.
 #include <algorithm>
 #include <cstring>
 
@@ -22,9 +21,8 @@ ImageRecord* ChosenScreenRecord() {
   return record;
 }
 
-// Copies the rectangle (x1, y1)-(x2, y2) of the target into the destination
-// rectangle from its top-left corner, cut to both. A copy into a block without
-// alpha keeps its alpha bytes at 0xFF.
+}  // namespace
+
 int32_t CopyTargetRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, PixelBlock& dest, const PixelRect& destArea) {
   PixelBlock& source = DrawTargetBlock();
   // Pixel (i, j) of the destination takes target pixel (sx + i, sy + j).
@@ -47,8 +45,6 @@ int32_t CopyTargetRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, PixelBloc
   dest.Touch();
   return 0;
 }
-
-}  // namespace
 
 PixelBlock& DrawTargetBlock() {
   ImageRecord* record = ChosenScreenRecord();
@@ -83,42 +79,4 @@ int32_t PlatformCaptureScreenToImage(int32_t x1, int32_t y1, int32_t x2, int32_t
   ImageRecord* record = ImageTable().Find(image);
   if (record == nullptr) return -1;
   return CopyTargetRect(x1, y1, x2, y2, *record->block, record->Area());
-}
-
-int32_t PlatformMakeSoftImage(int32_t width, int32_t height) {
-  if (!IsAcceptableImageSize(width, height)) return -1;
-  auto block = std::make_unique<PixelBlock>();
-  block->hasAlpha = true;
-  block->Reset(width, height, 0u);
-  return SoftImageTable().Add(std::move(block));
-}
-
-int32_t PlatformDeleteSoftImage(int32_t softImage) { return SoftImageTable().Remove(softImage) ? 0 : -1; }
-
-int32_t PlatformDeleteAllSoftImages() {
-  SoftImageTable().Clear();
-  return 0;
-}
-
-int32_t PlatformCaptureScreenToSoftImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t softImage) {
-  PixelBlock* block = SoftImageTable().Find(softImage);
-  if (block == nullptr) return -1;
-  return CopyTargetRect(x1, y1, x2, y2, *block, PixelRect{0, 0, block->width, block->height});
-}
-
-int32_t PlatformCreateImageFromSoftImage(int32_t softImage) {
-  const PixelBlock* soft = SoftImageTable().Find(softImage);
-  if (soft == nullptr) return -1;
-  auto block = std::make_shared<PixelBlock>();
-  block->width = soft->width;
-  block->height = soft->height;
-  block->hasAlpha = true;
-  block->pixels = soft->pixels;
-  return AddBlockImage(std::move(block), false);
-}
-
-PlatformPixelView PlatformGetSoftImagePixels(int32_t softImage) {
-  const PixelBlock* block = SoftImageTable().Find(softImage);
-  if (block == nullptr) return PlatformPixelView{};
-  return PlatformPixelView{block->width, block->height, block->width, block->pixels.data()};
 }

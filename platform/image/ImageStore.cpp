@@ -46,11 +46,6 @@ HandleTable<ImageRecord>& ImageTable() {
   return *table;
 }
 
-HandleTable<PixelBlock>& SoftImageTable() {
-  static auto* table = new HandleTable<PixelBlock>(HANDLE_KIND_SOFT_IMAGE);
-  return *table;
-}
-
 int32_t AddBlockImage(std::shared_ptr<PixelBlock> block, bool screen) {
   auto record = std::make_unique<ImageRecord>();
   record->block = std::move(block);

@@ -1,6 +1,6 @@
 #pragma once
 // The store behind the image handles: pixel blocks, the images that show a
-// rectangle of one, the soft images and the drawing target.
+// rectangle of one, and the drawing target.
 //
 // Vocabulary: a *block* owns pixels (premultiplied 0xAARRGGBB, stride = width).
 // An *image* is a handle on a rectangle of a block; a derived image shares the
@@ -55,7 +55,6 @@ inline constexpr int64_t IMAGE_MAX_PIXELS = 64LL * 1024 * 1024;
 bool IsAcceptableImageSize(int64_t width, int64_t height);
 
 HandleTable<ImageRecord>& ImageTable();
-HandleTable<PixelBlock>& SoftImageTable();
 
 // A new image handle for a whole block, or -1.
 int32_t AddBlockImage(std::shared_ptr<PixelBlock> block, bool screen);
@@ -64,3 +63,7 @@ int32_t AddBlockImage(std::shared_ptr<PixelBlock> block, bool screen);
 PixelBlock& DrawTargetBlock();
 // The back buffer's block (defined with the back buffer).
 PixelBlock& BackBufferBlock();
+// Copies the rectangle (x1, y1)-(x2, y2) of the drawing target into the
+// destination rectangle from its top-left corner, cut to both. A copy into a
+// block without alpha keeps its alpha bytes at 0xFF.
+int32_t CopyTargetRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, PixelBlock& dest, const PixelRect& destArea);

@@ -1,7 +1,11 @@
 // Captures: the pixels are taken at the capture, the image a picture shows is
 // made from them on first read; after a graphics reset the pictures that show
 // a capture move to the image made again from its kept pixels, and only then
-// does the old image go.
+// does the old image go. Until it is read a capture is kept packed, and reads
+// back exactly.
+#include <algorithm>
+
+#include "platform/image/SoftImage.h"
 #include "presentation/ScreenEffects.h"
 #include "presentation/pictures/PictureTestSupport.h"
 
@@ -58,6 +62,38 @@ TEST_F(CaptureRebuildTest, TheMapCaptureImageIsMadeOnFirstReadFromThePixelsOfIts
   FillBackBuffer(0x000000);
   PlatformDrawImage(0, 0, gSystem.mapCaptureImage, 0);
   EXPECT_EQ(BackBufferPixel(5, 5), 0xFF00FF00u);
+}
+
+TEST_F(CaptureRebuildTest, CapturesHoldNoPlainPixelsUntilReadAndReadBackExactly) {
+  // Flat areas, a gradient down the screen, noise, and rows repeated at the bottom.
+  const auto scenePixel = [](int32_t x, int32_t y) -> uint32_t {
+    const int32_t row = std::min(y, 11);
+    if (x < 10) return 0x102030;
+    if (x < 20) return static_cast<uint32_t>(row * 16);
+    return (static_cast<uint32_t>(x * 7919 + row * 104729) * 2654435761u) >> 8;
+  };
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 32; ++x) PlatformDrawBox(x, y, x + 1, y + 1, scenePixel(x, y), 1);
+  }
+  const struct {
+    int32_t kind;
+    const OwnedSoftImage& soft;
+  } kinds[] = {{SCREEN_CAPTURE_MAP, gSystem.mapCaptureSoftImage}, {SCREEN_CAPTURE_FULL, gSystem.screenCaptureSoftImage}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    ASSERT_EQ(CaptureScreen(gSystem, k.kind), 1);
+    EXPECT_FALSE(SoftImageTable().Find(k.soft)->HasPlainPixels());
+  }
+  FillBackBuffer(0x000000);
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    PlatformDrawImage(0, 0, ReadCaptureImage(gSystem, k.kind), 0);
+    for (int32_t y = 0; y < 16; ++y) {
+      for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF000000u | scenePixel(x, y)) << x << "," << y;
+    }
+    FillBackBuffer(0x000000);
+  }
 }
 
 TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {
