@@ -54,7 +54,7 @@ void SetBoxFont() {
   PlatformSetDefaultFontSize(gScreenScale * gSystem.defaultFontSize);
   const bool gameFace = !gSystem.defaultFontFace.empty() && gSystem.fontFaceState.size() > DEFAULT_FACE_SLOT &&
                         gSystem.fontFaceState[DEFAULT_FACE_SLOT] != 0;
-  PlatformSetDefaultFont(gameFace ? gSystem.defaultFontFace : gFontCache.defaultFace);
+  PlatformSetDefaultFont(gameFace ? gSystem.defaultFontFace : gFontCache.DefaultFace());
   PlatformSetDefaultFontThickness(gSystem.fontThickness);
   PlatformSetDefaultFontType(gBasicData.Option(OPTION_FONT_RENDERING) == 0 ? FONT_TYPE_ANTIALIASING : FONT_TYPE_NORMAL);
 }

@@ -27,6 +27,7 @@
 // blend mode, the draw brightness and the mask screen; glyph coverage always
 // blends, also under blend mode 0. Everything runs on the main thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,10 @@ int32_t PlatformGetFontCacheState(int32_t font);
 // ---- The default font (drawing without a handle, the text-input box) --------
 // Built again when next used after any of these changed.
 int32_t PlatformSetDefaultFont(const std::string& face, int32_t charset = -1);
+// As PlatformSetDefaultFont with the face that chooseFace gives when the
+// default face is first needed: choosing may load the system's font
+// configuration, which a game that draws no text never needs.
+int32_t PlatformSetDefaultFontLater(std::function<std::string()> chooseFace);
 int32_t PlatformSetDefaultFontSize(int32_t size);
 int32_t PlatformSetDefaultFontThickness(int32_t thickness);
 int32_t PlatformSetDefaultFontType(int32_t type);

@@ -55,6 +55,10 @@ int32_t ListIndex(int32_t face, int32_t edgeWidth, int32_t antialias) {
   return (face * FONT_CACHE_EDGE_WIDTHS + edgeWidth) * 2 + antialias;
 }
 
+// The game system's copy of the default face: empty until the face is
+// chosen, which fills it in.
+std::string SystemDefaultFace() { return gFontCache.DefaultFaceChosen() ? gFontCache.DefaultFace() : std::string(); }
+
 void DeleteIcons() {
   for (const int32_t handle : gFontCache.iconHandles) {
     if (handle > 0) PlatformDeleteImage(handle);
@@ -96,8 +100,30 @@ void FontCache::Clear() {
   for (std::vector<int32_t>& list : handleTables) list.assign(FONT_CACHE_LIST_LENGTH, 0);
 }
 
+const std::string& FontCache::DefaultFace() {
+  if (!DefaultFaceChosen()) {
+    const std::span<const char* const> faces = std::exchange(defaultFaceCandidates_, {});
+    defaultFace_ = faces.back();
+    for (size_t i = 0; i + 1 < faces.size(); ++i) {
+      if (PlatformFontExists(faces[i], -1)) {
+        defaultFace_ = faces[i];
+        break;
+      }
+    }
+    if (gSystem.defaultFontFace.empty()) gSystem.defaultFontFace = defaultFace_;
+  }
+  return defaultFace_;
+}
+
+void FontCache::ChooseDefaultFaceLater(std::span<const char* const> faces) { defaultFaceCandidates_ = faces; }
+
+const std::string& FontCache::FaceName(int32_t face) {
+  const bool named = face >= 0 && face < FONT_CACHE_FACE_SLOTS && !faceNames[static_cast<size_t>(face)].empty();
+  return named ? faceNames[static_cast<size_t>(face)] : DefaultFace();
+}
+
 int32_t FontCache::MakeFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t type, int32_t edgeWidth) {
-  const std::string& name = face < FONT_CACHE_FACE_SLOTS ? faceNames[static_cast<size_t>(face)] : defaultFace;
+  const std::string& name = FaceName(face);
   const int32_t charset = face < FONT_CACHE_FACE_SLOTS ? slotCharsets[static_cast<size_t>(face)] : FONT_CACHE_CHARSET;
   return PlatformCreateFont(name, pixelSize, thickness, type, charset, edgeWidth, 0, -1);
 }
@@ -133,9 +159,8 @@ int32_t FontCache::GetFont(int32_t face, int32_t pixelSize, int32_t thickness, i
     Clear();
     handle = MakeFont(face, pixelSize, thickness, type, edgeWidth);
     if (handle <= 0) {
-      const std::string failedFace = face < FONT_CACHE_FACE_SLOTS ? faceNames[static_cast<size_t>(face)] : defaultFace;
-      ReportErrorAt(failedFace, "This font was not generable.", "");
-      if (face < FONT_CACHE_FACE_SLOTS) faceNames[static_cast<size_t>(face)] = defaultFace;
+      ReportErrorAt(FaceName(face), "This font was not generable.", "");
+      if (face < FONT_CACHE_FACE_SLOTS) faceNames[static_cast<size_t>(face)] = DefaultFace();
       handle = MakeFont(face, pixelSize, thickness, type, edgeWidth);
     }
     ++createdCount;
@@ -167,25 +192,16 @@ void SelectDefaultFonts() {
   PlatformSetDefaultFontSize(DEFAULT_FONT_SIZE);
   PlatformSetDefaultFontThickness(DEFAULT_FONT_THICKNESS);
 
+  // A code past the table keeps the face chosen before.
   const int32_t language = gBasicData.OptionSigned(BASIC_OPTION_CHARSET) % 100;
-  for (const FaceCandidates& row : CandidateTable()) {
-    if (language > row.lastCode) continue;
-    cache.defaultFace = row.faces.back();
-    for (size_t i = 0; i + 1 < row.faces.size(); ++i) {
-      if (PlatformFontExists(row.faces[i], -1)) {
-        cache.defaultFace = row.faces[i];
-        break;
-      }
-    }
-    break;
-  }
+  const auto row =
+      std::find_if(CandidateTable().begin(), CandidateTable().end(),
+                   [language](const FaceCandidates& candidates) { return language <= candidates.lastCode; });
+  if (row != CandidateTable().end()) cache.ChooseDefaultFaceLater(row->faces);
 
   cache.codePage = 65001;
-  gSystem.defaultFontFace = cache.defaultFace;
-  PlatformSetDefaultFont(cache.defaultFace, FONT_CACHE_CHARSET);
-  for (std::string& face : cache.faceNames) {
-    if (face.empty()) face = cache.defaultFace;
-  }
+  gSystem.defaultFontFace = SystemDefaultFace();
+  PlatformSetDefaultFontLater([] { return gFontCache.DefaultFace(); });
   cache.slotCharsets.fill(FONT_CACHE_CHARSET);
   cache.Clear();
 
@@ -228,10 +244,9 @@ bool SetFontFace(int32_t slot, const std::string& name) {
   } else {
     state = name.empty() ? 0 : -1;
     if (slot < FONT_CACHE_FACE_SLOTS) {
-      const std::string& given = gBasicData.Text(BASIC_TEXT_FIRST_FACE + slot);
-      cache.faceNames[static_cast<size_t>(slot)] = given.empty() ? cache.defaultFace : given;
+      cache.faceNames[static_cast<size_t>(slot)] = gBasicData.Text(BASIC_TEXT_FIRST_FACE + slot);
     } else {
-      gSystem.defaultFontFace = cache.defaultFace;
+      gSystem.defaultFontFace = SystemDefaultFace();
     }
   }
   cache.Clear();

@@ -6,6 +6,7 @@
 // images that "\i[n]" and "\iS[n]" draw.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,18 @@ class FontCache {
   // Deletes every font and empties the tables.
   void Clear();
 
+  // The default face. SelectDefaultFonts names its candidates; the first
+  // installed one is looked up here, when the face is first asked for,
+  // because the lookup loads the system's font configuration and a game may
+  // draw no text. Choosing fills gSystem.defaultFontFace when it is empty.
+  const std::string& DefaultFace();
+  bool DefaultFaceChosen() const { return defaultFaceCandidates_.empty(); }
+  // The default face becomes the first of faces that is installed, the last
+  // one taken untested.
+  void ChooseDefaultFaceLater(std::span<const char* const> faces);
+  // The face of slot 0..3, the default face for 4 and for a slot without a name.
+  const std::string& FaceName(int32_t face);
+
   // The icon's handle and size; false for a number without an icon.
   bool GetIcon(int32_t number, int32_t* handle, int32_t* width, int32_t* height) const;
 
@@ -45,7 +58,7 @@ class FontCache {
   int32_t createdCount = 0;
   std::array<int32_t, FONT_CACHE_FACE_SLOTS> slotCharsets;
   int32_t defaultAntialias = 1;
-  std::string defaultFace;
+  // Names of face slots 0..3; an empty name stands for the default face.
   std::array<std::string, FONT_CACHE_FACE_SLOTS> faceNames;
   std::vector<int32_t> iconHandles;
   std::vector<int32_t> iconWidths;
@@ -54,6 +67,8 @@ class FontCache {
   int32_t codePage = 65001;
 
  private:
+  std::string defaultFace_;
+  std::span<const char* const> defaultFaceCandidates_;
   int32_t MakeFont(int32_t face, int32_t pixelSize, int32_t thickness, int32_t type, int32_t edgeWidth);
 };
 

@@ -2,6 +2,7 @@
 // font is made again only when it is next used after a setting changed to a
 // different value, so callers may set the same values every frame.
 #include <algorithm>
+#include <utility>
 
 #include "platform/PlatformFont.h"
 #include "platform/font/FontTable.h"
@@ -25,9 +26,18 @@ DefaultFontState& DefaultFontSettings() {
   return state;
 }
 
+const FontSpec& DefaultFontSpec() {
+  DefaultFontState& defaults = DefaultFontSettings();
+  if (defaults.chooseFace) {
+    const std::string face = std::exchange(defaults.chooseFace, nullptr)();
+    defaults.spec.face = face.empty() ? DEFAULT_FACE : face;
+  }
+  return defaults.spec;
+}
+
 Font* DefaultFont() {
   DefaultFontState& defaults = DefaultFontSettings();
-  if (!defaults.font) defaults.font = Font::Create(defaults.spec, GlyphCacheCapacity());
+  if (!defaults.font) defaults.font = Font::Create(DefaultFontSpec(), GlyphCacheCapacity());
   return defaults.font.get();
 }
 
@@ -38,10 +48,18 @@ using namespace platform_font;
 int32_t PlatformSetDefaultFont(const std::string& face, int32_t /*charset*/) {
   DefaultFontState& defaults = DefaultFontSettings();
   const std::string wanted = face.empty() ? DEFAULT_FACE : face;
-  if (wanted != defaults.spec.face) {
+  if (wanted != defaults.spec.face || defaults.chooseFace) {
+    defaults.chooseFace = nullptr;
     defaults.spec.face = wanted;
     defaults.font.reset();
   }
+  return 0;
+}
+
+int32_t PlatformSetDefaultFontLater(std::function<std::string()> chooseFace) {
+  DefaultFontState& defaults = DefaultFontSettings();
+  defaults.chooseFace = std::move(chooseFace);
+  defaults.font.reset();
   return 0;
 }
 

@@ -36,7 +36,7 @@ FontSpec SpecWithDefaults(const std::string& face, int32_t size, int32_t thickne
                           int32_t italic) {
   const FontSpec& defaults = DefaultFontSettings().spec;
   FontSpec spec;
-  spec.face = face.empty() ? defaults.face : face;
+  spec.face = face.empty() ? DefaultFontSpec().face : face;
   spec.size = std::min(size < 0 ? defaults.size : size, FONT_SIZE_MAX);
   spec.thickness = std::min(thickness < 0 ? defaults.thickness : thickness, 9);
   spec.type = type < 0 ? defaults.type : type;

@@ -1,7 +1,9 @@
 #pragma once
 // The font handles and the default font.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/font/Font.h"
 
@@ -16,12 +18,16 @@ Font* FindFont(int32_t handle);
 size_t GlyphCacheCapacity();
 
 // The default font's settings, and the font made from them (null until it
-// is used, and again after a change).
+// is used, and again after a change). While chooseFace is set, the face in
+// spec is stale: DefaultFontSpec asks it for the face first.
 struct DefaultFontState {
   FontSpec spec{DEFAULT_FACE, 16, 6, 0, 1, false};
+  std::function<std::string()> chooseFace;
   std::unique_ptr<Font> font;
 };
 DefaultFontState& DefaultFontSettings();
+// The default settings with their face chosen.
+const FontSpec& DefaultFontSpec();
 // The default font, made again when its settings changed; null when no face
 // can be found.
 Font* DefaultFont();

@@ -32,7 +32,6 @@ void Read(const uint8_t* data, size_t size) {
     gScreenHeight = 480;
     PlatformResizeBackBuffer(640, 480);
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-    gFontCache.defaultFace = "IPAGothic";
     gFontCache.faceNames.fill("IPAGothic");
     return true;
   }();

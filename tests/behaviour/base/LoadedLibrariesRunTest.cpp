@@ -1,7 +1,8 @@
 // What the running program has mapped: the libraries of movies, MIDI,
 // downloads, TIFF pictures and Ogg sounds are opened only when a game first
 // needs them. (libmpg123 is opened the same way, but the sound server's
-// library that SDL links maps it anyway.)
+// library that SDL links maps it anyway.) Fontconfig's configuration, with
+// its cache files, is loaded only when a game first needs a font.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -57,5 +58,31 @@ TEST(LoadedLibrariesRun, AGameWithoutMoviesMidiDownloadsTiffOrOggMapsNoneOfTheir
   for (const char* library : {"libavformat", "libavcodec", "libswscale", "libfluidsynth", "libcurl", "libtiff",
                               "libvorbisfile", "libopusfile"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  }
+}
+
+// Fontconfig maps the cache files of its font folders (below ".../fontconfig/")
+// when it loads its configuration; the library's own file name has no such
+// folder.
+TEST(LoadedLibrariesRun, AStartThatDrawsNoTextLoadsNoFontConfiguration) {
+  struct Case {
+    const char* name;
+    bool startPosition;
+    bool configurationLoaded;
+  } cases[] = {
+      {"draws no text", true, false},
+      // The reset point's error box about the missing start position is text.
+      {"shows an error box", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder =
+        fixture::MakeGameFolder(std::string("font_configuration_") + (c.startPosition ? "a" : "b"));
+    fixture::MinimalGameOptions game;
+    game.startPosition = c.startPosition;
+    ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
+    const std::string maps = MapAtFirstFrame(folder);
+    ASSERT_NE(maps.find("libfontconfig"), std::string::npos) << "no memory map read";
+    EXPECT_EQ(maps.find("/fontconfig/") != std::string::npos, c.configurationLoaded);
   }
 }

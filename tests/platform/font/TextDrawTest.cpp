@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "FontTestSupport.h"
@@ -289,6 +290,36 @@ TEST(DefaultFont, SettingsTakeEffectOnTheNextUse) {
   EXPECT_EQ(PlatformDrawText(0, 0, "42/ab", WHITE), 0);
   EXPECT_EQ(formatted, Snapshot());
   EXPECT_FALSE(InkBox().Empty());
+  PlatformSetDefaultFontSize(16);
+  PlatformDeleteAllFonts();
+}
+
+TEST(DefaultFont, FaceGivenLaterIsAskedForOnceWhenFirstNeeded) {
+  int32_t asked = 0;
+  auto chooseTiny = [&asked] {
+    ++asked;
+    return std::string(font_test::TINY_FAMILY);
+  };
+  font_test::TinyFontPath();
+  PlatformSetDefaultFontSize(10);
+  PlatformSetDefaultFontLater(chooseTiny);
+  PlatformSetDefaultFontThickness(5);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(PlatformGetTextWidth("A"), 6);  // the tiny font's square: 0.6 em
+  EXPECT_EQ(PlatformGetTextWidth("AA"), 12);
+  EXPECT_EQ(asked, 1);
+
+  // A font made with the default face asks too.
+  PlatformSetDefaultFontLater(chooseTiny);
+  const int32_t font = PlatformCreateFont("", 20, -1, FONT_TYPE_NORMAL);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(PlatformGetTextWidth("A", font), 12);
+
+  // A face set before the first use wins and nothing is asked.
+  PlatformSetDefaultFontLater(chooseTiny);
+  PlatformSetDefaultFont("IPAGothic");
+  EXPECT_EQ(PlatformGetTextWidth("A"), 5);
+  EXPECT_EQ(asked, 2);
   PlatformSetDefaultFontSize(16);
   PlatformDeleteAllFonts();
 }

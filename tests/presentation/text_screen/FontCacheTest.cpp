@@ -62,11 +62,61 @@ TEST_F(FontCacheTest, DefaultFaceFollowsTheCharacterSet) {
     }
     gBasicData.options[BASIC_OPTION_CHARSET] = static_cast<uint8_t>(static_cast<int8_t>(c.charset));
     SelectDefaultFonts();
-    EXPECT_EQ(gFontCache.defaultFace, c.face);
+    EXPECT_EQ(gFontCache.DefaultFace(), c.face);
     EXPECT_EQ(gSystem.defaultFontFace, c.face);
     EXPECT_EQ(gFontCache.faceNames[0], TEST_FACE);
-    EXPECT_EQ(gFontCache.faceNames[1], c.face);  // its basic-data text is empty
+    EXPECT_EQ(gFontCache.FaceName(1), c.face);  // its basic-data text is empty
   }
+}
+
+// The default face is looked up only when first asked for (here by the first
+// font made for a slot without a name), and comes out as the candidate table
+// says it would have at selection.
+TEST_F(FontCacheTest, DefaultFaceIsChosenOnFirstUseAsAtSelection) {
+  struct Case {
+    const char* name;
+    int charset;
+    const char* installed;   // a private font of this family, or null
+    const char* slotFourAt;  // the default face set by a command before any text, or null
+    const char* face;
+    const char* systemFace;
+  } cases[] = {
+      // "Segoe UI", the first candidate, is not installed; the second is.
+      {"a candidate installed", 7, "Times New Roman", nullptr, "Times New Roman", "Times New Roman"},
+      {"no candidate installed", 2, nullptr, nullptr, "Malgun Gothic", "Malgun Gothic"},
+      {"installed face set first", 2, nullptr, "IPAMincho", "Malgun Gothic", "IPAMincho"},
+      {"missing face set first", 1, nullptr, "No Such Face", "MS UI Gothic", "MS UI Gothic"},
+  };
+  const std::string fontPath = (std::filesystem::temp_directory_path() / (CurrentTestName() + ".ttf")).string();
+  gBasicData.texts[4] = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.installed) {
+      ASSERT_TRUE(tiny_font::WriteTinyFont(fontPath, c.installed));
+      ASSERT_EQ(PlatformAddPrivateFont(fontPath), 1);
+    }
+    gSystem = Game_System();
+    gBasicData.options[BASIC_OPTION_CHARSET] = static_cast<uint8_t>(c.charset);
+    SelectDefaultFonts();
+    EXPECT_FALSE(gFontCache.DefaultFaceChosen());
+    if (c.slotFourAt) SetFontFace(4, c.slotFourAt);
+    SetFontFace(1, "No Such Face");
+    EXPECT_FALSE(gFontCache.DefaultFaceChosen());
+
+    EXPECT_GT(gFontCache.GetFont(1, 20, 5, 0, 1), 0);
+    EXPECT_TRUE(gFontCache.DefaultFaceChosen());
+    EXPECT_EQ(gFontCache.DefaultFace(), c.face);
+    EXPECT_EQ(gFontCache.FaceName(1), c.face);
+    EXPECT_EQ(gSystem.defaultFontFace, c.systemFace);
+    // Drawing without a handle takes the chosen face too: the tiny font's
+    // "A" is 0.6 em wide, at the default size of 10 pixels.
+    if (c.installed) {
+      EXPECT_EQ(PlatformGetTextWidth("A"), 6);
+      EXPECT_TRUE(PlatformRemovePrivateFont(fontPath));
+    }
+  }
+  std::filesystem::remove(fontPath);
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(FontCacheTest, RenderingModeSetsTypesAndScale) {
@@ -96,7 +146,7 @@ TEST_F(FontCacheTest, SetFontFaceFallsBackQuietly) {
   EXPECT_EQ(gSystem.fontFaceState[1], 1);
   EXPECT_EQ(gFontCache.createdCount, 0);  // cleared
   EXPECT_TRUE(SetFontFace(1, "No Such Face"));
-  EXPECT_EQ(gFontCache.faceNames[1], gFontCache.defaultFace);
+  EXPECT_EQ(gFontCache.FaceName(1), gFontCache.DefaultFace());
   EXPECT_EQ(gSystem.fontFaceState[1], -1);
   EXPECT_EQ(gSystem.fontFaceNames[1], "No Such Face");
   EXPECT_TRUE(SetFontFace(0, ""));
@@ -105,7 +155,7 @@ TEST_F(FontCacheTest, SetFontFaceFallsBackQuietly) {
   EXPECT_TRUE(SetFontFace(4, "IPAMincho"));
   EXPECT_EQ(gSystem.defaultFontFace, "IPAMincho");
   EXPECT_TRUE(SetFontFace(4, "No Such Face"));
-  EXPECT_EQ(gSystem.defaultFontFace, gFontCache.defaultFace);
+  EXPECT_EQ(gSystem.defaultFontFace, gFontCache.DefaultFace());
   EXPECT_TRUE(SetFontFace(7, "IPAMincho"));
   EXPECT_TRUE(Reports().empty());
 }
