@@ -73,7 +73,7 @@ int32_t* Game_Database::GetNumberCell(int32_t type, int32_t data, int32_t item) 
   Game_DatabaseType& entry = types[type];
   if (!InRange(data, entry.data.size()) || !InRange(item, entry.itemCodes.size())) return nullptr;
   const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_NUMBER);
-  std::vector<int32_t>& numbers = entry.data[data].numbers;
+  NumberList& numbers = entry.data[data].numbers;
   return InRange(slot, numbers.size()) ? &numbers[slot] : nullptr;
 }
 
@@ -110,7 +110,7 @@ int32_t Game_Database::GetNumber(int32_t type, int32_t data, int32_t item) const
     const Game_DatabaseType& entry = types[type];
     if (InRange(data, entry.data.size()) && InRange(item, entry.itemCodes.size())) {
       const int32_t slot = SlotOfCode(entry.itemCodes[item], DB_ITEM_KIND_NUMBER);
-      const std::vector<int32_t>& numbers = entry.data[data].numbers;
+      const NumberList& numbers = entry.data[data].numbers;
       return InRange(slot, numbers.size()) ? numbers[slot] : 0;
     }
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/IndexedTexts.h"
+#include "data/NumberList.h"
 #include "data/PackedTexts.h"
 #include "data/NumberCells.h"
 
@@ -62,7 +63,7 @@ struct Game_DatabaseFileForm {
 };
 
 struct Game_DatabaseData {
-  std::vector<int32_t> numbers;
+  NumberList numbers;
   PackedTexts texts{std::string_view()};
 };
 

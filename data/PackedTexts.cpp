@@ -1,5 +1,8 @@
 #include "data/PackedTexts.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Counts are stored in 7-bit groups, low group first, the high bit set on
@@ -15,7 +18,8 @@ struct EncodedCount {
   char bytes[MAX_COUNT_BYTES];
   size_t size = 0;
 
-  explicit EncodedCount(uint32_t count) {
+  explicit EncodedCount(size_t value) {
+    auto count = static_cast<uint32_t>(value);
     while (count > GROUP_MASK) {
       bytes[size++] = static_cast<char>((count & GROUP_MASK) | MORE_FOLLOWS);
       count >>= GROUP_BITS;
@@ -25,103 +29,211 @@ struct EncodedCount {
   std::string_view View() const { return std::string_view(bytes, size); }
 };
 
+// The count at offset; offset moves past it.
+uint32_t ReadCount(const char* bytes, size_t& offset) {
+  uint32_t count = 0;
+  for (uint8_t shift = 0;; shift += GROUP_BITS) {
+    const auto byte = static_cast<uint8_t>(bytes[offset++]);
+    count |= static_cast<uint32_t>(byte & GROUP_MASK) << shift;
+    if ((byte & MORE_FOLLOWS) == 0) return count;
+  }
+}
+
+// The offset of the length of text index among texts (the bytes after the list's count).
+size_t OffsetOf(const char* texts, uint32_t index) {
+  size_t offset = 0;
+  for (uint32_t i = 0; i < index; ++i) {
+    const uint32_t length = ReadCount(texts, offset);
+    offset += length;
+  }
+  return offset;
+}
+
 }  // namespace
 
 PackedTexts::PackedTexts(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) push_back(text);
 }
 
-uint32_t PackedTexts::ReadCount(size_t& offset) const {
-  uint32_t count = 0;
-  for (uint8_t shift = 0;; shift += GROUP_BITS) {
-    const auto byte = static_cast<uint8_t>(bytes_[offset++]);
-    count |= static_cast<uint32_t>(byte & GROUP_MASK) << shift;
-    if ((byte & MORE_FOLLOWS) == 0) return count;
+PackedTexts::PackedTexts(const PackedTexts& other) {
+  if (other.HoldsBlock()) {
+    Store({other.Bytes()});
+  } else {
+    word_ = other.word_;
   }
 }
 
-void PackedTexts::WriteListCount(uint32_t count) {
-  size_t end = 0;
-  ReadCount(end);
-  bytes_.replace(0, end, EncodedCount(count).View());
+PackedTexts::PackedTexts(PackedTexts&& other) noexcept : word_(std::exchange(other.word_, 0)) {}
+
+PackedTexts& PackedTexts::operator=(const PackedTexts& other) {
+  if (this == &other) return *this;
+  if (other.HoldsBlock()) {
+    Store({other.Bytes()});
+  } else {
+    Release();
+    word_ = other.word_;
+  }
+  return *this;
+}
+
+PackedTexts& PackedTexts::operator=(PackedTexts&& other) noexcept {
+  if (this != &other) {
+    Release();
+    word_ = std::exchange(other.word_, 0);
+  }
+  return *this;
+}
+
+PackedTexts::~PackedTexts() { Release(); }
+
+void PackedTexts::Release() {
+  if (HoldsBlock()) delete[] Block();
+  word_ = 0;
+}
+
+void PackedTexts::HoldEmptyTexts(uint32_t count) {
+  Release();
+  if (count > 0) word_ = (uintptr_t{count} << 1) | EMPTY_TEXTS_TAG;
+}
+
+std::string_view PackedTexts::Bytes() const {
+  if (!HoldsBlock()) return {};
+  size_t offset = 0;
+  const uint32_t count = ReadCount(Block(), offset);
+  return std::string_view(Block(), offset + OffsetOf(Block() + offset, count));
+}
+
+std::string_view PackedTexts::TextBytes(std::string& scratch) const {
+  if (HoldsBlock()) {
+    size_t offset = 0;
+    ReadCount(Block(), offset);
+    return Bytes().substr(offset);
+  }
+  scratch.assign(size(), '\0');
+  return scratch;
+}
+
+void PackedTexts::Store(std::initializer_list<std::string_view> parts) {
+  size_t total = 0;
+  for (std::string_view part : parts) total += part.size();
+  char* block = new char[total];
+  char* at = block;
+  for (std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
+  // The parts may lie in the old block: it goes only once they are copied.
+  Release();
+  word_ = reinterpret_cast<uintptr_t>(block);
 }
 
 uint32_t PackedTexts::size() const {
+  if (word_ == 0) return 0;
+  if (!HoldsBlock()) return static_cast<uint32_t>(word_ >> 1);
   size_t offset = 0;
-  return bytes_.empty() ? 0 : ReadCount(offset);
-}
-
-size_t PackedTexts::OffsetOf(uint32_t index) const {
-  size_t offset = 0;
-  ReadCount(offset);
-  for (uint32_t i = 0; i < index; ++i) {
-    const uint32_t length = ReadCount(offset);
-    offset += length;
-  }
-  return offset;
+  return ReadCount(Block(), offset);
 }
 
 std::string_view PackedTexts::operator[](uint32_t index) const {
-  size_t offset = OffsetOf(index);
-  const uint32_t length = ReadCount(offset);
-  return std::string_view(bytes_).substr(offset, length);
+  if (!HoldsBlock()) return {};
+  size_t offset = 0;
+  ReadCount(Block(), offset);
+  offset += OffsetOf(Block() + offset, index);
+  const uint32_t length = ReadCount(Block(), offset);
+  return std::string_view(Block() + offset, length);
 }
 
 void PackedTexts::Set(uint32_t index, std::string_view text) {
-  const size_t start = OffsetOf(index);
-  size_t offset = start;
-  const uint32_t length = ReadCount(offset);
-  const EncodedCount newLength(static_cast<uint32_t>(text.size()));
-  std::string replacement;
-  replacement.reserve(newLength.size + text.size());
-  replacement.append(newLength.View()).append(text);
-  bytes_.replace(start, offset - start + length, replacement);
+  if (!HoldsBlock() && text.empty()) return;
+  std::string scratch;
+  const std::string_view texts = TextBytes(scratch);
+  const size_t start = OffsetOf(texts.data(), index);
+  size_t end = start;
+  const uint32_t length = ReadCount(texts.data(), end);
+  if (HoldsBlock() && length == text.size()) {
+    // Same length: the bytes change in place (an import rewriting equal texts allocates nothing).
+    char* const block = reinterpret_cast<char*>(word_);
+    std::copy(text.begin(), text.end(), block + (texts.data() - block) + end);
+    return;
+  }
+  end += length;
+  Store({EncodedCount(size()).View(), texts.substr(0, start), EncodedCount(text.size()).View(), text,
+         texts.substr(end)});
 }
 
 void PackedTexts::push_back(std::string_view text) {
   const uint32_t count = size();
-  if (bytes_.empty()) bytes_.append(EncodedCount(0).View());
-  bytes_.append(EncodedCount(static_cast<uint32_t>(text.size())).View()).append(text);
-  WriteListCount(count + 1);
+  if (!HoldsBlock() && text.empty()) {
+    HoldEmptyTexts(count + 1);
+    return;
+  }
+  std::string scratch;
+  const std::string_view texts = TextBytes(scratch);
+  Store({EncodedCount(count + 1).View(), texts, EncodedCount(text.size()).View(), text});
 }
 
 void PackedTexts::resize(uint32_t count) {
   const uint32_t old = size();
-  if (count == 0) {
-    bytes_.clear();
-  } else if (count < old) {
-    bytes_.resize(OffsetOf(count));
-    WriteListCount(count);
+  if (count == old) return;
+  if (count == 0 || !HoldsBlock()) {
+    HoldEmptyTexts(count);
+    return;
   }
-  for (uint32_t i = old; i < count; ++i) push_back({});
+  std::string scratch;
+  const std::string_view texts = TextBytes(scratch);
+  if (count < old) {
+    Store({EncodedCount(count).View(), texts.substr(0, OffsetOf(texts.data(), count))});
+  } else {
+    const std::string emptyTexts(count - old, '\0');
+    Store({EncodedCount(count).View(), texts, emptyTexts});
+  }
 }
 
 void PackedTexts::assign(uint32_t count, std::string_view text) {
-  bytes_.clear();
-  bytes_.reserve(MAX_COUNT_BYTES + count * (EncodedCount(static_cast<uint32_t>(text.size())).size + text.size()));
-  for (uint32_t i = 0; i < count; ++i) push_back(text);
+  if (text.empty() || count == 0) {
+    HoldEmptyTexts(count);
+    return;
+  }
+  const EncodedCount length(text.size());
+  std::string texts;
+  texts.reserve(count * (length.size + text.size()));
+  for (uint32_t i = 0; i < count; ++i) texts.append(length.View()).append(text);
+  Store({EncodedCount(count).View(), texts});
 }
 
 void PackedTexts::Assign(const std::vector<std::string>& texts) {
-  size_t total = EncodedCount(static_cast<uint32_t>(texts.size())).size;
-  for (const std::string& text : texts) total += EncodedCount(static_cast<uint32_t>(text.size())).size + text.size();
-  std::string bytes;
-  bytes.reserve(total);
-  bytes_.swap(bytes);
-  bytes_.clear();
-  for (const std::string& text : texts) push_back(text);
+  const auto count = static_cast<uint32_t>(texts.size());
+  size_t total = EncodedCount(count).size;
+  for (const std::string& text : texts) total += EncodedCount(text.size()).size + text.size();
+  if (total == EncodedCount(count).size + count) {
+    HoldEmptyTexts(count);
+    return;
+  }
+  char* block = new char[total];
+  const EncodedCount listCount(count);
+  char* at = std::copy_n(listCount.bytes, listCount.size, block);
+  for (const std::string& text : texts) {
+    const EncodedCount length(text.size());
+    at = std::copy_n(length.bytes, length.size, at);
+    at = std::copy_n(text.data(), text.size(), at);
+  }
+  Release();
+  word_ = reinterpret_cast<uintptr_t>(block);
 }
 
 std::vector<std::string> PackedTexts::ToVector() const {
-  std::vector<std::string> texts;
-  if (bytes_.empty()) return texts;
+  std::vector<std::string> texts(size());
+  if (!HoldsBlock()) return texts;
   size_t offset = 0;
-  const uint32_t count = ReadCount(offset);
-  texts.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t length = ReadCount(offset);
-    texts.emplace_back(bytes_, offset, length);
+  ReadCount(Block(), offset);
+  for (std::string& text : texts) {
+    const uint32_t length = ReadCount(Block(), offset);
+    text.assign(Block() + offset, length);
     offset += length;
   }
   return texts;
+}
+
+bool PackedTexts::operator==(const PackedTexts& other) const {
+  // A count has one encoding, so two blocks of equal texts hold equal bytes;
+  // a block may still hold only empty texts where the other list has none.
+  if (HoldsBlock() && other.HoldsBlock()) return Bytes() == other.Bytes();
+  return size() == other.size() && ToVector() == other.ToVector();
 }

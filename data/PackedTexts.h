@@ -5,8 +5,12 @@
 // thousand keep their texts so: a large User DB holds hundreds of thousands
 // of short texts, and every common event a hundred self-variable names,
 // mostly empty; as strings of their own each took a string record and, past
-// fifteen bytes, an allocation besides. A list of up to fourteen empty texts
-// needs no allocation at all.
+// fifteen bytes, an allocation besides.
+//
+// The list itself is one word: zero for no texts, a count of empty texts
+// tagged in its low bit (so a list of only empty texts needs no block), or
+// the address of a block of exactly its bytes, whose size is found by
+// walking it.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,6 +23,11 @@ class PackedTexts {
   PackedTexts(std::initializer_list<std::string_view> texts);
   // count copies of text.
   PackedTexts(uint32_t count, std::string_view text) { assign(count, text); }
+  PackedTexts(const PackedTexts& other);
+  PackedTexts(PackedTexts&& other) noexcept;
+  PackedTexts& operator=(const PackedTexts& other);
+  PackedTexts& operator=(PackedTexts&& other) noexcept;
+  ~PackedTexts();
 
   uint32_t size() const;
   bool empty() const { return size() == 0; }
@@ -34,16 +43,24 @@ class PackedTexts {
   void Assign(const std::vector<std::string>& texts);
   std::vector<std::string> ToVector() const;
 
-  bool operator==(const PackedTexts&) const = default;
+  bool operator==(const PackedTexts& other) const;
   bool operator==(const std::vector<std::string>& texts) const { return ToVector() == texts; }
 
  private:
-  // The count at offset; offset moves past it.
-  uint32_t ReadCount(size_t& offset) const;
-  // The list's count in front, however many bytes it takes now.
-  void WriteListCount(uint32_t count);
-  // The offset of the byte count of text index (index <= size()).
-  size_t OffsetOf(uint32_t index) const;
+  bool HoldsBlock() const { return word_ != 0 && (word_ & EMPTY_TEXTS_TAG) == 0; }
+  const char* Block() const { return reinterpret_cast<const char*>(word_); }
+  // The bytes of the block; empty when there is none.
+  std::string_view Bytes() const;
+  // The bytes after the list's count: the block's, or count empty texts
+  // written into scratch when there is no block.
+  std::string_view TextBytes(std::string& scratch) const;
+  // The list's bytes become the parts one after another, in a new block of
+  // their exact size.
+  void Store(std::initializer_list<std::string_view> parts);
+  void HoldEmptyTexts(uint32_t count);
+  void Release();
 
-  std::string bytes_;
+  static constexpr uintptr_t EMPTY_TEXTS_TAG = 1;
+
+  uintptr_t word_ = 0;
 };

@@ -228,7 +228,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
     // Data beyond what cell IDs reach are never made.
     if (!typeExists || data >= DB_DATA_NUMBER_LIMIT) return;
     if (static_cast<uint32_t>(data) >= rows->size()) database.SetDataCount(type, data + 1);
-    std::vector<int32_t>& numbers = (*rows)[static_cast<uint32_t>(data)].numbers;
+    NumberList& numbers = (*rows)[static_cast<uint32_t>(data)].numbers;
     if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *values[1]->cell);
     return;
   }

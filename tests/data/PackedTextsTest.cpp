@@ -94,4 +94,37 @@ TEST(PackedTexts, EqualTextsCompareEqualHoweverMade) {
   EXPECT_EQ(PackedTexts(3, "x"), PackedTexts({"x", "x", "x"}));
 }
 
+TEST(PackedTexts, EmptyTextsAndCopiesKeepTheirTexts) {
+  // A hundred empty names, as a common event holds them, then one written
+  // and cleared again: the list reads the same throughout.
+  PackedTexts names(100, "");
+  EXPECT_EQ(names.size(), 100u);
+  EXPECT_EQ(names[99], "");
+  names.Set(50, "");
+  EXPECT_EQ(names, PackedTexts(100, ""));
+  names.Set(50, "name");
+  EXPECT_EQ(names[50], "name");
+  EXPECT_EQ(names[51], "");
+  names.Set(50, "");
+  EXPECT_EQ(names, PackedTexts(100, ""));
+  names.push_back("last");
+  names.resize(100);
+  EXPECT_EQ(names, PackedTexts(100, ""));
+
+  // Copies and moves of every form leave the original's texts as they were.
+  const std::vector<PackedTexts> cases = {PackedTexts(), PackedTexts(3, ""), PackedTexts({"a", "", "ccc"})};
+  for (const PackedTexts& original : cases) {
+    PackedTexts copy = original;
+    EXPECT_EQ(copy, original);
+    copy.push_back("more");
+    EXPECT_EQ(copy.size(), original.size() + 1);
+    EXPECT_NE(copy, original);
+    PackedTexts assigned({"x"});
+    assigned = original;
+    EXPECT_EQ(assigned, original);
+    const PackedTexts moved = std::move(assigned);
+    EXPECT_EQ(moved, original);
+  }
+}
+
 }  // namespace
