@@ -97,7 +97,8 @@ FontCache::FontCache() : fontTypeNormal(TYPE_SMOOTH), fontTypeEdge(TYPE_SMOOTH_E
 void FontCache::Clear() {
   PlatformDeleteAllFonts();
   createdCount = 0;
-  for (std::vector<int32_t>& list : handleTables) list.assign(FONT_CACHE_LIST_LENGTH, 0);
+  // Lists grow to the sizes asked for (GetFont) and keep their length.
+  for (std::vector<int32_t>& list : handleTables) list.assign(list.size(), 0);
 }
 
 const std::string& FontCache::DefaultFace() {

@@ -17,7 +17,6 @@ inline constexpr int32_t FONT_CACHE_FACES = 5;
 inline constexpr int32_t FONT_CACHE_EDGE_WIDTHS = 10;  // 0..9
 inline constexpr int32_t FONT_CACHE_LISTS = FONT_CACHE_FACES * FONT_CACHE_EDGE_WIDTHS * 2;
 inline constexpr int32_t FONT_CACHE_CLEAR_AFTER = 50;   // handles made before the next make clears
-inline constexpr int32_t FONT_CACHE_LIST_LENGTH = 500;  // sizes each list holds after a clear
 inline constexpr int32_t FONT_CACHE_MAX_PIXEL_SIZE = 512;
 inline constexpr int32_t FONT_CACHE_GLYPHS = 250;  // glyphs each handle caches
 inline constexpr int32_t FONT_CACHE_CHARSET = 7;

@@ -25,7 +25,9 @@ struct OpenFile {
 };
 
 struct OpenFileTable {
-  std::vector<std::unique_ptr<OpenFile>> slots = std::vector<std::unique_ptr<OpenFile>>(OPEN_FILE_SLOTS);
+  // Grows as files open, up to OPEN_FILE_SLOTS: a game holds a few files open
+  // at a time, and the whole table would be a quarter of a megabyte.
+  std::vector<std::unique_ptr<OpenFile>> slots;
   uint32_t count = 0;
   uint32_t lowestFree = 0;  // no free slot below it
 };
@@ -38,7 +40,7 @@ OpenFileTable& Table() {
 OpenFile* FindOpenFile(uint32_t handle) {
   if ((handle & OPEN_FILE_HANDLE_BITS) != OPEN_FILE_HANDLE_BITS) return nullptr;
   const uint32_t slot = handle & ~OPEN_FILE_HANDLE_BITS;
-  if (slot >= OPEN_FILE_SLOTS) return nullptr;
+  if (slot >= Table().slots.size()) return nullptr;
   return Table().slots[slot].get();
 }
 
@@ -67,7 +69,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
     return 0;
   }
   uint32_t slot = table.lowestFree;
-  while (table.slots[slot]) ++slot;
+  while (slot < table.slots.size() && table.slots[slot]) ++slot;
   auto file = std::make_unique<OpenFile>();
   bool opened = false;
   if (ArchivePriority() == 0) {
@@ -81,6 +83,7 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
     opened = file->plainFile != 0 || OpenInArchive(*file, path);
   }
   if (!opened) return 0;
+  if (slot == table.slots.size()) table.slots.emplace_back();
   table.slots[slot] = std::move(file);
   ++table.count;
   table.lowestFree = slot + 1;

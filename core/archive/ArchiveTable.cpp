@@ -5,9 +5,9 @@
 // archive stays open after its last file closes, until a sweep.
 #include "core/archive/ArchiveTable.h"
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/archive/ArchiveLayer.h"
 #include "core/archive/BuiltInKeys.h"
@@ -38,7 +38,8 @@ struct ArchiveLayerState {
   int priority = 0;
   std::string searchRootKey;  // full path, upper case, ending in "/"; empty: none
   bool initialised = false;
-  std::array<ArchiveSlot, ARCHIVE_TABLE_SLOTS> slots;
+  // Grows as archives open, up to ARCHIVE_TABLE_SLOTS.
+  std::vector<ArchiveSlot> slots;
   int openedCount = 0;
   std::optional<LastArchive> last;
 };
@@ -67,13 +68,14 @@ void CloseSlot(ArchiveSlot& slot) {
 int AcquireArchive(const std::string& path, int hint, bool intoMemory) {
   ArchiveLayerState& state = State();
   const std::string key = UpperPath(path);
-  if (hint >= 0 && hint < ARCHIVE_TABLE_SLOTS && state.slots[static_cast<size_t>(hint)].archive &&
+  if (hint >= 0 && static_cast<size_t>(hint) < state.slots.size() && state.slots[static_cast<size_t>(hint)].archive &&
       state.slots[static_cast<size_t>(hint)].key == key) {
     ++state.slots[static_cast<size_t>(hint)].references;
     return hint;
   }
   int lastFree = -1;
-  for (int i = 0; i < ARCHIVE_TABLE_SLOTS; ++i) {
+  const int used = static_cast<int>(state.slots.size());
+  for (int i = 0; i < used; ++i) {
     ArchiveSlot& slot = state.slots[static_cast<size_t>(i)];
     if (!slot.archive) {
       lastFree = i;
@@ -84,9 +86,9 @@ int AcquireArchive(const std::string& path, int hint, bool intoMemory) {
       return i;
     }
   }
-  if (lastFree < 0) {
+  if (lastFree < 0 && used == ARCHIVE_TABLE_SLOTS) {
     SweepArchives(false);
-    for (int i = 0; i < ARCHIVE_TABLE_SLOTS && lastFree < 0; ++i) {
+    for (int i = 0; i < used && lastFree < 0; ++i) {
       if (!state.slots[static_cast<size_t>(i)].archive) lastFree = i;
     }
     if (lastFree < 0) return -1;
@@ -95,6 +97,10 @@ int AcquireArchive(const std::string& path, int hint, bool intoMemory) {
   std::unique_ptr<OpenArchive> archive =
       intoMemory ? OpenArchiveIntoMemory(path, keyString) : OpenArchiveFromFile(path, keyString);
   if (!archive) return -1;
+  if (lastFree < 0) {
+    lastFree = used;
+    state.slots.emplace_back();
+  }
   ArchiveSlot& slot = state.slots[static_cast<size_t>(lastFree)];
   slot.archive = std::move(archive);
   slot.key = key;
@@ -198,7 +204,7 @@ std::optional<ResolvedArchivePath> ResolveArchivePath(const std::string& path) {
 }
 
 void DropArchiveReference(int slot, const OpenArchive* archive) {
-  if (slot < 0 || slot >= ARCHIVE_TABLE_SLOTS) return;
+  if (slot < 0 || static_cast<size_t>(slot) >= State().slots.size()) return;
   ArchiveSlot& entry = State().slots[static_cast<size_t>(slot)];
   if (entry.archive.get() == archive && entry.references > 0) --entry.references;
 }
