@@ -234,15 +234,22 @@ void Game_Database::ApplyItemLayout(int32_t type, const std::vector<int32_t>& ki
     if (kinds[item] == DB_ITEM_KIND_NUMBER) entry.itemCodes[item] = nextNumber++;
     if (kinds[item] == DB_ITEM_KIND_STRING) entry.itemCodes[item] = nextString++;
   }
+  // The cells the new items add, the same for every data; each data's lists
+  // then grow once, as they make a new block on each growth.
+  std::vector<int32_t> addedNumbers;
+  uint32_t addedTexts = 0;
+  for (int32_t item = std::max(oldCount, 0); item < itemCount; ++item) {
+    const int32_t itemKind = InRange(item, kinds.size()) ? kinds[item] : 0;
+    if (itemKind == DB_ITEM_KIND_NUMBER) addedNumbers.push_back(InRange(item, defaults.size()) ? defaults[item] : 0);
+    if (itemKind == DB_ITEM_KIND_STRING) ++addedTexts;
+  }
   for (Game_DatabaseData& data : entry.data) {
-    for (int32_t item = std::max(oldCount, 0); item < itemCount; ++item) {
-      const int32_t itemKind = InRange(item, kinds.size()) ? kinds[item] : 0;
-      if (itemKind == DB_ITEM_KIND_NUMBER) {
-        data.numbers.push_back(InRange(item, defaults.size()) ? defaults[item] : 0);
-      } else if (itemKind == DB_ITEM_KIND_STRING) {
-        data.texts.emplace_back();
-      }
+    if (!addedNumbers.empty()) {
+      const size_t kept = data.numbers.size();
+      data.numbers.resize(kept + addedNumbers.size());
+      std::copy(addedNumbers.begin(), addedNumbers.end(), data.numbers.begin() + kept);
     }
+    if (addedTexts != 0) data.texts.resize(data.texts.size() + addedTexts);
   }
   InvalidateNumberCells();
 }
