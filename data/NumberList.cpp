@@ -45,18 +45,6 @@ NumberList& NumberList::operator=(std::initializer_list<int32_t> values) {
   return *this;
 }
 
-size_t NumberList::size() const {
-  if (word_ == 0) return 0;
-  const size_t tagged = TaggedCount();
-  return tagged != 0 ? tagged : static_cast<size_t>(*reinterpret_cast<const uint32_t*>(word_));
-}
-
-int32_t* NumberList::Values() const {
-  if (word_ == 0) return nullptr;
-  if (TaggedCount() != 0) return reinterpret_cast<int32_t*>(word_ & ~COUNT_TAG_MASK);
-  return reinterpret_cast<int32_t*>(word_) + 1;
-}
-
 void NumberList::Release() {
   if (word_ != 0) std::free(reinterpret_cast<void*>(word_ & ~COUNT_TAG_MASK));
   word_ = 0;

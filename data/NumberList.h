@@ -27,7 +27,11 @@ class NumberList {
   NumberList& operator=(std::initializer_list<int32_t> values);
   ~NumberList() { Release(); }
 
-  size_t size() const;
+  size_t size() const {
+    if (word_ == 0) return 0;
+    const size_t tagged = TaggedCount();
+    return tagged != 0 ? tagged : static_cast<size_t>(*reinterpret_cast<const uint32_t*>(word_));
+  }
   bool empty() const { return word_ == 0; }
   int32_t* data() { return Values(); }
   const int32_t* data() const { return Values(); }
@@ -51,7 +55,12 @@ class NumberList {
 
   // Count 1 to 15 of a list that keeps it in its address; 0 otherwise.
   size_t TaggedCount() const { return word_ & COUNT_TAG_MASK; }
-  int32_t* Values() const;
+  // Inline, as the interpreter reads database cells through these.
+  int32_t* Values() const {
+    if (word_ == 0) return nullptr;
+    if (TaggedCount() != 0) return reinterpret_cast<int32_t*>(word_ & ~COUNT_TAG_MASK);
+    return reinterpret_cast<int32_t*>(word_) + 1;
+  }
   // The list becomes a new block of count numbers, the first kept taken from
   // the old list and the rest value.
   void Rebuild(size_t count, size_t kept, int32_t value);
