@@ -61,6 +61,7 @@ function(game_optional_pkg TARGET_NAME)
   message(STATUS "Opened when first needed: ${soname}")
 endfunction()
 
-foreach(optional dep_tiff dep_vorbisfile dep_opusfile dep_mpg123 dep_fluidsynth dep_curl dep_avformat dep_avcodec dep_swscale dep_swresample dep_avutil)
+foreach(optional dep_freetype dep_fontconfig dep_png dep_jpeg dep_tiff dep_vorbisfile dep_opusfile dep_mpg123
+                 dep_fluidsynth dep_curl dep_avformat dep_avcodec dep_swscale dep_swresample dep_avutil)
   game_optional_pkg(${optional})
 endforeach()

@@ -1,17 +1,19 @@
 #include "platform/font/FaceStore.h"
 
-#include FT_TRUETYPE_TABLES_H
-
 #include <map>
 #include <utility>
+
+#include "platform/font/FontLibraries.h"
 
 namespace platform_font {
 namespace {
 
+// Null when FreeType cannot be opened or started.
 FT_Library Library() {
   static FT_Library library = [] {
+    const FreeTypeLibrary* freetype = OpenFreeTypeLibrary();
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) return static_cast<FT_Library>(nullptr);
+    if (freetype == nullptr || freetype->FT_Init_FreeType(&made) != 0) return static_cast<FT_Library>(nullptr);
     return made;
   }();
   return library;
@@ -24,8 +26,9 @@ std::map<std::pair<std::string, int32_t>, std::shared_ptr<LoadedFace>>& Store() 
 
 }  // namespace
 
+// A face is open only when FreeType is.
 LoadedFace::~LoadedFace() {
-  if (face) FT_Done_Face(face);
+  if (face) OpenFreeTypeLibrary()->FT_Done_Face(face);
 }
 
 std::shared_ptr<LoadedFace> OpenFace(const FaceFile& file) {
@@ -33,15 +36,16 @@ std::shared_ptr<LoadedFace> OpenFace(const FaceFile& file) {
   auto& store = Store();
   if (auto found = store.find(key); found != store.end()) return found->second;
   if (!Library()) return nullptr;
+  const FreeTypeLibrary& freetype = *OpenFreeTypeLibrary();
   auto loaded = std::make_shared<LoadedFace>();
-  if (FT_New_Face(Library(), file.path.c_str(), file.index, &loaded->face) != 0) {
+  if (freetype.FT_New_Face(Library(), file.path.c_str(), file.index, &loaded->face) != 0) {
     loaded->face = nullptr;
     return nullptr;
   }
   FT_Face face = loaded->face;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
   loaded->unitsPerEm = face->units_per_EM;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(freetype.FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
     loaded->cellAscent = os2->usWinAscent;
     loaded->cellDescent = os2->usWinDescent;
@@ -50,7 +54,7 @@ std::shared_ptr<LoadedFace> OpenFace(const FaceFile& file) {
     loaded->cellDescent = -face->descender;
   }
   loaded->bold = file.bold || (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  freetype.FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   store.emplace(key, loaded);
   return loaded;
 }

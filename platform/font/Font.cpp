@@ -4,11 +4,10 @@
 // rounded, plus what emboldening adds), the same for plain and edged fonts.
 #include "platform/font/Font.h"
 
-#include FT_OUTLINE_H
-#include FT_SIZES_H
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/font/FontLibraries.h"
 
 namespace platform_font {
 namespace {
@@ -23,6 +22,9 @@ int32_t Scale(int32_t units, int32_t size, int32_t unitsPerEm) {
 // How much emboldening widens a glyph, in whole pixels: one pixel up to
 // about 24 pixels, growing with the size after that.
 int32_t EmboldenPixels(int32_t size) { return std::max(1, (size + 12) / 24); }
+
+// A font has faces only when FreeType is open.
+const FreeTypeLibrary& FreeType() { return *OpenFreeTypeLibrary(); }
 
 GlyphPlane PlaneOf(const FT_Bitmap& bitmap, int32_t left, int32_t top) {
   GlyphPlane plane;
@@ -68,19 +70,19 @@ std::unique_ptr<Font> Font::Create(const FontSpec& requested, size_t cacheCapaci
 }
 
 Font::~Font() {
-  for (auto& sized : faces_) FT_Done_Size(sized->size);
+  for (auto& sized : faces_) FreeType().FT_Done_Size(sized->size);
 }
 
 Font::SizedFace* Font::AddFace(const FaceFile& file) {
   std::shared_ptr<LoadedFace> face = OpenFace(file);
   if (!face) return nullptr;
   auto sized = std::make_unique<SizedFace>();
-  if (FT_New_Size(face->face, &sized->size) != 0) return nullptr;
+  if (FreeType().FT_New_Size(face->face, &sized->size) != 0) return nullptr;
   sized->file = file;
   sized->face = std::move(face);
-  FT_Activate_Size(sized->size);
-  if (FT_Set_Pixel_Sizes(sized->face->face, 0, static_cast<FT_UInt>(spec_.size)) != 0) {
-    FT_Done_Size(sized->size);
+  FreeType().FT_Activate_Size(sized->size);
+  if (FreeType().FT_Set_Pixel_Sizes(sized->face->face, 0, static_cast<FT_UInt>(spec_.size)) != 0) {
+    FreeType().FT_Done_Size(sized->size);
     return nullptr;
   }
   sized->embolden = spec_.thickness >= FONT_BOLD_THICKNESS && !sized->face->bold;
@@ -90,7 +92,7 @@ Font::SizedFace* Font::AddFace(const FaceFile& file) {
 
 Font::SizedFace* Font::FaceForCharacter(char32_t code, FT_UInt* glyphIndex) {
   SizedFace* own = faces_.front().get();
-  if ((*glyphIndex = FT_Get_Char_Index(own->face->face, code)) != 0) return own;
+  if ((*glyphIndex = FreeType().FT_Get_Char_Index(own->face->face, code)) != 0) return own;
   const std::optional<FaceFile> file = FindFaceWithCharacter(code);
   if (file) {
     SizedFace* other = nullptr;
@@ -98,7 +100,7 @@ Font::SizedFace* Font::FaceForCharacter(char32_t code, FT_UInt* glyphIndex) {
       if (sized->file == *file) other = sized.get();
     }
     if (!other) other = AddFace(*file);
-    if (other && (*glyphIndex = FT_Get_Char_Index(other->face->face, code)) != 0) return other;
+    if (other && (*glyphIndex = FreeType().FT_Get_Char_Index(other->face->face, code)) != 0) return other;
   }
   *glyphIndex = 0;
   return own;
@@ -120,9 +122,9 @@ const TintedGlyph* Font::GetTintedGlyph(char32_t code, uint32_t colour, uint32_t
 Glyph Font::Render(SizedFace& sized, FT_UInt glyphIndex) {
   Glyph glyph;
   FT_Face face = sized.face->face;
-  FT_Activate_Size(sized.size);
+  FreeType().FT_Activate_Size(sized.size);
   const FT_Int32 target = Antialiased() ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
-  if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | target) != 0) return glyph;
+  if (FreeType().FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | target) != 0) return glyph;
   FT_GlyphSlot slot = face->glyph;
   glyph.advance = static_cast<int32_t>((slot->linearHoriAdvance + 0x8000) >> 16);
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -130,15 +132,15 @@ Glyph Font::Render(SizedFace& sized, FT_UInt glyphIndex) {
       const int32_t extra = EmboldenPixels(spec_.size);
       // Widened to the right only (the left side stays), as a glyph drawn
       // twice a pixel apart.
-      FT_Outline_EmboldenXY(&slot->outline, extra * 64, 0);
+      FreeType().FT_Outline_EmboldenXY(&slot->outline, extra * 64, 0);
       glyph.advance += extra;
     }
     if (spec_.italic) {
       const FT_Matrix shear = {0x10000, ITALIC_SHEAR, 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
+      FreeType().FT_Outline_Transform(&slot->outline, &shear);
     }
   }
-  if (FT_Render_Glyph(slot, Antialiased() ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return glyph;
+  if (FreeType().FT_Render_Glyph(slot, Antialiased() ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return glyph;
   glyph.body = PlaneOf(slot->bitmap, slot->bitmap_left, ascent_ - slot->bitmap_top);
   if (HasEdge()) glyph.edge = DilateCoverage(glyph.body, spec_.edgeSize);
   return glyph;

@@ -3,8 +3,6 @@
 // private files change.
 #include "platform/font/FontLookup.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -14,6 +12,7 @@
 
 #include "platform/PlatformFont.h"
 #include "platform/font/FaceNames.h"
+#include "platform/font/FontLibraries.h"
 
 namespace platform_font {
 namespace {
@@ -24,6 +23,8 @@ struct FallbackFace {
 };
 
 struct LookupState {
+  // Both null when fontconfig cannot be opened or loaded: then no font is found.
+  const FontconfigLibrary* fc = nullptr;
   FcConfig* config = nullptr;
   std::vector<std::string> applicationFiles;
   std::map<std::pair<std::string, bool>, std::optional<FaceFile>> resolved;
@@ -37,44 +38,52 @@ void ReleaseConfig();
 
 LookupState& State() {
   static LookupState state;
-  if (!state.config) {
-    state.config = FcInitLoadConfigAndFonts();
+  // Loaded once: a fontconfig that cannot be opened is not tried again.
+  static const bool loaded = [] {
+    const FontconfigLibrary* fc = OpenFontconfigLibrary();
+    if (fc == nullptr || (state.config = fc->FcInitLoadConfigAndFonts()) == nullptr) return false;
+    state.fc = fc;
     // Fontconfig keeps its objects as offsets rather than pointers, so what
     // it still holds at exit would read as lost memory to leak checkers.
     std::atexit(ReleaseConfig);
-  }
+    return true;
+  }();
+  static_cast<void>(loaded);
   return state;
 }
 
 void ReleaseConfig() {
   LookupState& state = State();
+  const FontconfigLibrary& fc = *state.fc;
   ForgetLookups();
-  FcConfigDestroy(state.config);
+  fc.FcConfigDestroy(state.config);
   state.config = nullptr;
-  FcFini();
+  fc.FcFini();
 }
 
 const FcChar8* AsFc(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
 std::optional<FaceFile> FaceOf(FcPattern* font) {
+  const FontconfigLibrary& fc = *State().fc;
   FcChar8* file = nullptr;
-  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  if (fc.FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
   int index = 0;
-  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  fc.FcPatternGetInteger(font, FC_INDEX, 0, &index);
   int weight = FC_WEIGHT_REGULAR;
-  FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+  fc.FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
   return FaceFile{reinterpret_cast<const char*>(file), index, weight >= FC_WEIGHT_DEMIBOLD};
 }
 
 // How far a style is from the one wanted: upright before slanted, normal
 // width before condensed, then the nearest weight.
 int32_t StyleDistance(FcPattern* font, bool bold) {
+  const FontconfigLibrary& fc = *State().fc;
   int slant = FC_SLANT_ROMAN;
   int width = FC_WIDTH_NORMAL;
   int weight = FC_WEIGHT_REGULAR;
-  FcPatternGetInteger(font, FC_SLANT, 0, &slant);
-  FcPatternGetInteger(font, FC_WIDTH, 0, &width);
-  FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+  fc.FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+  fc.FcPatternGetInteger(font, FC_WIDTH, 0, &width);
+  fc.FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
   const int wanted = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
   return (slant != FC_SLANT_ROMAN ? 100000 : 0) + std::abs(width - FC_WIDTH_NORMAL) * 100 + std::abs(weight - wanted);
 }
@@ -82,12 +91,13 @@ int32_t StyleDistance(FcPattern* font, bool bold) {
 // The best style of a family that is installed under exactly this name.
 std::optional<FaceFile> FindFamily(std::string_view family, bool bold) {
   LookupState& state = State();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(family)));
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-  FcFontSet* fonts = FcFontList(state.config, pattern, objects);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
+  const FontconfigLibrary& fc = *state.fc;
+  FcPattern* pattern = fc.FcPatternCreate();
+  fc.FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(family)));
+  FcObjectSet* objects = fc.FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
+  FcFontSet* fonts = fc.FcFontList(state.config, pattern, objects);
+  fc.FcObjectSetDestroy(objects);
+  fc.FcPatternDestroy(pattern);
   std::optional<FaceFile> best;
   int32_t bestDistance = 0;
   for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -101,32 +111,34 @@ std::optional<FaceFile> FindFamily(std::string_view family, bool bold) {
       bestDistance = distance;
     }
   }
-  if (fonts) FcFontSetDestroy(fonts);
+  if (fonts) fc.FcFontSetDestroy(fonts);
   return best;
 }
 
 std::optional<FaceFile> BestMatch(std::string_view name, const char* language, bool bold) {
   LookupState& state = State();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(name)));
-  if (language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(state.config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  const FontconfigLibrary& fc = *state.fc;
+  FcPattern* pattern = fc.FcPatternCreate();
+  fc.FcPatternAddString(pattern, FC_FAMILY, AsFc(std::string(name)));
+  if (language) fc.FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
+  fc.FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  fc.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  fc.FcConfigSubstitute(state.config, pattern, FcMatchPattern);
+  fc.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(state.config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = fc.FcFontMatch(state.config, pattern, &result);
+  fc.FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
   std::optional<FaceFile> face = FaceOf(match);
-  FcPatternDestroy(match);
+  fc.FcPatternDestroy(match);
   return face;
 }
 
 void ForgetLookups() {
   LookupState& state = State();
+  const FontconfigLibrary& fc = *state.fc;
   state.resolved.clear();
-  for (FallbackFace& face : state.fallbacks) FcCharSetDestroy(face.characters);
+  for (FallbackFace& face : state.fallbacks) fc.FcCharSetDestroy(face.characters);
   state.fallbacks.clear();
   state.fallbackByCharacter.clear();
   state.fallbacksBuilt = false;
@@ -136,32 +148,36 @@ void ForgetLookups() {
 // the characters each has.
 void BuildFallbacks() {
   LookupState& state = State();
+  const FontconfigLibrary& fc = *state.fc;
   state.fallbacksBuilt = true;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(state.config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = fc.FcPatternCreate();
+  fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  fc.FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  fc.FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  fc.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  fc.FcConfigSubstitute(state.config, pattern, FcMatchPattern);
+  fc.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcFontSet* fonts = FcFontSort(state.config, pattern, FcFalse, nullptr, &result);
-  FcPatternDestroy(pattern);
+  FcFontSet* fonts = fc.FcFontSort(state.config, pattern, FcFalse, nullptr, &result);
+  fc.FcPatternDestroy(pattern);
   for (int i = 0; fonts && i < fonts->nfont; ++i) {
     FcCharSet* characters = nullptr;
     std::optional<FaceFile> face = FaceOf(fonts->fonts[i]);
-    if (!face || FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
-    state.fallbacks.push_back({std::move(*face), FcCharSetCopy(characters)});
+    if (!face || fc.FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
+    state.fallbacks.push_back({std::move(*face), fc.FcCharSetCopy(characters)});
   }
-  if (fonts) FcFontSetDestroy(fonts);
+  if (fonts) fc.FcFontSetDestroy(fonts);
 }
 
 }  // namespace
 
-bool FamilyExists(std::string_view family) { return !family.empty() && FindFamily(family, false).has_value(); }
+bool FamilyExists(std::string_view family) {
+  return State().config && !family.empty() && FindFamily(family, false).has_value();
+}
 
 std::optional<FaceFile> ResolveFace(std::string_view name, bool bold) {
   LookupState& state = State();
+  if (!state.config) return std::nullopt;
   const auto key = std::make_pair(std::string(name), bold);
   if (auto cached = state.resolved.find(key); cached != state.resolved.end()) return cached->second;
   std::optional<FaceFile> face;
@@ -179,11 +195,13 @@ std::optional<FaceFile> ResolveFace(std::string_view name, bool bold) {
 
 std::optional<FaceFile> FindFaceWithCharacter(char32_t code) {
   LookupState& state = State();
+  if (!state.config) return std::nullopt;
+  const FontconfigLibrary& fc = *state.fc;
   if (!state.fallbacksBuilt) BuildFallbacks();
   auto [known, added] = state.fallbackByCharacter.try_emplace(code, -1);
   if (added) {
     for (size_t i = 0; i < state.fallbacks.size(); ++i) {
-      if (FcCharSetHasChar(state.fallbacks[i].characters, code)) {
+      if (fc.FcCharSetHasChar(state.fallbacks[i].characters, code)) {
         known->second = static_cast<int32_t>(i);
         break;
       }
@@ -195,18 +213,20 @@ std::optional<FaceFile> FindFaceWithCharacter(char32_t code) {
 
 int32_t AddApplicationFontFile(const std::string& absolutePath) {
   LookupState& state = State();
+  if (!state.config) return 0;
+  const FontconfigLibrary& fc = *state.fc;
   if (std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath) !=
       state.applicationFiles.end()) {
     return 0;
   }
-  if (!FcConfigAppFontAddFile(state.config, AsFc(absolutePath))) return 0;
+  if (!fc.FcConfigAppFontAddFile(state.config, AsFc(absolutePath))) return 0;
   state.applicationFiles.push_back(absolutePath);
   ForgetLookups();
   int32_t faces = 0;
-  FcFontSet* application = FcConfigGetFonts(state.config, FcSetApplication);
+  FcFontSet* application = fc.FcConfigGetFonts(state.config, FcSetApplication);
   for (int i = 0; application && i < application->nfont; ++i) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
+    if (fc.FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
         absolutePath == reinterpret_cast<const char*>(file)) {
       ++faces;
     }
@@ -218,10 +238,11 @@ bool RemoveApplicationFontFile(const std::string& absolutePath) {
   LookupState& state = State();
   const auto found = std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath);
   if (found == state.applicationFiles.end()) return false;
+  const FontconfigLibrary& fc = *state.fc;
   state.applicationFiles.erase(found);
   // Fontconfig removes application fonts only all at once.
-  FcConfigAppFontClear(state.config);
-  for (const std::string& path : state.applicationFiles) FcConfigAppFontAddFile(state.config, AsFc(path));
+  fc.FcConfigAppFontClear(state.config);
+  for (const std::string& path : state.applicationFiles) fc.FcConfigAppFontAddFile(state.config, AsFc(path));
   ForgetLookups();
   return true;
 }

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 #include "platform/image/ImageDecode.h"
+#include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
 
 namespace {
@@ -28,16 +28,16 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorHandler*>(info->err)->truncated = true;
 }
 
-bool DecodeJpegInto(const uint8_t* bytes, std::size_t size, DecodedImage* image, jpeg_decompress_struct* info,
-                    ErrorHandler* errors) {
+bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, DecodedImage* image,
+                    jpeg_decompress_struct* info, ErrorHandler* errors) {
   if (setjmp(errors->jump) != 0) return false;
-  jpeg_create_decompress(info);
-  jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
-  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+  libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
+  if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
   if (!IsAcceptableImageSize(info->image_width, info->image_height)) return false;
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_start_decompress(info);
+  libjpeg.jpeg_start_decompress(info);
   if (info->output_components != 4) return false;
   image->width = static_cast<int32_t>(info->output_width);
   image->height = static_cast<int32_t>(info->output_height);
@@ -46,7 +46,7 @@ bool DecodeJpegInto(const uint8_t* bytes, std::size_t size, DecodedImage* image,
   while (info->output_scanline < info->output_height) {
     uint32_t* row = image->pixels.data() + static_cast<std::size_t>(info->output_scanline) * image->width;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
-    jpeg_read_scanlines(info, rows, 1);
+    libjpeg.jpeg_read_scanlines(info, rows, 1);
     if (cmyk) {
       // Adobe writes CMYK inverted (0 = full ink); plain CMYK is not.
       const bool inverted = info->saw_Adobe_marker != 0;
@@ -65,19 +65,21 @@ bool DecodeJpegInto(const uint8_t* bytes, std::size_t size, DecodedImage* image,
       for (int32_t x = 0; x < image->width; ++x) row[x] |= 0xFF000000u;
     }
   }
-  jpeg_finish_decompress(info);
+  libjpeg.jpeg_finish_decompress(info);
   return !errors->truncated;
 }
 
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
+  const JpegLibrary* libjpeg = OpenJpegLibrary();
+  if (libjpeg == nullptr) return false;
   jpeg_decompress_struct info{};
   ErrorHandler errors{};
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = libjpeg->jpeg_std_error(&errors.manager);
   errors.manager.error_exit = OnFatalError;
   errors.manager.emit_message = OnMessage;
-  const bool decoded = DecodeJpegInto(bytes, size, image, &info, &errors);
-  jpeg_destroy_decompress(&info);
+  const bool decoded = DecodeJpegInto(*libjpeg, bytes, size, image, &info, &errors);
+  libjpeg->jpeg_destroy_decompress(&info);
   return decoded;
 }

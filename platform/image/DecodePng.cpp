@@ -1,12 +1,11 @@
 // PNG through libpng's simplified reader: palette, grey, 16-bit, tRNS and
 // interlaced files all come out as 8-bit BGRA, which in memory is our
 // little-endian 0xAARRGGBB. Its errors come back as a result, not a jump.
-#include <png.h>
-
 #include <bit>
 #include <cstring>
 
 #include "platform/image/ImageDecode.h"
+#include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as 0xAARRGGBB");
@@ -27,13 +26,14 @@ bool HasEndChunk(const uint8_t* bytes, std::size_t size) {
 }  // namespace
 
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
-  if (!HasEndChunk(bytes, size)) return false;
+  const PngLibrary* libpng = OpenPngLibrary();
+  if (libpng == nullptr || !HasEndChunk(bytes, size)) return false;
   png_image png;
   std::memset(&png, 0, sizeof(png));
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, bytes, size)) return false;
+  if (!libpng->png_image_begin_read_from_memory(&png, bytes, size)) return false;
   if (!IsAcceptableImageSize(png.width, png.height)) {
-    png_image_free(&png);
+    libpng->png_image_free(&png);
     return false;
   }
   image->hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
@@ -41,8 +41,8 @@ bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   image->width = static_cast<int32_t>(png.width);
   image->height = static_cast<int32_t>(png.height);
   image->pixels.assign(static_cast<std::size_t>(png.width) * png.height, 0);
-  if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!libpng->png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
+    libpng->png_image_free(&png);
     return false;
   }
   return true;

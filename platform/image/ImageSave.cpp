@@ -5,11 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include <jerror.h>
-#include <jpeglib.h>
-
 #include "platform/PlatformFile.h"
 #include "platform/PlatformImage.h"
+#include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
 
 namespace {
@@ -35,30 +33,30 @@ void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>
 
 // Nothing with a destructor lives in this frame, so libjpeg's jump on an
 // error skips none.
-bool WriteJpeg(std::FILE* file, const PlatformPixelView& view, int32_t quality, bool subsample,
-               jpeg_compress_struct* info, JpegErrors* errors) {
+bool WriteJpeg(const JpegLibrary& libjpeg, std::FILE* file, const PlatformPixelView& view, int32_t quality,
+               bool subsample, jpeg_compress_struct* info, JpegErrors* errors) {
   if (setjmp(errors->jump) != 0) return false;
-  jpeg_create_compress(info);
-  jpeg_stdio_dest(info, file);
+  libjpeg.jpeg_CreateCompress(info, JPEG_LIB_VERSION, sizeof(jpeg_compress_struct));
+  libjpeg.jpeg_stdio_dest(info, file);
   info->image_width = static_cast<JDIMENSION>(view.width);
   info->image_height = static_cast<JDIMENSION>(view.height);
   info->input_components = 4;
   info->in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(info);
-  jpeg_set_quality(info, std::clamp(quality, 1, 100), TRUE);
+  libjpeg.jpeg_set_defaults(info);
+  libjpeg.jpeg_set_quality(info, std::clamp(quality, 1, 100), TRUE);
   info->comp_info[0].h_samp_factor = subsample ? 2 : 1;
   info->comp_info[0].v_samp_factor = 1;
   for (int32_t c = 1; c < 3; ++c) {
     info->comp_info[c].h_samp_factor = 1;
     info->comp_info[c].v_samp_factor = 1;
   }
-  jpeg_start_compress(info, TRUE);
+  libjpeg.jpeg_start_compress(info, TRUE);
   while (info->next_scanline < info->image_height) {
     const uint32_t* row = view.pixels + static_cast<std::size_t>(info->next_scanline) * view.stride;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(row))};
-    jpeg_write_scanlines(info, rows, 1);
+    libjpeg.jpeg_write_scanlines(info, rows, 1);
   }
-  jpeg_finish_compress(info);
+  libjpeg.jpeg_finish_compress(info);
   return true;
 }
 
@@ -77,15 +75,17 @@ int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, c
                                int32_t chromaSubsampling) {
   const PixelBlock& target = DrawTargetBlock();
   const PlatformPixelView view = ViewOf(target, PixelRect{0, 0, target.width, target.height}, x1, y1, x2, y2);
-  if (view.pixels == nullptr) return -1;
+  // Without libjpeg the file is not even made, so an older one stays whole.
+  const JpegLibrary* libjpeg = OpenJpegLibrary();
+  if (view.pixels == nullptr || libjpeg == nullptr) return -1;
   std::FILE* file = PlatformOpenFileForWriting(path, "wb");
   if (file == nullptr) return -1;
   jpeg_compress_struct info{};
   JpegErrors errors{};
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = libjpeg->jpeg_std_error(&errors.manager);
   errors.manager.error_exit = OnJpegError;
-  const bool written = WriteJpeg(file, view, quality, chromaSubsampling != 0, &info, &errors);
-  jpeg_destroy_compress(&info);
+  const bool written = WriteJpeg(*libjpeg, file, view, quality, chromaSubsampling != 0, &info, &errors);
+  libjpeg->jpeg_destroy_compress(&info);
   const bool closed = std::fclose(file) == 0;
   return written && closed ? 0 : -1;
 }

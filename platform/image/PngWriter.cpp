@@ -1,7 +1,5 @@
 // PNG writing for screenshots and saved images: 8-bit RGB rows taken from
 // 0xAARRGGBB pixels. The path resolves letter case like every other write.
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -9,24 +7,31 @@
 
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformFile.h"
+#include "platform/image/ImageLibraries.h"
 
 namespace {
 
 // Everything with a destructor lives outside the setjmp frame of this
 // function, so a libpng error cannot skip one.
-bool WriteRows(std::FILE* file, const PlatformPixelView& pixels, int32_t level, std::vector<png_byte>* row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool WriteRows(const PngLibrary& libpng, std::FILE* file, const PlatformPixelView& pixels, int32_t level,
+               std::vector<png_byte>* row) {
+  png_structp png = libpng.png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  png_infop info = libpng.png_create_info_struct(png);
+  if (info == nullptr) {
+    libpng.png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
-  png_set_compression_level(png, std::clamp(level, 0, 9));
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  // What png_jmpbuf(png) expands to: libpng's errors jump back here.
+  if (setjmp(*libpng.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) != 0) {
+    libpng.png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  libpng.png_init_io(png, file);
+  libpng.png_set_compression_level(png, std::clamp(level, 0, 9));
+  libpng.png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
+                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  libpng.png_write_info(png, info);
   for (int32_t y = 0; y < pixels.height; ++y) {
     const uint32_t* source = pixels.pixels + static_cast<size_t>(y) * static_cast<size_t>(pixels.stride);
     png_byte* out = row->data();
@@ -36,10 +41,10 @@ bool WriteRows(std::FILE* file, const PlatformPixelView& pixels, int32_t level, 
       *out++ = static_cast<png_byte>(argb >> 8);
       *out++ = static_cast<png_byte>(argb);
     }
-    png_write_row(png, row->data());
+    libpng.png_write_row(png, row->data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  libpng.png_write_end(png, nullptr);
+  libpng.png_destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -49,9 +54,11 @@ bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t
   if (pixels.width < 1 || pixels.height < 1 || pixels.stride < pixels.width || pixels.pixels == nullptr) {
     return false;
   }
-  std::FILE* file = path ? PlatformOpenFileForWriting(path, "wbe") : nullptr;
+  // Without libpng the file is not even made, so an older one stays whole.
+  const PngLibrary* libpng = OpenPngLibrary();
+  std::FILE* file = path && libpng ? PlatformOpenFileForWriting(path, "wbe") : nullptr;
   if (file == nullptr) return false;
   std::vector<png_byte> row(static_cast<size_t>(pixels.width) * 3);
-  const bool written = WriteRows(file, pixels, level, &row);
+  const bool written = WriteRows(*libpng, file, pixels, level, &row);
   return (std::fclose(file) == 0) && written;
 }

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+#include "platform/font/FontLibraries.h"
+#include "platform/image/ImageLibraries.h"
+#include "platform/image/TiffLibrary.h"
+
 TEST(OptionalLibrary, FindsTypedFunctionsAndFailsCleanlyOnMissingOnes) {
   OptionalLibrary missing;
   EXPECT_FALSE(missing.Open({"libc.so.6", "libno-such-library.so.7"}));
@@ -17,4 +21,18 @@ TEST(OptionalLibrary, FindsTypedFunctionsAndFailsCleanlyOnMissingOnes) {
   void (*none)() = nullptr;
   EXPECT_FALSE(c.Find(none, "no_such_function_anywhere"));
   EXPECT_EQ(none, nullptr);
+}
+
+// A misspelt or missing function leaves its whole table null, which the
+// callers would take for a library that is not installed.
+TEST(OptionalLibrary, TheFontAndPictureTablesResolveEveryFunction) {
+  const struct {
+    const char* name;
+    bool opened;
+  } cases[] = {
+      {"FreeType", OpenFreeTypeLibrary() != nullptr}, {"fontconfig", OpenFontconfigLibrary() != nullptr},
+      {"libpng", OpenPngLibrary() != nullptr},        {"libjpeg", OpenJpegLibrary() != nullptr},
+      {"libtiff", OpenTiffLibrary() != nullptr},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.opened) << c.name;
 }

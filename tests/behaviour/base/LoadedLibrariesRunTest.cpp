@@ -1,8 +1,9 @@
-// What the running program has mapped: the libraries of movies, MIDI,
-// downloads, TIFF pictures and Ogg sounds are opened only when a game first
-// needs them. (libmpg123 is opened the same way, but the sound server's
-// library that SDL links maps it anyway.) Fontconfig's configuration, with
-// its cache files, is loaded only when a game first needs a font.
+// What the running program has mapped: the libraries of fonts, movies, MIDI,
+// downloads, PNG, JPEG and TIFF pictures and Ogg sounds are opened only when
+// a game first needs them. (libmpg123 is opened the same way, but the sound
+// server's library that SDL links maps it anyway.) Fontconfig, with its
+// configuration and cache files, is loaded only when a game first needs a
+// font.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -50,14 +51,24 @@ std::string MapAtFirstFrame(const std::string& folder) {
 
 }  // namespace
 
-TEST(LoadedLibrariesRun, AGameWithoutMoviesMidiDownloadsTiffOrOggMapsNoneOfTheirLibraries) {
+// The first frame's screenshot maps libpng, so this looks at the libraries the
+// loader opens over a whole run without one (LD_DEBUG=files lists each).
+TEST(LoadedLibrariesRun, AGameWithoutTextMoviesMidiDownloadsOrPicturesMapsNoneOfTheirLibraries) {
   const std::string folder = fixture::MakeGameFolder("loaded_libraries");
   ASSERT_TRUE(fixture::WriteMinimalGame(folder));
   const std::string maps = MapAtFirstFrame(folder);
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, 3);
+  options.environment.push_back({"LD_DEBUG", "files"});
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
   ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "no memory map read";
+  ASSERT_NE(run.err.find("file=libSDL2"), std::string::npos) << "no loader output read";
   for (const char* library : {"libavformat", "libavcodec", "libswscale", "libfluidsynth", "libcurl", "libtiff",
-                              "libvorbisfile", "libopusfile"}) {
+                              "libvorbisfile", "libopusfile", "libfreetype", "libfontconfig", "libjpeg"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  }
+  for (const char* library : {"file=libpng", "file=libjpeg", "file=libfreetype", "file=libfontconfig"}) {
+    EXPECT_EQ(run.err.find(library), std::string::npos) << library << " is opened";
   }
 }
 
@@ -82,7 +93,9 @@ TEST(LoadedLibrariesRun, AStartThatDrawsNoTextLoadsNoFontConfiguration) {
     game.startPosition = c.startPosition;
     ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
     const std::string maps = MapAtFirstFrame(folder);
-    ASSERT_NE(maps.find("libfontconfig"), std::string::npos) << "no memory map read";
+    ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "no memory map read";
+    EXPECT_EQ(maps.find("libfontconfig") != std::string::npos, c.configurationLoaded);
+    EXPECT_EQ(maps.find("libfreetype") != std::string::npos, c.configurationLoaded);
     EXPECT_EQ(maps.find("/fontconfig/") != std::string::npos, c.configurationLoaded);
   }
 }
