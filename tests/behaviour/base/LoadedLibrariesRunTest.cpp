@@ -99,3 +99,25 @@ TEST(LoadedLibrariesRun, AStartThatDrawsNoTextLoadsNoFontConfiguration) {
     EXPECT_EQ(maps.find("/fontconfig/") != std::string::npos, c.configurationLoaded);
   }
 }
+
+// A font or picture library that cannot be opened (here a damaged file found
+// first on the library path) fails only what needs it: the error box's text
+// is not drawn and the screenshot is not written, and the run goes on.
+TEST(LoadedLibrariesRun, AFontOrPictureLibraryThatCannotBeOpenedFailsOnlyItsOwnWork) {
+  const std::string folder = fixture::MakeGameFolder("unopened_libraries");
+  fixture::MinimalGameOptions game;
+  game.startPosition = false;
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder, game));
+  const std::filesystem::path damaged = std::filesystem::path(folder) / "damaged";
+  std::filesystem::create_directory(damaged);
+  for (const char* library : {GAME_SONAME_FREETYPE, GAME_SONAME_FONTCONFIG, GAME_SONAME_PNG, GAME_SONAME_JPEG}) {
+    ASSERT_TRUE(std::ofstream(damaged / library) << "not a library");
+  }
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, 3);
+  options.environment.push_back({"LD_LIBRARY_PATH", damaged.string()});
+  options.environment.push_back({"GAME_TEST_SCREENSHOT", "1:first.png"});
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.err.find("GAME_TEST_SCREENSHOT: cannot write first.png"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "first.png"));
+}
