@@ -3,6 +3,7 @@
 // of songs kept by number, and a standard MIDI file reader for lengths and
 // positions. Songs play from a position in milliseconds with a key shift and
 // loop at their end. Main thread only.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +53,8 @@ struct PlatformMidiSongInfo {
 };
 // False for a missing song.
 bool PlatformMidiGetSongInfo(int32_t listIndex, PlatformMidiSongInfo* info);
+// The SoundFonts the synthesizer holds: 0 before the first song plays, then 1.
+int32_t PlatformMidiCountSoundFonts();
 
 // ---- The standard MIDI file reader (also used for lengths without a synthesizer)
 
@@ -65,6 +68,10 @@ struct MidiFileInfo {
   int32_t division = 0;  // > 0 ticks per quarter; < 0 SMPTE: -(frames per second) * 256 + ticks per frame
   int64_t totalTicks = 0;
   std::vector<MidiTempoChange> tempoMap;  // sorted by tick, starts at tick 0
+  // The programs the song's program changes select, on any channel; every
+  // program when a track is damaged (the synthesizer may read past the
+  // damage differently).
+  std::bitset<128> programs;
 };
 // False when the bytes are no standard MIDI file; a damaged track ends the
 // reading of that track where the damage begins.

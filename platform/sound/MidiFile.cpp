@@ -61,12 +61,25 @@ int DataBytesOf(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-// Walks one track; its last tick, with the tempo changes appended.
-int64_t ReadTrack(const uint8_t* bytes, size_t size, std::vector<MidiTempoChange>& tempos) {
+bool IsProgramChange(uint8_t status) { return (status & 0xF0) == 0xC0; }
+
+// Program numbers above 127 select nothing in the synthesizer.
+void AddProgram(uint8_t program, std::bitset<128>& programs) {
+  if (program < 128) programs.set(program);
+}
+
+// Walks one track; its last tick, with the tempo changes and programs
+// added. A track that stops at damage counts every program.
+int64_t ReadTrack(const uint8_t* bytes, size_t size, MidiFileInfo& info) {
   TrackReader track(bytes, size);
   int64_t tick = 0;
   uint8_t running = 0;
-  while (!track.AtEnd()) {
+  bool damaged = true;
+  while (true) {
+    if (track.AtEnd()) {
+      damaged = false;
+      break;
+    }
     uint32_t delta = 0;
     uint8_t status = 0;
     if (!track.Number(delta) || !track.Byte(status)) break;
@@ -74,11 +87,13 @@ int64_t ReadTrack(const uint8_t* bytes, size_t size, std::vector<MidiTempoChange
     if (status < STATUS_FIRST) {
       // Running status: this byte is already the first data byte.
       if (running == 0) break;
+      if (IsProgramChange(running)) AddProgram(status, info.programs);
       if (DataBytesOf(running) == 2 && !track.Skip(1)) break;
       continue;
     }
     if (status < 0xF0) {
       running = status;
+      if (IsProgramChange(status) && !track.AtEnd()) AddProgram(*track.Here(), info.programs);
       if (!track.Skip(static_cast<size_t>(DataBytesOf(status)))) break;
       continue;
     }
@@ -93,12 +108,16 @@ int64_t ReadTrack(const uint8_t* bytes, size_t size, std::vector<MidiTempoChange
     if (!track.Byte(type) || !track.Number(length)) break;
     const uint8_t* data = track.Here();
     if (!track.Skip(length)) break;
-    if (type == 0x2F) break;  // end of track
+    if (type == 0x2F) {  // end of track
+      damaged = false;
+      break;
+    }
     if (type == 0x51 && length == 3) {
       const int32_t tempo = (data[0] << 16) | (data[1] << 8) | data[2];
-      if (tempo > 0) tempos.push_back({tick, tempo});
+      if (tempo > 0) info.tempoMap.push_back({tick, tempo});
     }
   }
+  if (damaged) info.programs.set();
   return tick;
 }
 
@@ -143,9 +162,12 @@ bool PlatformReadMidiFile(const void* data, size_t size, MidiFileInfo* info) {
     const size_t left = size - at - 8;
     size_t length = Read32(bytes + at + 4);
     const bool isTrack = std::memcmp(bytes + at, "MTrk", 4) == 0;
-    if (length > left) length = left;
+    if (length > left) {
+      length = left;
+      if (isTrack) result.programs.set();  // cut short: see ReadTrack
+    }
     if (isTrack) {
-      const int64_t end = ReadTrack(bytes + at + 8, length, result.tempoMap);
+      const int64_t end = ReadTrack(bytes + at + 8, length, result);
       result.totalTicks = std::max(result.totalTicks, end);
       ++tracksRead;
     }

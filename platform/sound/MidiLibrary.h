@@ -18,7 +18,8 @@
   F(fluid_player_seek) F(fluid_player_get_current_tick) F(fluid_player_set_loop) F(fluid_player_set_tempo)      \
   F(fluid_player_set_playback_callback) F(fluid_player_set_tick_callback)                                       \
   F(fluid_midi_event_get_type) F(fluid_midi_event_get_channel) F(fluid_midi_event_get_key)                      \
-  F(fluid_midi_event_get_velocity) F(fluid_set_log_function)
+  F(fluid_midi_event_get_velocity) F(fluid_set_log_function) F(fluid_synth_sfunload) F(fluid_synth_sfcount)     \
+  F(new_fluid_defsfloader) F(fluid_sfloader_set_callbacks) F(fluid_synth_add_sfloader)
 // clang-format on
 
 struct MidiLibrary {

@@ -16,6 +16,7 @@
 #include "platform/PlatformTest.h"
 #include "platform/sound/MidiLibrary.h"
 #include "platform/sound/Mixer.h"
+#include "platform/sound/SoundFontSubset.h"
 
 using namespace platform_sound;
 
@@ -34,6 +35,15 @@ const char* const SYSTEM_SOUNDFONTS[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
+// The SoundFont in the synth: a subset for the programs the songs played so
+// far select, or the whole file.
+struct LoadedSoundFont {
+  int id = FLUID_FAILED;
+  std::string path;
+  MidiPrograms programs;                          // every one for the whole file
+  std::shared_ptr<const SoundFontSubset> subset;  // null for the whole file
+};
+
 struct Song {
   std::vector<uint8_t> bytes;
   MidiFileInfo info;
@@ -45,6 +55,7 @@ struct MidiState {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
+  LoadedSoundFont soundFont;  // main thread only
   std::map<int32_t, Song> songs;
   int32_t playing = -1;  // list index of the player's song
   int32_t keyShift = 0;
@@ -143,16 +154,38 @@ void DeleteSynthLocked() {
   DeletePlayerLocked();
   if (gMidi.synth != nullptr) gMidi.fluid->delete_fluid_synth(gMidi.synth);
   if (gMidi.settings != nullptr) gMidi.fluid->delete_fluid_settings(gMidi.settings);
+  if (!gMidi.soundFont.path.empty()) ServeSoundFontSubset(NameSoundFontSubset(gMidi.soundFont.path), nullptr);
   gMidi.synth = nullptr;
   gMidi.settings = nullptr;
+  gMidi.soundFont = {};
+}
+
+// Loads the subset made for programs, or the whole file at path when there
+// is none or FluidSynth refuses it.
+LoadedSoundFont LoadSoundFont(const MidiLibrary& fluid, fluid_synth_t* synth, const std::string& path,
+                              const MidiPrograms& programs, std::shared_ptr<const SoundFontSubset> subset,
+                              int resetPresets) {
+  LoadedSoundFont loaded{FLUID_FAILED, path, programs, subset};
+  if (subset) {
+    const std::string name = NameSoundFontSubset(path);
+    ServeSoundFontSubset(name, std::move(subset));
+    loaded.id = fluid.fluid_synth_sfload(synth, name.c_str(), resetPresets);
+    if (loaded.id != FLUID_FAILED) return loaded;
+    ServeSoundFontSubset(name, nullptr);
+    loaded.subset = nullptr;
+  }
+  loaded.programs.set();
+  loaded.id = fluid.fluid_synth_sfload(synth, path.c_str(), resetPresets);
+  return loaded;
 }
 
 struct Synth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
+  LoadedSoundFont soundFont;
 };
 
-Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, int32_t rate) {
+Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, const MidiPrograms& programs, int32_t rate) {
   Synth made;
   made.settings = fluid.new_fluid_settings();
   if (made.settings == nullptr) return made;
@@ -167,7 +200,12 @@ Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, int32_t 
   // whole SoundFont (a General MIDI one holds some 200).
   fluid.fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
   made.synth = fluid.new_fluid_synth(made.settings);
-  if (made.synth == nullptr || fluid.fluid_synth_sfload(made.synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+  if (made.synth != nullptr) {
+    AddSoundFontSubsetLoader(fluid, made.settings, made.synth);
+    made.soundFont =
+        LoadSoundFont(fluid, made.synth, soundFont, programs, SoundFontSubset::Make(soundFont, programs), 1);
+  }
+  if (made.synth == nullptr || made.soundFont.id == FLUID_FAILED) {
     if (made.synth != nullptr) fluid.delete_fluid_synth(made.synth);
     fluid.delete_fluid_settings(made.settings);
     return {};
@@ -177,11 +215,11 @@ Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, int32_t 
 }
 
 // Opens the library and makes the synth from the first SoundFont that
-// loads, outside the mixer's lock (reading the SoundFont takes a while), then
-// hands it to the mixer. Called on the main thread, the only one that makes
-// or deletes the synth. Without library or SoundFont MIDI becomes
-// unavailable.
-bool StartSynth() {
+// loads, with the presets for programs, outside the mixer's lock (reading
+// the SoundFont takes a while), then hands it to the mixer. Called on the
+// main thread, the only one that makes or deletes the synth. Without library
+// or SoundFont MIDI becomes unavailable.
+bool StartSynth(const MidiPrograms& programs) {
   if (gMidi.synth != nullptr) return true;
   const MidiLibrary* fluid = OpenMidiLibrary();
   Synth made;
@@ -189,7 +227,7 @@ bool StartSynth() {
     SilenceLibraryLog(*fluid);
     const int32_t rate = PlatformMixerRate();
     for (const std::string& path : gMidi.soundFonts) {
-      made = MakeSynth(*fluid, path, rate);
+      made = MakeSynth(*fluid, path, programs, rate);
       if (made.synth != nullptr) break;
     }
   }
@@ -203,9 +241,35 @@ bool StartSynth() {
   gMidi.fluid = fluid;
   gMidi.settings = made.settings;
   gMidi.synth = made.synth;
+  gMidi.soundFont = std::move(made.soundFont);
   fluid->fluid_synth_set_gain(gMidi.synth, static_cast<float>(gMidi.gain));
   mixer.renderHook = Render;
   return true;
+}
+
+// A subset for the programs loaded and those a song needs besides, made
+// outside the mixer's lock; null when the loaded SoundFont holds them all.
+std::shared_ptr<const SoundFontSubset> MakeWiderSubset(const MidiPrograms& needed) {
+  const MidiPrograms wanted = gMidi.soundFont.programs | needed;
+  if (wanted == gMidi.soundFont.programs) return nullptr;
+  return SoundFontSubset::Make(gMidi.soundFont.path, wanted);
+}
+
+// Replaces the loaded SoundFont by one holding the programs needed too (the
+// wider subset, or the whole file when there is none), so that preset
+// lookups never go through two. The channels keep their programs, now found
+// in the new one.
+void WidenSoundFontLocked(const MidiPrograms& needed, std::shared_ptr<const SoundFontSubset> wider) {
+  const MidiPrograms wanted = gMidi.soundFont.programs | needed;
+  if (wanted == gMidi.soundFont.programs) return;
+  LoadedSoundFont loaded = LoadSoundFont(*gMidi.fluid, gMidi.synth, gMidi.soundFont.path, wanted, std::move(wider), 0);
+  if (loaded.id == FLUID_FAILED) {
+    // The loaded subset goes on reading its samples.
+    if (gMidi.soundFont.subset) ServeSoundFontSubset(NameSoundFontSubset(gMidi.soundFont.path), gMidi.soundFont.subset);
+    return;
+  }
+  gMidi.fluid->fluid_synth_sfunload(gMidi.synth, gMidi.soundFont.id, 1);
+  gMidi.soundFont = std::move(loaded);
 }
 
 }  // namespace
@@ -267,14 +331,19 @@ void PlatformMidiClearSongs() {
 
 int32_t PlatformMidiPlay(int32_t listIndex, int32_t positionMs, int32_t keyShift) {
   Mixer& mixer = GetMixer();
+  MidiPrograms programs;
   {
     Guard guard(mixer.lock);
-    if (gMidi.songs.count(listIndex) == 0) return 1;
+    const auto found = gMidi.songs.find(listIndex);
+    if (found == gMidi.songs.end()) return 1;
+    programs = found->second.info.programs;
   }
-  if (!StartSynth()) return 1;
+  if (!StartSynth(programs)) return 1;
+  std::shared_ptr<const SoundFontSubset> wider = MakeWiderSubset(programs);
   Guard guard(mixer.lock);
   const auto found = gMidi.songs.find(listIndex);
   DeletePlayerLocked();
+  WidenSoundFontLocked(programs, std::move(wider));
   fluid_player_t* player = gMidi.fluid->new_fluid_player(gMidi.synth);
   if (player == nullptr) return 1;
   const Song& song = found->second;
@@ -363,4 +432,10 @@ bool PlatformMidiGetSongInfo(int32_t listIndex, PlatformMidiSongInfo* info) {
   info->division = file.division;
   info->lengthMs = static_cast<int32_t>(PlatformMidiTickToMs(file, file.totalTicks));
   return true;
+}
+
+int32_t PlatformMidiCountSoundFonts() {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  return gMidi.synth == nullptr ? 0 : gMidi.fluid->fluid_synth_sfcount(gMidi.synth);
 }

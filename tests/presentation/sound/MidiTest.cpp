@@ -62,6 +62,48 @@ TEST(MidiFileTest, DamagedFilesReadSafely) {
   EXPECT_EQ(info.totalTicks, 960);
 }
 
+// The programs a song selects, as the subset SoundFont needs them: under
+// running status too, and every program when a track is damaged.
+TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
+  auto withTrack = [](std::vector<uint8_t> track) {
+    std::vector<uint8_t> file{'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                              1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+  };
+  const std::vector<uint8_t> endOfTrack{0x00, 0xFF, 0x2F, 0x00};
+  auto ended = [&](std::vector<uint8_t> events) {
+    events.insert(events.end(), endOfTrack.begin(), endOfTrack.end());
+    return events;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> track;
+    std::vector<int> programs;  // empty: every program
+  } cases[] = {
+      {"two channels", ended({0x00, 0xC0, 0x05, 0x10, 0xC9, 0x28}), {5, 40}},
+      {"running status", ended({0x00, 0xC3, 0x07, 0x10, 0x09, 0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}), {7, 9}},
+      {"program after a note's running status", ended({0x00, 0x90, 0x3C, 0x40, 0x00, 0xC0, 0x7F}), {127}},
+      {"no end of track, data used up", {0x00, 0xC0, 0x21}, {33}},
+      {"data byte after a meta event", {0x00, 0xC0, 0x21, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x22}, {}},
+      {"status a file cannot hold", {0x00, 0xC0, 0x21, 0x00, 0xF4, 0x00}, {}},
+      {"program change cut short", {0x00, 0xC0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> file = withTrack(c.track);
+    MidiFileInfo info;
+    ASSERT_TRUE(PlatformReadMidiFile(file.data(), file.size(), &info));
+    if (c.programs.empty()) {
+      EXPECT_TRUE(info.programs.all());
+      continue;
+    }
+    std::bitset<128> expected;
+    for (const int program : c.programs) expected.set(static_cast<size_t>(program));
+    EXPECT_EQ(info.programs, expected);
+  }
+}
+
 class MidiRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
