@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/HandleTable.h"
+#include "platform/image/PixelStore.h"
 
 struct PixelRect {
   int32_t x = 0;
@@ -22,7 +23,7 @@ struct PixelRect {
 struct PixelBlock {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> pixels;
+  PixelStore pixels;
   bool hasAlpha = false;
   // Bumped whenever the pixels change; cached derivatives compare it.
   uint64_t version = 0;

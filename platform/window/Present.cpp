@@ -12,6 +12,7 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "platform/image/ImageStore.h"
 #include "platform/window/WindowState.h"
 
 namespace platform_window {
@@ -61,10 +62,48 @@ void BlitFrame(SDL_Surface& window, SDL_Rect target) {
   }
 }
 
+// A windowed frame at the window's own size, in the word layout of the back
+// buffer, needs no copy: the back buffer moves into the window's framebuffer.
+bool ShowsFrameOneToOne(const SDL_Surface& window) {
+  const Uint32 format = window.format->format;
+  return gWindow.windowed && window.w == DrawingWidth() && window.h == DrawingHeight() &&
+         window.pitch == window.w * static_cast<int>(sizeof(uint32_t)) &&
+         (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// True when the frame now lives in the window's framebuffer.
+bool MoveFrameIntoWindow(SDL_Surface& window) {
+  if (!ShowsFrameOneToOne(window)) return false;
+  DestroyFrameSurface();
+  BackBufferBlock().pixels.Lend(static_cast<uint32_t*>(window.pixels));
+  return true;
+}
+
+// SDL frees a framebuffer it has given up on the next SDL_GetWindowSurface,
+// so the frame moves back into its own memory first.
+int TakeFrameBackOnResize(void* /*data*/, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      gWindow.window != nullptr && event->window.windowID == SDL_GetWindowID(gWindow.window)) {
+    TakeFrameFromWindow();
+  }
+  return 1;
+}
+
 void Present() {
-  if (gWindow.window == nullptr || !PrepareFrameSurface()) return;
+  if (gWindow.window == nullptr) return;
+  if (BackBufferBlock().pixels.IsLent()) {
+    if (SDL_UpdateWindowSurface(gWindow.window) == 0) return;
+    // The framebuffer was given up without a resize event: it is still
+    // allocated until the surface is asked for again.
+    TakeFrameFromWindow();
+  }
   SDL_Surface* window = SDL_GetWindowSurface(gWindow.window);
   if (window == nullptr || window->w < 1 || window->h < 1) return;
+  if (MoveFrameIntoWindow(*window)) {
+    SDL_UpdateWindowSurface(gWindow.window);
+    return;
+  }
+  if (!PrepareFrameSurface()) return;
   const PlatformRect frame = FitFrame(window->w, window->h);
   const SDL_Rect target{frame.x, frame.y, frame.width, frame.height};
   // Black bars where the frame leaves the window uncovered.
@@ -77,8 +116,9 @@ void Present() {
 
 }  // namespace
 
-// The frame goes straight from the back buffer into the window's own
-// framebuffer (shared memory under X11), one copy a frame: no renderer, so
+// The frame is drawn in the window's own framebuffer (shared memory under
+// X11) when the window shows it one to one, and else copied there once a
+// frame, scaled or letterboxed: no renderer, so
 // no GL driver (tens of megabytes, and without a graphics card a software
 // rasteriser with a thread per core) and no texture holding a second copy
 // of the frame (PlatformInit asks SDL for a framebuffer without one). The
@@ -113,6 +153,21 @@ void DestroyFrameSurface() {
   if (gWindow.frame != nullptr) SDL_FreeSurface(gWindow.frame);
   gWindow.frame = nullptr;
 }
+
+bool AttachFrameToWindow() {
+  SDL_Surface* window = SDL_GetWindowSurface(gWindow.window);
+  if (!(window != nullptr && MoveFrameIntoWindow(*window)) && !PrepareFrameSurface()) return false;
+  SDL_AddEventWatch(TakeFrameBackOnResize, nullptr);
+  return true;
+}
+
+void DetachFrameFromWindow() {
+  SDL_DelEventWatch(TakeFrameBackOnResize, nullptr);
+  TakeFrameFromWindow();
+  DestroyFrameSurface();
+}
+
+void TakeFrameFromWindow() { BackBufferBlock().pixels.TakeBack(); }
 
 void ResetFlipCount() { gFlipCount = 0; }
 

@@ -45,6 +45,7 @@ namespace {
 
 void ApplyWindowSize() {
   if (gWindow.window == nullptr || !gWindow.windowed) return;
+  TakeFrameFromWindow();
   SDL_SetWindowSize(gWindow.window, ScaledSize(DrawingWidth(), gWindow.scaleX),
                     ScaledSize(DrawingHeight(), gWindow.scaleY));
 }
@@ -99,7 +100,7 @@ int32_t PlatformInit() {
   }
   // The window's own framebuffer, not one SDL would keep in a texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!platform_window::PrepareFrameSurface()) {
+  if (!platform_window::AttachFrameToWindow()) {
     PlatformEnd();
     return -1;
   }
@@ -115,7 +116,7 @@ void PlatformEnd() {
   for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
   handlers.clear();
   PlatformCloseDebugWindow();
-  platform_window::DestroyFrameSurface();
+  platform_window::DetachFrameFromWindow();
   if (gWindow.window != nullptr) SDL_DestroyWindow(gWindow.window);
   gWindow.window = nullptr;
   if (SDL_WasInit(0) != 0) SDL_Quit();
@@ -132,6 +133,7 @@ void PlatformSetScreenMode(int32_t width, int32_t height, int32_t /*depth*/, int
 int32_t ChangeWindowMode(int32_t windowed) {
   gWindow.windowed = windowed != 0;
   if (gWindow.window != nullptr) {
+    platform_window::TakeFrameFromWindow();
     SDL_SetWindowFullscreen(gWindow.window, gWindow.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   return 0;

@@ -61,6 +61,13 @@ void ClearCloseRequest();
 // buffer; false when the window has no surface.
 bool PrepareFrameSurface();
 void DestroyFrameSurface();
+// Shows the frame in the new window: in its framebuffer itself when the
+// window shows it one to one, else through the frame surface; false when the
+// window has no surface. Detaching takes the frame back into its own memory
+// (before the window goes or changes size).
+bool AttachFrameToWindow();
+void DetachFrameFromWindow();
+void TakeFrameFromWindow();
 // Restarts the virtual clock and the frame count.
 void ResetVirtualClock();
 void ResetFlipCount();

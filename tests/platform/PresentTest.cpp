@@ -127,6 +127,64 @@ TEST_F(DummyWindow, TheWindowShowsTheFrameStretchedWithEitherFilter) {
   EXPECT_EQ(WindowPixel(320, 0), 0x0000FFu);
 }
 
+TEST_F(DummyWindow, AFrameOfTheWindowsSizeIsDrawnInItsFramebufferAndOutlivesEachChange) {
+  PlatformSetScreenMode(320, 240, 32, 60);
+  ASSERT_EQ(PlatformInit(), 0);
+  const auto inWindow = [] {
+    return PlatformGetBackBufferPixels().pixels == SDL_GetWindowSurface(PlatformGetMainWindow())->pixels;
+  };
+  // The halves drawn once, never again: each change below must carry them.
+  const auto holdsHalves = [](const char* when) {
+    const PlatformPixelView view = PlatformGetBackBufferPixels();
+    ASSERT_EQ(view.width, 320) << when;
+    EXPECT_EQ(view.pixels[0] & 0xFFFFFFu, 0xFF0000u) << when;
+    EXPECT_EQ(view.pixels[240 * 320 - 1] & 0xFFFFFFu, 0x0000FFu) << when;
+  };
+  EXPECT_TRUE(inWindow());
+  DrawHalves(320, 240);
+  PlatformFlipScreen();
+  EXPECT_EQ(WindowPixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(319, 239), 0x0000FFu);
+
+  struct Step {
+    const char* name;
+    void (*change)();
+    bool inWindow;
+    PlatformPoint blue;  // a window pixel the right half covers
+  } steps[] = {
+      {"scaled", [] { PlatformSetWindowScale(2.0, -1.0); }, false, {639, 479}},
+      {"one to one again", [] { PlatformSetWindowScale(1.0, -1.0); }, true, {319, 239}},
+      // As by the user: the old framebuffer is freed when the surface is
+      // next asked for, which the frame must have left by then.
+      {"resized from outside",
+       [] {
+         SDL_SetWindowSize(PlatformGetMainWindow(), 640, 480);
+         SDL_GetWindowSurface(PlatformGetMainWindow());
+       },
+       false,
+       {639, 479}},
+      {"full screen", [] { ChangeWindowMode(0); }, false, {-1, -1}},
+      {"windowed again",
+       [] {
+         ChangeWindowMode(1);
+         PlatformSetWindowScale(1.0, -1.0);
+       },
+       true,
+       {319, 239}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    holdsHalves(step.name);
+    PlatformFlipScreen();
+    EXPECT_EQ(inWindow(), step.inWindow) << step.name;
+    if (step.blue.x >= 0) {
+      EXPECT_EQ(WindowPixel(step.blue.x, step.blue.y), 0x0000FFu) << step.name;
+    }
+  }
+  PlatformEnd();
+  holdsHalves("after the window is gone");
+}
+
 TEST_F(DummyWindow, SettingsBeforeInitAreKeptAndDesktopDepthIs32) {
   PlatformSetWindowTitle("タイトル");
   PlatformShowMouseCursor(0);
