@@ -68,9 +68,10 @@ struct MidiFileInfo {
   int32_t division = 0;  // > 0 ticks per quarter; < 0 SMPTE: -(frames per second) * 256 + ticks per frame
   int64_t totalTicks = 0;
   std::vector<MidiTempoChange> tempoMap;  // sorted by tick, starts at tick 0
-  // The programs the song's program changes select, on any channel; every
-  // program when a track is damaged (the synthesizer may read past the
-  // damage differently).
+  // The programs the song's program changes select, on any channel, and
+  // program 0 when a channel may sound with the program every channel
+  // starts with; every program when a track is damaged (the synthesizer may
+  // read past the damage differently).
   std::bitset<128> programs;
 };
 // False when the bytes are no standard MIDI file; a damaged track ends the

@@ -7,6 +7,8 @@
 // per quarter note (or, negative, SMPTE frames per second and ticks per
 // frame); a tempo is microseconds per quarter note.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/PlatformMidi.h"
@@ -61,17 +63,65 @@ int DataBytesOf(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-bool IsProgramChange(uint8_t status) { return (status & 0xF0) == 0xC0; }
+constexpr size_t MIDI_CHANNELS = 16;
+constexpr size_t MIDI_DRUM_CHANNEL = 9;
 
-// Program numbers above 127 select nothing in the synthesizer.
-void AddProgram(uint8_t program, std::bitset<128>& programs) {
-  if (program < 128) programs.set(program);
+// Over all tracks: each channel's first program change, and its first note
+// that no program change of its own track came before; whether the drum
+// channel plays and whether a system-exclusive message (a reset, a drum
+// part) may set programs back.
+struct ProgramStarts {
+  std::array<int64_t, MIDI_CHANNELS> firstProgram;
+  std::array<int64_t, MIDI_CHANNELS> firstBareNote;
+  bool drumNotes = false;
+  bool systemExclusive = false;
+
+  ProgramStarts() {
+    firstProgram.fill(INT64_MAX);
+    firstBareNote.fill(INT64_MAX);
+  }
+
+  // Program 0 is selected on every channel before a song plays. It can sound
+  // where a note comes before any program change of its channel: none earlier
+  // in its track, none at an earlier tick in another (at the same tick the
+  // order between tracks is the player's); on the drum channel (a kit the
+  // SoundFont lacks falls back to kit 0); and after a reset message.
+  bool PlaysDefaultProgram() const {
+    if (drumNotes || systemExclusive) return true;
+    for (size_t c = 0; c < MIDI_CHANNELS; ++c) {
+      if (firstBareNote[c] != INT64_MAX && firstProgram[c] >= firstBareNote[c]) return true;
+    }
+    return false;
+  }
+};
+
+// What one track has done on each channel so far.
+struct TrackChannel {
+  bool noted = false;
+  bool programmed = false;
+};
+
+// A channel message with its first data byte: program changes add their
+// program (numbers above 127 select nothing in the synthesizer).
+void NoteChannelEvent(uint8_t status, uint8_t data, int64_t tick, std::array<TrackChannel, MIDI_CHANNELS>& track,
+                      std::bitset<128>& programs, ProgramStarts& starts) {
+  const size_t c = status & 0x0F;
+  if ((status & 0xF0) == 0xC0) {
+    if (data < 128) programs.set(data);
+    track[c].programmed = true;
+    starts.firstProgram[c] = std::min(starts.firstProgram[c], tick);
+  } else if ((status & 0xF0) == 0x90 && !track[c].noted) {
+    track[c].noted = true;
+    if (c == MIDI_DRUM_CHANNEL) starts.drumNotes = true;
+    if (!track[c].programmed) starts.firstBareNote[c] = std::min(starts.firstBareNote[c], tick);
+  }
 }
 
-// Walks one track; its last tick, with the tempo changes and programs
-// added. A track that stops at damage counts every program.
-int64_t ReadTrack(const uint8_t* bytes, size_t size, MidiFileInfo& info) {
+// Walks one track; its last tick, with the tempo changes, programs and
+// channel starts added. A track that stops at damage counts every program.
+int64_t ReadTrack(const uint8_t* bytes, size_t size, MidiFileInfo& info, ProgramStarts& starts) {
   TrackReader track(bytes, size);
+  std::array<TrackChannel, MIDI_CHANNELS> channels;
   int64_t tick = 0;
   uint8_t running = 0;
   bool damaged = true;
@@ -87,19 +137,20 @@ int64_t ReadTrack(const uint8_t* bytes, size_t size, MidiFileInfo& info) {
     if (status < STATUS_FIRST) {
       // Running status: this byte is already the first data byte.
       if (running == 0) break;
-      if (IsProgramChange(running)) AddProgram(status, info.programs);
+      NoteChannelEvent(running, status, tick, channels, info.programs, starts);
       if (DataBytesOf(running) == 2 && !track.Skip(1)) break;
       continue;
     }
     if (status < 0xF0) {
       running = status;
-      if (IsProgramChange(status) && !track.AtEnd()) AddProgram(*track.Here(), info.programs);
+      if (!track.AtEnd()) NoteChannelEvent(status, *track.Here(), tick, channels, info.programs, starts);
       if (!track.Skip(static_cast<size_t>(DataBytesOf(status)))) break;
       continue;
     }
     running = 0;
     uint32_t length = 0;
     if (status == 0xF0 || status == 0xF7) {
+      starts.systemExclusive = true;
       if (!track.Number(length) || !track.Skip(length)) break;
       continue;
     }
@@ -158,6 +209,7 @@ bool PlatformReadMidiFile(const void* data, size_t size, MidiFileInfo* info) {
   }
   size_t at = 8 + static_cast<size_t>(headerLength);
   int32_t tracksRead = 0;
+  ProgramStarts starts;
   while (at + 8 <= size && tracksRead < result.trackCount) {
     const size_t left = size - at - 8;
     size_t length = Read32(bytes + at + 4);
@@ -167,12 +219,13 @@ bool PlatformReadMidiFile(const void* data, size_t size, MidiFileInfo* info) {
       if (isTrack) result.programs.set();  // cut short: see ReadTrack
     }
     if (isTrack) {
-      const int64_t end = ReadTrack(bytes + at + 8, length, result);
+      const int64_t end = ReadTrack(bytes + at + 8, length, result, starts);
       result.totalTicks = std::max(result.totalTicks, end);
       ++tracksRead;
     }
     at += 8 + length;
   }
+  if (starts.PlaysDefaultProgram()) result.programs.set(0);
   std::stable_sort(result.tempoMap.begin(), result.tempoMap.end(),
                    [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
   if (result.tempoMap.empty() || result.tempoMap.front().tick > 0) {

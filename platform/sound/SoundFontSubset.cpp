@@ -22,9 +22,13 @@
 // (0, 0) or (128, 0); and on resets (system reset, GM/GS/XG reset messages,
 // a SoundFont loaded or unloaded with a program reset), to the channel's
 // program, which came from a program change or is 0, in its bank or in 0 or
-// 128. Every program of the song in every bank and program 0 in every bank
-// thus give each lookup the preset the whole file gives, or none where the
-// whole file has none.
+// 128. Every program of the song in every bank thus gives each lookup the
+// preset the whole file gives, or none where the whole file has none, once
+// program 0 is among them wherever it can sound: the song's programs carry
+// it when a channel may play with the program it starts with, on the drum
+// channel or after a reset message (see MidiFileInfo), and it is added here
+// when a program of the song is missing from bank 0 (the melodic fallback).
+// A channel left without a preset by the missing program 0 plays no note.
 #include "platform/sound/SoundFontSubset.h"
 
 #include <fcntl.h>
@@ -218,12 +222,20 @@ bool FindTables(const std::vector<uint8_t>& list, Table (&tables)[SF_TABLE_COUNT
 // The presets a song can select (see the top of this file), in file order;
 // empty when two of them share a bank and program (which one the
 // synthesizer finds then depends on the order it sorts them in).
-std::vector<size_t> ChoosePresets(const Table& presets, const MidiPrograms& programs) {
+std::vector<size_t> ChoosePresets(const Table& presets, MidiPrograms programs) {
+  MidiPrograms inBankZero;
+  for (size_t i = 0; i + 1 < presets.count; ++i) {
+    const uint16_t program = ReadWord(presets.Record(i) + SF_PRESET_PROGRAM_AT);
+    if (ReadWord(presets.Record(i) + SF_PRESET_BANK_AT) == 0 && program < inBankZero.size()) inBankZero.set(program);
+  }
+  // A song without programs still gets a preset, so that it is no reason to
+  // read the whole file.
+  if (programs.none() || (programs & ~inBankZero).any()) programs.set(0);
   std::vector<size_t> chosen;
   std::set<std::pair<uint16_t, uint16_t>> seen;
   for (size_t i = 0; i + 1 < presets.count; ++i) {
     const uint16_t program = ReadWord(presets.Record(i) + SF_PRESET_PROGRAM_AT);
-    if (program != 0 && (program >= programs.size() || !programs[program])) continue;
+    if (program >= programs.size() || !programs[program]) continue;
     if (!seen.insert({ReadWord(presets.Record(i) + SF_PRESET_BANK_AT), program}).second) return {};
     chosen.push_back(i);
   }

@@ -156,6 +156,40 @@ TEST_F(SoundFontSubsetTest, SystemSoundFontSoundsAsTheWholeFile) {
   ExpectSameSound(path, fixture::MakeMidi(song), RATE * 3);
 }
 
+// Program 0's presets are read only where a channel can sound with them;
+// the song sounds the same either way.
+TEST_F(SoundFontSubsetTest, ProgramZeroIsReadOnlyWhereAChannelCanSoundWithIt) {
+  const std::string path = folder_ / "small.sf2";
+  ASSERT_TRUE(fixture::WriteBytes(path, fixture::MakeSoundFont(fixture::MakeSmallSoundFont())));
+  struct Case {
+    const char* name;
+    int program;            // channel 0's, set at tick 0
+    int bareChannel;        // a channel that plays without a program change, or -1
+    bool programZeroRead;
+  } cases[] = {
+      {"every channel's program before its notes", 5, -1, false},
+      {"a program missing from bank 0 falls back to program 0", 12, -1, true},
+      {"a channel playing with the program it starts with", 5, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::MidiSong song;
+    song.program = c.program;
+    song.channelPrograms = {{1, 40}};
+    song.notes = {{10, 900, 60, 100, 0}, {20, 900, 67, 100, 1}};
+    if (c.bareChannel >= 0) song.notes.push_back({30, 900, 64, 100, c.bareChannel});
+    const std::vector<uint8_t> midi = fixture::MakeMidi(song);
+    MidiPrograms withZero = ProgramsOf(midi);
+    withZero.set(0);
+    const auto made = SoundFontSubset::Make(path, ProgramsOf(midi));
+    const auto madeWithZero = SoundFontSubset::Make(path, withZero);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(madeWithZero, nullptr);
+    EXPECT_EQ(made->Size() == madeWithZero->Size(), c.programZeroRead);
+    ExpectSameSound(path, midi, RATE);
+  }
+}
+
 // Each damage is one the builder must see; FluidSynth then loads the file
 // whole, or refuses it as it always did.
 TEST_F(SoundFontSubsetTest, DamagedSoundFontsAreLoadedWhole) {

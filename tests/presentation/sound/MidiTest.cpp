@@ -65,10 +65,14 @@ TEST(MidiFileTest, DamagedFilesReadSafely) {
 // The programs a song selects, as the subset SoundFont needs them: under
 // running status too, and every program when a track is damaged.
 TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
-  auto withTrack = [](std::vector<uint8_t> track) {
-    std::vector<uint8_t> file{'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
-                              1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    file.insert(file.end(), track.begin(), track.end());
+  auto withTracks = [](const std::vector<uint8_t>& track, const std::vector<uint8_t>& second) {
+    const uint8_t count = second.empty() ? 1 : 2;
+    std::vector<uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, count, 1, 0xE0};
+    for (const std::vector<uint8_t>* events : {&track, &second}) {
+      if (events->empty()) continue;
+      file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events->size())});
+      file.insert(file.end(), events->begin(), events->end());
+    }
     return file;
   };
   const std::vector<uint8_t> endOfTrack{0x00, 0xFF, 0x2F, 0x00};
@@ -80,10 +84,25 @@ TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
     const char* name;
     std::vector<uint8_t> track;
     std::vector<int> programs;  // empty: every program
+    std::vector<uint8_t> second = {};
   } cases[] = {
       {"two channels", ended({0x00, 0xC0, 0x05, 0x10, 0xC9, 0x28}), {5, 40}},
-      {"running status", ended({0x00, 0xC3, 0x07, 0x10, 0x09, 0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}), {7, 9}},
-      {"program after a note's running status", ended({0x00, 0x90, 0x3C, 0x40, 0x00, 0xC0, 0x7F}), {127}},
+      // Program 0 as well wherever a channel may sound with the program it
+      // starts with: a note before the channel's own program change ...
+      {"running status", ended({0x00, 0xC3, 0x07, 0x10, 0x09, 0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}), {0, 7, 9}},
+      {"program after a note's running status", ended({0x00, 0x90, 0x3C, 0x40, 0x00, 0xC0, 0x7F}), {0, 127}},
+      {"program before the note at the same tick", ended({0x00, 0xC0, 0x49, 0x00, 0x90, 0x48, 0x64}), {73}},
+      {"program of another channel before the note",
+       ended({0x00, 0xC1, 0x49, 0x00, 0x90, 0x48, 0x64, 0x00, 0x91, 0x48, 0x64}),
+       {0, 73}},
+      // ... the drum channel, whose missing kits fall back to kit 0 ...
+      {"drum channel with its own kit", ended({0x00, 0xC9, 0x10, 0x10, 0x99, 0x24, 0x64}), {0, 16}},
+      // ... and a reset message, which may set programs back.
+      {"reset message", ended({0x00, 0xC0, 0x49, 0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x10, 0x90, 0x48, 0x64}),
+       {0, 73}},
+      // Between tracks only an earlier tick orders a program before a note.
+      {"program in another track, earlier", ended({0x10, 0x90, 0x48, 0x64}), {73}, ended({0x00, 0xC0, 0x49})},
+      {"program in another track, same tick", ended({0x00, 0x90, 0x48, 0x64}), {0, 73}, ended({0x00, 0xC0, 0x49})},
       {"no end of track, data used up", {0x00, 0xC0, 0x21}, {33}},
       {"data byte after a meta event", {0x00, 0xC0, 0x21, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x22}, {}},
       {"status a file cannot hold", {0x00, 0xC0, 0x21, 0x00, 0xF4, 0x00}, {}},
@@ -91,7 +110,7 @@ TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> file = withTrack(c.track);
+    const std::vector<uint8_t> file = withTracks(c.track, c.second);
     MidiFileInfo info;
     ASSERT_TRUE(PlatformReadMidiFile(file.data(), file.size(), &info));
     if (c.programs.empty()) {
