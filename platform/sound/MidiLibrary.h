@@ -12,7 +12,7 @@
   F(new_fluid_settings) F(delete_fluid_settings) F(fluid_settings_setint) F(fluid_settings_setnum)              \
   F(fluid_settings_setstr) F(new_fluid_synth) F(delete_fluid_synth) F(fluid_synth_sfload)                       \
   F(fluid_synth_set_interp_method) F(fluid_synth_set_gain) F(fluid_synth_write_float)                           \
-  F(fluid_synth_get_active_voice_count) F(fluid_synth_all_notes_off) F(fluid_synth_all_sounds_off)              \
+  F(fluid_synth_get_active_voice_count) F(fluid_synth_get_polyphony) F(fluid_synth_set_polyphony) F(fluid_synth_all_notes_off) F(fluid_synth_all_sounds_off)              \
   F(fluid_synth_handle_midi_event) F(fluid_synth_noteon) F(fluid_synth_noteoff) F(fluid_synth_key_pressure)     \
   F(new_fluid_player) F(delete_fluid_player) F(fluid_player_add_mem) F(fluid_player_play) F(fluid_player_stop)  \
   F(fluid_player_seek) F(fluid_player_get_current_tick) F(fluid_player_set_loop) F(fluid_player_set_tempo)      \

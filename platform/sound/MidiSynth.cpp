@@ -15,6 +15,7 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/sound/MidiLibrary.h"
+#include "platform/sound/MidiVoices.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/SoundFontSubset.h"
 
@@ -79,6 +80,7 @@ int HandleEvent(void* /*data*/, fluid_midi_event_t* event) {
   fluid_synth_t* synth = gMidi.synth;
   const int type = gMidi.fluid->fluid_midi_event_get_type(event);
   const int channel = gMidi.fluid->fluid_midi_event_get_channel(event);
+  if (type == 0x90 && gMidi.fluid->fluid_midi_event_get_velocity(event) > 0) MakeRoomForNote(*gMidi.fluid, synth);
   if (gMidi.keyShift != 0 && channel != DRUM_CHANNEL && (type == 0x80 || type == 0x90 || type == 0xA0)) {
     const int key = std::clamp(gMidi.fluid->fluid_midi_event_get_key(event) + gMidi.keyShift, 0, 127);
     const int value = gMidi.fluid->fluid_midi_event_get_velocity(event);
@@ -199,6 +201,7 @@ Synth MakeSynth(const MidiLibrary& fluid, const std::string& soundFont, const Mi
   // Only the instruments a song selects are read into memory, not the
   // whole SoundFont (a General MIDI one holds some 200).
   fluid.fluid_settings_setint(made.settings, "synth.dynamic-sample-loading", 1);
+  fluid.fluid_settings_setint(made.settings, "synth.polyphony", MIDI_FIRST_VOICES);
   made.synth = fluid.new_fluid_synth(made.settings);
   if (made.synth != nullptr) {
     AddSoundFontSubsetLoader(fluid, made.settings, made.synth);

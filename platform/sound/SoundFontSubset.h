@@ -25,7 +25,8 @@ class SoundFontSubset {
   SoundFontSubset& operator=(const SoundFontSubset&) = delete;
 
   // The subset of the SoundFont at path holding every preset (any bank)
-  // whose program is in programs and program 0 of every bank; null when the
+  // whose program is in programs, and program 0 of every bank where a
+  // program of the song is missing from bank 0 (its fallback); null when the
   // file is no SoundFont this reader takes whole (damaged, cut short, chunks
   // out of order or out of bounds): the caller then loads the file itself.
   static std::shared_ptr<const SoundFontSubset> Make(const std::string& path, const MidiPrograms& programs);

@@ -13,6 +13,7 @@
 #include "platform/PlatformTest.h"
 #include "platform/sound/MidiLibrary.h"
 #include "platform/sound/SoundFontSubset.h"
+#include "tests/platform/sound/SongRender.h"
 #include "tests/presentation/sound/SoundTestSupport.h"
 #include "tools/fixture/SoundFontWriter.h"
 #include "tools/fixture/SoundWriter.h"
@@ -22,9 +23,9 @@ namespace {
 
 using platform_sound::MidiPrograms;
 using platform_sound::SoundFontSubset;
+constexpr int32_t RATE = sound_test::SONG_RENDER_RATE;
+using sound_test::SongRender;
 
-constexpr int32_t RATE = 48000;
-constexpr int32_t BLOCK = 512;
 
 std::vector<uint8_t> ControlChange(int channel, int controller, int value) {
   return {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)};
@@ -63,48 +64,6 @@ MidiPrograms ProgramsOf(const std::vector<uint8_t>& midi) {
   EXPECT_TRUE(PlatformReadMidiFile(midi.data(), midi.size(), &info));
   return info.programs;
 }
-
-// A synth set up as the game sets up its own, playing one song.
-class SongRender {
- public:
-  explicit SongRender(const MidiLibrary& fluid) : fluid_(fluid) {
-    settings_ = fluid.new_fluid_settings();
-    fluid.fluid_settings_setnum(settings_, "synth.sample-rate", RATE);
-    fluid.fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    fluid.fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-    fluid.fluid_settings_setint(settings_, "synth.chorus.active", 0);
-    fluid.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    synth_ = fluid.new_fluid_synth(settings_);
-    platform_sound::AddSoundFontSubsetLoader(fluid, settings_, synth_);
-  }
-  ~SongRender() {
-    if (player_ != nullptr) fluid_.delete_fluid_player(player_);
-    fluid_.delete_fluid_synth(synth_);
-    fluid_.delete_fluid_settings(settings_);
-  }
-
-  bool Load(const std::string& name) { return fluid_.fluid_synth_sfload(synth_, name.c_str(), 1) != FLUID_FAILED; }
-
-  // Interleaved stereo of the song's first frames.
-  std::vector<float> Play(const std::vector<uint8_t>& midi, int32_t frames) {
-    player_ = fluid_.new_fluid_player(synth_);
-    fluid_.fluid_player_add_mem(player_, midi.data(), midi.size());
-    fluid_.fluid_player_play(player_);
-    std::vector<float> out(static_cast<size_t>(frames) * 2);
-    for (int32_t at = 0; at < frames; at += BLOCK) {
-      const int32_t count = std::min(BLOCK, frames - at);
-      float* block = out.data() + static_cast<size_t>(at) * 2;
-      fluid_.fluid_synth_write_float(synth_, count, block, 0, 2, block, 1, 2);
-    }
-    return out;
-  }
-
- private:
-  const MidiLibrary& fluid_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-  fluid_player_t* player_ = nullptr;
-};
 
 class SoundFontSubsetTest : public ::testing::Test {
  protected:
