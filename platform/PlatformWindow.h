@@ -14,9 +14,11 @@ using PlatformWindowHandle = SDL_Window*;
 
 // ---- Lifecycle -------------------------------------------------------------
 
-// Makes the window, the renderer and the present texture. 0, or -1 on failure.
+// Makes the window and shows the back buffer in it (made 640 x 480 when no
+// screen mode was set). 0, or -1 on failure.
 int32_t PlatformInit();
-// Shuts the window and the platform down; harmless when not initialised.
+// Shuts the window and the platform down, the back buffer with it (0 x 0
+// after); harmless when not initialised.
 void PlatformEnd();
 // Null before PlatformInit and after PlatformEnd.
 PlatformWindowHandle PlatformGetMainWindow();

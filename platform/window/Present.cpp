@@ -163,8 +163,10 @@ bool AttachFrameToWindow() {
 
 void DetachFrameFromWindow() {
   SDL_DelEventWatch(TakeFrameBackOnResize, nullptr);
-  TakeFrameFromWindow();
   DestroyFrameSurface();
+  // The program ends after the window: copying the frame out would only
+  // take memory at the last moment.
+  BackBufferBlock().Reset(0, 0, 0);
 }
 
 void TakeFrameFromWindow() { BackBufferBlock().pixels.TakeBack(); }

@@ -63,8 +63,9 @@ bool PrepareFrameSurface();
 void DestroyFrameSurface();
 // Shows the frame in the new window: in its framebuffer itself when the
 // window shows it one to one, else through the frame surface; false when the
-// window has no surface. Detaching takes the frame back into its own memory
-// (before the window goes or changes size).
+// window has no surface. Detaching, before the window goes, leaves no frame
+// (the back buffer 0 x 0). Taking the frame back into its own memory comes
+// before the window changes size.
 bool AttachFrameToWindow();
 void DetachFrameFromWindow();
 void TakeFrameFromWindow();

@@ -181,8 +181,10 @@ TEST_F(DummyWindow, AFrameOfTheWindowsSizeIsDrawnInItsFramebufferAndOutlivesEach
       EXPECT_EQ(WindowPixel(step.blue.x, step.blue.y), 0x0000FFu) << step.name;
     }
   }
+  // The frame goes with the window, never left pointing into its memory.
   PlatformEnd();
-  holdsHalves("after the window is gone");
+  EXPECT_EQ(PlatformGetBackBufferPixels().width, 0);
+  EXPECT_EQ(PlatformGetBackBufferPixels().height, 0);
 }
 
 TEST_F(DummyWindow, SettingsBeforeInitAreKeptAndDesktopDepthIs32) {
