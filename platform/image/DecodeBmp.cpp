@@ -7,6 +7,7 @@
 
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageStore.h"
+#include "platform/system/LittleEndian.h"
 
 namespace {
 
@@ -16,11 +17,8 @@ constexpr uint32_t BMP_RLE4 = 2;
 constexpr uint32_t BMP_BITFIELDS = 3;
 constexpr uint32_t BMP_ALPHABITFIELDS = 6;
 
-uint32_t ReadU16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
+// 32 bits wide, as the header arithmetic reads its 16-bit fields.
+uint32_t ReadU16(const uint8_t* p) { return ReadLittle16(p); }
 
 // One channel mask: where its bits are and how to widen them to 8 bits.
 struct ChannelMask {
@@ -55,8 +53,8 @@ struct BmpHeader {
 
 bool ReadHeader(const uint8_t* bytes, std::size_t size, BmpHeader* header) {
   if (size < 26) return false;
-  header->dataOffset = ReadU32(bytes + 10);
-  const uint32_t infoSize = ReadU32(bytes + 14);
+  header->dataOffset = ReadLittle32(bytes + 10);
+  const uint32_t infoSize = ReadLittle32(bytes + 14);
   if (infoSize < 12 || infoSize > size - 14) return false;
   const uint8_t* info = bytes + 14;
   if (infoSize == 12) {
@@ -66,11 +64,11 @@ bool ReadHeader(const uint8_t* bytes, std::size_t size, BmpHeader* header) {
     header->paletteEntrySize = 3;
   } else {
     if (infoSize < 40) return false;
-    header->width = static_cast<int32_t>(ReadU32(info + 4));
-    header->height = static_cast<int32_t>(ReadU32(info + 8));
+    header->width = static_cast<int32_t>(ReadLittle32(info + 4));
+    header->height = static_cast<int32_t>(ReadLittle32(info + 8));
     header->bitsPerPixel = ReadU16(info + 14);
-    header->compression = ReadU32(info + 16);
-    header->colourCount = ReadU32(info + 32);
+    header->compression = ReadLittle32(info + 16);
+    header->colourCount = ReadLittle32(info + 32);
   }
   header->paletteOffset = 14 + infoSize;
   if (header->height < 0) {
@@ -82,10 +80,10 @@ bool ReadHeader(const uint8_t* bytes, std::size_t size, BmpHeader* header) {
     // Masks follow a 40-byte header, or sit inside a longer one.
     const std::size_t maskOffset = 14 + 40;
     if (maskOffset + 4 * maskCount > size) return false;
-    for (std::size_t i = 0; i < maskCount; ++i) header->masks[i] = ReadU32(bytes + maskOffset + 4 * i);
+    for (std::size_t i = 0; i < maskCount; ++i) header->masks[i] = ReadLittle32(bytes + maskOffset + 4 * i);
     if (infoSize == 40) header->paletteOffset += 4 * maskCount;
     if (maskCount == 4 || infoSize >= 56) {
-      if (maskCount == 3) header->masks[3] = ReadU32(bytes + 14 + 52);
+      if (maskCount == 3) header->masks[3] = ReadLittle32(bytes + 14 + 52);
       header->alphaMaskGiven = header->masks[3] != 0;
     }
   } else if (header->bitsPerPixel == 16) {
@@ -139,7 +137,7 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
           break;
         case 16:
         case 32: {
-          const uint32_t value = header.bitsPerPixel == 16 ? ReadU16(in + x * 2) : ReadU32(in + x * 4);
+          const uint32_t value = header.bitsPerPixel == 16 ? ReadU16(in + x * 2) : ReadLittle32(in + x * 4);
           uint32_t a = 255;
           if (header.alphaMaskGiven) {
             a = alpha.Extract(value);

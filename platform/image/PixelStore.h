@@ -47,11 +47,6 @@ class PixelStore {
 
   // These make the words the store's own again.
   void assign(std::size_t count, uint32_t value) { *this = std::vector<uint32_t>(count, value); }
-  void resize(std::size_t count) {
-    if (lent_ != nullptr) *this = std::vector<uint32_t>(begin(), begin() + (count < size() ? count : size()));
-    owned_.resize(count);
-  }
-  void clear() { *this = std::vector<uint32_t>(); }
   void swap(std::vector<uint32_t>& words) {
     TakeBack();
     owned_.swap(words);

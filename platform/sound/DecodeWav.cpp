@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sound/SoundDecoder.h"
+#include "platform/system/LittleEndian.h"
 
 namespace platform_sound {
 
@@ -13,12 +14,6 @@ constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_FLOAT = 3;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 constexpr uint32_t MAX_RATE = 768000;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 struct WavLayout {
   uint16_t format = 0;
@@ -34,14 +29,14 @@ struct WavLayout {
 
 bool ReadFormatChunk(const uint8_t* chunk, size_t size, WavLayout& layout) {
   if (size < 16) return false;
-  layout.format = Read16(chunk);
-  layout.channels = Read16(chunk + 2);
-  layout.rate = Read32(chunk + 4);
-  layout.blockAlign = Read16(chunk + 12);
-  layout.bits = Read16(chunk + 14);
+  layout.format = ReadLittle16(chunk);
+  layout.channels = ReadLittle16(chunk + 2);
+  layout.rate = ReadLittle32(chunk + 4);
+  layout.blockAlign = ReadLittle16(chunk + 12);
+  layout.bits = ReadLittle16(chunk + 14);
   if (layout.format == FORMAT_EXTENSIBLE) {
     if (size < 26) return false;
-    layout.format = Read16(chunk + 24);  // the first two bytes of the sub-format
+    layout.format = ReadLittle16(chunk + 24);  // the first two bytes of the sub-format
   }
   layout.haveFormat = true;
   return true;
@@ -51,7 +46,7 @@ bool ReadLayout(const std::vector<uint8_t>& bytes, WavLayout& layout) {
   size_t at = 12;
   while (at + 8 <= bytes.size() && !(layout.haveFormat && layout.haveData)) {
     const uint8_t* header = bytes.data() + at;
-    const size_t size = Read32(header + 4);
+    const size_t size = ReadLittle32(header + 4);
     const size_t left = bytes.size() - at - 8;
     if (std::memcmp(header, "fmt ", 4) == 0) {
       if (size > left || !ReadFormatChunk(header + 8, size, layout)) return false;
@@ -108,25 +103,25 @@ class WavDecoder final : public SoundDecoder {
     if (layout_.format == FORMAT_FLOAT) {
       if (layout_.bits == 32) {
         float value;
-        uint32_t raw = Read32(p);
+        uint32_t raw = ReadLittle32(p);
         std::memcpy(&value, &raw, 4);
         return value;
       }
       double value;
-      uint64_t raw = Read32(p) | (static_cast<uint64_t>(Read32(p + 4)) << 32);
+      uint64_t raw = ReadLittle32(p) | (static_cast<uint64_t>(ReadLittle32(p + 4)) << 32);
       std::memcpy(&value, &raw, 8);
       return static_cast<float>(value);
     }
     switch (layout_.bits) {
       case 8: return (static_cast<int32_t>(p[0]) - 128) / 128.0f;
-      case 16: return static_cast<int16_t>(Read16(p)) / 32768.0f;
+      case 16: return static_cast<int16_t>(ReadLittle16(p)) / 32768.0f;
       case 24: {
         const int32_t value =
             static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
                                  (static_cast<uint32_t>(p[2]) << 24));
         return static_cast<float>(value / 2147483648.0);
       }
-      default: return static_cast<float>(static_cast<int32_t>(Read32(p)) / 2147483648.0);
+      default: return static_cast<float>(static_cast<int32_t>(ReadLittle32(p)) / 2147483648.0);
     }
   }
 

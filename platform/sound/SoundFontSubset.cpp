@@ -43,6 +43,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/system/LittleEndian.h"
+
 namespace platform_sound {
 
 namespace {
@@ -66,8 +68,6 @@ constexpr const char* SF_TABLE_TAGS[SF_TABLE_COUNT] = {"phdr", "pbag", "pmod", "
                                                        "ibag", "imod", "igen", "shdr"};
 constexpr size_t SF_RECORD_SIZES[SF_TABLE_COUNT] = {38, 4, 10, 4, 22, 4, 10, 4, 46};
 
-uint16_t ReadWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t ReadLong(const uint8_t* at) { return ReadWord(at) | static_cast<uint32_t>(ReadWord(at + 2)) << 16; }
 void WriteWord(uint8_t* at, size_t value) {
   at[0] = static_cast<uint8_t>(value);
   at[1] = static_cast<uint8_t>(value >> 8);
@@ -111,9 +111,9 @@ struct Level {
   uint16_t reference = 0;     // the generator naming the level below
   size_t referenceLimit = 0;  // the number of records it may name
 
-  size_t FirstBag(size_t header) const { return ReadWord(headers.Record(header) + bagAt); }
-  size_t FirstGen(size_t bag) const { return ReadWord(bags.Record(bag)); }
-  size_t FirstMod(size_t bag) const { return ReadWord(bags.Record(bag) + 2); }
+  size_t FirstBag(size_t header) const { return ReadLittle16(headers.Record(header) + bagAt); }
+  size_t FirstGen(size_t bag) const { return ReadLittle16(bags.Record(bag)); }
+  size_t FirstMod(size_t bag) const { return ReadLittle16(bags.Record(bag) + 2); }
 
   // Every range in order and closed by the terminal records, every reference
   // in bounds.
@@ -132,7 +132,7 @@ struct Level {
     }
     for (size_t g = 0; g + 1 < gens.count; ++g) {
       const uint8_t* gen = gens.Record(g);
-      if (ReadWord(gen) == reference && ReadWord(gen + 2) >= referenceLimit) return false;
+      if (ReadLittle16(gen) == reference && ReadLittle16(gen + 2) >= referenceLimit) return false;
     }
     return true;
   }
@@ -142,7 +142,7 @@ struct Level {
     std::set<size_t> named;
     for (const size_t header : chosen) {
       for (size_t g = FirstGen(FirstBag(header)); g < FirstGen(FirstBag(header + 1)); ++g) {
-        if (ReadWord(gens.Record(g)) == reference) named.insert(ReadWord(gens.Record(g) + 2));
+        if (ReadLittle16(gens.Record(g)) == reference) named.insert(ReadLittle16(gens.Record(g) + 2));
       }
     }
     return {named.begin(), named.end()};
@@ -187,8 +187,8 @@ LevelTables CopyLevel(const Level& level, const std::vector<size_t>& chosen,
       for (size_t g = level.FirstGen(bag); g < level.FirstGen(bag + 1); ++g, ++genCount) {
         const uint8_t* gen = level.gens.Record(g);
         AppendRecord(gens, gen, level.gens.recordSize);
-        if (ReadWord(gen) != level.reference) continue;
-        const auto found = renumbered.find(ReadWord(gen + 2));
+        if (ReadLittle16(gen) != level.reference) continue;
+        const auto found = renumbered.find(ReadLittle16(gen + 2));
         if (found != renumbered.end()) WriteWord(gens.data() + gens.size() - 2, found->second);
       }
       for (size_t m = level.FirstMod(bag); m < level.FirstMod(bag + 1); ++m, ++modCount) {
@@ -210,7 +210,7 @@ bool FindTables(const std::vector<uint8_t>& list, Table (&tables)[SF_TABLE_COUNT
   size_t at = SF_LIST_HEADER;
   for (int i = 0; i < SF_TABLE_COUNT; ++i) {
     if (list.size() - at < SF_CHUNK_HEADER || !IsTag(list.data() + at, SF_TABLE_TAGS[i])) return false;
-    const size_t size = ReadLong(list.data() + at + 4);
+    const size_t size = ReadLittle32(list.data() + at + 4);
     at += SF_CHUNK_HEADER;
     if (size > list.size() - at || size % SF_RECORD_SIZES[i] != 0) return false;
     tables[i] = {list.data() + at, size / SF_RECORD_SIZES[i], SF_RECORD_SIZES[i]};
@@ -225,8 +225,9 @@ bool FindTables(const std::vector<uint8_t>& list, Table (&tables)[SF_TABLE_COUNT
 std::vector<size_t> ChoosePresets(const Table& presets, MidiPrograms programs) {
   MidiPrograms inBankZero;
   for (size_t i = 0; i + 1 < presets.count; ++i) {
-    const uint16_t program = ReadWord(presets.Record(i) + SF_PRESET_PROGRAM_AT);
-    if (ReadWord(presets.Record(i) + SF_PRESET_BANK_AT) == 0 && program < inBankZero.size()) inBankZero.set(program);
+    const uint16_t program = ReadLittle16(presets.Record(i) + SF_PRESET_PROGRAM_AT);
+    if (ReadLittle16(presets.Record(i) + SF_PRESET_BANK_AT) == 0 && program < inBankZero.size())
+      inBankZero.set(program);
   }
   // A song without programs still gets a preset, so that it is no reason to
   // read the whole file.
@@ -234,9 +235,9 @@ std::vector<size_t> ChoosePresets(const Table& presets, MidiPrograms programs) {
   std::vector<size_t> chosen;
   std::set<std::pair<uint16_t, uint16_t>> seen;
   for (size_t i = 0; i + 1 < presets.count; ++i) {
-    const uint16_t program = ReadWord(presets.Record(i) + SF_PRESET_PROGRAM_AT);
+    const uint16_t program = ReadLittle16(presets.Record(i) + SF_PRESET_PROGRAM_AT);
     if (program >= programs.size() || !programs[program]) continue;
-    if (!seen.insert({ReadWord(presets.Record(i) + SF_PRESET_BANK_AT), program}).second) return {};
+    if (!seen.insert({ReadLittle16(presets.Record(i) + SF_PRESET_BANK_AT), program}).second) return {};
     chosen.push_back(i);
   }
   return chosen;
@@ -282,7 +283,7 @@ int64_t FindList(int file, int64_t offset, int64_t end, const char* type) {
   uint8_t header[SF_LIST_HEADER];
   if (end - offset < SF_LIST_HEADER || !ReadAt(file, offset, header, SF_LIST_HEADER)) return 0;
   if (!IsTag(header, "LIST") || !IsTag(header + 8, type)) return 0;
-  const int64_t size = ReadLong(header + 4);
+  const int64_t size = ReadLittle32(header + 4);
   if (size < 4 || size > end - offset - SF_CHUNK_HEADER) return 0;
   return SF_CHUNK_HEADER + size;
 }
@@ -342,7 +343,7 @@ std::shared_ptr<const SoundFontSubset> SoundFontSubset::Make(const std::string& 
   uint8_t riff[SF_LIST_HEADER];
   // FluidSynth takes only a RIFF chunk that fills the file.
   if (fileSize < SF_LIST_HEADER || !ReadAt(subset->file_, 0, riff, SF_LIST_HEADER) || !IsTag(riff, "RIFF") ||
-      !IsTag(riff + 8, "sfbk") || ReadLong(riff + 4) != fileSize - SF_CHUNK_HEADER) {
+      !IsTag(riff + 8, "sfbk") || ReadLittle32(riff + 4) != fileSize - SF_CHUNK_HEADER) {
     return nullptr;
   }
   const int64_t infoSize = FindList(subset->file_, SF_LIST_HEADER, fileSize, "INFO");

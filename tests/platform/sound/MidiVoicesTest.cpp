@@ -21,7 +21,8 @@ using sound_test::SongRender;
 TEST(MidiVoicesTest, AChordBeyondTheFirstVoicesSoundsAsWithEveryVoiceMadeAtOnce) {
   const MidiLibrary* fluid = OpenMidiLibrary();
   if (fluid == nullptr) GTEST_SKIP() << "FluidSynth cannot be opened";
-  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid->fluid_set_log_function(level, nullptr, nullptr);
+  for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+    fluid->fluid_set_log_function(level, nullptr, nullptr);
   const fixture::TempFolder folder("midi_voices");
   const std::string path = folder / "small.sf2";
   ASSERT_TRUE(fixture::WriteBytes(path, fixture::MakeSoundFont(fixture::MakeSmallSoundFont())));
