@@ -17,5 +17,5 @@ PlatformPixelView PlatformGetBackBufferPixels();
 
 // Writes pixels as an 8-bit RGB PNG (alpha dropped) with zlib level 0..9.
 // The path's existing components resolve letter case. Returns false when the
-// file cannot be written.
+// file cannot be written; an older file of the name then stays as it was.
 bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,13 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
 // replacing move, so a failed copy leaves the destination as it was. A source
 // that is the destination itself (any spelling) counts as copied.
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
+// Writes a plain file through a new file beside it, which write fills and
+// which is flushed to the disk and moved into place only when write returned
+// true: a failed write leaves an older file as it was and nothing beside it.
+// A link in the file's place is refused like one on the way.
+bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
+                                     const std::function<bool(std::FILE*)>& write);
+// The same for a path as the program names it: a relative one below the
+// current folder (the game folder), an absolute one below its own folder,
+// with the letter case of its existing components.
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);

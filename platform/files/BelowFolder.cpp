@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,17 @@ int OpenForWritingBelow(const std::string& root, const std::string& relative, in
   const int created = OpenFileBelow(root, relative, O_WRONLY | O_CREAT | O_EXCL);
   if (created >= 0 || errno != EEXIST) return created;
   return OpenFileBelow(root, relative, O_WRONLY | inPlaceFlags);
+}
+
+// A new file beside leaf in folder, named leaf + suffix + a number that no
+// entry (file or link) has yet; -1 when none could be made.
+int CreateBeside(int folder, const std::string& leaf, const char* suffix, std::string& temporary) {
+  for (int attempt = 0; attempt < BELOW_TEMPORARY_ATTEMPTS; ++attempt) {
+    temporary = leaf + suffix + std::to_string(attempt);
+    const int made = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (made >= 0 || errno != EEXIST) return made;
+  }
+  return -1;
 }
 
 bool CopyDescriptor(int input, int output) {
@@ -346,11 +358,7 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   // A new file beside the destination, moved over it once whole, so a failed
   // copy leaves the destination as it was.
   std::string temporary;
-  Descriptor output;
-  for (int attempt = 0; attempt < BELOW_TEMPORARY_ATTEMPTS && !output.Valid(); ++attempt) {
-    temporary = leaf + ".copy" + std::to_string(attempt);
-    output.Reset(openat(folder.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  }
+  Descriptor output(CreateBeside(folder.Get(), leaf, ".copy", temporary));
   if (!output.Valid()) return false;
   bool copied = CopyDescriptor(input.Get(), output.Get());
   copied = close(output.Release()) == 0 && copied;
@@ -358,4 +366,34 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   if (!copied) unlinkat(folder.Get(), temporary.c_str(), 0);
   ForgetParentListing(JoinBelow(root, destination));
   return copied;
+}
+
+bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
+                                     const std::function<bool(std::FILE*)>& write) {
+  std::string leaf;
+  const Descriptor folder(OpenParentBelow(root, relative, leaf));
+  struct stat info {};
+  if (!folder.Valid() ||
+      (fstatat(folder.Get(), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))) {
+    return false;
+  }
+  std::string temporary;
+  Descriptor output(CreateBeside(folder.Get(), leaf, ".tmp", temporary));
+  std::FILE* file = output.Valid() ? fdopen(output.Get(), "wb") : nullptr;
+  if (file == nullptr) {
+    if (output.Valid()) unlinkat(folder.Get(), temporary.c_str(), 0);
+    return false;
+  }
+  output.Release();
+  bool written = write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  written = std::fclose(file) == 0 && written;
+  written = written && renameat(folder.Get(), temporary.c_str(), folder.Get(), leaf.c_str()) == 0;
+  if (written) {
+    // The rename reaches the disk with the folder, as a save's does.
+    fsync(folder.Get());
+  } else {
+    unlinkat(folder.Get(), temporary.c_str(), 0);
+  }
+  ForgetParentListing(JoinBelow(root, relative));
+  return written;
 }

@@ -164,6 +164,15 @@ std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode)
   return file;
 }
 
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+  if (path.empty()) return false;
+  if (path.front() != '/') return PlatformWriteFileBelowReplacing("", path, write);
+  const std::string resolved = Resolve(path);
+  const size_t slash = resolved.find_last_of('/');
+  return PlatformWriteFileBelowReplacing(resolved.substr(0, std::max<size_t>(slash, 1)), resolved.substr(slash + 1),
+                                         write);
+}
+
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length) {
   std::FILE* file = PlatformOpenFileForWriting(path, "wb");
   if (file == nullptr) return false;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/PlatformImage.h"
 #include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
@@ -78,14 +78,15 @@ int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, c
   // Without libjpeg the file is not even made, so an older one stays whole.
   const JpegLibrary* libjpeg = OpenJpegLibrary();
   if (view.pixels == nullptr || libjpeg == nullptr) return -1;
-  std::FILE* file = PlatformOpenFileForWriting(path, "wb");
-  if (file == nullptr) return -1;
-  jpeg_compress_struct info{};
-  JpegErrors errors{};
-  info.err = libjpeg->jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = OnJpegError;
-  const bool written = WriteJpeg(*libjpeg, file, view, quality, chromaSubsampling != 0, &info, &errors);
-  libjpeg->jpeg_destroy_compress(&info);
-  const bool closed = std::fclose(file) == 0;
-  return written && closed ? 0 : -1;
+  // An older file of the name is replaced only by a whole picture.
+  const bool written = PlatformWriteFileReplacing(path, [&](std::FILE* file) {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    info.err = libjpeg->jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = OnJpegError;
+    const bool encoded = WriteJpeg(*libjpeg, file, view, quality, chromaSubsampling != 0, &info, &errors);
+    libjpeg->jpeg_destroy_compress(&info);
+    return encoded;
+  });
+  return written ? 0 : -1;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/PlatformBackBuffer.h"
-#include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "platform/image/ImageLibraries.h"
 
 namespace {
@@ -56,9 +56,9 @@ bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t
   }
   // Without libpng the file is not even made, so an older one stays whole.
   const PngLibrary* libpng = OpenPngLibrary();
-  std::FILE* file = path && libpng ? PlatformOpenFileForWriting(path, "wbe") : nullptr;
-  if (file == nullptr) return false;
+  if (path == nullptr || libpng == nullptr) return false;
   std::vector<png_byte> row(static_cast<size_t>(pixels.width) * 3);
-  const bool written = WriteRows(*libpng, file, pixels, level, &row);
-  return (std::fclose(file) == 0) && written;
+  // An older file of the name is replaced only by a whole picture.
+  return PlatformWriteFileReplacing(path,
+                                    [&](std::FILE* file) { return WriteRows(*libpng, file, pixels, level, &row); });
 }
