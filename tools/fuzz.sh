@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz (clang, AddressSanitizer,
-# UndefinedBehaviorSanitizer; in build-fuzz/) and runs them.
+# Builds the libFuzzer targets of tests/fuzz in the sanitizer tree the tests
+# use (build-test/, set up by tools/test_tree.sh: clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs them.
 #
 #   bash tools/fuzz.sh TARGET SECONDS [RUNS]   one target for that long
 #                                             (or RUNS executions, if sooner)
@@ -15,23 +16,22 @@
 #
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
-# and writes the input to build-fuzz/findings/TARGET/; the script then fails.
-# Inputs that reached new code are kept in build-fuzz/corpus/TARGET/ for the
-# next run; the seeds are written by the build to build-fuzz/tests/fuzz/seeds/.
-# Replay a finding: build-fuzz/tests/fuzz/fuzz_TARGET FILE
+# and writes the input to build-test/findings/TARGET/; the script then fails.
+# Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
+# next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
+# Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/test_tree.sh
 
 usage() {
   echo "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh deep RUNS PLATEAU [TARGET...], bash tools/fuzz.sh list" >&2
   exit 2
 }
 
-# Absolute: the targets run in a game folder of their own.
-build=$(pwd)/build-fuzz
+build=$TEST_TREE
 build_fuzz_targets() {
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DGAME_FUZZ=ON -DGAME_WERROR=ON >/dev/null
+  configure_test_tree
   cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
 }
 

@@ -16,15 +16,21 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 timgm6mb-soundfont
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev openssl
-  # fuzz targets (libFuzzer and the sanitizers' runtime)
-  clang libclang-rt-14-dev
+  # the sanitizer tree of the tests and fuzz targets (clang, libFuzzer and the
+  # sanitizers' runtime, and lld for its many links)
+  clang libclang-rt-14-dev lld
   # heap profiles and runs under a real X display
   valgrind xvfb xauth
 )
 
+# One query for all: "NAME STATUS" for each package dpkg knows.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

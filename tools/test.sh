@@ -1,24 +1,59 @@
 #!/usr/bin/env bash
-# Checks that includes point down the layers (and that the layer checks
-# themselves refuse what they should), sets up, builds with AddressSanitizer
-# and UndefinedBehaviorSanitizer, checks that the libraries' calls point down
-# the layers, runs every fuzz target briefly (GAME_TEST_FUZZ_SECONDS each, 12
-# by default; 0 skips them) and then every test. GAME_JOBS sets the build and
-# test jobs (all cores by default).
+# The whole test command: checks that includes point down the layers (and
+# that the layer checks themselves refuse what they should), sets up, builds
+# the one sanitizer tree (tools/test_tree.sh: tests, benchmarks and fuzz
+# targets under AddressSanitizer and UndefinedBehaviorSanitizer, warnings as
+# errors), checks that the libraries' calls point down the layers, runs every
+# fuzz target briefly and then every test. Each stage first prints one line:
+# what it does and about how long it takes here.
+#
+# GAME_JOBS: build, fuzz and test jobs (all cores by default).
+# GAME_TEST_FUZZ_SECONDS: seconds per fuzz target (12, or 6 on fewer than 4
+# cores; 0 skips them). Arguments go to CTest (-R Archive).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/test_tree.sh
+jobs=${GAME_JOBS:-$(nproc)}
+fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
+
+# Processor seconds of one build step and of the whole test run, measured on
+# the development machine with an empty compiler cache; the estimates divide
+# them by the jobs.
+TEST_STEP_SECONDS=8
+TEST_RUN_SECONDS=1200
+
+# stage NAME WHAT SECONDS: one line before a stage.
+stage() {
+  local seconds=$3 took
+  if [ "$seconds" -lt 60 ]; then took="under a minute"; else took="about $(((seconds + 30) / 60)) min"; fi
+  echo "== $1: $2 ($took here)"
+}
+
+stage "layer checks" "the include and link checks on their own test tree, then every include of the sources" 10
 bash tools/test_layer_checks.sh
 bash tools/check_layers.sh
+
+stage setup "the Debian packages the build and the tests use (installed only when missing)" 1
 bash tools/setup.sh
-jobs=${GAME_JOBS:-$(nproc)}
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGAME_SANITIZE=ON -DGAME_WERROR=ON -DGAME_BUILD_BENCH=ON >/dev/null
-cmake --build build-test -j "$jobs"
-bash tools/check_links.sh build-test
-fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-12}
+
+stage configure "clang, both sanitizers and the fuzzer's coverage in build-test/" 30
+configure_test_tree
+
+steps=$(ninja -C "$TEST_TREE" -n all fuzz | grep -c '^\[' || true)
+stage build "$steps steps on $jobs jobs (with an empty compiler cache; a warm one takes a fraction)" \
+  $((steps * TEST_STEP_SECONDS / jobs))
+cmake --build "$TEST_TREE" -j "$jobs" --target all fuzz
+
+stage "link check" "every symbol a library uses is its own or from a library below it" 5
+bash tools/check_links.sh "$TEST_TREE"
+
 if [ "$fuzz_seconds" -gt 0 ]; then
-  bash tools/fuzz.sh all "$fuzz_seconds"
+  targets=$(wc -l <"$TEST_TREE/tests/fuzz/targets.txt")
+  stage fuzz "$targets targets for $fuzz_seconds s each, $jobs at a time" \
+    $(((targets + jobs - 1) / jobs * (fuzz_seconds + 2) + 20))
+  GAME_JOBS=$jobs bash tools/fuzz.sh all "$fuzz_seconds"
 fi
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"
+
+tests=$(ctest --test-dir "$TEST_TREE" -N "$@" | sed -n 's/^Total Tests: //p')
+stage tests "${tests:-every} unit and behaviour tests, $jobs at a time" $((TEST_RUN_SECONDS / jobs))
+ctest --test-dir "$TEST_TREE" --output-on-failure -j "$jobs" "$@"
