@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -39,8 +40,10 @@ int CountSharedObjects(pid_t pid) {
 }
 
 // Stops the program when its first frame's screenshot appears and counts
-// what it has mapped then.
+// what it has mapped then. The shot of an earlier repetition goes first, or
+// the wait would end at once.
 int SharedObjectsAtFirstFrame(const std::string& folder) {
+  std::filesystem::remove(std::filesystem::path(folder) / FIRST_FRAME_SHOT);
   WholeProcessRun run;
   if (!run.Start(folder, 2, std::string("1:") + FIRST_FRAME_SHOT) || !run.WaitForFile(FIRST_FRAME_SHOT)) return -1;
   kill(run.Id(), SIGSTOP);

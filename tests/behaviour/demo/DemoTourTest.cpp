@@ -42,7 +42,6 @@ constexpr uint32_t BORDER = 0xe0e8ff;
 // name box and Enter, the first choice, the hint closed. The map is the
 // player's from frame 740.
 constexpr const char* OPENING_INPUT = "300 Return\n450 text Alex\n470 Return\n560 Return\n640 Return\n720 Return\n";
-constexpr int32_t MAP_FREE_FRAME = 740;
 
 std::string MakeDemo(const std::string& name) {
   std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tools/demo/demo.fixture");

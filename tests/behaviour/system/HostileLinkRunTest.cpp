@@ -12,6 +12,7 @@
 
 #include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
     const std::string lines = hostile.lines + "    cmd 122 3000001 0x600 0 \"result.txt\" 0\n";
     const std::string folder =
         MakeDescribedGame(std::string("hostile_") + hostile.name, AutorunGameDescription("Hostile", lines));
-    const fs::path outside = fs::path(folder).parent_path() / (std::string("outside_") + hostile.name);
-    fs::remove_all(outside);
+    const fixture::TempFolder outsideFolder(std::string("outside_") + hostile.name);
+    const fs::path outside = outsideFolder.Path();
     WriteFile(outside / "victim.txt", OUTSIDE_TEXT);
     fs::create_directories(outside / "Folder");
     fs::create_directory_symlink(outside, fs::path(folder) / "Out");
@@ -133,8 +134,8 @@ TEST(HostileLinkRun, SavesAndCopiesNeverReplaceTheDataFolderFiles) {
 TEST(HostileLinkRun, AStaleTemporaryLinkNeitherTakesTheSaveNorTurnsTheSlotIntoALink) {
   const std::string folder =
       MakeDescribedGame("hostile_stale_tmp", AutorunGameDescription("Save", "    cmd 220 0 1\n"));
-  const fs::path outside = fs::path(folder).parent_path() / "outside_stale_tmp";
-  fs::remove_all(outside);
+  const fixture::TempFolder outsideFolder("outside_stale_tmp");
+  const fs::path outside = outsideFolder.Path();
   WriteFile(outside / "victim.txt", OUTSIDE_TEXT);
   fs::create_directories(fs::path(folder) / "Save");
   fs::create_symlink(outside / "victim.txt", fs::path(folder) / "Save/SaveData01.sav.tmp");

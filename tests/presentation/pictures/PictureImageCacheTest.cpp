@@ -88,17 +88,19 @@ TEST_F(PictureImageCacheTest, AMissingFileIsReportedOnceAndThePictureGoes) {
 
 TEST_F(PictureImageCacheTest, NamesThatLeaveTheGameFolderAreRefusedUnread) {
   WritePng("shot.png", 4, 4);
-  std::filesystem::create_directories(root_.parent_path() / "outside_pictures");
-  WritePng("../outside_pictures/outside.png", 4, 4);
+  // A folder beside the game folder (both in the temporary folder).
+  const fixture::TempFolder outsideFolder("outside_pictures");
+  const std::string outside = std::filesystem::path(outsideFolder.Path()).filename().string();
+  WritePng("../" + outside + "/outside.png", 4, 4);
   const struct {
-    const char* name;
+    std::string name;
     bool loads;
   } cases[] = {
       {"../shot.png", true},
       {"Picture/../../shot.png", true},
-      {"../../outside_pictures/outside.png", false},
-      {"..\\..\\outside_pictures\\outside.png", false},
-      {"/../../outside_pictures/outside.png", false},
+      {"../../" + outside + "/outside.png", false},
+      {"..\\..\\" + outside + "\\outside.png", false},
+      {"/../../" + outside + "/outside.png", false},
       {"Picture/./sheet.png", true},
   };
   int32_t number = 1;
