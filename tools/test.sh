@@ -19,7 +19,7 @@ fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 # Processor seconds of one build step and of the whole test run, measured on
 # the development machine with an empty compiler cache; the estimates divide
 # them by the jobs.
-TEST_STEP_SECONDS=8
+TEST_STEP_SECONDS=6
 TEST_RUN_SECONDS=1200
 
 # stage NAME WHAT SECONDS: one line before a stage.
@@ -39,8 +39,10 @@ bash tools/setup.sh
 stage configure "clang, both sanitizers and the fuzzer's coverage in build-test/" 30
 configure_test_tree
 
-steps=$(ninja -C "$TEST_TREE" -n all fuzz | grep -c '^\[' || true)
-stage build "$steps steps on $jobs jobs (with an empty compiler cache; a warm one takes a fraction)" \
+# Every step of the tree: the ones already done, or found in the compiler
+# cache, take next to nothing.
+steps=$(ninja -C "$TEST_TREE" -t commands all fuzz | wc -l)
+stage build "$steps compile and link steps on $jobs jobs, for a tree not built yet and an empty compiler cache" \
   $((steps * TEST_STEP_SECONDS / jobs))
 cmake --build "$TEST_TREE" -j "$jobs" --target all fuzz
 
