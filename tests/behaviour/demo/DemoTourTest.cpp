@@ -29,6 +29,8 @@ constexpr uint32_t SHIRT = 0xd04040;
 constexpr int32_t SHIRT_X = 20;
 constexpr int32_t SHIRT_Y = 12;
 constexpr uint32_t HAIR = 0x503020;
+// villager.png, the guide's sheet: his shirt covers the same pixel.
+constexpr uint32_t GUIDE_SHIRT = 0x8050a0;
 // Tile colours of base.png away from their speckles (at a tile's middle and
 // at the shirt's pixel).
 constexpr uint32_t GRASS = 0x3f8f3f;
@@ -144,17 +146,24 @@ TEST(DemoTour, OpeningAndFirstStep) {
 }
 
 // The guide (11, 5) shows the film: the movie picture at (200, 128), 240 x
-// 180, shows its first frame first.
-TEST(DemoTour, TheGuidesFilmStartsAtItsFirstFrame) {
+// 180, shows its first frame first. Then he joins and, with whole-tile
+// steps, walks right behind the player, no tile between them.
+TEST(DemoTour, TheGuidesFilmStartsAtItsFirstFrameAndHeFollowsRightBehind) {
   const std::string folder = MakeDemo("demo_film");
   // Down twice to (9, 5), Right to (10, 5), Right turns to the guide; Enter
-  // talks, Enter closes his greeting and the film starts.
-  RunDemo(folder, 1000,
-          std::string(OPENING_INPUT) + "760 Down\n800 Down\n840 Right\n880 Right\n900 Return\n960 Return\n",
-          "968:film.png");
+  // talks, Enter closes his greeting and the film starts; after it Enter
+  // closes his word and he joins; Up twice to (10, 3).
+  RunDemo(folder, 1440,
+          std::string(OPENING_INPUT) +
+              "760 Down\n800 Down\n840 Right\n880 Right\n900 Return\n960 Return\n1300 Return\n1360 Up\n1400 Up\n",
+          "968:film.png,1435:following.png");
   const DecodedImage film = ReadScreenshot(folder, "film.png");
   ASSERT_EQ(film.width, 640);
   EXPECT_TRUE(Near(PixelAt(film, 320, 218), fixture::MovieFrameColour(0), 40)) << std::hex << PixelAt(film, 320, 218);
+  const DecodedImage following = ReadScreenshot(folder, "following.png");
+  EXPECT_EQ(CharacterPixel(following, 10, 3, SHIRT_X, SHIRT_Y), SHIRT) << "the player two cells up";
+  EXPECT_EQ(CharacterPixel(following, 10, 4, SHIRT_X, SHIRT_Y), GUIDE_SHIRT) << "the guide right behind";
+  EXPECT_EQ(CharacterPixel(following, 10, 5, SHIRT_X, SHIRT_Y), PATH);
 }
 
 // Saved at the crystal (13, 2) from the cell below it, the player walks
