@@ -97,6 +97,15 @@ int PlatformFindClose(int search);
 // The end test follows the archive layer's rule: a read that reaches the end
 // exactly does not set the end flag, the next read does; a seek clears it.
 
+// A read-only descriptor of a plain file, for every plain read and for the
+// libraries that read files: opened without waiting (a pipe, device or folder
+// under the name is refused); inside the read root (PlatformFileSource.h)
+// walked from the root without following any link. -1 when it cannot be
+// opened; the caller closes it.
+int PlatformOpenReadDescriptor(const std::string& path);
+// A name of an open descriptor for libraries that take only names: it reaches
+// the open file itself, whatever its path holds by now.
+std::string PlatformDescriptorPath(int descriptor);
 uint32_t PlatformOpenPlainFile(const char* path, int options = 0, int asynchronous = 0);  // 0 on failure
 int PlatformClosePlainFile(uint32_t handle);
 int64_t PlatformTellPlainFile(uint32_t handle);

@@ -22,6 +22,10 @@ bool PlatformLeadsThroughLink(const std::string& root, const std::string& relati
 std::FILE* PlatformOpenFileBelow(const std::string& root, const std::string& relative, const char* mode);
 // Creates a file whose name was free and opens it for writing; null otherwise.
 std::FILE* PlatformCreateNewFileBelow(const std::string& root, const std::string& relative);
+// Opens a plain file for reading, without waiting on it: a pipe, device or
+// folder under the name is refused. The descriptor (the caller closes it), or
+// -1.
+int PlatformOpenReadableBelow(const std::string& root, const std::string& relative);
 // Reads a whole plain file of at most maxBytes.
 bool PlatformReadWholeFileBelow(const std::string& root, const std::string& relative, std::vector<uint8_t>& bytes,
                                 int64_t maxBytes);

@@ -7,3 +7,9 @@
 
 using FileAccessSource = const FileAccessTable& (*)();
 void PlatformSetFileAccessSource(FileAccessSource source);  // null: plain files
+
+// The folder inside which plain reads never follow a symbolic link: the game
+// folder, which the runtime installs. Paths outside it, or every path when no
+// source is installed or it gives "", are opened as named (links followed).
+using ReadRootSource = std::string (*)();
+void PlatformSetReadRootSource(ReadRootSource source);

@@ -55,3 +55,8 @@ int32_t PlatformGetFlipCount();
 void PlatformCountModalFrame();
 // Calls the procedure given to PlatformRegisterGraphicsRestore, if any.
 void PlatformFireGraphicsRestore();
+
+// Called with the path just before each plain read opens it (null: none), so
+// that a test can change the folder between a caller's check and the open.
+using PlatformReadOpenHook = void (*)(const std::string& path);
+void PlatformSetReadOpenHook(PlatformReadOpenHook hook);

@@ -19,9 +19,6 @@ SaveManager gSaveManager;
 
 namespace {
 
-// A save cannot be larger than the stream's 32-bit positions allow.
-constexpr int64_t SAVE_FILE_MAX_BYTES = INT32_MAX;
-
 const std::string& GameTitle() { return gBasicData.Text(BASIC_TEXT_TITLE); }
 
 std::string BelowGameFolder(const std::string& path) { return path.substr(gGameFolder.size()); }
@@ -53,6 +50,24 @@ void SetAsideTamperedFile(const std::string& path) {
       FormatTranslated(u"ファイル %s が改竄されたか、破損している可能性があります。\nファイル名を変更しました。",
                        path.c_str()),
       "", "");
+}
+
+enum class SaveFileRead { READ, MISSING, TOO_LARGE };
+
+// The whole file, opened once; one larger than any save is not read at all.
+SaveFileRead ReadSaveFileBytes(const std::string& path, std::vector<uint8_t>& file) {
+  const uint32_t handle = PlatformOpenFile(path);
+  if (handle == 0) return SaveFileRead::MISSING;
+  const int64_t size = PlatformGetOpenFileSize(handle);
+  SaveFileRead read = SaveFileRead::MISSING;
+  if (size > SAVE_FILE_MAX_BYTES) {
+    read = SaveFileRead::TOO_LARGE;
+  } else if (size >= 0) {
+    file.resize(static_cast<size_t>(size));
+    if (PlatformReadFile(file.data(), size, handle) == size) read = SaveFileRead::READ;
+  }
+  PlatformCloseFile(handle);
+  return read;
 }
 
 }  // namespace
@@ -96,6 +111,11 @@ bool SaveManager::WriteSaveFile(int32_t slot, bool capture, const std::string& b
   if (capture) entry.CaptureLiveGame();
   const std::vector<uint8_t> file = BuildSaveFile(entry, GameTitle());
   if (file.empty()) return false;
+  if (static_cast<int64_t>(file.size()) > SAVE_FILE_MAX_BYTES) {
+    ReportErrorAt(Translated(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"),
+                  path, "");
+    return false;
+  }
 
   MakeFoldersForPath(name, gGameFolder);
   const int64_t freeBytes = FreeDiskBytes(path);
@@ -132,12 +152,18 @@ bool SaveManager::ReadFile(int32_t slot, ReadMode mode, const std::string& baseN
   }
   currentPath = path;
   std::vector<uint8_t> file;
-  if (!PlatformReadWholeFile(path, file, SAVE_FILE_MAX_BYTES)) {
+  const SaveFileRead read = ReadSaveFileBytes(path, file);
+  if (read == SaveFileRead::MISSING) {
     missingFlags[path] = 1;
     return false;
   }
   missingFlags[path] = 0;
   loadedFlags[path] = 0;
+  if (read == SaveFileRead::TOO_LARGE) {
+    slotCache[path] = Game_Snapshot();
+    SetAsideBrokenFile(path);
+    return false;
+  }
 
   // Everything is read and checked in a scratch snapshot; the cache and the
   // live game see only a file that passed.

@@ -24,6 +24,15 @@ inline constexpr int32_t SAVE_HEADER_BYTES = 20;
 // Bytes a body may leave unread after its last section (the closing byte
 // among them).
 inline constexpr int32_t SAVE_SLACK_BYTES = 200;
+// The largest save file: a larger one is not written, and a file over it is
+// broken and set aside unread. The largest picture list the format holds
+// (32,767 records of at most 33,190 bytes: 102 whole numbers, 13 bytes and a
+// text at its 16-bit limit; 1.09 GB) and the largest variable database that
+// variable IDs address (100 types of 10,000 data of 100 items, 4 bytes each:
+// 0.40 GB) come to 1.49 GB; the other sections of such a game add a few
+// megabytes. Texts of variables and database cells, which have no limit of
+// their own, fill the rest up to 1.5 GiB.
+inline constexpr int64_t SAVE_FILE_MAX_BYTES = int64_t{3} << 29;
 
 // What the live game does around an applied load that the save files
 // cannot do themselves (the layers above provide them; null skips).

@@ -26,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-using platform_files::FoldName;
 using platform_files::ForgetParentListing;
 
 namespace {
@@ -78,20 +77,7 @@ bool IsLinkAt(int folder, const std::string& name) {
 std::string MatchCase(int folder, const std::string& name) {
   struct stat info {};
   if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return name;
-  DIR* dir = fdopendir(listing);
-  if (dir == nullptr) {
-    close(listing);
-    return name;
-  }
-  const std::string folded = FoldName(name);
-  std::string match;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string found = entry->d_name;
-    if (FoldName(found) == folded && (match.empty() || found < match)) match = found;
-  }
-  closedir(dir);
+  const std::string match = platform_files::FindFoldedNameAt(folder, name);
   return match.empty() ? name : match;
 }
 
@@ -154,13 +140,19 @@ std::string JoinBelow(const std::string& root, const std::string& relative) {
   return (root.empty() ? std::string(".") : root) + "/" + relative;
 }
 
-// Opens the file below root with the flags (O_NOFOLLOW always added); a file
-// opened for writing must be a plain file. -1 when it cannot.
+// Opens the file below root with the flags (O_NOFOLLOW always added); only a
+// plain file is opened, and what is seen to be none is not even opened (a
+// device may act on an open). -1 when it cannot.
 int OpenFileBelow(const std::string& root, const std::string& relative, int flags) {
   std::string leaf;
   Descriptor folder(OpenParentBelow(root, relative, leaf));
   if (!folder.Valid()) return -1;
-  Descriptor file(openat(folder.Get(), leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+  struct stat seen {};
+  if (fstatat(folder.Get(), leaf.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(seen.st_mode)) {
+    errno = S_ISLNK(seen.st_mode) ? ELOOP : EINVAL;
+    return -1;
+  }
+  Descriptor file(openat(folder.Get(), leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
   struct stat info {};
   if (!file.Valid() || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   // O_NONBLOCK only kept a planted pipe from holding the open.
@@ -237,6 +229,10 @@ std::FILE* PlatformCreateNewFileBelow(const std::string& root, const std::string
   std::FILE* file = fdopen(descriptor, "wb");
   if (file == nullptr) close(descriptor);
   return file;
+}
+
+int PlatformOpenReadableBelow(const std::string& root, const std::string& relative) {
+  return OpenFileBelow(root, relative, O_RDONLY);
 }
 
 bool PlatformReadWholeFileBelow(const std::string& root, const std::string& relative, std::vector<uint8_t>& bytes,

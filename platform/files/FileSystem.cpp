@@ -73,13 +73,8 @@ bool PlatformMakeFolder(const std::string& path) {
 bool PlatformCopyFile(const std::string& source, const std::string& destination) {
   const std::string from = Resolve(source);
   const std::string to = Resolve(destination);
-  const int input = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int input = PlatformOpenReadDescriptor(from);
   if (input < 0) return false;
-  struct stat info {};
-  if (fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(input);
-    return false;
-  }
   const int output = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (output < 0) {
     close(input);

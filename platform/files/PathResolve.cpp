@@ -9,6 +9,7 @@
 #include "platform/PlatformFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -67,10 +68,8 @@ std::map<FolderKey, FolderListing> gListings;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// Reads a folder's names into a listing; false when it cannot be read.
-bool ReadListing(const std::string& folder, FolderListing& listing) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return false;
+// Reads an open folder's names into a listing; the folder is closed.
+void ReadListing(DIR* dir, FolderListing& listing) {
   listing.byFoldedName.clear();
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -79,24 +78,35 @@ bool ReadListing(const std::string& folder, FolderListing& listing) {
     if (!inserted && name < it->second) it->second = name;
   }
   closedir(dir);
-  return true;
 }
 
-// The name in folder that equals component with letters folded, or "".
-std::string FindFoldedName(const std::string& folder, const std::string& component) {
-  struct stat folderStat {};
-  if (stat(folder.empty() ? "." : folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return "";
+// The name in the folder described by folderStat that equals component with
+// letters folded, or ""; openFolder lists the folder when the cache has no
+// fresh listing of it (null when it cannot).
+template <typename OpenFolder>
+std::string FindInListing(const struct stat& folderStat, const std::string& component, OpenFolder openFolder) {
+  if (!S_ISDIR(folderStat.st_mode)) return "";
   const FolderKey key{folderStat.st_dev, folderStat.st_ino};
   std::lock_guard lock(gCacheMutex);
   auto it = gListings.find(key);
   if (it == gListings.end() || !SameTime(it->second.modified, folderStat.st_mtim)) {
+    DIR* dir = openFolder();
+    if (dir == nullptr) return "";
     FolderListing listing;
-    if (!ReadListing(folder, listing)) return "";
+    ReadListing(dir, listing);
     listing.modified = folderStat.st_mtim;
     it = gListings.insert_or_assign(key, std::move(listing)).first;
   }
   const auto found = it->second.byFoldedName.find(FoldName(component));
   return found == it->second.byFoldedName.end() ? "" : found->second;
+}
+
+// The name in folder that equals component with letters folded, or "".
+std::string FindFoldedName(const std::string& folder, const std::string& component) {
+  const char* name = folder.empty() ? "." : folder.c_str();
+  struct stat folderStat {};
+  if (stat(name, &folderStat) != 0) return "";
+  return FindInListing(folderStat, component, [name] { return opendir(name); });
 }
 
 bool Exists(const std::string& path) {
@@ -124,6 +134,17 @@ std::vector<std::string> TakeSortedNames(DIR* dir) {
     return folded != 0 ? folded < 0 : a < b;
   });
   return names;
+}
+
+std::string FindFoldedNameAt(int folder, const std::string& component) {
+  struct stat folderStat {};
+  if (fstat(folder, &folderStat) != 0) return "";
+  return FindInListing(folderStat, component, [folder]() -> DIR* {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (dir == nullptr && listing >= 0) close(listing);
+    return dir;
+  });
 }
 
 void ForgetParentListing(const std::string& path) {

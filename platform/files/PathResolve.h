@@ -13,6 +13,10 @@ namespace platform_files {
 std::string UnifySeparators(std::string_view path);
 // A-Z and a-z folded to upper case, nothing else.
 std::string FoldName(std::string_view name);
+// The entry of the open folder that equals component with A-Z folded (the
+// first in byte order when several do), from the same cached listings; ""
+// when there is none.
+std::string FindFoldedNameAt(int folder, const std::string& component);
 // Forgets the cached listing of the folder that holds path (after we
 // created, renamed or deleted something there).
 void ForgetParentListing(const std::string& path);

@@ -3,7 +3,6 @@
 #include "platform/PlatformFile.h"
 #include "platform/files/GuardedHandleTable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,14 +55,8 @@ int64_t ReadAt(int descriptor, void* buffer, size_t length, int64_t position) {
 
 uint32_t PlatformOpenPlainFile(const char* path, int /*options*/, int /*asynchronous*/) {
   if (path == nullptr || *path == '\0') return 0;
-  const std::string resolved = PlatformResolvePath(path);
-  const int descriptor = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = PlatformOpenReadDescriptor(path);
   if (descriptor < 0) return 0;
-  struct stat info {};
-  if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-    close(descriptor);
-    return 0;
-  }
   auto file = std::make_unique<PlainFile>();
   file->descriptor = descriptor;
   return Files().Add(std::move(file));

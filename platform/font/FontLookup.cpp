@@ -3,6 +3,8 @@
 // private files change.
 #include "platform/font/FontLookup.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/font/FaceNames.h"
 #include "platform/font/FontLibraries.h"
@@ -22,11 +25,19 @@ struct FallbackFace {
   FcCharSet* characters = nullptr;  // owned
 };
 
+// A private font file, held open while it is added: fontconfig and FreeType
+// open it by its descriptor's name, so a game file swapped for a pipe or a
+// link after it was added is never read.
+struct ApplicationFile {
+  std::string path;  // absolute, as added
+  int descriptor = -1;
+};
+
 struct LookupState {
   // Both null when fontconfig cannot be opened or loaded: then no font is found.
   const FontconfigLibrary* fc = nullptr;
   FcConfig* config = nullptr;
-  std::vector<std::string> applicationFiles;
+  std::vector<ApplicationFile> applicationFiles;
   std::map<std::pair<std::string, bool>, std::optional<FaceFile>> resolved;
   bool fallbacksBuilt = false;
   std::vector<FallbackFace> fallbacks;
@@ -215,36 +226,47 @@ int32_t AddApplicationFontFile(const std::string& absolutePath) {
   LookupState& state = State();
   if (!state.config) return 0;
   const FontconfigLibrary& fc = *state.fc;
-  if (std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath) !=
-      state.applicationFiles.end()) {
+  const auto added = std::find_if(state.applicationFiles.begin(), state.applicationFiles.end(),
+                                  [&](const ApplicationFile& file) { return file.path == absolutePath; });
+  if (added != state.applicationFiles.end()) return 0;
+  const int descriptor = PlatformOpenReadDescriptor(absolutePath);
+  if (descriptor < 0) return 0;
+  const std::string name = PlatformDescriptorPath(descriptor);
+  if (!fc.FcConfigAppFontAddFile(state.config, AsFc(name))) {
+    close(descriptor);
     return 0;
   }
-  if (!fc.FcConfigAppFontAddFile(state.config, AsFc(absolutePath))) return 0;
-  state.applicationFiles.push_back(absolutePath);
+  state.applicationFiles.push_back({absolutePath, descriptor});
   ForgetLookups();
   int32_t faces = 0;
   FcFontSet* application = fc.FcConfigGetFonts(state.config, FcSetApplication);
   for (int i = 0; application && i < application->nfont; ++i) {
     FcChar8* file = nullptr;
     if (fc.FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch &&
-        absolutePath == reinterpret_cast<const char*>(file)) {
+        name == reinterpret_cast<const char*>(file)) {
       ++faces;
     }
   }
   return faces;
 }
 
-bool RemoveApplicationFontFile(const std::string& absolutePath) {
+std::string RemoveApplicationFontFile(const std::string& absolutePath) {
   LookupState& state = State();
-  const auto found = std::find(state.applicationFiles.begin(), state.applicationFiles.end(), absolutePath);
-  if (found == state.applicationFiles.end()) return false;
+  const auto found = std::find_if(state.applicationFiles.begin(), state.applicationFiles.end(),
+                                  [&](const ApplicationFile& file) { return file.path == absolutePath; });
+  if (found == state.applicationFiles.end()) return "";
   const FontconfigLibrary& fc = *state.fc;
+  const int descriptor = found->descriptor;
   state.applicationFiles.erase(found);
   // Fontconfig removes application fonts only all at once.
   fc.FcConfigAppFontClear(state.config);
-  for (const std::string& path : state.applicationFiles) fc.FcConfigAppFontAddFile(state.config, AsFc(path));
+  for (const ApplicationFile& file : state.applicationFiles) {
+    fc.FcConfigAppFontAddFile(state.config, AsFc(PlatformDescriptorPath(file.descriptor)));
+  }
   ForgetLookups();
-  return true;
+  const std::string name = PlatformDescriptorPath(descriptor);
+  close(descriptor);
+  return name;
 }
 
 }  // namespace platform_font

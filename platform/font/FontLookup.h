@@ -31,9 +31,11 @@ std::optional<FaceFile> ResolveFace(std::string_view name, bool bold);
 // when none has it.
 std::optional<FaceFile> FindFaceWithCharacter(char32_t code);
 
-// Private font files; paths are absolute. The number of faces added / false
-// when the path was not added.
+// Private font files; paths are absolute. Each is read through a descriptor
+// opened once (as every plain read), and its faces carry that descriptor's
+// name as their file. The number of faces added; the name the removed file's
+// faces carried, empty when the path was not added.
 int32_t AddApplicationFontFile(const std::string& absolutePath);
-bool RemoveApplicationFontFile(const std::string& absolutePath);
+std::string RemoveApplicationFontFile(const std::string& absolutePath);
 
 }  // namespace platform_font

@@ -26,7 +26,8 @@ int32_t PlatformAddPrivateFont(const std::string& path) {
 
 bool PlatformRemovePrivateFont(const std::string& path) {
   const std::string absolute = AbsolutePath(path);
-  if (path.empty() || absolute.empty() || !platform_font::RemoveApplicationFontFile(absolute)) return false;
-  platform_font::ForgetFaces(absolute);
+  const std::string name = path.empty() || absolute.empty() ? "" : platform_font::RemoveApplicationFontFile(absolute);
+  if (name.empty()) return false;
+  platform_font::ForgetFaces(name);
   return true;
 }

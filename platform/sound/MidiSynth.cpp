@@ -6,6 +6,8 @@
 // Loading only chooses the SoundFonts to try; the library is opened and the
 // synth made (its SoundFont read) when a song first plays, so a game that
 // never plays MIDI never holds them.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -177,7 +179,12 @@ LoadedSoundFont LoadSoundFont(const MidiLibrary& fluid, fluid_synth_t* synth, co
     loaded.subset = nullptr;
   }
   loaded.programs.set();
-  loaded.id = fluid.fluid_synth_sfload(synth, path.c_str(), resetPresets);
+  // FluidSynth opens the file by the name of a descriptor already checked, so
+  // a pipe or a link put in its place since is never opened.
+  const int descriptor = PlatformOpenReadDescriptor(path);
+  if (descriptor < 0) return loaded;
+  loaded.id = fluid.fluid_synth_sfload(synth, PlatformDescriptorPath(descriptor).c_str(), resetPresets);
+  close(descriptor);
   return loaded;
 }
 

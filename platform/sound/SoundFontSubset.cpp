@@ -31,7 +31,6 @@
 // A channel left without a preset by the missing program 0 plays no note.
 #include "platform/sound/SoundFontSubset.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +42,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/PlatformFile.h"
 #include "platform/system/LittleEndian.h"
 
 namespace platform_sound {
@@ -336,7 +336,7 @@ SoundFontSubset::~SoundFontSubset() {
 
 std::shared_ptr<const SoundFontSubset> SoundFontSubset::Make(const std::string& path, const MidiPrograms& programs) {
   std::shared_ptr<SoundFontSubset> subset(new SoundFontSubset);
-  subset->file_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  subset->file_ = PlatformOpenReadDescriptor(path);
   struct stat status {};
   if (subset->file_ < 0 || fstat(subset->file_, &status) != 0) return nullptr;
   const int64_t fileSize = status.st_size;

@@ -291,6 +291,47 @@ TEST_F(SaveTest, DamagedSumSetsTheFileAsideAndRefusesTheLoadOnly) {
                        SlotPath(1).c_str()));
 }
 
+// Bytes this process has read from files so far; -1 when the system does not
+// count them.
+int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = -1;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+TEST_F(SaveTest, AFileLargerThanAnySaveIsBrokenAndSetAsideUnread) {
+  // A good save grown (sparse) past the bound, and far past it.
+  const int64_t sizes[] = {SAVE_FILE_MAX_BYTES + 1, int64_t{4} << 30};
+  FillLiveGame(7);
+  ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  const std::vector<uint8_t> good = ReadBytes(SlotPath(1));
+  const std::vector<uint8_t> live = LiveBody();
+  for (const int64_t size : sizes) {
+    SCOPED_TRACE(size);
+    WriteBytes(SlotPath(1), good);
+    ASSERT_EQ(truncate(SlotPath(1).c_str(), size), 0);
+    gSaveManager = SaveManager();
+    Reports();
+    const int64_t readBefore = BytesReadSoFar();
+    EXPECT_FALSE(LoadSlot(1));
+    if (readBefore >= 0) {
+      EXPECT_LT(BytesReadSoFar() - readBefore, int64_t{1} << 20);
+    }
+    EXPECT_EQ(LiveBody(), live);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_EQ(std::filesystem::file_size(SlotPath(1) + ".broken"), static_cast<uintmax_t>(size));
+    std::filesystem::remove(SlotPath(1) + ".broken");
+    const std::vector<ReportedError> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message,
+              MessageCatalogue::Translate(u"セーブデータが破損しています、.brokenファイルに置き換えました"));
+  }
+}
+
 TEST_F(SaveTest, AppliedSaveWithoutVariableDatabaseIsRefusedBeforeTheGameChanges) {
   FillLiveGame(21);
   gVariableDatabase = Game_Database();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
 #include "tools/fixture/TempFolder.h"
 
 TEST(PlainFiles, ReadSeekAndEndFollowTheTableRules) {
@@ -165,4 +169,30 @@ TEST(CharCodes, UpperCaseFoldsOnlyAsciiLettersOfWholeCharacters) {
   EXPECT_EQ(PlatformCodePageNameToUtf8("\x83\x63", 932), "ツ");
   EXPECT_EQ(PlatformUtf8NameToCodePage("ツ", 932), "\x83\x63");
   EXPECT_EQ(PlatformUtf8NameToCodePage("ツ", 1200), std::string("\xc4\x30", 2));
+}
+
+// A pipe, a device or a folder under a file's name is refused at once, by
+// path and below a folder alike; a pipe would otherwise hold the open or the
+// read for good, and a device would be read as a file.
+TEST(PlainFiles, PipesDevicesAndFoldersAreRefusedWithoutWaiting) {
+  fixture::TempFolder folder("plain_special");
+  folder.Write("plain.txt", "plain");
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(folder / "folder");
+  // Making a device takes a right that test machines may not give.
+  const bool device = mknod((folder / "zeros").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {{"plain.txt", true}, {"pipe", false}, {"folder", false}, {"zeros", false}};
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "zeros" && !device) continue;
+    SCOPED_TRACE(c.name);
+    const uint32_t handle = PlatformOpenPlainFile((folder / c.name).c_str());
+    EXPECT_EQ(handle != 0, c.opens);
+    PlatformClosePlainFile(handle);
+    const int below = PlatformOpenReadableBelow(folder.Path(), c.name);
+    EXPECT_EQ(below >= 0, c.opens);
+    if (below >= 0) close(below);
+  }
 }
