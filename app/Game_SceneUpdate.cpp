@@ -23,6 +23,7 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
@@ -112,6 +113,7 @@ bool Game_Scene::UpdateInOrder() {
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   UpdateScreenEffects(gSystem);
+  StartCaptureFrame(gScreenCaptureState);
   if (!splitPlayer) {
     UpdateLayers();
     gDownloader.Poll();
@@ -192,7 +194,7 @@ void Game_Scene::DrawFrame() {
   pacing.presentPending = true;
   const int64_t startUs = PlatformGetTimeUs();
   // With screen filters on, the frame is drawn off screen.
-  BeginScreenFilters(gSystem);
+  BeginScreenFilters(gSystem, gScreenCaptureState);
   PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
@@ -204,7 +206,7 @@ void Game_Scene::DrawFrame() {
   }
   UpdateWindowTitle();
   // The finished frame filtered and drawn to the back buffer.
-  FinishScreenFilters(gSystem);
+  FinishScreenFilters(gSystem, gScreenCaptureState);
   if (gDebugTextChanged != 0) RefreshDebugWindow();
   gSceneState.spriteGraphicsChanged = false;
   gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
@@ -226,8 +228,8 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  ApplyFirstFilterStage(gSystem);
-  if (CaptureScreen(gSystem, SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  ApplyFirstFilterStage(gSystem, gScreenCaptureState);
+  if (CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.

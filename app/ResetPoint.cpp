@@ -22,6 +22,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "data/Game_TileSet.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
@@ -35,6 +36,7 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
 #include "save/SaveManager.h"
@@ -135,7 +137,7 @@ void ReplaceSceneState() {
   // The fresh state owns no image; the old state's go with it.
   ReleaseScreenGraphics(gSceneState);
   gSceneState = Game_SceneState();
-  gSceneState.SetupFileSoundSlots();
+  SetupFileSoundSlots(gSceneState);
   gLastErrorText.clear();
   DrawLoadingScreen(71);
 }
@@ -147,6 +149,7 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gScreenCaptureState = ScreenCaptureState();
   gPlayer = Game_Player();
   gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
   gMap = Game_Map();

@@ -96,16 +96,6 @@ class Game_SceneState {
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const SceneInterpreter* interpreter);
 
-  // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
-  // played by file name: the last ten data of the type. (This and
-  // SetTransitionImage read the System DB: they are built with data/.)
-  void SetupFileSoundSlots();
-
-  // Prepares the next transition: kind 0 or more takes the rule image that
-  // System DB type 11 names, kind -2 loads the last one again (after a
-  // graphics reset, keeping frames and wait option), other kinds a plain fade.
-  void SetTransitionImage(int32_t kind, int32_t frames, bool waits);
-
   // A setting other than -1 switches the cursor lock (clamped to 0..1); then the
   // mouse is confined to the drawing while the game is in window mode and both
   // the lock and the game's permission are on, and freed otherwise.

@@ -2,6 +2,7 @@
 // loaded game's setting and fades from the screen shown before the load.
 #include "SaveTestSupport.h"
 #include "core/Game_System.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
 #include "presentation/ScreenTransition.h"
@@ -27,7 +28,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
     gSystem.transitionFrames = 20;
     RemakeScreenGraphics(gSceneState);
-    gSceneState.SetTransitionImage(-1, 20, false);
+    SetTransitionImage(gSceneState, -1, 20, false);
     PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
     PlatformSetBlendMode(BLEND_MODE_NONE, 255);

@@ -3,6 +3,7 @@
 // a fade half done shows the captured screen at half opacity, and the place
 // move starts the set transition over the screen on show.
 #include "core/Game_SceneState.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "interpreter/InterpreterTestSupport.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/screen/ScreenTestSupport.h"
@@ -50,7 +51,7 @@ TEST_F(TransitionTest, PrepareAndExecuteWaitWhenTheyMust) {
 TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   // The frame on screen (red) is captured; then the new scene is black.
   Fill(240, 0, 0);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   ASSERT_TRUE(PrepareTransition(gSceneState));
   ASSERT_TRUE(StartTransition(gSceneState));
   // The remaining count runs one step ahead of the timer: after 10 frames
@@ -78,7 +79,7 @@ TEST_F(TransitionTest, NothingCapturedYetShowsBlack) {
   DrawCapturedScreen(gSceneState);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
   Fill(240, 0, 0);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   BeginTransition(gSceneState);
   DrawTransition(gSceneState);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
@@ -88,7 +89,7 @@ TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
   // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
   InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
   RemakeScreenGraphics(gSceneState);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   // An earlier preparation holds an older screen; the move captures the one on show.
   Fill(0, 0, 240);
   ASSERT_TRUE(PrepareTransition(gSceneState));

@@ -10,6 +10,7 @@
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "data/databases/DatabaseTestSupport.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
@@ -45,7 +46,7 @@ class SoundManagerTest : public DatabaseTest {
       AddType(gSystemDatabase, name,
               {DB_ITEM_CODE_STRING, DB_ITEM_CODE_NUMBER, DB_ITEM_CODE_NUMBER + 1, DB_ITEM_CODE_NUMBER + 2}, DATA_COUNT);
     }
-    gSceneState.SetupFileSoundSlots();
+    SetupFileSoundSlots(gSceneState);
     gSoundManager = SoundManager();
     gSoundManager.ResizeTables();
   }
@@ -253,7 +254,7 @@ TEST_F(SoundManagerTest, AnEffectWaitingToPlayKeepsItsSoundWhenAnEarlierPlayEnds
 
 TEST_F(SoundManagerTest, LoadedEffectsStayWithinTheCap) {
   gSystemDatabase.SetDataCount(3, 50);
-  gSceneState.SetupFileSoundSlots();
+  SetupFileSoundSlots(gSceneState);
   fixture::SoundSignal click;
   click.samples.assign(100, 0.1f);
   const auto bytes = fixture::MakeWav(click);
