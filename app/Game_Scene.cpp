@@ -24,13 +24,8 @@ void RunFrames(Game_Scene& scene) { scene.RunGameLoop(); }
 
 }  // namespace
 
-Game_Scene::Game_Scene()
-    : playerSprite(std::make_unique<CharacterSprite>(nullptr)),
-      tileMap(std::make_unique<TileMapRenderer>()),
-      stateTable_{DoNothing, RunFrames},
-      clock_(&PlatformPacingClock()) {
-  distantView.Init();
-  fog.Init();
+Game_Scene::Game_Scene() : stateTable_{DoNothing, RunFrames}, clock_(&PlatformPacingClock()) {
+  // The sprites, the tile-map renderer and the layers.
   RebuildSprites();
   pacing.drawAccumulator = gSystem.GetFrameFactor();
 }

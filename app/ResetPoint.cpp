@@ -51,8 +51,6 @@ struct ResetPass {
   bool databasesFresh = true;  // start-up has just read the databases
 };
 
-constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
-
 void ShowLoadingFrames(std::initializer_list<int32_t> progress) {
   for (const int32_t n : progress) {
     DrawLoadingScreen(n);
@@ -91,7 +89,7 @@ void ReloadCommonEvents() {
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
   DrawLoadingScreen(37);
   DrawLoadingScreen(40);
-  SetWindowCaption(2);
+  SetWindowCaption(CAPTION_PHASE_EVENTS_READ);
 }
 
 // Music, background sound and effects are stopped and their stops carried
@@ -160,7 +158,7 @@ void ReplaceGameObjects() {
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
   gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
-  SetSpecMode(gSystem.frameSkipLevel);
+  SetDrawingRateLevel(gSystem.frameSkipLevel);
   DrawLoadingScreen(80);
   gSaveManager = SaveManager();
 }
@@ -212,7 +210,7 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   StartRunning();
   if (gTestPlay) LinkDatabases();
   gSceneState.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
-  SetWindowCaption(3);
+  SetWindowCaption(CAPTION_PHASE_GAME_REPLACED);
   DrawLoadingScreen(90);
   PrepareCommonEvents();
   DrawLoadingScreen(100);

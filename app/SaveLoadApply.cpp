@@ -38,7 +38,7 @@ void ApplyPendingSaveLoad() {
   if (!gSaveManager.HasPendingLoad()) return;
   LiveLoadSteps steps;
   steps.reloadCommonEvents = ReloadCommonEventsForLoad;
-  steps.applyFrameSkip = SetSpecMode;
+  steps.applyFrameSkip = SetDrawingRateLevel;
   gSaveManager.ApplyPendingLoad(steps);
   // The loaded game's events start fresh in the next frame.
   if (Game_Interpreter* main = FindMainInterpreter()) main->Clear();

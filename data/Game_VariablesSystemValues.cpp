@@ -381,7 +381,7 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
     case 30: s.playTimeMilliseconds = value; return true;
     case 33:
       s.frameSkipLevel = value;
-      if (gLinks.setSpecMode != nullptr) gLinks.setSpecMode(value);
+      if (gLinks.setDrawingRateLevel != nullptr) gLinks.setDrawingRateLevel(value);
       return true;
     case 36: s.playerShadowNumber = Low16(value); return true;
     case 37: s.followerSpacing = Low16(value); return true;

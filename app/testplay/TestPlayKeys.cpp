@@ -153,7 +153,7 @@ void HandleTestPlayKeys() {
   }
   if (input.f4.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY)) CycleWindowSize();
   if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
-    SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
+    SetDrawingRateLevel((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
   }
   // C's remainder keeps the sign: a pending rebuild (-10) becomes -1, which
   // leaves the caption alone until the next press.
