@@ -173,11 +173,11 @@ void StartRunning() {
   RemakeScreenGraphics(gSceneState);
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
-  gSceneState.transferPending = false;
+  gSceneState.requests.transferPending = false;
   // The transfer target counts half tiles, the database whole tiles.
-  gSceneState.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
-  gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
+  gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
   DrawLoadingScreen(85);
 }
 
@@ -209,7 +209,7 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReplaceGameObjects();
   StartRunning();
   if (gTestPlay) LinkDatabases();
-  gSceneState.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
+  gSceneState.requests.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
   SetWindowCaption(CAPTION_PHASE_GAME_REPLACED);
   DrawLoadingScreen(90);
   PrepareCommonEvents();

@@ -28,7 +28,7 @@ void ReloadCommonEventsForLoad() {
 // before the load is captured again; the back buffer still shows it, since
 // a frozen screen is not drawn.
 void StartLoadTransition() {
-  gSceneState.screenFrozen = false;
+  gSceneState.transition.screenFrozen = false;
   StartTransition(gSceneState);
 }
 

@@ -298,7 +298,7 @@ int32_t ReadLiveValue(int32_t n) {
     case 22: return gSystem.choiceCursorBlend;
     case 23: return gSystem.rubyFontSize;
     case 30: {
-      const int64_t since = static_cast<int64_t>(PlatformGetTimeMs()) - gSceneState.secondStartMs;
+      const int64_t since = static_cast<int64_t>(PlatformGetTimeMs()) - gSceneState.timings.secondStartMs;
       return static_cast<int32_t>(std::min<int64_t>(since, PLAY_MS_MAX));
     }
     case 35: return gLinks.isHeroMoving != nullptr && gLinks.isHeroMoving() ? 1 : 0;
@@ -309,8 +309,8 @@ int32_t ReadLiveValue(int32_t n) {
     case 47: return DownloadRemainingSeconds();
     case 48: return DownloadStatus();
     case 51: return gSceneState.downloadValue;
-    case 69: return gSceneState.cursorLockEnabled;
-    case 70: return gSceneState.cursorLockOn;
+    case 69: return gSceneState.mouseClip.lockEnabled;
+    case 70: return gSceneState.mouseClip.lockOn;
     case 71: return gInputState.mouseX;
     case 72: return gInputState.mouseY;
     case 75: return gSceneState.dateMode;
@@ -447,13 +447,13 @@ void WriteLiveValue(int32_t n, int32_t value, bool liveStore) {
       if (value == -1) RequestDownloadAbort();
       break;
     case 69:
-      gSceneState.cursorLockEnabled = value;
+      gSceneState.mouseClip.lockEnabled = value;
       gSceneState.UpdateMouseClip(-1);
-      gSceneState.titleMode = TITLE_UPDATE_CAPTION;
+      gSceneState.requests.titleMode = TITLE_UPDATE_CAPTION;
       break;
     case 70:
       gSceneState.UpdateMouseClip(value);
-      gSceneState.titleMode = TITLE_UPDATE_CAPTION;
+      gSceneState.requests.titleMode = TITLE_UPDATE_CAPTION;
       break;
     case 71: SetMouse(false, value); break;
     case 72: SetMouse(true, value); break;

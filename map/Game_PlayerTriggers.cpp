@@ -41,7 +41,7 @@ bool TriggerEnabled(const TriggerKinds& kinds, int32_t trigger) {
 // A transition that holds the game: one that waits, or the first phase of a
 // two-phase one.
 bool TransitionHoldsGame() {
-  return gSceneState.transitionActive && (gSceneState.transitionWaits || gSceneState.captureRequested);
+  return gSceneState.transition.active && (gSceneState.transition.waits || gSceneState.transition.captureRequested);
 }
 
 int32_t KeypadDirection(int32_t dx, int32_t dy) {

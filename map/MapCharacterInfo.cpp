@@ -96,7 +96,7 @@ void SetGraphic(CharacterInfoTarget target, const std::string& name) {
   Game_Character* character = Find(target);
   if (character == nullptr) return;
   character->SetGraphic(name);
-  gSceneState.spriteGraphicsChanged = true;
+  gSceneState.requests.spriteGraphicsChanged = true;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void ReloadGraphics(int32_t mode) {
   RemakeScreenGraphics(gSceneState);
   SetTransitionImage(gSceneState, TRANSITION_KIND_RELOAD, 0, false);
   // The tile graphics are built again by the next update.
-  gSceneState.tileGraphicsChanged = true;
+  gSceneState.requests.tileGraphicsChanged = true;
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     }
 
     ASSERT_TRUE(LoadSlot(1));
-    EXPECT_TRUE(gSceneState.transitionActive) << frozenBefore;
-    EXPECT_FALSE(gSceneState.screenFrozen) << frozenBefore;
-    EXPECT_EQ(gSceneState.transitionTotal, SAVED_FRAMES) << frozenBefore;
+    EXPECT_TRUE(gSceneState.transition.active) << frozenBefore;
+    EXPECT_FALSE(gSceneState.transition.screenFrozen) << frozenBefore;
+    EXPECT_EQ(gSceneState.transition.total, SAVED_FRAMES) << frozenBefore;
 
     // The next frame's update steps the timer, and the remaining count runs
     // one step ahead of it: the capture shows at (total - 2) / total.
@@ -57,7 +57,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
 // A failed load runs no transition.
 TEST_F(SaveTest, AFailedLoadRunsNoTransition) {
   EXPECT_FALSE(LoadSlot(7));
-  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.transition.active);
   Reports();
 }
 
