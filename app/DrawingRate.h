@@ -6,4 +6,4 @@
 
 // Clamps the level to 0..2 and sets the game system's frame factor (1.0, 0.5
 // or 0.25) and level and the FrameSkip setting, written to "Game.ini" at the end.
-void SetSpecMode(int32_t level);
+void SetDrawingRateLevel(int32_t level);

@@ -37,7 +37,7 @@ int32_t CountFrames(bool countThisFrame) {
   static FrameCounter counter;
   const int32_t nowMs = PlatformGetTimeMs();
   const int32_t rate = counter.Count(countThisFrame, nowMs, gSystem.playTimeSeconds);
-  gSceneState.secondStartMs = counter.clockStartMs;
+  gSceneState.timings.secondStartMs = counter.clockStartMs;
   gSystem.playTimeMilliseconds = MsSince(nowMs, counter.clockStartMs);
   gSystem.drawnFramesPerSecond = rate;
   return rate;

@@ -24,13 +24,8 @@ void RunFrames(Game_Scene& scene) { scene.RunGameLoop(); }
 
 }  // namespace
 
-Game_Scene::Game_Scene()
-    : playerSprite(std::make_unique<CharacterSprite>(nullptr)),
-      tileMap(std::make_unique<TileMapRenderer>()),
-      stateTable_{DoNothing, RunFrames},
-      clock_(&PlatformPacingClock()) {
-  distantView.Init();
-  fog.Init();
+Game_Scene::Game_Scene() : stateTable_{DoNothing, RunFrames}, clock_(&PlatformPacingClock()) {
+  // The sprites, the tile-map renderer and the layers.
   RebuildSprites();
   pacing.drawAccumulator = gSystem.GetFrameFactor();
 }
@@ -54,7 +49,7 @@ void Game_Scene::RunGameLoop() {
 
   for (;;) {
     if (PlatformProcessMessages() != 0) break;
-    pacing.PaceFrame(clock, gSystem.drawnFramesPerSecond, gSystem.GetFrameFactor(), gSceneState.pendingDelayMs);
+    pacing.PaceFrame(clock, gSystem.drawnFramesPerSecond, gSystem.GetFrameFactor(), gSceneState.timings.pendingDelayMs);
     if (pacing.presentPending) PlatformFlipScreen();
     gInputState.Poll();
     if (gReplayPlaying && gReplayEnded) {
@@ -62,7 +57,7 @@ void Game_Scene::RunGameLoop() {
       break;
     }
 
-    int64_t* updateTimes = gSceneState.updateTimeUs;
+    int64_t* updateTimes = gSceneState.timings.updateTimeUs;
     std::copy_backward(updateTimes, updateTimes + SCENE_UPDATE_TIME_COUNT - 1, updateTimes + SCENE_UPDATE_TIME_COUNT);
     updateTimes[0] = clock.NowUs();
     gFrameStartUs = updateTimes[0];

@@ -50,8 +50,8 @@ void Game_Scene::UpdateLayers() {
 
 // The tile set changed since the last frame.
 void Game_Scene::ReloadChangedTiles() {
-  if (!gSceneState.tileGraphicsChanged) return;
-  gSceneState.tileGraphicsChanged = false;
+  if (!gSceneState.requests.tileGraphicsChanged) return;
+  gSceneState.requests.tileGraphicsChanged = false;
   if (tileMap) tileMap->ReloadTiles();
 }
 
@@ -63,7 +63,7 @@ void Game_Scene::FollowScrollAndSprites() {
     tileMap->drawScrollX = gMap.scrollX / 4;
     tileMap->drawScrollY = gMap.scrollY / 4;
   }
-  if (gSceneState.spriteGraphicsChanged) {
+  if (gSceneState.requests.spriteGraphicsChanged) {
     for (const auto& sprite : eventSprites) sprite->RefreshGraphic();
   }
 }

@@ -23,6 +23,7 @@
 #include "platform/PlatformWindow.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
@@ -33,7 +34,7 @@ constexpr int32_t FRAME_COUNTER_WRAP = 10000000;
 
 // A load, a pending reload or a quit ends the frame after the interpreters.
 bool FrameEndsAfterInterpreters() {
-  return gLoadedThisFrame || gSceneState.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
+  return gLoadedThisFrame || gSceneState.requests.reloadPending || gSceneState.runState == RUN_STATE_QUIT;
 }
 
 // The music numbers are set to this before the music starts again, so that
@@ -45,7 +46,7 @@ constexpr int32_t MUSIC_BY_FILE_NAME = -3;
 // Music that played by file name is registered again in the kind's first
 // file slot; its number then plays it. Other numbers play as they are.
 int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
-  const int32_t firstSlot = gSceneState.fileSoundFirstSlot[kind];
+  const int32_t firstSlot = gSceneState.fileSounds.firstSlot[kind];
   if (taken != MUSIC_BY_FILE_NAME && taken < firstSlot) return taken;
   const bool bgm = kind == SOUND_KIND_BGM;
   const std::string& name = bgm ? gSystem.bgmFileName : gSystem.bgsFileName;
@@ -57,7 +58,7 @@ int32_t MusicToPlayAfterReload(int32_t kind, int32_t taken) {
   gSystemDatabase.SetNumber(type, firstSlot, 3, bgm ? gSystem.bgmLoopValue : gSystem.bgsLoopValue);
   gSoundManager.LoadFile(kind, firstSlot, name);
   gSoundManager.SetHandleOfNumber(kind, firstSlot, gSoundManager.HandleOfFile(kind, name));
-  gSceneState.fileSoundCount[kind] += 1;
+  gSceneState.fileSounds.count[kind] += 1;
   return firstSlot;
 }
 
@@ -67,7 +68,7 @@ void Game_Scene::UpdateFrame() {
   // The first frame after a reset point enters the start map.
   if (!gMap.HasMap()) TransferPlayer();
   if (gSceneState.runState == RUN_STATE_QUIT) return;
-  if (gSceneState.reloadPending) RunReloadPath();
+  if (gSceneState.requests.reloadPending) RunReloadPath();
   gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
   ReloadChangedTiles();
 
@@ -79,11 +80,11 @@ void Game_Scene::UpdateFrame() {
     PlatformCountModalFrame();
     return;
   }
-  gSceneState.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.updateTimeUs[0];
+  gSceneState.timings.updateTimeUs[0] = PlatformGetTimeUs() - gSceneState.timings.updateTimeUs[0];
   FollowScrollAndSprites();
 
   pacing.presentPending = false;
-  if (pacing.drawThisFrame && !gSceneState.screenFrozen) DrawFrame();
+  if (pacing.drawThisFrame && !gSceneState.transition.screenFrozen) DrawFrame();
 }
 
 // Newer data (version 231 and later) moves the player, scrolls the distant
@@ -106,12 +107,13 @@ bool Game_Scene::UpdateInOrder() {
   } else {
     gPlayer.UpdateBothPhases();
   }
-  if (gSceneState.transferPending) TransferPlayer();
+  if (gSceneState.requests.transferPending) TransferPlayer();
   UpdateWindows();
   gPictures.UpdateAll();
   gSoundManager.UpdateFrame();
   gSceneState.UpdateFrame();
   UpdateScreenEffects(gSystem);
+  StartCaptureFrame(gScreenCaptureState);
   if (!splitPlayer) {
     UpdateLayers();
     gDownloader.Poll();
@@ -122,14 +124,14 @@ bool Game_Scene::UpdateInOrder() {
 // Moves the player to the map and cell the scene state holds; a new map is
 // set up first and plays its sounds.
 void Game_Scene::TransferPlayer() {
-  gSceneState.transferPending = false;
-  const bool mapChanges = gSceneState.transferMapId != gMap.mapId;
+  gSceneState.requests.transferPending = false;
+  const bool mapChanges = gSceneState.requests.transferMapId != gMap.mapId;
   if (mapChanges) {
     gSoundManager.ReleaseAll(false);
-    if (!gMap.Setup(gSceneState.transferMapId)) return;
+    if (!gMap.Setup(gSceneState.requests.transferMapId)) return;
     gMap.PlayMapSound();
   }
-  gPlayer.MoveToAndCentre(gSceneState.transferX, gSceneState.transferY);
+  gPlayer.MoveToAndCentre(gSceneState.requests.transferX, gSceneState.requests.transferY);
   gPlayer.ResetAnimation();
   gMap.refreshRequested = 1;
   gPlayer.appliedPartySetting = -1;
@@ -164,7 +166,7 @@ void Game_Scene::RunReloadPath() {
   const int32_t bgmNumber = gSystem.currentBgmNumber;
   const int32_t bgsNumber = gSystem.currentBgsNumber;
   gSystem.currentBgmNumber = gSystem.currentBgsNumber = MUSIC_NUMBER_UNKNOWN;
-  gSceneState.reloadPending = false;
+  gSceneState.requests.reloadPending = false;
   gLoadedThisFrame = false;
   const int32_t bgmToPlay = MusicToPlayAfterReload(SOUND_KIND_BGM, bgmNumber);
   const int32_t bgsToPlay = MusicToPlayAfterReload(SOUND_KIND_BGS, bgsNumber);
@@ -176,15 +178,15 @@ void Game_Scene::RunReloadPath() {
   gCommonEvents.EnsureNotEmpty();
   LoadCommonEvents("BasicData/CommonEvent.dat");
   PrepareCommonEvents();
-  if (gSceneState.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
+  if (gSceneState.requests.reloadLayersOnReload) gMap.ReloadLayers(gMap.mapId);
   GetMainInterpreter().Setup(true);
   gReloadInProgress = true;
   gMap.Update();
   gReloadInProgress = false;
-  if (gSceneState.clearScreenOnReload) {
+  if (gSceneState.requests.clearScreenOnReload) {
     PlatformClearDrawScreen();
     PlatformFlipScreen();
-    gSceneState.clearScreenOnReload = 0;
+    gSceneState.requests.clearScreenOnReload = 0;
   }
 }
 
@@ -192,11 +194,11 @@ void Game_Scene::DrawFrame() {
   pacing.presentPending = true;
   const int64_t startUs = PlatformGetTimeUs();
   // With screen filters on, the frame is drawn off screen.
-  BeginScreenFilters(gSystem);
+  BeginScreenFilters(gSystem, gScreenCaptureState);
   PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
-  if (gSceneState.captureRequested) {
+  if (gSceneState.transition.captureRequested) {
     // The first phase of a two-phase transition: only the fade over a cleared screen.
     DrawTransition(gSceneState);
   } else {
@@ -204,10 +206,10 @@ void Game_Scene::DrawFrame() {
   }
   UpdateWindowTitle();
   // The finished frame filtered and drawn to the back buffer.
-  FinishScreenFilters(gSystem);
+  FinishScreenFilters(gSystem, gScreenCaptureState);
   if (gDebugTextChanged != 0) RefreshDebugWindow();
-  gSceneState.spriteGraphicsChanged = false;
-  gSceneState.drawTimeUs = PlatformGetTimeUs() - startUs;
+  gSceneState.requests.spriteGraphicsChanged = false;
+  gSceneState.timings.drawTimeUs = PlatformGetTimeUs() - startUs;
 }
 
 void Game_Scene::DrawSceneLayers() {
@@ -226,8 +228,8 @@ void Game_Scene::DrawSceneLayers() {
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformDrawBox(0, 0, 1, 1, 0, 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  ApplyFirstFilterStage(gSystem);
-  if (CaptureScreen(gSystem, SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
+  ApplyFirstFilterStage(gSystem, gScreenCaptureState);
+  if (CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP) == 1) ReleasePictureImage("<MAP_SCREENSHOT>");
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
   // Between the pictures 0 to 99999 and those from 100000 on: the message
   // window, then the choice window.

@@ -10,6 +10,8 @@ inline constexpr int32_t LOADING_SCREEN_FREE = -999;
 // above 100 the fade-out.
 inline constexpr int32_t LOADING_PROGRESS_FIRST = -100;
 inline constexpr int32_t LOADING_PROGRESS_LAST = 199;
+// The wait after each frame of a fade, so that it shows.
+inline constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
 
 // Set when the gauge image's name holds "<LIGHT>": the gauge is then drawn
 // additively. Never cleared during a run.

@@ -22,6 +22,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "data/Game_TileSet.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
@@ -35,6 +36,7 @@
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
 #include "save/SaveManager.h"
@@ -48,8 +50,6 @@ struct ResetPass {
   bool firstReset = true;      // start-up has just faded the loading screen in
   bool databasesFresh = true;  // start-up has just read the databases
 };
-
-constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
 
 void ShowLoadingFrames(std::initializer_list<int32_t> progress) {
   for (const int32_t n : progress) {
@@ -89,7 +89,7 @@ void ReloadCommonEvents() {
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
   DrawLoadingScreen(37);
   DrawLoadingScreen(40);
-  SetWindowCaption(2);
+  SetWindowCaption(CAPTION_PHASE_EVENTS_READ);
 }
 
 // Music, background sound and effects are stopped and their stops carried
@@ -135,7 +135,7 @@ void ReplaceSceneState() {
   // The fresh state owns no image; the old state's go with it.
   ReleaseScreenGraphics(gSceneState);
   gSceneState = Game_SceneState();
-  gSceneState.SetupFileSoundSlots();
+  SetupFileSoundSlots(gSceneState);
   gLastErrorText.clear();
   DrawLoadingScreen(71);
 }
@@ -147,6 +147,7 @@ void ReplaceGameObjects() {
   gVariableDatabase.Load("BasicData/CDataBase");
   gVariables = Game_Variables();
   gSystem = Game_System();
+  gScreenCaptureState = ScreenCaptureState();
   gPlayer = Game_Player();
   gPlayer.SetGraphic(gBasicData.Text(BASIC_TEXT_HERO_GRAPHIC));
   gMap = Game_Map();
@@ -157,7 +158,7 @@ void ReplaceGameObjects() {
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
   gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
-  SetSpecMode(gSystem.frameSkipLevel);
+  SetDrawingRateLevel(gSystem.frameSkipLevel);
   DrawLoadingScreen(80);
   gSaveManager = SaveManager();
 }
@@ -172,11 +173,11 @@ void StartRunning() {
   RemakeScreenGraphics(gSceneState);
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
-  gSceneState.transferPending = false;
+  gSceneState.requests.transferPending = false;
   // The transfer target counts half tiles, the database whole tiles.
-  gSceneState.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  gSceneState.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
-  gSceneState.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
+  gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
   DrawLoadingScreen(85);
 }
 
@@ -208,8 +209,8 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReplaceGameObjects();
   StartRunning();
   if (gTestPlay) LinkDatabases();
-  gSceneState.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
-  SetWindowCaption(3);
+  gSceneState.requests.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
+  SetWindowCaption(CAPTION_PHASE_GAME_REPLACED);
   DrawLoadingScreen(90);
   PrepareCommonEvents();
   DrawLoadingScreen(100);

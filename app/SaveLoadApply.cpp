@@ -28,7 +28,7 @@ void ReloadCommonEventsForLoad() {
 // before the load is captured again; the back buffer still shows it, since
 // a frozen screen is not drawn.
 void StartLoadTransition() {
-  gSceneState.screenFrozen = false;
+  gSceneState.transition.screenFrozen = false;
   StartTransition(gSceneState);
 }
 
@@ -38,7 +38,7 @@ void ApplyPendingSaveLoad() {
   if (!gSaveManager.HasPendingLoad()) return;
   LiveLoadSteps steps;
   steps.reloadCommonEvents = ReloadCommonEventsForLoad;
-  steps.applyFrameSkip = SetSpecMode;
+  steps.applyFrameSkip = SetDrawingRateLevel;
   gSaveManager.ApplyPendingLoad(steps);
   // The loaded game's events start fresh in the next frame.
   if (Game_Interpreter* main = FindMainInterpreter()) main->Clear();

@@ -54,7 +54,17 @@ constexpr int32_t LOWEST_OPTION_15_16 = 4;
 constexpr int32_t MIDI_DEVICE_DEFAULT = -1;
 constexpr int32_t MIDI_DEVICE_SECOND = -1100;
 constexpr int32_t LOADING_FADE_IN_STEP = 10;
-constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
+// The gauge as start-up's steps end (the reset point goes on from 20):
+// fonts and archives ready, the window set up, the databases read.
+constexpr int32_t LOADING_PROGRESS_ARCHIVES_READY = 7;
+constexpr int32_t LOADING_PROGRESS_WINDOW_READY = 12;
+constexpr int32_t LOADING_PROGRESS_DATABASES_READ = 17;
+// The platform's three graphics switches, whose meanings are its own: start-up
+// turns each off at its step.
+constexpr int32_t GRAPHICS_SWITCH_AFTER_BASIC_DATA = 0;
+constexpr int32_t GRAPHICS_SWITCH_SAFE_START = 1;
+constexpr int32_t GRAPHICS_SWITCH_AFTER_WINDOW = 2;
+constexpr int32_t GRAPHICS_SWITCH_OFF = 0;
 
 bool gDebugWindowAsked = false;  // "Use_Debug_Window" on the command line
 
@@ -95,7 +105,7 @@ void FixGameFolders(const char* programPath) {
 }
 
 void ApplyBasicDataPreferences() {
-  PlatformSetGraphicsOption(0, 0);
+  PlatformSetGraphicsOption(GRAPHICS_SWITCH_AFTER_BASIC_DATA, GRAPHICS_SWITCH_OFF);
   PlatformSetVolumeCurveCompat(gBasicData.DataVersion() <= DATA_VERSION_2_10 ? 1 : 0);
   PlatformSetRunInBackground(1);
   gMidiAvailable = 1;
@@ -160,7 +170,7 @@ void WriteStartMarkerAndChooseRendering(int32_t previousStart) {
   gGameSettings.SoftModeFlag = 1;
   PlatformUseHardwareRendering(0);
   PlatformUseDirect3D11(0);
-  PlatformSetGraphicsOption(1, 0);
+  PlatformSetGraphicsOption(GRAPHICS_SWITCH_SAFE_START, GRAPHICS_SWITCH_OFF);
 }
 
 // Without a MIDI player the game runs on with silent MIDI music.
@@ -240,16 +250,16 @@ int32_t RunMain(int argc, const char* const* argv) {
     return -1;
   }
 
-  SetWindowCaption(0);
+  SetWindowCaption(CAPTION_PHASE_PLATFORM_STARTED);
   FadeInLoadingScreen();
   AddPrivateFonts();
   PreloadArchives();
-  DrawLoadingScreen(7);
+  DrawLoadingScreen(LOADING_PROGRESS_ARCHIVES_READY);
   gMainWindow = PlatformGetMainWindow();
   PlatformSetWindowMessageHook(WindowMessageHook);
-  PlatformSetGraphicsOption(2, 0);
+  PlatformSetGraphicsOption(GRAPHICS_SWITCH_AFTER_WINDOW, GRAPHICS_SWITCH_OFF);
   DeleteErrorLog();
-  SetWindowCaption(1);
+  SetWindowCaption(CAPTION_PHASE_WINDOW_READY);
   // In test play or not, but only in a window.
   if (gDebugWindowAsked && settings.WindowModeFlag != 0) OpenDebugWindow();
   LoadMidiPlayer();
@@ -258,7 +268,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   // keeps the clipboard to themselves.
   if (settings.ClipBoard_Use >= 1) gClipboardAtStart = WideToUtf8(GetClipboardText().c_str());
 
-  DrawLoadingScreen(12);
+  DrawLoadingScreen(LOADING_PROGRESS_WINDOW_READY);
   LoadDatabases(false);
   LinkDatabases();
   InstallInterpreterMapLinks();
@@ -268,7 +278,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   Game_Scene scene;
   SetGraphicsReloadScene(&scene);
   PlatformRegisterGraphicsRestore(RestoreGraphics);
-  DrawLoadingScreen(17);
+  DrawLoadingScreen(LOADING_PROGRESS_DATABASES_READ);
   WriteTestPlayLog(u"タイトル処理開始\n");
   RunResetPointAndStateLoop(scene);
   SetGraphicsReloadScene(nullptr);

@@ -71,7 +71,7 @@ void InstallSystemValueHooks() {
   links.setMusicTempo = SetMusicTempo;
   links.clearFontCache = ClearFontCache;
   links.setFontFace = SetFontFaceOfSlot;
-  links.setSpecMode = SetSpecMode;
+  links.setDrawingRateLevel = SetDrawingRateLevel;
   links.reloadAllGraphics = ReloadAllGraphics;
   InstallSystemValueLinks(links);
 }

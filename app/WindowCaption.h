@@ -7,9 +7,13 @@
 #include <string>
 
 // Phase -1: before the platform starts; 0 to 4: the progress of start-up and
-// of the reset point.
+// of the reset point, shown as that many full squares of the gauge.
 inline constexpr int32_t CAPTION_PHASE_BEFORE_INIT = -1;
-inline constexpr int32_t CAPTION_PHASE_COUNT = 4;
+inline constexpr int32_t CAPTION_PHASE_PLATFORM_STARTED = 0;
+inline constexpr int32_t CAPTION_PHASE_WINDOW_READY = 1;   // start-up has set the window up
+inline constexpr int32_t CAPTION_PHASE_EVENTS_READ = 2;    // the reset point has read the common events
+inline constexpr int32_t CAPTION_PHASE_GAME_REPLACED = 3;  // the reset point has built the fresh game
+inline constexpr int32_t CAPTION_PHASE_COUNT = 4;          // every square full: the reset point is done
 
 // Set once a caption holding "<GUAGE>" was built; from then on "<GUAGE>" is
 // replaced by the squares. Never cleared during a run.

@@ -93,9 +93,9 @@ void BM_MapScene(benchmark::State& state, int32_t width, int32_t height, int32_t
     event.direction = static_cast<int16_t>(2 + 2 * (i % 4));
   }
   gSystem.systemTextA = "View/far.png";
-  gSceneState.distantViewChanged = true;
+  gSceneState.requests.distantViewChanged = true;
   gSystem.systemTextB = "View/fog.png";
-  gSceneState.fogChanged = true;
+  gSceneState.requests.fogChanged = true;
   gSystem.fogBlendMode = 1;
   gSystem.fogOpacity = 96;
 

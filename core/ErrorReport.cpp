@@ -91,7 +91,7 @@ bool WaitForAnswer() {
 
 }  // namespace
 
-bool ErrorReportsAreSilent() { return gSceneState.reloadPending || gSceneState.runState <= 0; }
+bool ErrorReportsAreSilent() { return gSceneState.requests.reloadPending || gSceneState.runState <= 0; }
 
 void ReportError(std::string message, std::string detail) {
   ReportErrorAt(std::move(message), ErrorLocation(), std::move(detail));

@@ -19,15 +19,15 @@ void Game_SceneState::ResetMessageState() {
 
 void Game_SceneState::ResetMessageFields() {
   messageText.clear();
-  messageWaitKind = -1;
+  waiters.messageWaitKind = -1;
   choiceCount = 0;
   choiceCancelIndex = 0;
   choiceOptions = 0;
-  choiceWaitSlot = -1;
+  waiters.choiceWaitSlot = -1;
   windowShowing = false;
   reservedCommonEvent = -1;
-  messageWaiter = nullptr;
-  choiceWaiter = nullptr;
+  waiters.messageWaiter = nullptr;
+  waiters.choiceWaiter = nullptr;
   choiceCursor = -1;
   choiceForceClose = false;
   messageForceClose = false;
@@ -39,33 +39,33 @@ void Game_SceneState::ResetMessageFields() {
 }
 
 void Game_SceneState::SetMessageWaiter(int32_t kind, SceneInterpreter* interpreter) {
-  messageWaitKind = kind;
-  messageWaiter = interpreter;
+  waiters.messageWaitKind = kind;
+  waiters.messageWaiter = interpreter;
 }
 
 void Game_SceneState::SetChoiceWaiter(int32_t slot, SceneInterpreter* interpreter) {
-  choiceWaitSlot = slot;
-  choiceWaiter = interpreter;
+  waiters.choiceWaitSlot = slot;
+  waiters.choiceWaiter = interpreter;
 }
 
 void Game_SceneState::ReleaseMessageWaiter() {
-  if (messageWaitKind == 1 && messageWaiter != nullptr) messageWaiter->EndMessageWait();
+  if (waiters.messageWaitKind == 1 && waiters.messageWaiter != nullptr) waiters.messageWaiter->EndMessageWait();
 }
 
 void Game_SceneState::DeliverChoice(int32_t value) {
-  if (choiceWaiter != nullptr) choiceWaiter->TakeChoiceAnswer(choiceWaitSlot, value);
+  if (waiters.choiceWaiter != nullptr) waiters.choiceWaiter->TakeChoiceAnswer(waiters.choiceWaitSlot, value);
 }
 
 void Game_SceneState::ForgetInterpreter(const SceneInterpreter* interpreter) {
   if (interpreter == nullptr) return;
-  if (messageWaiter == interpreter) SetMessageWaiter(-1, nullptr);
-  if (choiceWaiter == interpreter) SetChoiceWaiter(-1, nullptr);
-  if (runningInterpreter == interpreter) runningInterpreter = nullptr;
+  if (waiters.messageWaiter == interpreter) SetMessageWaiter(-1, nullptr);
+  if (waiters.choiceWaiter == interpreter) SetChoiceWaiter(-1, nullptr);
+  if (waiters.runningInterpreter == interpreter) waiters.runningInterpreter = nullptr;
 }
 
 void Game_SceneState::UpdateMouseClip(int32_t setting) {
-  if (setting != -1) cursorLockOn = std::clamp(setting, 0, 1);
-  if (gGameSettings.WindowModeFlag == 0 || cursorLockOn == 0 || cursorLockEnabled == 0) {
+  if (setting != -1) mouseClip.lockOn = std::clamp(setting, 0, 1);
+  if (gGameSettings.WindowModeFlag == 0 || mouseClip.lockOn == 0 || mouseClip.lockEnabled == 0) {
     PlatformConfineCursor(nullptr);
     return;
   }
@@ -78,7 +78,7 @@ void Game_SceneState::UpdateMouseClip(int32_t setting) {
 void Game_SceneState::UpdateFrame() {
   // The remaining count is taken from the timer after the timer's own step, so
   // it runs one step ahead of the timer: a 20-tick transition draws 19 frames.
-  transitionTimer = std::max(-10, transitionTimer - gFrameTicks);
-  transitionRemaining = std::max(-10, transitionTimer - gFrameTicks);
+  transition.timer = std::max(-10, transition.timer - gFrameTicks);
+  transition.remaining = std::max(-10, transition.timer - gFrameTicks);
   if (PlatformIsWindowActive()) UpdateMouseClip(-1);
 }

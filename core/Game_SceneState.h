@@ -1,9 +1,11 @@
 #pragma once
-// Scene-wide state shared by every subsystem: the run state, the hand-over
-// between the interpreters and the message and choice windows, transitions
-// (started and drawn by presentation/ScreenTransition.h), the player-transfer
-// request, rebuild flags and frame timing. One instance,
-// gSceneState, replaced by a fresh default copy at every reset point.
+// Scene-wide state shared by every subsystem: the run state, the message and
+// choice windows' state, and in sub-records the requests to the application
+// shell (player transfer, reload, rebuild flags), the transition (started
+// and drawn by presentation/ScreenTransition.h), the mouse clip, the
+// interpreters waiting on the windows, frame timing and the file-sound
+// slots. One instance, gSceneState, replaced by a fresh default copy at every
+// reset point.
 //
 // Transition counters count ticks (1/60 s); one frame advances them by
 // gFrameTicks. Image fields hold platform image handles; -1 (or 0 for the
@@ -96,16 +98,6 @@ class Game_SceneState {
   // window or location text reaches it afterwards.
   void ForgetInterpreter(const SceneInterpreter* interpreter);
 
-  // Per sound kind (BGM, BGS, SE) the first System DB data used for sounds
-  // played by file name: the last ten data of the type. (This and
-  // SetTransitionImage read the System DB: they are built with data/.)
-  void SetupFileSoundSlots();
-
-  // Prepares the next transition: kind 0 or more takes the rule image that
-  // System DB type 11 names, kind -2 loads the last one again (after a
-  // graphics reset, keeping frames and wait option), other kinds a plain fade.
-  void SetTransitionImage(int32_t kind, int32_t frames, bool waits);
-
   // A setting other than -1 switches the cursor lock (clamped to 0..1); then the
   // mouse is confined to the drawing while the game is in window mode and both
   // the lock and the game's permission are on, and freed otherwise.
@@ -115,78 +107,115 @@ class Game_SceneState {
   void UpdateFrame();
 
   int32_t runState = RUN_STATE_RESET;  // must stay the first field
-  std::string messageText;             // message state
-  std::string transitionImageName;
+
+  // What the layers ask of the application shell for the coming frames: the
+  // player's transfer, the reload after a load, the window title's mode, and
+  // the drawing records to build again.
+  struct ShellRequests {
+    bool transferPending = false;
+    int32_t transferMapId = 0;
+    int32_t transferX = 0;  // half tiles
+    int32_t transferY = 0;  // half tiles
+    int32_t transferDirection = 0;
+    bool reloadPending = false;
+    int32_t clearScreenOnReload = 0;
+    bool reloadLayersOnReload = false;
+    int32_t titleMode = 0;
+    bool tileGraphicsChanged = false;
+    bool spriteGraphicsChanged = false;
+    bool distantViewChanged = false;
+    bool fogChanged = false;
+    bool autoTileCacheInvalid = true;
+  };
+  ShellRequests requests;
+
+  // The transition set up, prepared and running, and the frozen still
+  // (presentation/ScreenTransition.h).
+  struct Transition {
+    std::string imageName;
+    bool active = false;
+    bool screenFrozen = false;
+    bool waits = false;
+    bool fadeOnly = true;
+    int32_t timer = 20;
+    int32_t frames = 20;
+    int32_t image = 0;
+    int32_t captureImage = -1;
+    bool captureRequested = false;
+    int32_t frozenImage = -1;
+    int32_t runFadeOnly = -1;
+    int32_t runImage = -1;
+    int32_t remaining = -1;
+    int32_t total = -1;
+  };
+  Transition transition;
+
+  // The cursor confinement (UpdateMouseClip): the lock and the game's
+  // permission for it.
+  struct MouseClip {
+    int32_t lockOn = 1;
+    int32_t lockEnabled = 0;
+  };
+  MouseClip mouseClip;
+
+  // The interpreters the windows hand their results to, and the one running.
+  struct Waiters {
+    int32_t messageWaitKind = -1;               // message state
+    SceneInterpreter* messageWaiter = nullptr;  // message state
+    int32_t choiceWaitSlot = -1;                // message state
+    SceneInterpreter* choiceWaiter = nullptr;   // message state
+    SceneInterpreter* runningInterpreter = nullptr;
+  };
+  Waiters waiters;
+
+  // Frame timing: the last updates' and the last draw's lengths, the game's
+  // extra delay for the next frame, and when the current second began.
+  struct Timings {
+    int64_t updateTimeUs[SCENE_UPDATE_TIME_COUNT] = {};
+    int64_t drawTimeUs = 0;
+    int32_t pendingDelayMs = 0;
+    int32_t secondStartMs = 0;
+  };
+  Timings timings;
+
+  // Per sound kind (BGM, BGS, SE) the System DB data that sounds played by
+  // file name take, and the volume of the last one.
+  struct FileSoundSlots {
+    int32_t firstSlot[3] = {};
+    int32_t count[3] = {};
+    int32_t volume = 0;
+  };
+  FileSoundSlots fileSounds;
+
+  std::string messageText;  // message state
   std::string choiceText;
-  int32_t messageWaitKind = -1;      // message state
   int32_t choiceCount = 0;           // message state
   int32_t choiceCancelIndex = 0;     // message state
   int32_t choiceOptions = 0;         // message state
-  int32_t choiceWaitSlot = -1;       // message state
   int32_t reservedCommonEvent = -1;  // message state
   bool windowShowing = false;        // message state
-  bool transferPending = false;
-  bool transitionActive = false;
-  int32_t transferMapId = 0;
-  int32_t transferX = 0;  // half tiles
-  int32_t transferY = 0;  // half tiles
-  int32_t transferDirection = 0;
-  SceneInterpreter* messageWaiter = nullptr;  // message state
-  SceneInterpreter* choiceWaiter = nullptr;   // message state
   bool choiceWithMessage = false;
   bool choiceClosedWithMessage = false;
-  bool screenFrozen = false;
-  bool transitionWaits = false;
-  bool transitionFadeOnly = true;
-  int32_t transitionTimer = 20;
-  int32_t transitionFrames = 20;
-  int32_t transitionImage = 0;
-  int32_t captureImage = -1;
-  bool captureRequested = false;
-  bool reloadPending = false;
-  int32_t frozenImage = -1;
   int32_t messageShown = 0;
   bool messageFullyTyped = false;
   bool messageForceClose = false;  // message state
-  int32_t titleMode = 0;
-  int32_t choiceCursor = -1;      // message state
-  bool choiceForceClose = false;  // message state
-  bool tileGraphicsChanged = false;
-  int64_t updateTimeUs[SCENE_UPDATE_TIME_COUNT] = {};
-  int64_t drawTimeUs = 0;
-  int32_t osPlatformId = 2;  // the NT family: the older text-size tweaks never apply
+  int32_t choiceCursor = -1;       // message state
+  bool choiceForceClose = false;   // message state
+  int32_t osPlatformId = 2;        // the NT family: the older text-size tweaks never apply
   std::string lastMessageText;
-  bool spriteGraphicsChanged = false;
   std::string choiceTexts[SCENE_CHOICE_TEXT_COUNT];
   int32_t textInputActive = 0;
   bool midiPaused = false;
-  int32_t dateMode = 0;   // message state
-  int32_t dateValue = 0;  // message state
-  int32_t fileSoundFirstSlot[3] = {};
-  int32_t fileSoundCount[3] = {};
-  bool distantViewChanged = false;
-  bool fogChanged = false;
+  int32_t dateMode = 0;          // message state
+  int32_t dateValue = 0;         // message state
   int32_t bgmVolumePercent = 0;  // message state
   int32_t bgsVolumePercent = 0;  // message state
   int32_t currentMidiNumber = 0;
   int32_t oldTextLayout = 0;  // message state
-  int32_t fileSoundVolume = 0;
-  int32_t cursorLockOn = 1;
-  int32_t cursorLockEnabled = 0;
   // The HTTP status of the last response; -1 until one arrives.
   SharedInt32 downloadValue = -1;
-  bool reloadLayersOnReload = false;
-  bool autoTileCacheInvalid = true;
-  SceneInterpreter* runningInterpreter = nullptr;
   const TileChipSource* activeTileRenderer = nullptr;
-  int32_t pendingDelayMs = 0;
   int32_t rowDrawState[SCENE_ROW_DRAW_STATE_COUNT] = {};  // message state
-  int32_t secondStartMs = 0;
-  int32_t transitionRunFadeOnly = -1;
-  int32_t transitionRunImage = -1;
-  int32_t transitionRemaining = -1;
-  int32_t transitionTotal = -1;
-  int32_t clearScreenOnReload = 0;
 
  private:
   void ResetMessageFields();

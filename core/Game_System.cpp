@@ -5,7 +5,6 @@
 #include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
-#include "platform/PlatformImage.h"
 
 // Built without the screen-size defaults: start-up sets them once the basic
 // data has given the screen size (and the other globals they read exist).
@@ -21,24 +20,6 @@ float FrameFactorOfLevel(int32_t level) {
 }
 
 }  // namespace
-
-OwnedSoftImage& OwnedSoftImage::operator=(const OwnedSoftImage& other) {
-  if (this != &other) Release();
-  return *this;
-}
-
-OwnedSoftImage& OwnedSoftImage::operator=(int32_t handle) {
-  if (handle != handle_) Release();
-  handle_ = handle;
-  return *this;
-}
-
-OwnedSoftImage::~OwnedSoftImage() { Release(); }
-
-void OwnedSoftImage::Release() {
-  if (handle_ != -1) PlatformDeleteSoftImage(handle_);
-  handle_ = -1;
-}
 
 Game_System::Game_System() { ResetScreenDefaults(); }
 
@@ -71,7 +52,7 @@ void Game_System::ResetScreenDefaults() {
   diagonalPercentX = 100;
   diagonalPercentY = 100;
 
-  // All screen filters off; the filter screen itself stays.
+  // All screen filters off.
   TurnScreenFiltersOff();
   filter2.mode = 0;
   filter1.mode = 0;

@@ -1,11 +1,11 @@
 #pragma once
 // The game-system record: game-wide settings and screen state that many
 // subsystems read and write (frame-speed factor, play time, window and sound
-// settings, tone, flash, screen filters and captures). Each field is changed
-// by the subsystem that owns its behaviour (the screen effects by
-// presentation/ScreenEffects.h); this record owns the defaults, the save
-// record and the frame-factor accessors. The main interpreter lives above it
-// (interpreter/InterpreterFrame.h).
+// settings, tone, flash, screen filters). Each field is changed by the
+// subsystem that owns its behaviour (the screen effects by
+// presentation/ScreenEffects.h); this record owns the defaults and the
+// frame-factor accessors, data/Game_SystemSave.h its save section. The main
+// interpreter lives above it (interpreter/InterpreterFrame.h).
 // Positions and sizes are game pixels; "chip" is gChipSize.
 #include <array>
 #include <cstdint>
@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "core/ScreenFilterStage.h"
-
-class SaveStream;
 
 // Key configuration: each of the three game buttons (confirm, cancel, sub)
 // answers to fixed keys and to one configurable keyboard key and pad button.
@@ -29,28 +27,6 @@ struct KeyConfig {
   int32_t keyboardCodes[KEY_SLOT_COUNT] = {144, 145, 146};  // Z, X, C
   int32_t padMasks[KEY_SLOT_COUNT] = {16, 32, 64};          // buttons 1, 2, 3
 };
-
-// A CPU-side image handle that only the record it was made for deletes:
-// copies (snapshots) start without one, and an assignment deletes its own.
-class OwnedSoftImage {
- public:
-  OwnedSoftImage() = default;
-  OwnedSoftImage(const OwnedSoftImage&) {}
-  OwnedSoftImage& operator=(const OwnedSoftImage& other);
-  OwnedSoftImage& operator=(int32_t handle);
-  ~OwnedSoftImage();
-  operator int32_t() const { return handle_; }
-
- private:
-  void Release();
-  int32_t handle_ = -1;
-};
-
-// Capture kinds: the map scene (picture source "<MAP_SCREENSHOT>"), the
-// whole screen ("<SCREENSHOT>"), and both made again after a graphics reset.
-inline constexpr int32_t SCREEN_CAPTURE_MAP = 1;
-inline constexpr int32_t SCREEN_CAPTURE_FULL = 2;
-inline constexpr int32_t SCREEN_CAPTURE_REBUILD = 99;
 
 inline constexpr int32_t SYSTEM_FOLLOWER_COUNT = 5;
 inline constexpr int32_t SYSTEM_FONT_FACE_SLOTS = 5;
@@ -78,20 +54,14 @@ class Game_System {
   // setting and the data version.
   void ResetScreenDefaults();
 
-  // All screen filters off with their values at 0; the modes and the filter
-  // screen stay.
+  // All screen filters off with their values at 0; the modes stay.
   void TurnScreenFiltersOff();
 
   void SetFrameFactor(float factor) { frameFactor = factor; }
   float GetFrameFactor() const { return frameFactor; }
 
-  // Save section (built with data/, beside the stream); LoadState reads what
-  // the stream's version holds and returns false (with the overrun flag set)
-  // when the data ends early.
-  void SaveState(SaveStream& stream) const;
-  bool LoadState(SaveStream& stream);
-
   float frameFactor = 1.0f;
+  // Reserved values without a use here, kept only for the save record.
   uint8_t reservedByte1 = 0;
   uint8_t reservedByte2 = 0;
   int32_t playTimeSeconds = 0;
@@ -101,7 +71,9 @@ class Game_System {
   int32_t currentBgsNumber = -1;
   int32_t drawnFramesPerSecond = 0;
   int32_t updateFramesPerSecond = 0;
-  int32_t systemValue0 = 0;
+  // The number of a message's leading "@n" line, taken off when the message
+  // is compiled; events may keep their own values in it too.
+  int32_t messageAtLineNumber = 0;
   int32_t messageWindowX = -1;
   int32_t messageWindowY = -1;
   int32_t choiceWindowX = -1;
@@ -118,7 +90,9 @@ class Game_System {
   int16_t flashColor[3] = {0, 0, 0};  // each channel + 255
   int16_t flashCounter = -1;
   int16_t flashTotal = -1;
-  int32_t systemValue24 = 0;
+  // 1 in a snapshot's record once it holds saved data (written or read
+  // from a file); 0 in the live record. Not saved.
+  int32_t holdsSaveData = 0;
   int32_t frameSkipLevel = 0;
   int32_t defaultFontSize = 22;
   int32_t distantViewNumber = -1;
@@ -175,9 +149,10 @@ class Game_System {
   int32_t bgsLoopValue = 0;
   std::string systemTextA;  // distant-view file text
   std::string systemTextB;  // fog file text
-  std::string systemTextC;
-  std::string systemTextD;
-  std::string systemTextE;
+  // Reserved texts without a use here, kept only for the save record.
+  std::string reservedTextC;
+  std::string reservedTextD;
+  std::string reservedTextE;
   uint8_t mouseCursorShown = 1;
   uint8_t followersFollow = 1;
   int32_t characterDrawValue = 0;
@@ -195,23 +170,14 @@ class Game_System {
   int32_t diagonalPercentY = 100;
   int32_t cameraOffsetX = 0;
   int32_t cameraOffsetY = 0;
-  uint8_t inputFlagA = 1;  // the pad's hat gives directions
-  uint8_t inputFlagB = 1;  // the pad's stick gives directions
+  uint8_t padHatGivesDirections = 1;
+  uint8_t padStickGivesDirections = 1;
   int32_t extendedView = 1;
-  int32_t filterScreen = -1;
   int32_t filtersActive = 0;
   ScreenColorStage filter1;
   ScreenBlurStage blur1;
   ScreenColorStage filter2;
   ScreenBlurStage blur2;
-  OwnedSoftImage mapCaptureSoftImage;
-  OwnedSoftImage screenCaptureSoftImage;
-  int32_t mapCaptureImage = -1;
-  int32_t screenCaptureImage = -1;
-  int32_t mapCaptureWanted = 0;
-  int32_t screenCaptureWanted = 0;
-  int32_t screenCapturedThisFrame = 0;
-  int32_t mapCapturedThisFrame = 0;
   int32_t mapUsesMask = 0;
   int32_t choiceSpacingA = 14;
   int32_t choiceSpacingB = 14;

@@ -1,5 +1,5 @@
-// The scene state's steps that read the System DB: they live with the data so
-// that the scene state itself stays below it.
+#include "data/Game_SceneStateDatabase.h"
+
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/Game_Database.h"
@@ -8,31 +8,32 @@
 namespace {
 
 constexpr int32_t TRANSITION_IMAGE_TYPE = 11;  // System DB type naming the rule images
-constexpr int32_t TRANSITION_RELOAD = -2;
 
 }  // namespace
 
-void Game_SceneState::SetupFileSoundSlots() {
+void SetupFileSoundSlots(Game_SceneState& state) {
   for (int32_t kind = 0; kind < 3; ++kind) {
-    fileSoundFirstSlot[kind] = gSystemDatabase.GetDataCount(kind + 1) - DB_FILE_SOUND_SLOTS;
-    fileSoundCount[kind] = 0;
+    state.fileSounds.firstSlot[kind] = gSystemDatabase.GetDataCount(kind + 1) - DB_FILE_SOUND_SLOTS;
+    state.fileSounds.count[kind] = 0;
   }
 }
 
-void Game_SceneState::SetTransitionImage(int32_t kind, int32_t frames, bool waits) {
-  if (transitionImage >= 1 && transitionImage != transitionRunImage) PlatformDeleteImage(transitionImage);
-  transitionImage = 0;
+void SetTransitionImage(Game_SceneState& state, int32_t kind, int32_t frames, bool waits) {
+  if (state.transition.image >= 1 && state.transition.image != state.transition.runImage)
+    PlatformDeleteImage(state.transition.image);
+  state.transition.image = 0;
   if (kind >= 0) {
-    transitionImageName = gDataPath + gSystemDatabase.GetString(TRANSITION_IMAGE_TYPE, kind, 0);
-    transitionImage = PlatformLoadBlendImage(transitionImageName);
-    transitionFadeOnly = false;
-  } else if (kind == TRANSITION_RELOAD) {
-    if (!transitionImageName.empty()) transitionImage = PlatformLoadBlendImage(transitionImageName);
+    state.transition.imageName = gDataPath + gSystemDatabase.GetString(TRANSITION_IMAGE_TYPE, kind, 0);
+    state.transition.image = PlatformLoadBlendImage(state.transition.imageName);
+    state.transition.fadeOnly = false;
+  } else if (kind == TRANSITION_KIND_RELOAD) {
+    if (!state.transition.imageName.empty())
+      state.transition.image = PlatformLoadBlendImage(state.transition.imageName);
     return;
   } else {
-    transitionImageName.clear();
-    transitionFadeOnly = true;
+    state.transition.imageName.clear();
+    state.transition.fadeOnly = true;
   }
-  transitionFrames = frames;
-  transitionWaits = waits;
+  state.transition.frames = frames;
+  state.transition.waits = waits;
 }

@@ -7,6 +7,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_System.h"
 #include "data/Game_Database.h"
+#include "data/Game_SystemSave.h"
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "data/SaveVersions.h"
@@ -39,9 +40,9 @@ void ReadFirstFields(Game_System& system, SaveFieldReader& read) {
   // The running game keeps its own frame factor and frame-skip level.
   read.SkipInt32();
   read.SkipInt32();
-  for (int32_t* value : {&system.systemValue0, &system.messageWindowX, &system.messageWindowY, &system.choiceWindowX,
-                         &system.choiceWindowY, &system.choiceDecideSe, &system.choiceCursorSe, &system.choiceCancelSe,
-                         &system.nextChoiceCursor}) {
+  for (int32_t* value : {&system.messageAtLineNumber, &system.messageWindowX, &system.messageWindowY,
+                         &system.choiceWindowX, &system.choiceWindowY, &system.choiceDecideSe, &system.choiceCursorSe,
+                         &system.choiceCancelSe, &system.nextChoiceCursor}) {
     read.Int32(*value);
   }
   for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart}) {
@@ -126,9 +127,9 @@ void ReadTextAndViewFields(Game_System& system, SaveFieldReader& read, int16_t v
   }
   if (version >= SAVE_VERSION_FOLLOWERS_FOLLOW) read.Byte(system.followersFollow);
   if (version >= SAVE_VERSION_MORE_SYSTEM_TEXTS) {
-    read.Text16(system.systemTextC);
-    read.Text16(system.systemTextE);
-    read.Text16(system.systemTextD);
+    read.Text16(system.reservedTextC);
+    read.Text16(system.reservedTextE);
+    read.Text16(system.reservedTextD);
   }
   // One field more with each of these versions.
   const struct {
@@ -150,8 +151,8 @@ void ReadTextAndViewFields(Game_System& system, SaveFieldReader& read, int16_t v
   for (const auto& later : laterFields) {
     if (version >= later.since) read.Int32(*later.field);
   }
-  if (version >= SAVE_VERSION_INPUT_FLAG_A) read.Byte(system.inputFlagA);
-  if (version >= SAVE_VERSION_INPUT_FLAG_B) read.Byte(system.inputFlagB);
+  if (version >= SAVE_VERSION_PAD_HAT_DIRECTIONS) read.Byte(system.padHatGivesDirections);
+  if (version >= SAVE_VERSION_PAD_STICK_DIRECTIONS) read.Byte(system.padStickGivesDirections);
 }
 
 // Version 137: the screen filters, both stages' targets and counters first,
@@ -188,77 +189,86 @@ void ReadLanguageAndFonts(Game_System& system, SaveFieldReader& read, bool live)
 
 }  // namespace
 
-void Game_System::SaveState(SaveStream& stream) const {
-  stream.WriteByte(reservedByte1);
-  stream.WriteByte(reservedByte2);
-  stream.WriteInt32(playTimeSeconds);
-  stream.WriteInt32(reservedInt);
-  stream.WriteInt32(SavedSoundNumber(currentBgmNumber, DB_SYSTEM_TYPE_BGM));
-  stream.WriteInt32(SavedSoundNumber(currentBgsNumber, DB_SYSTEM_TYPE_BGS));
-  stream.WriteInt32(std::bit_cast<int32_t>(frameFactor));
-  stream.WriteInt32(frameSkipLevel);
-  for (int32_t value : {systemValue0, messageWindowX, messageWindowY, choiceWindowX, choiceWindowY, choiceDecideSe,
-                        choiceCursorSe, choiceCancelSe, nextChoiceCursor}) {
+void SaveSystemState(const Game_System& system, SaveStream& stream) {
+  stream.WriteByte(system.reservedByte1);
+  stream.WriteByte(system.reservedByte2);
+  stream.WriteInt32(system.playTimeSeconds);
+  stream.WriteInt32(system.reservedInt);
+  stream.WriteInt32(SavedSoundNumber(system.currentBgmNumber, DB_SYSTEM_TYPE_BGM));
+  stream.WriteInt32(SavedSoundNumber(system.currentBgsNumber, DB_SYSTEM_TYPE_BGS));
+  stream.WriteInt32(std::bit_cast<int32_t>(system.frameFactor));
+  stream.WriteInt32(system.frameSkipLevel);
+  for (int32_t value : {system.messageAtLineNumber, system.messageWindowX, system.messageWindowY, system.choiceWindowX,
+                        system.choiceWindowY, system.choiceDecideSe, system.choiceCursorSe, system.choiceCancelSe,
+                        system.nextChoiceCursor}) {
     stream.WriteInt32(value);
   }
-  for (const int16_t* tone : {toneCurrent, toneTarget, toneStart}) {
+  for (const int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart}) {
     for (int channel = 0; channel < 3; ++channel) stream.WriteInt16(tone[channel]);
   }
-  stream.WriteInt16(toneCounter);
-  stream.WriteInt16(toneTotal);
-  for (int16_t channel : flashColor) stream.WriteInt16(channel);
-  stream.WriteInt16(flashCounter);
-  stream.WriteInt16(flashTotal);
-  for (int32_t value : {defaultFontSize, distantViewNumber, distantViewScrollX, distantViewScrollY, fogNumber,
-                        fogScrollX, fogScrollY, fogBlendMode, fogOpacity}) {
-    stream.WriteInt32(value);
-  }
-  stream.WriteByte(moveDuringEvents);
-  stream.WriteInt16(playerShadowNumber);
-  stream.WriteInt32(keyRepeatDelay);
-  stream.WriteInt32(keyRepeatInterval);
-  for (int16_t value : {messageCursorX, messageCursorY, textInputX, textInputY}) stream.WriteInt16(value);
-  for (int32_t value : {messageTextSpeed, stringPictureTextSpeed, messageTextFlag}) stream.WriteInt32(value);
-  stream.WriteByte(choiceWindowOption);
-  for (int32_t value : {scrollLocked, textShadowOffset, windowMouseControl, transitionNumber, transitionFrames}) {
-    stream.WriteInt32(value);
-  }
-  stream.WriteByte(transitionOption);
-  WriteTextList(stream, savedPartyGraphics);
-  stream.WriteInt32(static_cast<int32_t>(followerShadowNumbers.size()));
-  for (int32_t value : followerShadowNumbers) stream.WriteInt32(value);
+  stream.WriteInt16(system.toneCounter);
+  stream.WriteInt16(system.toneTotal);
+  for (int16_t channel : system.flashColor) stream.WriteInt16(channel);
+  stream.WriteInt16(system.flashCounter);
+  stream.WriteInt16(system.flashTotal);
   for (int32_t value :
-       {choiceCursorBlend, distantViewParallax, fogParallax, confirmRepeatInKeyWait, cancelRepeatInKeyWait}) {
+       {system.defaultFontSize, system.distantViewNumber, system.distantViewScrollX, system.distantViewScrollY,
+        system.fogNumber, system.fogScrollX, system.fogScrollY, system.fogBlendMode, system.fogOpacity}) {
+    stream.WriteInt32(value);
+  }
+  stream.WriteByte(system.moveDuringEvents);
+  stream.WriteInt16(system.playerShadowNumber);
+  stream.WriteInt32(system.keyRepeatDelay);
+  stream.WriteInt32(system.keyRepeatInterval);
+  for (int16_t value : {system.messageCursorX, system.messageCursorY, system.textInputX, system.textInputY})
+    stream.WriteInt16(value);
+  for (int32_t value : {system.messageTextSpeed, system.stringPictureTextSpeed, system.messageTextFlag})
+    stream.WriteInt32(value);
+  stream.WriteByte(system.choiceWindowOption);
+  for (int32_t value : {system.scrollLocked, system.textShadowOffset, system.windowMouseControl,
+                        system.transitionNumber, system.transitionFrames}) {
+    stream.WriteInt32(value);
+  }
+  stream.WriteByte(system.transitionOption);
+  WriteTextList(stream, system.savedPartyGraphics);
+  stream.WriteInt32(static_cast<int32_t>(system.followerShadowNumbers.size()));
+  for (int32_t value : system.followerShadowNumbers) stream.WriteInt32(value);
+  for (int32_t value : {system.choiceCursorBlend, system.distantViewParallax, system.fogParallax,
+                        system.confirmRepeatInKeyWait, system.cancelRepeatInKeyWait}) {
     stream.WriteInt32(value);
   }
   for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
-    stream.WriteInt32(keyConfig.keyboardCodes[slot]);
-    stream.WriteInt32(keyConfig.padMasks[slot]);
+    stream.WriteInt32(system.keyConfig.keyboardCodes[slot]);
+    stream.WriteInt32(system.keyConfig.padMasks[slot]);
   }
-  stream.WriteInt16(followerSpacing);
-  stream.WriteString16(messagePrefixText);
-  stream.WriteString16(messageSuffixText);
-  for (int32_t value : {frameCounter, bgmVolumePercent, bgsVolumePercent, seVolumePercent}) stream.WriteInt32(value);
-  stream.WriteString16(bgmFileName);
-  for (int32_t value : {bgmVolume, bgmTempo, bgmLoopValue}) stream.WriteInt32(value);
-  stream.WriteString16(bgsFileName);
-  for (int32_t value : {bgsVolume, bgsTempo, bgsLoopValue}) stream.WriteInt32(value);
-  stream.WriteString16(systemTextA);
-  stream.WriteString16(systemTextB);
-  stream.WriteByte(mouseCursorShown);
-  stream.WriteByte(followersFollow);
-  stream.WriteString16(systemTextC);
-  stream.WriteString16(systemTextE);
-  stream.WriteString16(systemTextD);
-  for (int32_t value : {characterDrawValue, textInputFontKind, routeOverlap, rubyFontSize, bigChipMode,
-                        pictureDrawModeDefault, fontThickness, mapFloatDrawing, noTileLayersInSave, diagonalPercentX,
-                        diagonalPercentY, cameraOffsetX, cameraOffsetY}) {
+  stream.WriteInt16(system.followerSpacing);
+  stream.WriteString16(system.messagePrefixText);
+  stream.WriteString16(system.messageSuffixText);
+  for (int32_t value : {system.frameCounter, system.bgmVolumePercent, system.bgsVolumePercent, system.seVolumePercent})
+    stream.WriteInt32(value);
+  stream.WriteString16(system.bgmFileName);
+  for (int32_t value : {system.bgmVolume, system.bgmTempo, system.bgmLoopValue}) stream.WriteInt32(value);
+  stream.WriteString16(system.bgsFileName);
+  for (int32_t value : {system.bgsVolume, system.bgsTempo, system.bgsLoopValue}) stream.WriteInt32(value);
+  stream.WriteString16(system.systemTextA);
+  stream.WriteString16(system.systemTextB);
+  stream.WriteByte(system.mouseCursorShown);
+  stream.WriteByte(system.followersFollow);
+  stream.WriteString16(system.reservedTextC);
+  stream.WriteString16(system.reservedTextE);
+  stream.WriteString16(system.reservedTextD);
+  for (int32_t value : {system.characterDrawValue, system.textInputFontKind, system.routeOverlap, system.rubyFontSize,
+                        system.bigChipMode, system.pictureDrawModeDefault, system.fontThickness, system.mapFloatDrawing,
+                        system.noTileLayersInSave, system.diagonalPercentX, system.diagonalPercentY,
+                        system.cameraOffsetX, system.cameraOffsetY}) {
     stream.WriteInt32(value);
   }
-  stream.WriteByte(inputFlagA);
-  stream.WriteByte(inputFlagB);
-  for (int32_t value : {extendedView, filtersActive, filter1.mode, filter2.mode}) stream.WriteInt32(value);
-  const std::pair<const ScreenColorStage&, const ScreenBlurStage&> stages[] = {{filter1, blur1}, {filter2, blur2}};
+  stream.WriteByte(system.padHatGivesDirections);
+  stream.WriteByte(system.padStickGivesDirections);
+  for (int32_t value : {system.extendedView, system.filtersActive, system.filter1.mode, system.filter2.mode})
+    stream.WriteInt32(value);
+  const std::pair<const ScreenColorStage&, const ScreenBlurStage&> stages[] = {{system.filter1, system.blur1},
+                                                                               {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.target) stream.WriteInt32(value);
     for (int32_t value : {blur.target, filter.counter, blur.counter}) stream.WriteInt32(value);
@@ -267,21 +277,22 @@ void Game_System::SaveState(SaveStream& stream) const {
     for (int32_t value : filter.start) stream.WriteInt32(value);
     for (int32_t value : {blur.start, filter.total, blur.total}) stream.WriteInt32(value);
   }
-  for (int32_t value : {mapUsesMask, choiceSpacingA, choiceSpacingB, messageLanguage}) stream.WriteInt32(value);
-  stream.WriteString32(systemTextLong);
-  WriteTextList(stream, fontFaceNames);
+  for (int32_t value : {system.mapUsesMask, system.choiceSpacingA, system.choiceSpacingB, system.messageLanguage})
+    stream.WriteInt32(value);
+  stream.WriteString32(system.systemTextLong);
+  WriteTextList(stream, system.fontFaceNames);
 }
 
-bool Game_System::LoadState(SaveStream& stream) {
+bool LoadSystemState(Game_System& system, SaveStream& stream) {
   const int16_t version = stream.Version();
   // Only the live record acts on the platform and the message language; a
   // record read into a save snapshot just holds the values.
-  const bool live = this == &gSystem;
+  const bool live = &system == &gSystem;
   SaveFieldReader read(stream);
-  ReadFirstFields(*this, read);
-  ReadPartyAndSoundFields(*this, read, version);
-  ReadTextAndViewFields(*this, read, version, live);
-  if (version >= SAVE_VERSION_SCREEN_FILTERS) ReadScreenFilters(*this, read);
-  if (version >= SAVE_VERSION_LANGUAGE_AND_FONTS) ReadLanguageAndFonts(*this, read, live);
+  ReadFirstFields(system, read);
+  ReadPartyAndSoundFields(system, read, version);
+  ReadTextAndViewFields(system, read, version, live);
+  if (version >= SAVE_VERSION_SCREEN_FILTERS) ReadScreenFilters(system, read);
+  if (version >= SAVE_VERSION_LANGUAGE_AND_FONTS) ReadLanguageAndFonts(system, read, live);
   return read.Ok();
 }

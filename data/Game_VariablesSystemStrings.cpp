@@ -138,11 +138,11 @@ void Game_Variables::SetSystemString(int32_t n, const std::string& text) {
     case 27: gSystem.messageSuffixText = text; break;
     case 30:
       gSystem.systemTextA = text;
-      gSceneState.distantViewChanged = true;
+      gSceneState.requests.distantViewChanged = true;
       break;
     case 31:
       gSystem.systemTextB = text;
-      gSceneState.fogChanged = true;
+      gSceneState.requests.fogChanged = true;
       break;
     case 51: gSystemStringFree = text; break;
     case SYSTEM_STRING_CLIPBOARD:
@@ -151,7 +151,7 @@ void Game_Variables::SetSystemString(int32_t n, const std::string& text) {
       break;
     case 60:
       gSystem.systemTextLong = text;
-      gSceneState.titleMode = TITLE_UPDATE_CAPTION;
+      gSceneState.requests.titleMode = TITLE_UPDATE_CAPTION;
       break;
     case FONT_FACE_DEFAULT: SetFontFaceSlot(FONT_FACE_DEFAULT_SLOT, text); break;
     default: break;

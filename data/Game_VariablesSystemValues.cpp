@@ -212,7 +212,7 @@ int32_t MusicTempo(int32_t kind) { return gLinks.getMusicTempo != nullptr ? gLin
 int32_t ReadRecordValue(const Game_System& s, int32_t n, bool& found) {
   found = true;
   switch (n) {
-    case 0: return s.systemValue0;
+    case 0: return s.messageAtLineNumber;
     case 1: return s.messageWindowX;
     case 2: return s.messageWindowY;
     case 3: return s.choiceWindowX;
@@ -230,7 +230,7 @@ int32_t ReadRecordValue(const Game_System& s, int32_t n, bool& found) {
     case 17: return s.choiceDecideSe;
     case 18: return s.choiceCursorSe;
     case 19: return s.choiceCancelSe;
-    case 24: return s.systemValue24;
+    case 24: return s.holdsSaveData;
     case 25: return s.lastSaveSlot;
     case 26: return s.choiceSpacingA;
     case 27: return s.choiceSpacingB;
@@ -271,8 +271,8 @@ int32_t ReadRecordValue(const Game_System& s, int32_t n, bool& found) {
     case 130: return s.diagonalPercentY;
     case 131: return s.cameraOffsetX;
     case 132: return s.cameraOffsetY;
-    case 134: return s.inputFlagA;
-    case 135: return s.inputFlagB;
+    case 134: return s.padHatGivesDirections;
+    case 135: return s.padStickGivesDirections;
     case 139: return s.extendedView;
     default: break;
   }
@@ -298,7 +298,7 @@ int32_t ReadLiveValue(int32_t n) {
     case 22: return gSystem.choiceCursorBlend;
     case 23: return gSystem.rubyFontSize;
     case 30: {
-      const int64_t since = static_cast<int64_t>(PlatformGetTimeMs()) - gSceneState.secondStartMs;
+      const int64_t since = static_cast<int64_t>(PlatformGetTimeMs()) - gSceneState.timings.secondStartMs;
       return static_cast<int32_t>(std::min<int64_t>(since, PLAY_MS_MAX));
     }
     case 35: return gLinks.isHeroMoving != nullptr && gLinks.isHeroMoving() ? 1 : 0;
@@ -309,8 +309,8 @@ int32_t ReadLiveValue(int32_t n) {
     case 47: return DownloadRemainingSeconds();
     case 48: return DownloadStatus();
     case 51: return gSceneState.downloadValue;
-    case 69: return gSceneState.cursorLockEnabled;
-    case 70: return gSceneState.cursorLockOn;
+    case 69: return gSceneState.mouseClip.lockEnabled;
+    case 70: return gSceneState.mouseClip.lockOn;
     case 71: return gInputState.mouseX;
     case 72: return gInputState.mouseY;
     case 75: return gSceneState.dateMode;
@@ -353,7 +353,7 @@ int32_t ReadLiveValue(int32_t n) {
 // Writes to the store's record; false for the numbers it does not hold.
 bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
   switch (n) {
-    case 0: s.systemValue0 = value; return true;
+    case 0: s.messageAtLineNumber = value; return true;
     case 1: s.messageWindowX = value == -1 ? ChipSize() / 2 : value; return true;
     case 2: s.messageWindowY = value == -1 ? static_cast<int32_t>(ChipSize() * 9.5) : value; return true;
     case 3: s.choiceWindowX = value == -1 ? ChipSize() * 10 : value; return true;
@@ -381,7 +381,7 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
     case 30: s.playTimeMilliseconds = value; return true;
     case 33:
       s.frameSkipLevel = value;
-      if (gLinks.setSpecMode != nullptr) gLinks.setSpecMode(value);
+      if (gLinks.setDrawingRateLevel != nullptr) gLinks.setDrawingRateLevel(value);
       return true;
     case 36: s.playerShadowNumber = Low16(value); return true;
     case 37: s.followerSpacing = Low16(value); return true;
@@ -420,8 +420,8 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
     case 130: s.diagonalPercentY = std::clamp(value, 0, 10000); return true;
     case 131: s.cameraOffsetX = std::clamp(value, -99999, 99999); return true;
     case 132: s.cameraOffsetY = std::clamp(value, -99999, 99999); return true;
-    case 134: s.inputFlagA = value >= 1 ? 1 : 0; return true;
-    case 135: s.inputFlagB = value >= 1 ? 1 : 0; return true;
+    case 134: s.padHatGivesDirections = value >= 1 ? 1 : 0; return true;
+    case 135: s.padStickGivesDirections = value >= 1 ? 1 : 0; return true;
     case 139: s.extendedView = std::clamp(value, 0, 1); return true;
     default: break;
   }
@@ -447,13 +447,13 @@ void WriteLiveValue(int32_t n, int32_t value, bool liveStore) {
       if (value == -1) RequestDownloadAbort();
       break;
     case 69:
-      gSceneState.cursorLockEnabled = value;
+      gSceneState.mouseClip.lockEnabled = value;
       gSceneState.UpdateMouseClip(-1);
-      gSceneState.titleMode = TITLE_UPDATE_CAPTION;
+      gSceneState.requests.titleMode = TITLE_UPDATE_CAPTION;
       break;
     case 70:
       gSceneState.UpdateMouseClip(value);
-      gSceneState.titleMode = TITLE_UPDATE_CAPTION;
+      gSceneState.requests.titleMode = TITLE_UPDATE_CAPTION;
       break;
     case 71: SetMouse(false, value); break;
     case 72: SetMouse(true, value); break;

@@ -1,5 +1,7 @@
 // The replay section of a save file, read and written beside the other save
 // sections.
+#include "data/InputReplaySave.h"
+
 #include "core/input/InputReplay.h"
 #include "data/SaveStream.h"
 
@@ -10,12 +12,12 @@ constexpr int32_t REPLAY_MIN_ENTRY_BYTES = 2;  // code byte and a one-byte value
 
 }  // namespace
 
-bool InputReplay::SaveState(SaveStream& stream) const {
+bool SaveReplayState(const InputReplay& /*replay*/, SaveStream& stream) {
   stream.WriteByte(0);
   return true;
 }
 
-bool InputReplay::LoadState(SaveStream& stream) {
+bool LoadReplayState(InputReplay& replay, SaveStream& stream) {
   uint8_t flag = 0;
   if (!stream.ReadByte(flag)) return false;
   if (flag != REPLAY_SECTION_HAS_DATA) return true;
@@ -28,16 +30,16 @@ bool InputReplay::LoadState(SaveStream& stream) {
     stream.SetOverrun();
     return false;
   }
-  codes.assign(count, 0);
-  values.assign(count, 0);
+  replay.codes.assign(count, 0);
+  replay.values.assign(count, 0);
   for (int32_t i = 0; i < count; ++i) {
-    if (!stream.ReadByte(codes[i])) return false;
-    if (codes[i] >= REPLAY_CODE_SEED_MARKER) {
-      if (!stream.ReadInt32(values[i])) return false;
+    if (!stream.ReadByte(replay.codes[i])) return false;
+    if (replay.codes[i] >= REPLAY_CODE_SEED_MARKER) {
+      if (!stream.ReadInt32(replay.values[i])) return false;
     } else {
       uint8_t buttons = 0;
       if (!stream.ReadByte(buttons)) return false;
-      values[i] = buttons;
+      replay.values[i] = buttons;
     }
   }
   return true;

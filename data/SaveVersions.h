@@ -74,9 +74,9 @@ inline constexpr int16_t SAVE_VERSION_NO_TILE_LAYERS_FLAG = 131;
 inline constexpr int16_t SAVE_VERSION_CAMERA_OFFSET = 132;
 // A character's opacity offset.
 inline constexpr int16_t SAVE_VERSION_OPACITY_OFFSET = 133;
-// The game system's two input flags.
-inline constexpr int16_t SAVE_VERSION_INPUT_FLAG_A = 134;
-inline constexpr int16_t SAVE_VERSION_INPUT_FLAG_B = 136;
+// Whether the pad's hat and its stick give directions.
+inline constexpr int16_t SAVE_VERSION_PAD_HAT_DIRECTIONS = 134;
+inline constexpr int16_t SAVE_VERSION_PAD_STICK_DIRECTIONS = 136;
 // A picture's movie and filters; the screen filters.
 inline constexpr int16_t SAVE_VERSION_PICTURE_MOVIE = 135;
 inline constexpr int16_t SAVE_VERSION_PICTURE_FILTERS = 137;

@@ -36,7 +36,7 @@ struct SystemValueLinks {
   void (*setFontFace)(int32_t slot, const std::string& name) = nullptr;
   // The application shell: the drawing-rate level, and the reload of every
   // graphic after a switch of the screen mode.
-  void (*setSpecMode)(int32_t level) = nullptr;
+  void (*setDrawingRateLevel)(int32_t level) = nullptr;
   void (*reloadAllGraphics)() = nullptr;
 };
 

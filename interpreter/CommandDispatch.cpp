@@ -245,7 +245,6 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
   WrapAssign(targets[2], *values[1]->cell, source);
 }
 
-
 void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
   const int32_t code = line.ints[0];
   if (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET) {
@@ -348,7 +347,7 @@ bool Game_Interpreter::ExecuteCommands() {
     steps = gCommandStepCount;
   };
   for (;;) {
-    if (gSceneState.reloadPending) {
+    if (gSceneState.requests.reloadPending) {
       publish();
       return true;
     }

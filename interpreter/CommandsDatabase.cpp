@@ -105,30 +105,36 @@ bool ResolveNames(const Game_EventCommand& line, int32_t flags, int32_t slot, bo
   return true;
 }
 
-// Reports negative numbers of a cell address; false when the command ends.
-// Writes show the number itself, reads the location, in the second slot.
-bool CheckCellNumbers(const DbAddress& address, bool write) {
+// The report of a negative type or item number: a write shows the number
+// and the processing location, other commands neither.
+void ReportNegativeNumber(const std::string& message, int32_t number, bool write) {
+  if (write) {
+    ReportErrorAt(message, std::to_string(number), GetProcessingLocation());
+  } else {
+    ReportError(message, "");
+  }
+}
+
+// Negative type and data numbers are reported; false when there was one (the
+// command then stops).
+bool TypeAndDataUsable(const DbAddress& address, bool write = false) {
   bool usable = true;
   if (address.type < 0) {
-    const std::string message = Translated(u"DB操作：タイプ番号がマイナスです！");
-    if (write) {
-      ReportErrorAt(message, std::to_string(address.type), GetProcessingLocation());
-    } else {
-      ReportError(message, "");
-    }
+    ReportNegativeNumber(Translated(u"DB操作：タイプ番号がマイナスです！"), address.type, write);
     usable = false;
   }
   if (address.data < 0) {
     ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), "");
     usable = false;
   }
+  return usable;
+}
+
+// Reports negative numbers of a cell address; false when the command ends.
+bool CheckCellNumbers(const DbAddress& address, bool write) {
+  const bool usable = TypeAndDataUsable(address, write);
   if (address.item < 0) {
-    const std::string message = Translated(u"DB操作：内容番号がマイナスです！");
-    if (write) {
-      ReportErrorAt(message, std::to_string(address.item), GetProcessingLocation());
-    } else {
-      ReportError(message, "");
-    }
+    ReportNegativeNumber(Translated(u"DB操作：内容番号がマイナスです！"), address.item, write);
     return false;
   }
   return usable;
@@ -329,21 +335,6 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
     ReportErrorAt(Translated(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
                   FormatTranslated(u"代入先 %d 代入元 %d", destination, cell), GetProcessingLocation());
   }
-}
-
-// Negative type and data numbers of the file and data commands are reported;
-// false when there was one (the command then stops).
-bool TypeAndDataUsable(const DbAddress& address) {
-  bool usable = true;
-  if (address.type < 0) {
-    ReportError(Translated(u"DB操作：タイプ番号がマイナスです！"), "");
-    usable = false;
-  }
-  if (address.data < 0) {
-    ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", address.data), "");
-    usable = false;
-  }
-  return usable;
 }
 
 void ImportDbCsv(Game_Database& database, const std::string& path, const DbAddress& address, int32_t count) {

@@ -80,27 +80,29 @@ bool Game_Interpreter::ExecuteMovePlace() {
       character->SetPosition(placeX, placeY, full ? (options & 1) : 0);
     }
   } else {
-    if (gSceneState.transferPending || gSceneState.transitionActive) return false;
+    if (gSceneState.requests.transferPending || gSceneState.transition.active) return false;
     if (target == PLACE_REGISTERED_LOCATION) {
       const int32_t location = GetNumber(line.ints.Get(2));
-      gSceneState.transferMapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
-      gSceneState.transferX = ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
-      gSceneState.transferY = ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
+      gSceneState.requests.transferMapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
+      gSceneState.requests.transferX =
+          ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
+      gSceneState.requests.transferY =
+          ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
     } else {
       const bool currentMap = line.ints.Get(4) == PLACE_CURRENT_MAP || fromVariable;
-      gSceneState.transferMapId = currentMap ? GetCurrentMapId() : GetNumber(line.ints.Get(4));
+      gSceneState.requests.transferMapId = currentMap ? GetCurrentMapId() : GetNumber(line.ints.Get(4));
       // Half-tile coordinates stay; tiles are doubled.
       const int64_t factor = full ? 2 - (options & 1) : 2;
-      gSceneState.transferX = ClampToInt32(factor * GetNumber(line.ints.Get(2)));
-      gSceneState.transferY = ClampToInt32(factor * GetNumber(line.ints.Get(3)));
+      gSceneState.requests.transferX = ClampToInt32(factor * GetNumber(line.ints.Get(2)));
+      gSceneState.requests.transferY = ClampToInt32(factor * GetNumber(line.ints.Get(3)));
     }
-    gSceneState.transferPending = true;
-    gSceneState.transferDirection = gPlayer.direction;
+    gSceneState.requests.transferPending = true;
+    gSceneState.requests.transferDirection = gPlayer.direction;
     waitFrames = 1;
   }
   if (!full) return true;
   const int32_t transition = Bits(options, 4, 4);
-  if (transition == TRANSITION_AND_WAIT) gSceneState.transitionWaits = true;
+  if (transition == TRANSITION_AND_WAIT) gSceneState.transition.waits = true;
   // The screen on show is captured and the set transition starts over it,
   // unless a window shows or a transition runs (then the preparation refuses).
   if (transition != TRANSITION_NONE && transition <= TRANSITION_AND_WAIT && PrepareTransition(gSceneState)) {
@@ -138,7 +140,8 @@ bool Game_Interpreter::ExecuteEraseEvent() {
 
 bool Game_Interpreter::ExecuteFreezeMapView() {
   gSystem.mapSceneShown = 0;
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(gSceneState.frozenImage), 1);
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(gSceneState.transition.frozenImage),
+                               1);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
@@ -16,6 +17,7 @@
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 #include "presentation/ScreenTransition.h"
 
@@ -108,7 +110,7 @@ bool Game_Interpreter::ExecuteSetTransition() {
   gSystem.transitionNumber = number;
   gSystem.transitionFrames = frames;
   gSystem.transitionOption = option;
-  gSceneState.SetTransitionImage(number, frames, option != 0);
+  SetTransitionImage(gSceneState, number, frames, option != 0);
   return true;
 }
 
@@ -179,9 +181,9 @@ void Game_Interpreter::ApplyScreenEffect(int32_t kind) {
     gMap.StartZoom(GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)), percent > 0 ? percent : 1,
                    GetNumber(line.ints.Get(2)));
   } else if (kind == SCREEN_EFFECT_FILTERS_OFF) {
-    SetScreenFilter(gSystem, -1, 0, 0, 0, 0);
+    SetScreenFilter(gSystem, gScreenCaptureState, -1, 0, 0, 0, 0);
   } else if (IsScreenFilterEffect(kind)) {
-    SetScreenFilter(gSystem, kind - 10, GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)),
+    SetScreenFilter(gSystem, gScreenCaptureState, kind - 10, GetNumber(line.ints.Get(5)), GetNumber(line.ints.Get(6)),
                     GetNumber(line.ints.Get(7)), GetNumber(line.ints.Get(2)));
   }
 }

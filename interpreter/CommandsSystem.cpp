@@ -127,8 +127,8 @@ void DeleteFile(const std::string& path) {
 }
 
 void AddFrameDelay(int32_t milliseconds) {
-  const int64_t sum = int64_t{gSceneState.pendingDelayMs} + milliseconds;
-  gSceneState.pendingDelayMs = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+  const int64_t sum = int64_t{gSceneState.timings.pendingDelayMs} + milliseconds;
+  gSceneState.timings.pendingDelayMs = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }
 
 // Ends this process and starts the program again with its first arguments,
@@ -212,9 +212,9 @@ void SetBigChip(const std::string& text) {
   gSystem.bigChipValues[SYSTEM_BIG_CHIP_Y][entry] = f2;
   gSystem.bigChipValues[SYSTEM_BIG_CHIP_FRAMES][entry] = std::max(f3, 1);
   gSystem.bigChipValues[SYSTEM_BIG_CHIP_WAIT][entry] = std::max(f4, 1);
-  gSceneState.spriteGraphicsChanged = true;
+  gSceneState.requests.spriteGraphicsChanged = true;
   // The tile drawing loads the chip images again.
-  gSceneState.tileGraphicsChanged = true;
+  gSceneState.requests.tileGraphicsChanged = true;
 }
 
 void CopyByArrow(const std::string& text) {

@@ -43,7 +43,7 @@ int32_t CommandChip(Game_Interpreter& interpreter, int32_t stored) {
 }
 
 void MarkLayerCacheDirty() {
-  if (gSystem.bigChipMode == 1) gSceneState.autoTileCacheInvalid = true;
+  if (gSystem.bigChipMode == 1) gSceneState.requests.autoTileCacheInvalid = true;
 }
 
 // Gives the auto-tile cell at (x, y) of layer the code that its neighbours ask for.
@@ -82,8 +82,8 @@ bool Game_Interpreter::ExecuteSetChipSetting() {
     }
   }
   // Tile priorities come from these settings: the renderer must recompute them.
-  gSceneState.tileGraphicsChanged = true;
-  gSceneState.spriteGraphicsChanged = true;
+  gSceneState.requests.tileGraphicsChanged = true;
+  gSceneState.requests.spriteGraphicsChanged = true;
   return true;
 }
 
@@ -91,8 +91,8 @@ bool Game_Interpreter::ExecuteChangeTileset() {
   const int32_t number = GetNumber(currentCommand->ints.Get(1));
   if (number >= 0 && number < gMap.tileSets.GetCount()) {
     gMap.SelectTileSet(number);
-    gSceneState.tileGraphicsChanged = true;
-    gSceneState.spriteGraphicsChanged = true;
+    gSceneState.requests.tileGraphicsChanged = true;
+    gSceneState.requests.spriteGraphicsChanged = true;
     MarkLayerCacheDirty();
   }
   return true;

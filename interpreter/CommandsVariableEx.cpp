@@ -263,7 +263,7 @@ int32_t CharsetNumber() {
 }
 
 int32_t SoundNumberBelowFileSlots(int32_t number, int32_t kind) {
-  return number < gSceneState.fileSoundFirstSlot[kind] ? number : -1;
+  return number < gSceneState.fileSounds.firstSlot[kind] ? number : -1;
 }
 
 int32_t OtherField(const Game_Interpreter& self, int32_t field);
@@ -318,7 +318,7 @@ int32_t OtherField(const Game_Interpreter& self, int32_t field) {
   const Game_Interpreter* main = FindMainInterpreter();
   const bool mainRuns = main != nullptr && main->IsRunning();
   switch (field) {
-    case 0: return gSceneState.transferPending ? gSceneState.transferMapId : gMap.mapId;
+    case 0: return gSceneState.requests.transferPending ? gSceneState.requests.transferMapId : gMap.mapId;
     case 1: return SoundNumberBelowFileSlots(gSystem.currentBgmNumber, SOUND_KIND_BGM);
     case 2: return SoundNumberBelowFileSlots(gSystem.currentBgsNumber, SOUND_KIND_BGS);
     case 3: return gSoundManager.MusicPositionMs(SOUND_KIND_BGM);

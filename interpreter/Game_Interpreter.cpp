@@ -47,7 +47,7 @@ void Game_Interpreter::TakeChoiceAnswer(int32_t slot, int32_t value) {
 }
 
 const Game_Interpreter* RunningInterpreter() {
-  return static_cast<const Game_Interpreter*>(gSceneState.runningInterpreter);
+  return static_cast<const Game_Interpreter*>(gSceneState.waiters.runningInterpreter);
 }
 
 void Game_Interpreter::Setup(bool autoStartOn) {
@@ -134,7 +134,7 @@ void Game_Interpreter::EndEvent() {
   programCounter = -1;
   loopIndents.clear();
   loopCounters.clear();
-  if (gSceneState.reloadPending) return;
+  if (gSceneState.requests.reloadPending) return;
   if (autoStart && depth == 0 && TurnStartedEventBack(eventId)) eventId = -1;
 }
 

@@ -3,7 +3,7 @@
 // event, or a called page or common event) a frame at a time, with its waits,
 // branch and loop state and its called events as child interpreters.
 //
-// The interpreter that runs now is gSceneState.runningInterpreter (read back
+// The interpreter that runs now is gSceneState.waiters.runningInterpreter (read back
 // through RunningInterpreter()), the reserved common event
 // gSceneState.reservedCommonEvent and the running location gRunningMapEventId,
 // gRunningCommonEventId and gRunningLine.

@@ -72,7 +72,8 @@ void Game_Interpreter::Update() {
       advance = true;
       return;
     }
-    if (gSceneState.transitionActive && (gSceneState.transitionWaits || gSceneState.captureRequested)) return;
+    if (gSceneState.transition.active && (gSceneState.transition.waits || gSceneState.transition.captureRequested))
+      return;
     if (moveWaitTarget != MOVE_WAIT_NONE) {
       if (currentCommand != nullptr && IsCharacterMoveRouteActive(*this, currentCommand->ints.Get(1))) return;
       moveWaitTarget = MOVE_WAIT_NONE;
@@ -101,7 +102,7 @@ void Game_Interpreter::Update() {
 
     PublishLocation();
     RequestMapRefresh();
-    gSceneState.runningInterpreter = this;
+    gSceneState.waiters.runningInterpreter = this;
     if (!ExecuteCommands() || gSceneState.runState < RUN_STATE_RUNNING) return;
     if (gDatabaseReadFault > 0) {
       ReportErrorAt(FormatTranslated(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こうとしました", eventId,

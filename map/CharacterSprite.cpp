@@ -70,7 +70,7 @@ CharacterSprite::CharacterSprite(Game_Character* drawn) : character(drawn) { Dra
 void CharacterSprite::RefreshGraphic() {
   if (character == nullptr) return;
   const Game_Character& c = *character;
-  const bool refreshAll = gSceneState.spriteGraphicsChanged;
+  const bool refreshAll = gSceneState.requests.spriteGraphicsChanged;
   bool reloaded = false;
   if (refreshAll || c.tileGraphic != tileGraphic || c.graphicName != graphicName || c.sheetKind != sheetKind) {
     LoadSheet();

@@ -19,6 +19,7 @@ constexpr int16_t DIR_DOWN_LEFT = 1;
 constexpr int16_t DIR_DOWN = 2;
 constexpr int16_t DIR_DOWN_RIGHT = 3;
 constexpr int16_t DIR_LEFT = 4;
+constexpr int16_t DIR_CENTER = 5;  // the keypad's middle: no direction
 constexpr int16_t DIR_RIGHT = 6;
 constexpr int16_t DIR_UP_LEFT = 7;
 constexpr int16_t DIR_UP = 8;
@@ -104,14 +105,6 @@ class Game_Character {
   // A step that checks touch triggers on the way: the player and the events
   // check theirs first; a character with no triggers of its own just steps.
   virtual bool MoveWithTouch(int32_t dir, bool turnFirst) { return MoveInDirection(dir, turnFirst); }
-  bool MoveDownWithTouch(bool turnFirst);
-  bool MoveLeftWithTouch(bool turnFirst);
-  bool MoveRightWithTouch(bool turnFirst);
-  bool MoveUpWithTouch(bool turnFirst);
-  bool MoveDownLeftWithTouch(bool turnFirst);
-  bool MoveDownRightWithTouch(bool turnFirst);
-  bool MoveUpLeftWithTouch(bool turnFirst);
-  bool MoveUpRightWithTouch(bool turnFirst);
 
   void TurnDown() { Turn(DIR_DOWN); }
   void TurnLeft() { Turn(DIR_LEFT); }

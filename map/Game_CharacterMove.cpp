@@ -110,15 +110,6 @@ bool Game_Character::MoveInDirection(int32_t dir, bool turnFirst) {
   }
 }
 
-bool Game_Character::MoveDownWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN, turnFirst); }
-bool Game_Character::MoveLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_LEFT, turnFirst); }
-bool Game_Character::MoveRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_RIGHT, turnFirst); }
-bool Game_Character::MoveUpWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP, turnFirst); }
-bool Game_Character::MoveDownLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_LEFT, turnFirst); }
-bool Game_Character::MoveDownRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_DOWN_RIGHT, turnFirst); }
-bool Game_Character::MoveUpLeftWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_LEFT, turnFirst); }
-bool Game_Character::MoveUpRightWithTouch(bool turnFirst) { return MoveWithTouch(DIR_UP_RIGHT, turnFirst); }
-
 bool Game_Character::MoveStraight(int32_t dir, bool turnFirst) {
   if (!plainSteps_) BeforeStep(dir);
   if (turnFirst) Turn(dir);

@@ -153,9 +153,9 @@ void Game_Map::ApplyDistantView(int32_t newMapId) const {
   gSystem.distantViewScrollX = number(1);
   gSystem.distantViewScrollY = number(2);
   gSystem.distantViewParallax = number(3);
-  gSceneState.distantViewChanged = true;
+  gSceneState.requests.distantViewChanged = true;
   if (lines[0].empty()) {
-    gSceneState.distantViewChanged = false;
+    gSceneState.requests.distantViewChanged = false;
     gSystem.distantViewNumber = -1;
   }
 }
@@ -201,7 +201,7 @@ void Game_Map::PlayMapSound() {
       const bool nothingToPlay = registered == SOUND_FILE_NOTHING_TO_PLAY &&
                                  (channel.kind == SOUND_KIND_BGM || gSystem.currentBgsNumber == SOUND_BY_FILE);
       if (!nothingToPlay) gSoundManager.Play(channel.kind, registered, MAP_SOUND_FADE_FRAMES, 0, -1);
-      channel.databaseVolume = gSceneState.fileSoundVolume;
+      channel.databaseVolume = gSceneState.fileSounds.volume;
     }
     gSoundManager.SetMusicVolumeNow(channel.kind, channel.databaseVolume);
   }

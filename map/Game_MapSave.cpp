@@ -72,7 +72,7 @@ bool Game_Map::LoadLayers(SaveStream& stream, bool apply, int64_t maxCells) {
   mapData.header.height = height;
   mapData.RebuildLayers();
   // Only the live map asks the after-load step to read its layers again.
-  if (apply) gSceneState.reloadLayersOnReload = first == LAYERS_ABSENT;
+  if (apply) gSceneState.requests.reloadLayersOnReload = first == LAYERS_ABSENT;
   if (first == LAYERS_ABSENT) return true;
   bool firstTaken = false;
   for (std::vector<int32_t>& layer : mapData.layers) {

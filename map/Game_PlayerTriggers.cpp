@@ -19,7 +19,15 @@
 namespace {
 
 constexpr int32_t MOVE_FREQUENCY_TICKS = 20;
-constexpr TriggerKinds CONFIRM_ONLY = {1, 0, 0, 0, 0};
+
+constexpr TriggerKinds OnlyTrigger(int32_t trigger) {
+  TriggerKinds kinds{};
+  kinds[static_cast<size_t>(trigger)] = 1;
+  return kinds;
+}
+
+constexpr TriggerKinds CONFIRM_ONLY = OnlyTrigger(EVENT_TRIGGER_CONFIRM_KEY);
+constexpr TriggerKinds EVENT_TOUCH_ONLY = OnlyTrigger(EVENT_TRIGGER_EVENT_TOUCH);
 
 bool FacesLeft(int32_t dir) { return dir == DIR_DOWN_LEFT || dir == DIR_LEFT || dir == DIR_UP_LEFT; }
 bool FacesUp(int32_t dir) { return dir == DIR_UP_LEFT || dir == DIR_UP || dir == DIR_UP_RIGHT; }
@@ -33,7 +41,7 @@ bool TriggerEnabled(const TriggerKinds& kinds, int32_t trigger) {
 // A transition that holds the game: one that waits, or the first phase of a
 // two-phase one.
 bool TransitionHoldsGame() {
-  return gSceneState.transitionActive && (gSceneState.transitionWaits || gSceneState.captureRequested);
+  return gSceneState.transition.active && (gSceneState.transition.waits || gSceneState.transition.captureRequested);
 }
 
 int32_t KeypadDirection(int32_t dx, int32_t dy) {
@@ -89,7 +97,7 @@ void Game_Player::StepFromInput() {
   if (directions == 8) held = gInputState.dir8Held;
   if (directions == 4) held = gInputState.dir4Held;
   const int32_t dir = AllowedDirection(held);
-  if (dir != 0 && dir != 5) MoveWithTouch(dir, !directionFixed);
+  if (dir != 0 && dir != DIR_CENTER) MoveWithTouch(dir, !directionFixed);
 }
 
 void Game_Player::UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movingAtStart) {
@@ -110,7 +118,7 @@ void Game_Player::UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movin
   if (routeForced) RunMoveRoute();
   CheckPixelMoveTouch();
   if (!CheckMoving() || cellCrossed) {
-    TriggerKinds kinds = {0, 0, 0, 0, 1};
+    TriggerKinds kinds = EVENT_TOUCH_ONLY;
     if (movingAtStart || arrivedFlag || cellCrossed) kinds[EVENT_TRIGGER_PLAYER_TOUCH] = 1;
     CheckEventsAtPosition(kinds);
     arrivedFlag = 0;

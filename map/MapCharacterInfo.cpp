@@ -52,7 +52,7 @@ bool GetNumber(CharacterInfoTarget target, int32_t field, int32_t& value) {
 
 int16_t DirectionOf(int32_t value, bool party, bool eightDirections) {
   const int32_t dir = std::clamp(value, 1, 9);
-  if (dir == 5) return DIR_DOWN;
+  if (dir == DIR_CENTER) return DIR_DOWN;
   if (!eightDirections && dir % 2 == 1) return party ? (dir < 7 ? DIR_DOWN : DIR_UP) : DIR_DOWN;
   return static_cast<int16_t>(dir);
 }
@@ -96,7 +96,7 @@ void SetGraphic(CharacterInfoTarget target, const std::string& name) {
   Game_Character* character = Find(target);
   if (character == nullptr) return;
   character->SetGraphic(name);
-  gSceneState.spriteGraphicsChanged = true;
+  gSceneState.requests.spriteGraphicsChanged = true;
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ int32_t& MapImageLayer::SpeedX() const { return fog_ ? gSystem.fogScrollX : gSys
 int32_t& MapImageLayer::SpeedY() const { return fog_ ? gSystem.fogScrollY : gSystem.distantViewScrollY; }
 int32_t& MapImageLayer::Parallax() const { return fog_ ? gSystem.fogParallax : gSystem.distantViewParallax; }
 std::string& MapImageLayer::FileText() const { return fog_ ? gSystem.systemTextB : gSystem.systemTextA; }
-bool& MapImageLayer::TextChanged() const { return fog_ ? gSceneState.fogChanged : gSceneState.distantViewChanged; }
+bool& MapImageLayer::TextChanged() const {
+  return fog_ ? gSceneState.requests.fogChanged : gSceneState.requests.distantViewChanged;
+}
 
 void MapImageLayer::Init() {
   number = LAYER_NONE;

@@ -59,8 +59,8 @@ void TileMapRenderer::RefreshEmptyCells() {
   const bool moved = window.firstColumn != emptyCellsWindow_.firstColumn ||
                      window.firstRow != emptyCellsWindow_.firstRow ||
                      window.lastColumn != emptyCellsWindow_.lastColumn || window.lastRow != emptyCellsWindow_.lastRow;
-  if (!moved && !gSceneState.autoTileCacheInvalid) return;
-  gSceneState.autoTileCacheInvalid = false;
+  if (!moved && !gSceneState.requests.autoTileCacheInvalid) return;
+  gSceneState.requests.autoTileCacheInvalid = false;
   emptyCellsWindow_ = window;
   const size_t mapHeight = static_cast<size_t>(gMap.GetHeight());
   for (int32_t r = range_.firstRow; r <= range_.lastRow; ++r) {

@@ -244,7 +244,7 @@ void Game_ChoiceWindow::Close() {
   bodyText.sourceText.clear();
   isOpen = 0;
   placed = 0;
-  if (gSceneState.choiceWaitSlot != -1) gSceneState.DeliverChoice(cursor + 2);
+  if (gSceneState.waiters.choiceWaitSlot != -1) gSceneState.DeliverChoice(cursor + 2);
   gSceneState.choiceText.clear();
   gSceneState.SetChoiceWaiter(-1, nullptr);
   gSceneState.windowShowing = false;

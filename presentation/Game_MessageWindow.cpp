@@ -79,7 +79,7 @@ void Game_MessageWindow::Close() {
   cursorShown = 0;
   bodyText.sourceText.clear();
   isOpen = 0;
-  if (gSceneState.messageWaitKind != -1) gSceneState.ReleaseMessageWaiter();
+  if (gSceneState.waiters.messageWaitKind != -1) gSceneState.ReleaseMessageWaiter();
   gSceneState.messageForceClose = false;
   gSceneState.messageText.clear();
   gSceneState.SetMessageWaiter(-1, nullptr);

@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "core/FilesAndPaths.h"
-#include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
-#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenCapture.h"
 
 namespace {
 
@@ -134,11 +133,11 @@ bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& s
   }
   if (source.starts_with("<SCREENSHOT>")) {
     captureSource = PICTURE_CAPTURE_SCREEN;
-    gSystem.screenCaptureWanted = 1;
-    if (CaptureScreen(gSystem, PICTURE_CAPTURE_SCREEN) == 1) ReleasePictureImage("<SCREENSHOT>");
+    gScreenCaptureState.screenCaptureWanted = 1;
+    if (CaptureScreen(gScreenCaptureState, PICTURE_CAPTURE_SCREEN) == 1) ReleasePictureImage("<SCREENSHOT>");
     LoadPictureImage(*this, show.divisionX, show.divisionY, source);
   } else {
-    if (source == "<MAP_SCREENSHOT>") gSystem.mapCaptureWanted = 1;
+    if (source == "<MAP_SCREENSHOT>") gScreenCaptureState.mapCaptureWanted = 1;
     if (!LoadPictureImage(*this, show.divisionX, show.divisionY, source)) return false;
   }
   if (cutActive) {

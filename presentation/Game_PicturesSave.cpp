@@ -5,7 +5,6 @@
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
-#include "core/Game_System.h"
 #include "data/Game_VariablesReport.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
@@ -13,7 +12,7 @@
 #include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
-#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenCapture.h"
 
 namespace {
 
@@ -74,14 +73,14 @@ void Game_Pictures::ReloadImages(int32_t mode) {
   for (Game_Picture& picture : pictures) {
     if (picture.isMovie) picture.movieRestorePending = 1;
   }
-  const int32_t oldMapCapture = gSystem.mapCaptureImage;
-  const int32_t oldScreenCapture = gSystem.screenCaptureImage;
-  CaptureScreen(gSystem, SCREEN_CAPTURE_REBUILD);
+  const int32_t oldMapCapture = gScreenCaptureState.mapCaptureImage;
+  const int32_t oldScreenCapture = gScreenCaptureState.screenCaptureImage;
+  CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_REBUILD);
   ReleasePictureImage("<SCREENSHOT>");
   ReleasePictureImage("<MAP_SCREENSHOT>");
   // Only now that the pictures show the new captures do the old ones go.
-  if (oldMapCapture != gSystem.mapCaptureImage) PlatformDeleteImage(oldMapCapture);
-  if (oldScreenCapture != gSystem.screenCaptureImage) PlatformDeleteImage(oldScreenCapture);
+  if (oldMapCapture != gScreenCaptureState.mapCaptureImage) PlatformDeleteImage(oldMapCapture);
+  if (oldScreenCapture != gScreenCaptureState.screenCaptureImage) PlatformDeleteImage(oldScreenCapture);
   if (mode != 1) {
     gScreenMask.Replay();
     return;

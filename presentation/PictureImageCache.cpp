@@ -11,7 +11,7 @@
 #include "presentation/Game_Picture.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureReports.h"
-#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenCapture.h"
 
 PictureImageCache gPictureImageCache;
 
@@ -51,11 +51,11 @@ int32_t MakeSourceImage(Game_Picture& picture, const std::string& name, bool& ma
     // Only the two capture words name images; any other word is refused.
     if (name == "<SCREENSHOT>") {
       made = true;
-      return ReadCaptureImage(gSystem, SCREEN_CAPTURE_FULL);
+      return ReadCaptureImage(gScreenCaptureState, SCREEN_CAPTURE_FULL);
     }
     if (name == "<MAP_SCREENSHOT>") {
       made = true;
-      return ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP);
+      return ReadCaptureImage(gScreenCaptureState, SCREEN_CAPTURE_MAP);
     }
     return -1;
   }

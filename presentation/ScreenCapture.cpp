@@ -1,13 +1,34 @@
-// Screen captures for pictures: the map scene (kind 1, taken by the frame
-// after the map is drawn) and the whole screen (kind 2, taken when a picture
-// asks). The pixels are kept in soft images, which survive graphics resets
-// and stay packed while unread; the image a picture shows is made from them
-// when first read, since most games never show the map capture taken on
-// every first frame.
-#include "core/Game_System.h"
+// The image a picture shows is made from a capture's kept pixels when first
+// read, since most games never show the map capture taken on every first
+// frame.
+#include "presentation/ScreenCapture.h"
+
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
-#include "presentation/ScreenEffects.h"
+
+ScreenCaptureState gScreenCaptureState;
+
+OwnedSoftImage& OwnedSoftImage::operator=(OwnedSoftImage&& other) noexcept {
+  if (this != &other) {
+    Release();
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+OwnedSoftImage& OwnedSoftImage::operator=(int32_t handle) {
+  if (handle != handle_) Release();
+  handle_ = handle;
+  return *this;
+}
+
+OwnedSoftImage::~OwnedSoftImage() { Release(); }
+
+void OwnedSoftImage::Release() {
+  if (handle_ != -1) PlatformDeleteSoftImage(handle_);
+  handle_ = -1;
+}
 
 namespace {
 
@@ -29,32 +50,37 @@ int32_t ReadImage(const OwnedSoftImage& soft, int32_t& image) {
 
 }  // namespace
 
-int32_t CaptureScreen(Game_System& system, int32_t kind) {
+int32_t CaptureScreen(ScreenCaptureState& captures, int32_t kind) {
   switch (kind) {
     case SCREEN_CAPTURE_MAP:
-      return Capture(system.mapCaptureSoftImage, system.mapCaptureImage, system.mapCaptureWanted,
-                     system.mapCapturedThisFrame);
+      return Capture(captures.mapCaptureSoftImage, captures.mapCaptureImage, captures.mapCaptureWanted,
+                     captures.mapCapturedThisFrame);
     case SCREEN_CAPTURE_FULL:
-      return Capture(system.screenCaptureSoftImage, system.screenCaptureImage, system.screenCaptureWanted,
-                     system.screenCapturedThisFrame);
+      return Capture(captures.screenCaptureSoftImage, captures.screenCaptureImage, captures.screenCaptureWanted,
+                     captures.screenCapturedThisFrame);
     case SCREEN_CAPTURE_REBUILD:
       // After a graphics reset the images already read are made again from the
       // kept pixels; the others wait for their first read as before.
-      if (system.mapCaptureSoftImage != -1 && system.mapCaptureImage != -1) {
-        system.mapCaptureImage = PlatformCreateImageFromSoftImage(system.mapCaptureSoftImage);
+      if (captures.mapCaptureSoftImage != -1 && captures.mapCaptureImage != -1) {
+        captures.mapCaptureImage = PlatformCreateImageFromSoftImage(captures.mapCaptureSoftImage);
       }
-      if (system.screenCaptureSoftImage != -1 && system.screenCaptureImage != -1) {
-        system.screenCaptureImage = PlatformCreateImageFromSoftImage(system.screenCaptureSoftImage);
+      if (captures.screenCaptureSoftImage != -1 && captures.screenCaptureImage != -1) {
+        captures.screenCaptureImage = PlatformCreateImageFromSoftImage(captures.screenCaptureSoftImage);
       }
       return 0;
     default: return 0;
   }
 }
 
-int32_t ReadCaptureImage(Game_System& system, int32_t kind) {
+int32_t ReadCaptureImage(ScreenCaptureState& captures, int32_t kind) {
   switch (kind) {
-    case SCREEN_CAPTURE_MAP: return ReadImage(system.mapCaptureSoftImage, system.mapCaptureImage);
-    case SCREEN_CAPTURE_FULL: return ReadImage(system.screenCaptureSoftImage, system.screenCaptureImage);
+    case SCREEN_CAPTURE_MAP: return ReadImage(captures.mapCaptureSoftImage, captures.mapCaptureImage);
+    case SCREEN_CAPTURE_FULL: return ReadImage(captures.screenCaptureSoftImage, captures.screenCaptureImage);
     default: return -1;
   }
+}
+
+void StartCaptureFrame(ScreenCaptureState& captures) {
+  captures.mapCapturedThisFrame = 0;
+  captures.screenCapturedThisFrame = 0;
 }

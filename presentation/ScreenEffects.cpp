@@ -65,8 +65,6 @@ void UpdateScreenEffects(Game_System& system) {
       *counter = std::max(0, *counter - 1);
     }
   }
-  system.mapCapturedThisFrame = 0;
-  system.screenCapturedThisFrame = 0;
 }
 
 void DimByColorTone(const Game_System& system, int32_t* brightness) {

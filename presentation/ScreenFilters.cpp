@@ -6,6 +6,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 
 namespace {
@@ -80,12 +81,14 @@ void ApplyBlur(int32_t screen, const ScreenBlurStage& stage) {
 
 // Without a filter screen (the platform failed to make one) the frame goes
 // to the back buffer unfiltered.
-bool IsFiltering(const Game_System& system) { return system.filtersActive == 1 && system.filterScreen != -1; }
+bool IsFiltering(const Game_System& system, const ScreenCaptureState& captures) {
+  return system.filtersActive == 1 && captures.filterScreen != -1;
+}
 
 }  // namespace
 
-void SetScreenFilter(Game_System& system, int32_t kind, int32_t value1, int32_t value2, int32_t value3,
-                     int32_t frames) {
+void SetScreenFilter(Game_System& system, ScreenCaptureState& captures, int32_t kind, int32_t value1, int32_t value2,
+                     int32_t value3, int32_t frames) {
   if (kind == FILTER_KIND_OFF) {
     // The filter screen stays for the next time.
     system.TurnScreenFiltersOff();
@@ -104,31 +107,31 @@ void SetScreenFilter(Game_System& system, int32_t kind, int32_t value1, int32_t 
     case FILTER_KIND_STAGE2_BLUR: StartBlur(system.blur2, value1, frames); break;
     default: break;  // the filters only go on with the values they hold
   }
-  EnsureFilterScreen(system);
+  EnsureFilterScreen(captures);
   system.filtersActive = 1;
 }
 
-void EnsureFilterScreen(Game_System& system) {
-  if (system.filterScreen == -1) system.filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
+void EnsureFilterScreen(ScreenCaptureState& captures) {
+  if (captures.filterScreen == -1) captures.filterScreen = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
 }
 
-void BeginScreenFilters(const Game_System& system) {
-  PlatformSetDrawScreen(IsFiltering(system) ? system.filterScreen : DRAW_SCREEN_BACK);
+void BeginScreenFilters(const Game_System& system, const ScreenCaptureState& captures) {
+  PlatformSetDrawScreen(IsFiltering(system, captures) ? captures.filterScreen : DRAW_SCREEN_BACK);
 }
 
-void ApplyFirstFilterStage(const Game_System& system) {
-  if (!IsFiltering(system)) return;
-  ApplyColor(system.filterScreen, system.filter1);
-  ApplyBlur(system.filterScreen, system.blur1);
+void ApplyFirstFilterStage(const Game_System& system, const ScreenCaptureState& captures) {
+  if (!IsFiltering(system, captures)) return;
+  ApplyColor(captures.filterScreen, system.filter1);
+  ApplyBlur(captures.filterScreen, system.blur1);
 }
 
-void FinishScreenFilters(const Game_System& system) {
-  if (!IsFiltering(system)) return;
-  ApplyColor(system.filterScreen, system.filter2);
-  ApplyBlur(system.filterScreen, system.blur2);
+void FinishScreenFilters(const Game_System& system, const ScreenCaptureState& captures) {
+  if (!IsFiltering(system, captures)) return;
+  ApplyColor(captures.filterScreen, system.filter2);
+  ApplyBlur(captures.filterScreen, system.blur2);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   // The frame's last blend state must not fade the finished frame.
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
-  PlatformDrawImage(0, 0, system.filterScreen, 0);
+  PlatformDrawImage(0, 0, captures.filterScreen, 0);
 }

@@ -10,19 +10,19 @@ constexpr int32_t TRANSITION_BORDER_RANGE = 64;
 
 // The second phase fades the cleared screen into the newly drawn scene.
 void StartSecondPhase(Game_SceneState& state) {
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.captureImage));
-  state.captureRequested = false;
-  state.screenFrozen = false;
-  state.transitionTimer = state.transitionTotal;
-  state.transitionRemaining = state.transitionTotal;
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.transition.captureImage));
+  state.transition.captureRequested = false;
+  state.transition.screenFrozen = false;
+  state.transition.timer = state.transition.total;
+  state.transition.remaining = state.transition.total;
 }
 
 void EndTransition(Game_SceneState& state) {
-  state.transitionActive = false;
-  state.transitionRunFadeOnly = -1;
-  if (state.transitionRunImage != state.transitionImage) {
-    PlatformDeleteImage(state.transitionRunImage);
-    state.transitionRunImage = -1;
+  state.transition.active = false;
+  state.transition.runFadeOnly = -1;
+  if (state.transition.runImage != state.transition.image) {
+    PlatformDeleteImage(state.transition.runImage);
+    state.transition.runImage = -1;
   }
 }
 
@@ -38,68 +38,68 @@ int32_t TakeScreenImage(int32_t& image) {
 }
 
 void RemakeScreenGraphics(Game_SceneState& state) {
-  PlatformDeleteImage(state.captureImage);
-  PlatformDeleteImage(state.frozenImage);
+  PlatformDeleteImage(state.transition.captureImage);
+  PlatformDeleteImage(state.transition.frozenImage);
   state.reservedCommonEvent = -1;
-  state.captureImage = -1;
-  state.frozenImage = -1;
+  state.transition.captureImage = -1;
+  state.transition.frozenImage = -1;
 }
 
 void ReleaseScreenGraphics(Game_SceneState& state) {
-  PlatformDeleteImage(state.captureImage);
-  PlatformDeleteImage(state.frozenImage);
-  if (state.transitionRunImage >= 1 && state.transitionRunImage != state.transitionImage) {
-    PlatformDeleteImage(state.transitionRunImage);
+  PlatformDeleteImage(state.transition.captureImage);
+  PlatformDeleteImage(state.transition.frozenImage);
+  if (state.transition.runImage >= 1 && state.transition.runImage != state.transition.image) {
+    PlatformDeleteImage(state.transition.runImage);
   }
-  if (state.transitionImage >= 1) PlatformDeleteImage(state.transitionImage);
-  state.captureImage = -1;
-  state.frozenImage = -1;
-  state.transitionImage = 0;
-  state.transitionRunImage = -1;
+  if (state.transition.image >= 1) PlatformDeleteImage(state.transition.image);
+  state.transition.captureImage = -1;
+  state.transition.frozenImage = -1;
+  state.transition.image = 0;
+  state.transition.runImage = -1;
 }
 
 bool PrepareTransition(Game_SceneState& state) {
-  if (state.windowShowing || state.transitionActive) return false;
-  state.screenFrozen = true;
-  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.captureImage), 1);
+  if (state.windowShowing || state.transition.active) return false;
+  state.transition.screenFrozen = true;
+  PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, TakeScreenImage(state.transition.captureImage), 1);
   return true;
 }
 
 bool StartTransition(Game_SceneState& state) {
   // A refused preparation (a window shows) starts from the capture already held.
-  if (!state.screenFrozen) PrepareTransition(state);
-  if (state.transitionActive) return false;
+  if (!state.transition.screenFrozen) PrepareTransition(state);
+  if (state.transition.active) return false;
   BeginTransition(state);
   return true;
 }
 
 void BeginTransition(Game_SceneState& state) {
-  state.screenFrozen = false;
-  state.transitionActive = true;
-  state.transitionTimer = state.transitionFrames;
-  if (state.transitionRunImage != state.transitionImage) PlatformDeleteImage(state.transitionRunImage);
-  state.transitionRunFadeOnly = state.transitionFadeOnly ? 1 : 0;
-  state.transitionRunImage = state.transitionImage;
-  state.transitionRemaining = state.transitionFrames;
-  state.transitionTotal = state.transitionFrames;
+  state.transition.screenFrozen = false;
+  state.transition.active = true;
+  state.transition.timer = state.transition.frames;
+  if (state.transition.runImage != state.transition.image) PlatformDeleteImage(state.transition.runImage);
+  state.transition.runFadeOnly = state.transition.fadeOnly ? 1 : 0;
+  state.transition.runImage = state.transition.image;
+  state.transition.remaining = state.transition.frames;
+  state.transition.total = state.transition.frames;
 }
 
 void DrawTransition(Game_SceneState& state) {
-  if (!state.transitionActive) return;
+  if (!state.transition.active) return;
   PlatformSetDrawBright(255, 255, 255);
-  if (state.transitionRemaining >= 0 && state.transitionTotal > 0) {
-    const int32_t shown = state.transitionRemaining * 255 / state.transitionTotal;
-    if (state.transitionRunFadeOnly == 1) {
+  if (state.transition.remaining >= 0 && state.transition.total > 0) {
+    const int32_t shown = state.transition.remaining * 255 / state.transition.total;
+    if (state.transition.runFadeOnly == 1) {
       PlatformSetBlendMode(BLEND_MODE_ALPHA, shown);
-      PlatformDrawImage(0, 0, TakeScreenImage(state.captureImage), 0);
+      PlatformDrawImage(0, 0, TakeScreenImage(state.transition.captureImage), 0);
     } else {
       PlatformSetBlendMode(BLEND_MODE_ALPHA, 255);
-      PlatformDrawImageBlended(0, 0, TakeScreenImage(state.captureImage), 0, state.transitionRunImage, 255 - shown,
-                               TRANSITION_BORDER_RANGE);
+      PlatformDrawImageBlended(0, 0, TakeScreenImage(state.transition.captureImage), 0, state.transition.runImage,
+                               255 - shown, TRANSITION_BORDER_RANGE);
     }
     return;
   }
-  if (state.captureRequested) {
+  if (state.transition.captureRequested) {
     StartSecondPhase(state);
     return;
   }
@@ -108,5 +108,5 @@ void DrawTransition(Game_SceneState& state) {
 
 void DrawCapturedScreen(Game_SceneState& state) {
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformDrawImage(0, 0, TakeScreenImage(state.frozenImage), 0);
+  PlatformDrawImage(0, 0, TakeScreenImage(state.transition.frozenImage), 0);
 }

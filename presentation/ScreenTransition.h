@@ -2,7 +2,7 @@
 // Screen transitions and the frozen still, over the scene state's transition
 // fields and its two screen-size images: the capture a transition starts
 // from and the frozen map view. (The transition image itself is chosen by
-// Game_SceneState::SetTransitionImage.)
+// SetTransitionImage, data/Game_SceneStateDatabase.h.)
 #include <cstdint>
 
 class Game_SceneState;

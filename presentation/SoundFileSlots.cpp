@@ -96,10 +96,10 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
     Reset();
     return SOUND_FILE_NOTHING_TO_PLAY;
   }
-  gSceneState.fileSoundVolume = volume;
+  gSceneState.fileSounds.volume = volume;
   const int32_t next =
-      ((gSceneState.fileSoundCount[kind] % DB_FILE_SOUND_SLOTS) + DB_FILE_SOUND_SLOTS) % DB_FILE_SOUND_SLOTS;
-  const int32_t first = gSceneState.fileSoundFirstSlot[kind];
+      ((gSceneState.fileSounds.count[kind] % DB_FILE_SOUND_SLOTS) + DB_FILE_SOUND_SLOTS) % DB_FILE_SOUND_SLOTS;
+  const int32_t first = gSceneState.fileSounds.firstSlot[kind];
   // A type with fewer data than file slots has none to lend.
   if (first < 0) return -1;
   const int32_t slot = first + next;
@@ -143,7 +143,7 @@ int32_t SoundManager::PlayFile(int32_t kind, int32_t fadeFrames, int32_t loopSta
   gSystemDatabase.SetNumber(type, slot, ITEM_TEMPO, tempo);
   if (kind != SOUND_KIND_SE) gSystemDatabase.SetNumber(type, slot, ITEM_LOOP, loopStart);
   gSystemDatabase.SetString(type, first + (next + DB_FILE_SOUND_SLOTS - 1) % DB_FILE_SOUND_SLOTS, ITEM_FILE, "");
-  gSceneState.fileSoundCount[kind] = (next + 1) % DB_FILE_SOUND_SLOTS;
+  gSceneState.fileSounds.count[kind] = (next + 1) % DB_FILE_SOUND_SLOTS;
   return slot;
 }
 

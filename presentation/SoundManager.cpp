@@ -21,7 +21,7 @@ bool SoundManager::SoundOn(int32_t kind) const {
 }
 
 bool SoundManager::IsFileSlot(int32_t kind, int32_t number) const {
-  return number >= gSceneState.fileSoundFirstSlot[kind];
+  return number >= gSceneState.fileSounds.firstSlot[kind];
 }
 
 int32_t SoundManager::PlatformVolume(int32_t percent) const {

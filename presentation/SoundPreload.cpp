@@ -84,7 +84,7 @@ void SoundManager::PrepareDatabaseSounds() {
   databaseSoundsPrepared = true;
   if (bgmKinds.empty()) ResizeTables();
   const int32_t end =
-      std::min(gSceneState.fileSoundFirstSlot[SOUND_KIND_BGM], gSystemDatabase.GetDataCount(TypeOf(SOUND_KIND_BGM)));
+      std::min(gSceneState.fileSounds.firstSlot[SOUND_KIND_BGM], gSystemDatabase.GetDataCount(TypeOf(SOUND_KIND_BGM)));
   for (int32_t number = 0; number < end; ++number) {
     const std::string name = ItemText(SOUND_KIND_BGM, number, ITEM_FILE);
     if (!NamesMidi(name)) continue;

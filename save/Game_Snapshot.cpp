@@ -1,6 +1,9 @@
 #include "save/Game_Snapshot.h"
 
+#include "data/Game_SystemSave.h"
+#include "data/InputReplaySave.h"
 #include "data/SaveStream.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 #include "save/OldTextCodes.h"
 
@@ -8,7 +11,7 @@ Game_Snapshot::Game_Snapshot() {
   map.Reset();
   pictures.Reset(false);
   DetachFromLiveGame();
-  system.systemValue24 = 0;
+  system.holdsSaveData = 0;
 }
 
 Game_Snapshot::Game_Snapshot(const Game_Snapshot& other)
@@ -35,11 +38,7 @@ Game_Snapshot& Game_Snapshot::operator=(const Game_Snapshot& other) {
   return *this;
 }
 
-void Game_Snapshot::DetachFromLiveGame() {
-  // The filter screen is the live game's image; a copy only holds values.
-  system.filterScreen = -1;
-  variables.system = &system;
-}
+void Game_Snapshot::DetachFromLiveGame() { variables.system = &system; }
 
 void Game_Snapshot::CaptureLiveGame() {
   variables = gVariables;
@@ -53,13 +52,13 @@ void Game_Snapshot::CaptureLiveGame() {
 
 bool Game_Snapshot::WriteSections(SaveStream& stream) {
   map.SaveState(stream, system);
-  system.SaveState(stream);
+  SaveSystemState(system, stream);
   variables.SaveState(stream);
   player.SaveState(stream);
   const bool picturesWritten = pictures.SaveState(stream);
   variableDatabase.SaveState(stream);
-  replay.SaveState(stream);
-  system.systemValue24 = 1;
+  SaveReplayState(replay, stream);
+  system.holdsSaveData = 1;
   return picturesWritten && !stream.HasOverrun();
 }
 
@@ -69,12 +68,12 @@ void Game_Snapshot::ReadSections(SaveStream& stream) {
   // Each reader stops at the first value past the end; the later ones then
   // stop at once, and the overrun flag tells the caller.
   map.LoadState(stream, false);
-  system.LoadState(stream);
+  LoadSystemState(system, stream);
   variables.LoadState(stream, false);
   player.LoadState(stream);
   pictures.LoadState(stream, false);
   variableDatabase.LoadState(stream);
-  replay.LoadState(stream);
+  LoadReplayState(replay, stream);
   variables.system = &system;
   UpgradeSavedTextCodes(stream.Version(), variables, system);
 }
@@ -83,9 +82,9 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   // A checked file ends no section early: a map that fails here could not be
   // set up and has ended the run, so nothing after it is read.
   if (!gMap.LoadState(stream, true)) return;
-  gSystem.LoadState(stream);
+  LoadSystemState(gSystem, stream);
   // Filters that were on draw through their screen from the first frame.
-  if (gSystem.filtersActive == 1) EnsureFilterScreen(gSystem);
+  if (gSystem.filtersActive == 1) EnsureFilterScreen(gScreenCaptureState);
   // A replay plays on with the seed it recorded.
   gVariables.LoadState(stream, !gReplayPlaying);
   gPlayer.LoadState(stream);
@@ -93,7 +92,7 @@ void ReadSectionsIntoLiveGame(SaveStream& stream) {
   // The reset read the databases again; definitions it found came from the
   // same file the section would read them from.
   gVariableDatabase.LoadState(stream, !gVariableDatabase.typeDefs.empty());
-  gInputReplay.LoadState(stream);
+  LoadReplayState(gInputReplay, stream);
   gVariables.system = &gSystem;
   UpgradeSavedTextCodes(stream.Version(), gVariables, gSystem);
 }

@@ -48,7 +48,7 @@ class Game_Snapshot {
   InputReplay replay;
 
  private:
-  // Drops what only the live game may hold and links the variables here.
+  // Points the variables at this snapshot's own system record, not the live one.
   void DetachFromLiveGame();
 };
 

@@ -9,9 +9,11 @@
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "data/Game_Database.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformImage.h"
 #include "presentation/FontCache.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/SoundManager.h"
 #include "save/Game_Snapshot.h"
 #include "save/SaveManager.h"
@@ -29,6 +31,7 @@ void ResetLiveGame(const LiveLoadSteps& steps) {
   gFontCache.Clear();
   LoadIconImages();
   gSystem = Game_System();
+  gScreenCaptureState = ScreenCaptureState();
   gVariables = Game_Variables();
   gPlayer = Game_Player();
   gVariableDatabase = Game_Database();
@@ -48,14 +51,14 @@ void LoadIntoLiveGame(std::vector<uint8_t> file, int32_t sectionsStart, int16_t 
   SaveStream stream;
   stream.StartReading(std::move(file), sectionsStart, version);
   stream.textIsUtf8 = textIsUtf8;
-  gSceneState.runningInterpreter = nullptr;
+  gSceneState.waiters.runningInterpreter = nullptr;
   ReadSectionsIntoLiveGame(stream);
   gMap.refreshRequested = 1;
   gPlayer.extraBytes[0] = static_cast<uint8_t>(gSystem.playerShadowNumber & 0xFF);
-  gSceneState.SetTransitionImage(gSystem.transitionNumber, gSystem.transitionFrames, gSystem.transitionOption != 0);
+  SetTransitionImage(gSceneState, gSystem.transitionNumber, gSystem.transitionFrames, gSystem.transitionOption != 0);
   const std::vector<std::string> faces = gSystem.fontFaceNames;
   for (size_t slot = 0; slot < faces.size(); ++slot) SetFontFace(static_cast<int32_t>(slot), faces[slot]);
-  if (!gTestPlay) gSceneState.titleMode = -10;
+  if (!gTestPlay) gSceneState.requests.titleMode = -10;
   // The next frame runs the after-load step (music, layers, one map update).
-  gSceneState.reloadPending = true;
+  gSceneState.requests.reloadPending = true;
 }

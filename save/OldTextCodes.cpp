@@ -11,8 +11,8 @@ void UpgradeSavedTextCodes(int16_t saveVersion, Game_Variables& variables, Game_
   for (auto& texts : variables.commonSelfStrings) {
     for (std::string& text : texts) text = UpgradeTextCodes(std::move(text));
   }
-  for (std::string* text :
-       {&system.systemTextA, &system.systemTextB, &system.systemTextC, &system.systemTextD, &system.systemTextE}) {
+  for (std::string* text : {&system.systemTextA, &system.systemTextB, &system.reservedTextC, &system.reservedTextD,
+                            &system.reservedTextE}) {
     *text = UpgradeTextCodes(std::move(*text));
   }
 }

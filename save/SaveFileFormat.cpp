@@ -95,7 +95,7 @@ SaveBodyResult ReadSaveBody(const std::vector<uint8_t>& file, const std::string&
   if (!stream.ReadByte(closing)) return SaveBodyResult::SAVE_BODY_SHORT;
   if (closing != SAVE_BODY_MARK) return SaveBodyResult::SAVE_BODY_BROKEN;
   info.end = stream.Position();
-  snapshot.system.systemValue24 = 1;
+  snapshot.system.holdsSaveData = 1;
   return SaveBodyResult::SAVE_BODY_OK;
 }
 

@@ -5,7 +5,8 @@
 # through a hook it declares. Every include is resolved to a file as the
 # compiler finds it (the including file's folder, then the project root) and
 # ranked by that file's folder. A project header is included in quotes and
-# never by climbing ("../"); angle brackets are for outside headers, and only
+# never by climbing ("../"), and only .h files are included (the includes of
+# other files are not read); angle brackets are for outside headers, and only
 # platform/ includes through a macro (FreeType names its headers so).
 # tools/, tests/ and bench/ are not checked; production includes none of them.
 # Usage: check_layers.sh [ROOT] (the project by default).
@@ -78,6 +79,7 @@ done
       folder = file; sub(/\/[^\/]*$/, "", folder)
       if ((folder "/" path) in known) path = folder "/" path
       else if (!(path in known)) { refuse("includes \"" header "\", which is no file of the project"); next }
+      if (path !~ /\.h$/) { refuse("includes " path ", which is no .h file: its own includes would go unchecked"); next }
       if (rank(path) > rank(file)) refuse("includes " path " from a higher layer")
     }
     END { exit bad }'

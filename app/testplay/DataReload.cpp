@@ -48,6 +48,6 @@ void ReloadEditedDataWithNotice() {
   ShowReloadNotice();
   gMap.ReloadEditedGameData();
   PlatformSetDefaultFontSize(gSystem.defaultFontSize);
-  gSceneState.reloadPending = true;
-  gSceneState.clearScreenOnReload = 1;
+  gSceneState.requests.reloadPending = true;
+  gSceneState.requests.clearScreenOnReload = 1;
 }

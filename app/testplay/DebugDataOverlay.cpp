@@ -126,7 +126,7 @@ std::vector<std::string> ListLoadedSoundNames() {
   std::vector<std::string> names;
   for (int32_t kind = SOUND_KIND_BGM; kind <= SOUND_KIND_SE; ++kind) {
     for (const auto& [number, handle] : gSoundManager.HandlesByNumber(kind)) {
-      if (number >= gSceneState.fileSoundFirstSlot[kind] || handle == 0) continue;
+      if (number >= gSceneState.fileSounds.firstSlot[kind] || handle == 0) continue;
       names.push_back(gSystemDatabase.GetString(kind + 1, number, 0));
     }
   }

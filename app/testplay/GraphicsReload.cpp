@@ -4,6 +4,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "platform/PlatformFile.h"
 #include "presentation/FontCache.h"
 #include "presentation/Game_Pictures.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int32_t RELOAD_INTO_HANDLES = 0;
 constexpr int32_t RELOAD_NEW_HANDLES = 1;
 // The transition kind that reloads the current transition image.
-constexpr int32_t TRANSITION_RELOAD_CURRENT = -2;
 
 Game_Scene* gReloadScene = nullptr;
 
@@ -29,9 +29,9 @@ void ReloadGraphics(int32_t mode) {
   LoadIconImages();
   gPictures.ReloadImages(mode);
   RemakeScreenGraphics(gSceneState);
-  gSceneState.SetTransitionImage(TRANSITION_RELOAD_CURRENT, 0, false);
+  SetTransitionImage(gSceneState, TRANSITION_KIND_RELOAD, 0, false);
   // The tile graphics are built again by the next update.
-  gSceneState.tileGraphicsChanged = true;
+  gSceneState.requests.tileGraphicsChanged = true;
 }
 
 }  // namespace

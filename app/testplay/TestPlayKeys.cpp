@@ -51,7 +51,7 @@ void ResetToTitle() {
   gPictures.Reset(true);
   LoadIconImages();
   gSceneState.runState = RUN_STATE_RESET;
-  gSceneState.reloadPending = true;
+  gSceneState.requests.reloadPending = true;
 }
 
 bool CaptureKeyWanted() {
@@ -110,15 +110,15 @@ void TakeScreenshot() {
   const char* headline = saved ? MessageCatalogue::Translate(u"スクリーンショットを撮影しました")
                                : MessageCatalogue::Translate(u"スクリーンショットの保存に失敗しました.");
   ShowScreenshotNotice(headline, name);
-  gSceneState.titleMode = TITLE_MODE_REBUILD;
+  gSceneState.requests.titleMode = TITLE_MODE_REBUILD;
 }
 
 // F9: the cursor lock, when the game allows it, and in test play the
 // variable viewer either way.
 void ToggleCursorLockAndShowViewer() {
-  if (gSceneState.cursorLockEnabled != 0) {
-    gSceneState.UpdateMouseClip(1 - gSceneState.cursorLockOn);
-    gSceneState.titleMode = TITLE_MODE_REBUILD;
+  if (gSceneState.mouseClip.lockEnabled != 0) {
+    gSceneState.UpdateMouseClip(1 - gSceneState.mouseClip.lockOn);
+    gSceneState.requests.titleMode = TITLE_MODE_REBUILD;
   }
   ShowVariableViewer(true);
 }
@@ -153,12 +153,12 @@ void HandleTestPlayKeys() {
   }
   if (input.f4.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_WINDOW_SIZE_KEY)) CycleWindowSize();
   if (input.f5.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_SPEED_KEY)) {
-    SetSpecMode((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
+    SetDrawingRateLevel((gSystem.frameSkipLevel + 1) % SPEED_LEVEL_COUNT);
   }
   // C's remainder keeps the sign: a pending rebuild (-10) becomes -1, which
   // leaves the caption alone until the next press.
   if (input.f8.pressed && BasicDataAllows(BASIC_OPTION_ALLOW_INFO_KEY)) {
-    gSceneState.titleMode = (gSceneState.titleMode + 1) % 2;
+    gSceneState.requests.titleMode = (gSceneState.requests.titleMode + 1) % 2;
   }
   if (input.f7.pressed) ShowPictureDetails();
   if (input.f9.pressed) ToggleCursorLockAndShowViewer();

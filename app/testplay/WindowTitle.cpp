@@ -69,11 +69,11 @@ int32_t LargestStepCount() {
 
 void ShowFrameRateCaption(int32_t mouseX, int32_t mouseY) {
   FrameRateCaptionValues values;
-  values.updateUs =
-      std::max<int64_t>(0, *std::max_element(std::begin(gSceneState.updateTimeUs), std::end(gSceneState.updateTimeUs)));
+  values.updateUs = std::max<int64_t>(
+      0, *std::max_element(std::begin(gSceneState.timings.updateTimeUs), std::end(gSceneState.timings.updateTimeUs)));
   values.steps = LargestStepCount();
   values.drawnRate = gDrawnFrameRate;
-  values.drawUs = gSceneState.drawTimeUs;
+  values.drawUs = gSceneState.timings.drawTimeUs;
   values.skipLevel = gSystem.frameSkipLevel;
   values.measuredRate = CountFrames(false);
   values.mouseX = mouseX;
@@ -87,12 +87,12 @@ void ShowFrameRateCaption(int32_t mouseX, int32_t mouseY) {
 void ShowInfoCaption() {
   const int32_t measured = CountFrames(false);
   const int32_t level = gSystem.frameSkipLevel;
-  if (gSceneState.titleMode == gTitle.previousMode && gDrawnFrameRate == gTitle.shownDrawnRate &&
+  if (gSceneState.requests.titleMode == gTitle.previousMode && gDrawnFrameRate == gTitle.shownDrawnRate &&
       measured == gTitle.shownMeasuredRate && level == gTitle.shownLevel) {
     return;
   }
-  PlatformSetWindowTitle(BuildInfoCaption(gDrawnFrameRate, measured, level, gSceneState.cursorLockEnabled == 1,
-                                          gSceneState.cursorLockOn == 1));
+  PlatformSetWindowTitle(BuildInfoCaption(gDrawnFrameRate, measured, level, gSceneState.mouseClip.lockEnabled == 1,
+                                          gSceneState.mouseClip.lockOn == 1));
   gTitle.shownDrawnRate = gDrawnFrameRate;
   gTitle.shownMeasuredRate = measured;
   gTitle.shownLevel = level;
@@ -108,12 +108,12 @@ void UpdateWindowTitle() {
   int32_t mouseX = 0;
   int32_t mouseY = 0;
   PlatformGetMousePosition(&mouseX, &mouseY);
-  const int32_t mode = gSceneState.titleMode;
+  const int32_t mode = gSceneState.requests.titleMode;
   if (mode == TITLE_MODE_GAME_CAPTION) {
     if (gTitle.previousMode != TITLE_MODE_GAME_CAPTION) PlatformSetWindowTitle(BuildGameCaption());
   } else if (mode == TITLE_MODE_REBUILD_CAPTION) {
     PlatformSetWindowTitle(BuildGameCaption());
-    gSceneState.titleMode = TITLE_MODE_GAME_CAPTION;
+    gSceneState.requests.titleMode = TITLE_MODE_GAME_CAPTION;
   } else if (mode == TITLE_MODE_INFO_CAPTION && gTestPlay) {
     if (gTitle.callsThisSecond % FRAME_RATE_CAPTION_EVERY == 0) ShowFrameRateCaption(mouseX, mouseY);
   } else if (mode == TITLE_MODE_INFO_CAPTION) {
@@ -122,7 +122,7 @@ void UpdateWindowTitle() {
   if (gTestPlay && gInputState.f8.held) DrawDebugDataOverlay();
   // The game reads the drawn rate as a system value.
   gSystem.updateFramesPerSecond = gDrawnFrameRate;
-  gTitle.previousMode = gSceneState.titleMode;
+  gTitle.previousMode = gSceneState.requests.titleMode;
 }
 
 void ResetWindowTitleState() {

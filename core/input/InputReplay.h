@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class SaveStream;
-
 inline constexpr uint8_t REPLAY_CODE_SEED_MARKER = 250;
 inline constexpr uint8_t REPLAY_CODE_SEED_CHECK = 251;
 inline constexpr int32_t REPLAY_RUN_MAX = 240;  // longest run the recorder writes
@@ -35,10 +33,6 @@ class InputReplay {
   // The next frame of playback; at the end of the list it reports the end and
   // sets gReplayEnded.
   void Play(bool& up, bool& down, bool& left, bool& right, bool& confirm, bool& cancel, bool& sub, bool& fourth);
-  // The replay section of a save file (built with data/, beside the stream).
-  // This runtime writes it empty.
-  bool SaveState(SaveStream& stream) const;
-  bool LoadState(SaveStream& stream);
   // Releases both lists.
   void Clear();
 

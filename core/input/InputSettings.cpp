@@ -8,8 +8,8 @@ InputSettings CurrentInputSettings() {
   settings.keyRepeatInterval = gSystem.keyRepeatInterval;
   settings.keyConfig = gSystem.keyConfig;
   settings.mouseCursorShown = gSystem.mouseCursorShown != 0;
-  settings.povEnabled = gSystem.inputFlagA != 0;
-  settings.stickEnabled = gSystem.inputFlagB != 0;
+  settings.povEnabled = gSystem.padHatGivesDirections != 0;
+  settings.stickEnabled = gSystem.padStickGivesDirections != 0;
   settings.frameTicks = gFrameTicks;
   settings.screenWidth = gScreenWidth;
   settings.screenHeight = gScreenHeight;

@@ -16,10 +16,10 @@ TEST(SceneUpdate, ChangedTilesReloadBeforeTheUpdateAlsoOnAFrameThatEndsEarly) {
   gMap.mapId = 0;  // a map is in place: the frame transfers no player
   {
     Game_Scene scene;
-    gSceneState.tileGraphicsChanged = true;
+    gSceneState.requests.tileGraphicsChanged = true;
     gLoadedThisFrame = true;  // a load ends the frame after the interpreters
     scene.UpdateFrame();
-    EXPECT_FALSE(gSceneState.tileGraphicsChanged);
+    EXPECT_FALSE(gSceneState.requests.tileGraphicsChanged);
   }
   gLoadedThisFrame = false;
   ResetRuntimeState();

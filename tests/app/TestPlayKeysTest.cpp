@@ -58,14 +58,14 @@ TEST_F(TestPlayKeys, InformationKeyFlipsTheTitleModeWithTheDividendsSign) {
   gBasicData.options[BASIC_OPTION_ALLOW_INFO_KEY] = 1;
   const int32_t cases[][2] = {{1, 0}, {0, 1}, {-10, -1}, {-1, 0}};
   for (const auto& c : cases) {
-    gSceneState.titleMode = c[0];
+    gSceneState.requests.titleMode = c[0];
     Press(gInputState.f8);
-    EXPECT_EQ(gSceneState.titleMode, c[1]) << c[0];
+    EXPECT_EQ(gSceneState.requests.titleMode, c[1]) << c[0];
   }
   gBasicData.options[BASIC_OPTION_ALLOW_INFO_KEY] = 0;
-  gSceneState.titleMode = 1;
+  gSceneState.requests.titleMode = 1;
   Press(gInputState.f8);
-  EXPECT_EQ(gSceneState.titleMode, 1);
+  EXPECT_EQ(gSceneState.requests.titleMode, 1);
 }
 
 TEST_F(TestPlayKeys, SpeedKeyCyclesTheThreeLevelsWhenAllowed) {
@@ -88,16 +88,16 @@ TEST_F(TestPlayKeys, SpeedKeyCyclesTheThreeLevelsWhenAllowed) {
 TEST_F(TestPlayKeys, CursorLockKeyTogglesOnlyWhereTheGameAllowsIt) {
   // Outside test play F9 opens no viewer; it only switches the lock.
   gTestPlay = 0;
-  gSceneState.cursorLockOn = 1;
-  gSceneState.titleMode = 0;
+  gSceneState.mouseClip.lockOn = 1;
+  gSceneState.requests.titleMode = 0;
   Press(gInputState.f9);
-  EXPECT_EQ(gSceneState.cursorLockOn, 1);
-  EXPECT_EQ(gSceneState.titleMode, 0);
-  gSceneState.cursorLockEnabled = 1;
+  EXPECT_EQ(gSceneState.mouseClip.lockOn, 1);
+  EXPECT_EQ(gSceneState.requests.titleMode, 0);
+  gSceneState.mouseClip.lockEnabled = 1;
   for (const int32_t expected : {0, 1}) {
     Press(gInputState.f9);
-    EXPECT_EQ(gSceneState.cursorLockOn, expected);
-    EXPECT_EQ(gSceneState.titleMode, -10);
+    EXPECT_EQ(gSceneState.mouseClip.lockOn, expected);
+    EXPECT_EQ(gSceneState.requests.titleMode, -10);
   }
 }
 
@@ -208,10 +208,10 @@ TEST_F(WindowKeys, AWindowsKeyPressDefersAGraphicsReloadToFullScreen) {
   HandleTestPlayKeys();
   EXPECT_EQ(gGraphicsRestorePending, 1);
   gGameSettings.WindowModeFlag = 0;
-  gSceneState.tileGraphicsChanged = false;
+  gSceneState.requests.tileGraphicsChanged = false;
   HandleTestPlayKeys();
   EXPECT_EQ(gGraphicsRestorePending, 0);
-  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
+  EXPECT_TRUE(gSceneState.requests.tileGraphicsChanged);
   ChangeWindowMode(1);
   EXPECT_EQ(PlatformGetWindowScale(), 1.0);
 }
@@ -224,8 +224,8 @@ TEST_F(TestPlayKeys, ReloadKeyAtAnErrorBoxWaitsForTheNextFrame) {
   gInputState.f11.pressed = 1;
   HandleTestPlayKeysAtErrorBox();
   gInputState.f11 = KeyFlags{};
-  EXPECT_FALSE(gSceneState.reloadPending);
-  EXPECT_EQ(gSceneState.clearScreenOnReload, 0);
+  EXPECT_FALSE(gSceneState.requests.reloadPending);
+  EXPECT_EQ(gSceneState.requests.clearScreenOnReload, 0);
   EXPECT_TRUE(gDataReloadDeferred);
   gDataReloadDeferred = false;
 }

@@ -186,24 +186,24 @@ class WindowTitleRules : public CaptionTest {
 
 TEST_F(WindowTitleRules, GameCaptionRebuiltOnRequestWithTheSuffix) {
   gTestPlay = 0;
-  gSceneState.titleMode = TITLE_MODE_REBUILD_CAPTION;
+  gSceneState.requests.titleMode = TITLE_MODE_REBUILD_CAPTION;
   gSystem.systemTextLong = " - chapter 2";
   UpdateWindowTitle();
-  EXPECT_EQ(gSceneState.titleMode, TITLE_MODE_GAME_CAPTION);
+  EXPECT_EQ(gSceneState.requests.titleMode, TITLE_MODE_GAME_CAPTION);
   UpdateWindowTitle();
   UpdateWindowTitle();
   const std::vector<std::string> titles = Titles();
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], "Quest Ver1 　　　　 F4:画面変更 / F8:情報変更 - chapter 2");
   // Any other mode leaves the caption alone.
-  gSceneState.titleMode = -1;
+  gSceneState.requests.titleMode = -1;
   UpdateWindowTitle();
   EXPECT_EQ(Titles().size(), 1u);
 }
 
 TEST_F(WindowTitleRules, InfoCaptionOutsideTestPlayIsSetOnlyWhenAValueChanges) {
   gTestPlay = 0;
-  gSceneState.titleMode = TITLE_MODE_INFO_CAPTION;
+  gSceneState.requests.titleMode = TITLE_MODE_INFO_CAPTION;
   for (int i = 0; i < 10; ++i) UpdateWindowTitle();
   EXPECT_EQ(Titles().size(), 1u);
   gSystem.frameSkipLevel = 2;
@@ -213,15 +213,15 @@ TEST_F(WindowTitleRules, InfoCaptionOutsideTestPlayIsSetOnlyWhenAValueChanges) {
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_NE(titles[1].find("低スペック用/ガクガク"), std::string::npos) << titles[1];
   // Back to the game's caption on the mode change.
-  gSceneState.titleMode = TITLE_MODE_GAME_CAPTION;
+  gSceneState.requests.titleMode = TITLE_MODE_GAME_CAPTION;
   UpdateWindowTitle();
   EXPECT_EQ(Titles().size(), 3u);
 }
 
 TEST_F(WindowTitleRules, FrameRateCaptionInTestPlayEveryFifthFrame) {
   gTestPlay = 1;
-  gSceneState.titleMode = TITLE_MODE_INFO_CAPTION;
-  gSceneState.updateTimeUs[3] = 14'730;
+  gSceneState.requests.titleMode = TITLE_MODE_INFO_CAPTION;
+  gSceneState.timings.updateTimeUs[3] = 14'730;
   for (int i = 0; i < 12; ++i) UpdateWindowTitle();
   const std::vector<std::string> titles = Titles();
   ASSERT_EQ(titles.size(), 2u);

@@ -109,7 +109,7 @@ TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {
   } cases[] = {{RUN_STATE_RESET, false}, {RUN_STATE_QUIT, false}, {RUN_STATE_RUNNING, true}};
   for (const Case& c : cases) {
     gSceneState.runState = c.runState;
-    gSceneState.reloadPending = c.reloadPending;
+    gSceneState.requests.reloadPending = c.reloadPending;
     ReportErrorAt("m", "l", "d");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Game_ErrorLog.txt")) << c.runState << c.reloadPending;
     EXPECT_TRUE(gDebugText.empty());

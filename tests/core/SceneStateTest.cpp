@@ -10,20 +10,20 @@ namespace {
 TEST(SceneState, FreshStateIsIdleWithNoWaiterAndNoImage) {
   const Game_SceneState state;
   EXPECT_EQ(state.runState, RUN_STATE_RESET);
-  EXPECT_EQ(state.messageWaitKind, -1);
-  EXPECT_EQ(state.choiceWaitSlot, -1);
-  EXPECT_EQ(state.messageWaiter, nullptr);
-  EXPECT_EQ(state.choiceWaiter, nullptr);
-  EXPECT_EQ(state.runningInterpreter, nullptr);
-  EXPECT_EQ(state.captureImage, -1);
-  EXPECT_EQ(state.frozenImage, -1);
-  EXPECT_EQ(state.transitionImage, 0);
-  EXPECT_EQ(state.transitionRunImage, -1);
+  EXPECT_EQ(state.waiters.messageWaitKind, -1);
+  EXPECT_EQ(state.waiters.choiceWaitSlot, -1);
+  EXPECT_EQ(state.waiters.messageWaiter, nullptr);
+  EXPECT_EQ(state.waiters.choiceWaiter, nullptr);
+  EXPECT_EQ(state.waiters.runningInterpreter, nullptr);
+  EXPECT_EQ(state.transition.captureImage, -1);
+  EXPECT_EQ(state.transition.frozenImage, -1);
+  EXPECT_EQ(state.transition.image, 0);
+  EXPECT_EQ(state.transition.runImage, -1);
   EXPECT_EQ(state.rowDrawState[0], SCENE_NOT_COMPUTED);
   EXPECT_EQ(state.rowDrawState[5], SCENE_NOT_COMPUTED);
   EXPECT_EQ(state.choiceCursor, -1);
-  EXPECT_EQ(state.cursorLockOn, 1);
-  EXPECT_TRUE(state.autoTileCacheInvalid);
+  EXPECT_EQ(state.mouseClip.lockOn, 1);
+  EXPECT_TRUE(state.requests.autoTileCacheInvalid);
 }
 
 TEST(SceneState, ForgottenInterpreterIsNoLongerWaitedOn) {
@@ -32,33 +32,33 @@ TEST(SceneState, ForgottenInterpreterIsNoLongerWaitedOn) {
   auto* second = reinterpret_cast<SceneInterpreter*>(0x2000);
   state.SetMessageWaiter(1, first);
   state.SetChoiceWaiter(3, second);
-  state.runningInterpreter = first;
+  state.waiters.runningInterpreter = first;
   state.ForgetInterpreter(first);
-  EXPECT_EQ(state.messageWaitKind, -1);
-  EXPECT_EQ(state.messageWaiter, nullptr);
-  EXPECT_EQ(state.runningInterpreter, nullptr);
-  EXPECT_EQ(state.choiceWaitSlot, 3);
-  EXPECT_EQ(state.choiceWaiter, second);
+  EXPECT_EQ(state.waiters.messageWaitKind, -1);
+  EXPECT_EQ(state.waiters.messageWaiter, nullptr);
+  EXPECT_EQ(state.waiters.runningInterpreter, nullptr);
+  EXPECT_EQ(state.waiters.choiceWaitSlot, 3);
+  EXPECT_EQ(state.waiters.choiceWaiter, second);
   state.ForgetInterpreter(second);
-  EXPECT_EQ(state.choiceWaitSlot, -1);
-  EXPECT_EQ(state.choiceWaiter, nullptr);
+  EXPECT_EQ(state.waiters.choiceWaitSlot, -1);
+  EXPECT_EQ(state.waiters.choiceWaiter, nullptr);
 }
 
 TEST(SceneState, TwentyTickTransitionDrawsNineteenFrames) {
   gFrameTicks = 1;
   Game_SceneState state;
-  state.transitionTimer = state.transitionRemaining = state.transitionTotal = 20;
+  state.transition.timer = state.transition.remaining = state.transition.total = 20;
   int32_t drawnFrames = 0;
   for (int32_t frame = 0; frame < 40; ++frame) {
     state.UpdateFrame();
-    if (state.transitionRemaining >= 0) ++drawnFrames;
+    if (state.transition.remaining >= 0) ++drawnFrames;
     if (frame == 0) {
-      EXPECT_EQ(state.transitionRemaining, 18);
+      EXPECT_EQ(state.transition.remaining, 18);
     }
   }
   EXPECT_EQ(drawnFrames, 19);
-  EXPECT_EQ(state.transitionTimer, -10);
-  EXPECT_EQ(state.transitionRemaining, -10);
+  EXPECT_EQ(state.transition.timer, -10);
+  EXPECT_EQ(state.transition.remaining, -10);
 }
 
 TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
@@ -70,22 +70,22 @@ TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
   RemakeScreenGraphics(state);
   // The two screen-size images are made when first used, screen size.
   EXPECT_EQ(PlatformGetImageHandleCount(), before);
-  EXPECT_EQ(TakeScreenImage(state.captureImage), state.captureImage);
-  EXPECT_NE(TakeScreenImage(state.frozenImage), -1);
+  EXPECT_EQ(TakeScreenImage(state.transition.captureImage), state.transition.captureImage);
+  EXPECT_NE(TakeScreenImage(state.transition.frozenImage), -1);
   RemakeScreenGraphics(state);
-  TakeScreenImage(state.captureImage);
-  TakeScreenImage(state.frozenImage);
+  TakeScreenImage(state.transition.captureImage);
+  TakeScreenImage(state.transition.frozenImage);
   EXPECT_EQ(PlatformGetImageHandleCount(), before + 2);
   int32_t width = 0;
   int32_t height = 0;
-  PlatformGetImageSize(state.captureImage, &width, &height);
+  PlatformGetImageSize(state.transition.captureImage, &width, &height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
   ReleaseScreenGraphics(state);
   state = Game_SceneState();
   EXPECT_EQ(PlatformGetImageHandleCount(), before);
-  EXPECT_EQ(state.captureImage, -1);
-  EXPECT_EQ(state.frozenImage, -1);
+  EXPECT_EQ(state.transition.captureImage, -1);
+  EXPECT_EQ(state.transition.frozenImage, -1);
 }
 
 TEST(SceneState, DownloadValueCopiesWithTheState) {

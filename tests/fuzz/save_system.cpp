@@ -1,6 +1,7 @@
 // The game-system record's save section, read into a save snapshot's record
 // at the save-format version the input names (fuzz::SplitSaveSection).
 #include "core/Game_System.h"
+#include "data/Game_SystemSave.h"
 #include "data/SaveStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -11,7 +12,7 @@ void Read(const uint8_t* data, size_t size) {
   SaveStream stream;
   stream.StartReading(std::move(input.section), 0, input.version);
   Game_System snapshot;
-  snapshot.LoadState(stream);
+  LoadSystemState(snapshot, stream);
 }
 
 }  // namespace

@@ -44,23 +44,23 @@ TEST_F(MapCommands, APlayerTransferWaitsForAPendingOneAndDoublesTiles) {
   gCommandStepCount = 0;
   world.interpreter.Update();
   // The current map, tiles doubled; the interpreter pauses a frame.
-  EXPECT_TRUE(gSceneState.transferPending);
-  EXPECT_EQ(gSceneState.transferMapId, MAP_ID);
-  EXPECT_EQ(gSceneState.transferX, 6);
-  EXPECT_EQ(gSceneState.transferY, 8);
+  EXPECT_TRUE(gSceneState.requests.transferPending);
+  EXPECT_EQ(gSceneState.requests.transferMapId, MAP_ID);
+  EXPECT_EQ(gSceneState.requests.transferX, 6);
+  EXPECT_EQ(gSceneState.requests.transferY, 8);
   for (int frame = 0; frame < 3; ++frame) {
     world.interpreter.Update();
-    EXPECT_EQ(gSceneState.transferX, 6);  // the second waits on its line
+    EXPECT_EQ(gSceneState.requests.transferX, 6);  // the second waits on its line
   }
-  gSceneState.transferPending = false;
+  gSceneState.requests.transferPending = false;
   world.RunStarted();
-  EXPECT_TRUE(gSceneState.transitionActive);
-  EXPECT_TRUE(gSceneState.transitionWaits);
-  EXPECT_EQ(gSceneState.transitionRemaining, gSceneState.transitionFrames);
+  EXPECT_TRUE(gSceneState.transition.active);
+  EXPECT_TRUE(gSceneState.transition.waits);
+  EXPECT_EQ(gSceneState.transition.remaining, gSceneState.transition.frames);
   // Map 7 in half tiles.
-  EXPECT_EQ(gSceneState.transferMapId, 7);
-  EXPECT_EQ(gSceneState.transferX, 5);
-  EXPECT_EQ(gSceneState.transferY, 6);
+  EXPECT_EQ(gSceneState.requests.transferMapId, 7);
+  EXPECT_EQ(gSceneState.requests.transferX, 5);
+  EXPECT_EQ(gSceneState.requests.transferY, 6);
 }
 
 TEST_F(MapCommands, PlacementPutsCharactersOnCellsAndARegisteredLocationNamesTheTarget) {
@@ -79,9 +79,9 @@ TEST_F(MapCommands, PlacementPutsCharactersOnCellsAndARegisteredLocationNamesThe
   world.Run(0);
   EXPECT_EQ(event.x, 10);
   EXPECT_EQ(event.y, 14);
-  EXPECT_EQ(gSceneState.transferMapId, 9);
-  EXPECT_EQ(gSceneState.transferX, 8);
-  EXPECT_EQ(gSceneState.transferY, 22);
+  EXPECT_EQ(gSceneState.requests.transferMapId, 9);
+  EXPECT_EQ(gSceneState.requests.transferX, 8);
+  EXPECT_EQ(gSceneState.requests.transferY, 22);
   gSystemDatabase = Game_Database();
 }
 
@@ -170,10 +170,10 @@ TEST_F(MapCommands, ChipSettingsChangeAndComeBack) {
   InterpreterWorld world({{Line(240, {8, 15})}, {Line(240, {-1000000, 0})}});
   world.Run(0);
   EXPECT_EQ(gMap.tileFlags[32], 15);
-  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
-  gSceneState.tileGraphicsChanged = false;
+  EXPECT_TRUE(gSceneState.requests.tileGraphicsChanged);
+  gSceneState.requests.tileGraphicsChanged = false;
   world.Run(1);
-  EXPECT_TRUE(gSceneState.tileGraphicsChanged);
+  EXPECT_TRUE(gSceneState.requests.tileGraphicsChanged);
   EXPECT_EQ(gMap.tileFlags[32], 0);
 }
 

@@ -44,7 +44,7 @@ TEST_F(SystemCommandTest, BigChipSettingsFillTheirEntryAndResetClearsThem) {
   EXPECT_EQ(gSystem.bigChipValues[3][2], 1);
   // Indexes 0 and below set nothing.
   EXPECT_EQ(gSystem.bigChipImages[1], "");
-  EXPECT_TRUE(gSceneState.spriteGraphicsChanged);
+  EXPECT_TRUE(gSceneState.requests.spriteGraphicsChanged);
 
   InterpreterWorld reset({{BigChip("RESET")}});
   EXPECT_TRUE(RunIn(reset).empty());
@@ -90,10 +90,10 @@ TEST_F(SystemCommandTest, TheFrameDelaySumsWithoutOverflowAndNeverGoesBelowZero)
                            Line(FILE_OPERATION, {5, VARIABLE + 1})},
                           {Line(FILE_OPERATION, {5, -50})}});
   RunIn(world);
-  EXPECT_EQ(gSceneState.pendingDelayMs, INT32_MAX);
-  gSceneState.pendingDelayMs = 10;
+  EXPECT_EQ(gSceneState.timings.pendingDelayMs, INT32_MAX);
+  gSceneState.timings.pendingDelayMs = 10;
   world.Run(1);
-  EXPECT_EQ(gSceneState.pendingDelayMs, 0);
+  EXPECT_EQ(gSceneState.timings.pendingDelayMs, 0);
 }
 
 TEST_F(SystemCommandTest, SubCodesThatNameFilesRefuseAPathOutsideTheGameFolder) {

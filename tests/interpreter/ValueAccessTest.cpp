@@ -171,16 +171,17 @@ TEST(ValueAccess, NoPointerToAnEndedInterpreterRemains) {
   world.interpreter.Update();
   EXPECT_FALSE(world.interpreter.IsRunning());
   EXPECT_TRUE(world.interpreter.children.empty());
-  EXPECT_TRUE(gSceneState.runningInterpreter == nullptr || gSceneState.runningInterpreter == &world.interpreter);
+  EXPECT_TRUE(gSceneState.waiters.runningInterpreter == nullptr ||
+              gSceneState.waiters.runningInterpreter == &world.interpreter);
   {
     auto temporary = std::make_unique<Game_Interpreter>();
     temporary->Start(gCommonEvents[1].commands, -1, 1);
     temporary->Update();
     gSceneState.SetMessageWaiter(1, temporary.get());
-    EXPECT_EQ(gSceneState.runningInterpreter, temporary.get());
+    EXPECT_EQ(gSceneState.waiters.runningInterpreter, temporary.get());
   }
-  EXPECT_EQ(gSceneState.runningInterpreter, nullptr);
-  EXPECT_EQ(gSceneState.messageWaiter, nullptr);
+  EXPECT_EQ(gSceneState.waiters.runningInterpreter, nullptr);
+  EXPECT_EQ(gSceneState.waiters.messageWaiter, nullptr);
   // The location then names the last running place.
   EXPECT_FALSE(GetProcessingLocation().empty());
 }

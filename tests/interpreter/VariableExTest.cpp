@@ -64,7 +64,7 @@ class VariableExWorld {
   // Runs lines as common event 0 and reads normal variables 0 to count - 1.
   std::vector<int32_t> Run(const Commands& lines, int32_t count) {
     InterpreterWorld world({lines});
-    for (int32_t kind = 0; kind < 2; ++kind) gSceneState.fileSoundFirstSlot[kind] = fileSoundFirstSlot[kind];
+    for (int32_t kind = 0; kind < 2; ++kind) gSceneState.fileSounds.firstSlot[kind] = fileSoundFirstSlot[kind];
     world.Run(0);
     std::vector<int32_t> values;
     for (int32_t i = 0; i < count; ++i) values.push_back(world.Number(VARIABLE + i));

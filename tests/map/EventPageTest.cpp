@@ -137,7 +137,7 @@ TEST_F(EventPages, AnEventTouchEventStartsWhenItStepsTowardThePlayerNotWhileStan
   event.Update();
   EXPECT_FALSE(event.startRequested);
   // The player blocks the step; the touch check on the target cell starts it.
-  EXPECT_FALSE(event.MoveRightWithTouch(true));
+  EXPECT_FALSE(event.MoveWithTouch(DIR_RIGHT, true));
   EXPECT_TRUE(event.startRequested);
   // A plain step checks nothing.
   event.ClearStartRequest();

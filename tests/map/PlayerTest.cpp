@@ -116,10 +116,10 @@ TEST_F(Player, AStepIntoATouchEventStartsItAndTriggersWaitForAnIdleInterpreter) 
   MapEventLinks busy;
   busy.mainInterpreterIdle = [] { return false; };
   InstallMapEventLinks(busy);
-  EXPECT_FALSE(gPlayer.MoveDownWithTouch(true));
+  EXPECT_FALSE(gPlayer.MoveWithTouch(DIR_DOWN, true));
   EXPECT_FALSE(event.startRequested);
   InstallMapEventLinks(MapEventLinks());
-  EXPECT_FALSE(gPlayer.MoveDownWithTouch(true));
+  EXPECT_FALSE(gPlayer.MoveWithTouch(DIR_DOWN, true));
   EXPECT_TRUE(event.startRequested);
 }
 

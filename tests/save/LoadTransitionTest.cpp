@@ -2,6 +2,7 @@
 // loaded game's setting and fades from the screen shown before the load.
 #include "SaveTestSupport.h"
 #include "core/Game_System.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
 #include "presentation/ScreenTransition.h"
@@ -27,7 +28,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
     gSystem.transitionFrames = 20;
     RemakeScreenGraphics(gSceneState);
-    gSceneState.SetTransitionImage(-1, 20, false);
+    SetTransitionImage(gSceneState, -1, 20, false);
     PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
     PlatformSetBlendMode(BLEND_MODE_NONE, 255);
@@ -37,9 +38,9 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
     }
 
     ASSERT_TRUE(LoadSlot(1));
-    EXPECT_TRUE(gSceneState.transitionActive) << frozenBefore;
-    EXPECT_FALSE(gSceneState.screenFrozen) << frozenBefore;
-    EXPECT_EQ(gSceneState.transitionTotal, SAVED_FRAMES) << frozenBefore;
+    EXPECT_TRUE(gSceneState.transition.active) << frozenBefore;
+    EXPECT_FALSE(gSceneState.transition.screenFrozen) << frozenBefore;
+    EXPECT_EQ(gSceneState.transition.total, SAVED_FRAMES) << frozenBefore;
 
     // The next frame's update steps the timer, and the remaining count runs
     // one step ahead of it: the capture shows at (total - 2) / total.
@@ -56,7 +57,7 @@ TEST_F(SaveTest, ALoadFadesFromTheScreenBeforeItWithTheLoadedSetting) {
 // A failed load runs no transition.
 TEST_F(SaveTest, AFailedLoadRunsNoTransition) {
   EXPECT_FALSE(LoadSlot(7));
-  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.transition.active);
   Reports();
 }
 

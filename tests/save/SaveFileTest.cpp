@@ -426,13 +426,13 @@ TEST(SaveTextCodes, SavesBefore125HaveTheirTextCodesUpgraded) {
     Game_System system;
     variables.stringVariables = {old};
     variables.commonSelfStrings = {{old, ""}};
-    system.systemTextA = system.systemTextE = old;
+    system.systemTextA = system.reservedTextE = old;
     UpgradeSavedTextCodes(version, variables, system);
     const std::string& expected = version < 125 ? current : old;
     EXPECT_EQ(variables.stringVariables[0], expected);
     EXPECT_EQ(variables.commonSelfStrings[0][0], expected);
     EXPECT_EQ(system.systemTextA, expected);
-    EXPECT_EQ(system.systemTextE, expected);
+    EXPECT_EQ(system.reservedTextE, expected);
   }
 }
 

@@ -32,7 +32,7 @@ TEST_F(SaveTest, WritingIntoAMissingSlotCreatesADefaultSaveWithThatValue) {
   ASSERT_TRUE(std::filesystem::exists(SlotPath(6)));
   gSaveManager = SaveManager();
   EXPECT_EQ(gSaveManager.ReadSavedString(6, STRING_ID - 3, SAVE_DEFAULT_BASE_NAME), "書いた");
-  EXPECT_EQ(gSaveManager.slotCache[SlotPath(6)].system.systemValue24, 1);
+  EXPECT_EQ(gSaveManager.slotCache[SlotPath(6)].system.holdsSaveData, 1);
   // The slot's other records are the defaults.
   const Game_Snapshot fresh;
   EXPECT_EQ(gSaveManager.slotCache[SlotPath(6)].player.x, fresh.player.x);
@@ -77,9 +77,9 @@ TEST_F(SaveTest, SlotVariableEdgeCases) {
   EXPECT_EQ(ReadBytes(SlotPath(2)), before);
   // System value 24 of a slot's record: 1 from a slot with a file; the
   // live record's stays 0.
-  EXPECT_EQ(gSaveManager.slotCache[SlotPath(2)].system.systemValue24, 1);
+  EXPECT_EQ(gSaveManager.slotCache[SlotPath(2)].system.holdsSaveData, 1);
   EXPECT_EQ(gSaveManager.ReadSavedNumber(7, NUMBER_ID, SAVE_DEFAULT_BASE_NAME), 0);
-  EXPECT_EQ(gSystem.systemValue24, 0);
+  EXPECT_EQ(gSystem.holdsSaveData, 0);
   // Negative slots form no name.
   EXPECT_EQ(gSaveManager.ReadSavedString(-1, STRING_ID, SAVE_DEFAULT_BASE_NAME),
             MessageCatalogue::Translate(u"ERROR -1番目以下のデータを読みに行っています"));

@@ -16,6 +16,7 @@
 #include "map/Game_Player.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
+#include "presentation/ScreenCapture.h"
 #include "save/SaveManager.h"
 
 void ResetRuntimeState() {
@@ -34,6 +35,7 @@ void ResetRuntimeState() {
   gValueWatchSet.clear();
   gBasicData = Game_BasicData();
   gSystem = Game_System();
+  gScreenCaptureState = ScreenCaptureState();
   gSceneState = Game_SceneState();
   gSystemDatabase = Game_Database();
   gUserDatabase = Game_Database();

@@ -13,6 +13,7 @@
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Random.h"
+#include "data/InputReplaySave.h"
 #include "data/SaveStream.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
@@ -142,20 +143,20 @@ TEST(InputReplay, SaveSectionIsWrittenEmptyAndReadWithItsEntries) {
   SaveStream writer;
   writer.StartMeasuring();
   InputReplay replay;
-  EXPECT_TRUE(replay.SaveState(writer));
+  EXPECT_TRUE(SaveReplayState(replay, writer));
   writer.StartWriting(writer.Position());
-  EXPECT_TRUE(replay.SaveState(writer));
+  EXPECT_TRUE(SaveReplayState(replay, writer));
   EXPECT_EQ(writer.Buffer(), std::vector<uint8_t>{0});
 
   SaveStream empty = ReadingStream({0, 9, 9});
   const Entries before = EntriesOf(replay);
-  EXPECT_TRUE(replay.LoadState(empty));
+  EXPECT_TRUE(LoadReplayState(replay, empty));
   EXPECT_EQ(EntriesOf(replay), before);
   EXPECT_EQ(empty.Position(), 1);
 
   SaveStream full = ReadingStream({0x01, 0x02, 0x00, 0x00, 0x00, 0xFA, 0x39, 0x30, 0x00, 0x00, 0x05, 0x10});
   replay.readPosition = 3;
-  EXPECT_TRUE(replay.LoadState(full));
+  EXPECT_TRUE(LoadReplayState(replay, full));
   EXPECT_EQ(EntriesOf(replay), (Entries{{250, 12345}, {5, 16}}));
   EXPECT_EQ(replay.readPosition, 3);  // playback state is the caller's to set
   EXPECT_FALSE(full.HasOverrun());
@@ -171,7 +172,7 @@ TEST(InputReplay, DamagedSectionCountsAreRefusedBeforeAllocating) {
   for (const std::vector<uint8_t>& bytes : damaged) {
     InputReplay replay = ReplayOf({{250, 7}});
     SaveStream stream = ReadingStream(bytes);
-    EXPECT_FALSE(replay.LoadState(stream)) << "section of " << bytes.size() << " bytes";
+    EXPECT_FALSE(LoadReplayState(replay, stream)) << "section of " << bytes.size() << " bytes";
     EXPECT_TRUE(stream.HasOverrun());
     EXPECT_EQ(EntriesOf(replay), (Entries{{250, 7}}));
   }
@@ -179,7 +180,7 @@ TEST(InputReplay, DamagedSectionCountsAreRefusedBeforeAllocating) {
   // entries not read being 0.
   InputReplay replay;
   SaveStream cut = ReadingStream({0x01, 0x03, 0x00, 0x00, 0x00, 0xFA, 0x39, 0x30, 0x00, 0x00, 0x05});
-  EXPECT_FALSE(replay.LoadState(cut));
+  EXPECT_FALSE(LoadReplayState(replay, cut));
   EXPECT_TRUE(cut.HasOverrun());
   EXPECT_EQ(EntriesOf(replay), (Entries{{250, 12345}, {5, 0}, {0, 0}}));
 }
@@ -203,7 +204,7 @@ TEST_F(ReplayPollTest, RecordedInputPlaysBackFrameByFrameThroughItsSaveSection) 
 
   InputReplay loaded;
   SaveStream stream = ReadingStream(SectionBytes(gInputReplay));
-  ASSERT_TRUE(loaded.LoadState(stream));
+  ASSERT_TRUE(LoadReplayState(loaded, stream));
   gInputReplay = loaded;
   gReplayPlaying = true;
   devices.HoldKeys({key::DOWN, key::Z});  // the devices no longer steer the game

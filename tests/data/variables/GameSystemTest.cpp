@@ -1,16 +1,15 @@
-// The game-system record: defaults that follow the screen, its save section
-// (documented size, offsets, byte-exact round trip, older versions, damage)
-// and copies that own no platform images.
+// The game-system record: defaults that follow the screen and its save
+// section (documented size, offsets, byte-exact round trip, older versions,
+// damage).
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "core/GameSettings.h"
 #include "data/Game_BasicData.h"
+#include "data/Game_SystemSave.h"
 #include "data/SaveStream.h"
 #include "data/databases/DatabaseTestSupport.h"
-#include "platform/PlatformImage.h"
-#include "platform/PlatformWindow.h"
 
 namespace {
 
@@ -20,6 +19,17 @@ int16_t Int16At(const Bytes& bytes, size_t offset) {
   int16_t value = 0;
   std::memcpy(&value, bytes.data() + offset, 2);
   return value;
+}
+
+// The record's save section: measured first, then written.
+Bytes SaveSystemSection(const Game_System& system) {
+  SaveStream stream;
+  stream.StartMeasuring();
+  SaveSystemState(system, stream);
+  stream.StartWriting(stream.Position());
+  SaveSystemState(system, stream);
+  EXPECT_FALSE(stream.HasOverrun());
+  return stream.TakeBuffer();
 }
 
 class GameSystem : public DatabaseTest {
@@ -39,7 +49,7 @@ class GameSystem : public DatabaseTest {
   }
   bool Load(Game_System& system, const Bytes& bytes, int16_t version = SAVE_FORMAT_VERSION) {
     stream_.StartReading(bytes, 0, version);
-    return system.LoadState(stream_);
+    return LoadSystemState(system, stream_);
   }
 
   std::array<int32_t, 4> saved_{};
@@ -98,7 +108,7 @@ Game_System ChangedRecord() {
   system.reservedByte2 = 8;
   set32({&system.playTimeSeconds,
          &system.reservedInt,
-         &system.systemValue0,
+         &system.messageAtLineNumber,
          &system.messageWindowX,
          &system.messageWindowY,
          &system.choiceWindowX,
@@ -205,13 +215,13 @@ Game_System ChangedRecord() {
   system.bgsFileName = "BGS/rain.ogg";
   system.systemTextA = "a.png\n1\n2\n3";
   system.systemTextB = "b.png";
-  system.systemTextC = "C";
-  system.systemTextD = "D";
-  system.systemTextE = "E";
+  system.reservedTextC = "C";
+  system.reservedTextD = "D";
+  system.reservedTextE = "E";
   system.mouseCursorShown = 0;
   system.followersFollow = 0;
-  system.inputFlagA = 0;
-  system.inputFlagB = 0;
+  system.padHatGivesDirections = 0;
+  system.padStickGivesDirections = 0;
   system.messageLanguage = 0;
   system.systemTextLong = "Caption";
   system.fontFaceNames = {"MS Gothic", "", "x", "y", "z", "sixth"};
@@ -220,7 +230,7 @@ Game_System ChangedRecord() {
 
 TEST_F(GameSystem, FreshRecordSection) {
   const Game_System fresh;
-  const Bytes bytes = SaveSection(fresh);
+  const Bytes bytes = SaveSystemSection(fresh);
   // 183 fixed bytes; party graphics 4; follower shadows 4 + 5 x 4; 5 x 4;
   // key configuration 24; spacing 2; two empty text16 6; 16; bgm text 3 + 12;
   // bgs text 3 + 12; two texts 6; 2; three texts 9; 13 x 4; 2; 16; 48; 48; 16;
@@ -244,7 +254,7 @@ TEST_F(GameSystem, FreshRecordSection) {
 TEST_F(GameSystem, RoundTripIsByteExact) {
   Game_System written = ChangedRecord();
   written.systemTextLong = std::string(70000, 'L');  // beyond a 16-bit length
-  const Bytes saved = SaveSection(written);
+  const Bytes saved = SaveSystemSection(written);
   Game_System loaded;
   loaded.SetFrameFactor(0.5f);
   loaded.frameSkipLevel = 1;
@@ -255,7 +265,7 @@ TEST_F(GameSystem, RoundTripIsByteExact) {
   EXPECT_EQ(loaded.frameSkipLevel, 1);
   loaded.SetFrameFactor(written.frameFactor);
   loaded.frameSkipLevel = written.frameSkipLevel;
-  EXPECT_EQ(SaveSection(loaded), saved);
+  EXPECT_EQ(SaveSystemSection(loaded), saved);
   EXPECT_EQ(loaded.savedPartyGraphics[1], "勇者.png");
   EXPECT_EQ(loaded.keyConfig.padMasks[1], 256);
   EXPECT_EQ(loaded.systemTextLong.size(), 70000u);
@@ -264,7 +274,7 @@ TEST_F(GameSystem, RoundTripIsByteExact) {
 
 // The places where the save order differs from the declaration order.
 TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
-  const Bytes bytes = SaveSection(ChangedRecord());
+  const Bytes bytes = SaveSystemSection(ChangedRecord());
   const auto contains = [&bytes](const Bytes& run) {
     return std::search(bytes.begin(), bytes.end(), run.begin(), run.end()) != bytes.end();
   };
@@ -281,7 +291,7 @@ TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
   system.filter2.target[2] = 0x15;
   system.filter1.start[0] = 0x21;
   system.blur2.total = 0x22;
-  const Bytes filters = SaveSection(system);
+  const Bytes filters = SaveSystemSection(system);
   const size_t first = filters.size() - 29 - 5 - 16 - 96;
   EXPECT_EQ(Int32At(filters, first), 0x11);
   EXPECT_EQ(Int32At(filters, first + 12), 0x12);
@@ -305,7 +315,7 @@ TEST_F(GameSystem, MusicPlayedByFileNameIsSavedAsMinusThree) {
     Game_System system;
     system.currentBgmNumber = c.bgm;
     system.currentBgsNumber = c.bgs;
-    const Bytes bytes = SaveSection(system);
+    const Bytes bytes = SaveSystemSection(system);
     EXPECT_EQ(Int32At(bytes, 10), c.savedBgm) << c.bgm;
     EXPECT_EQ(Int32At(bytes, 14), c.savedBgs) << c.bgs;
   }
@@ -314,7 +324,7 @@ TEST_F(GameSystem, MusicPlayedByFileNameIsSavedAsMinusThree) {
 TEST_F(GameSystem, OlderVersionsHoldFewerFields) {
   // Version 99: no transition fields, lists or key configuration; version 96
   // and older carry four bytes before scrollLocked.
-  const Bytes saved = SaveSection(ChangedRecord());
+  const Bytes saved = SaveSystemSection(ChangedRecord());
   for (const int16_t version : {96, 99}) {
     SCOPED_TRACE(version);
     Bytes old(saved.begin(), saved.begin() + 162);
@@ -340,7 +350,7 @@ TEST_F(GameSystem, StoredListsOnlyGrowTheLiveOnes) {
   written.followerShadowNumbers = {7, 8, 9, 10, 11, 12, 13};
   Game_System loaded;
   loaded.savedPartyGraphics = {"a", "b", "c"};
-  ASSERT_TRUE(Load(loaded, SaveSection(written)));
+  ASSERT_TRUE(Load(loaded, SaveSystemSection(written)));
   EXPECT_EQ(loaded.savedPartyGraphics, (std::vector<std::string>{"one", "b", "c"}));
   EXPECT_EQ(loaded.followerShadowNumbers.size(), 7u);
 }
@@ -349,7 +359,7 @@ TEST_F(GameSystem, OnlyTheLiveRecordSetsTheLanguageAndCursor) {
   Game_System written = ChangedRecord();
   written.messageLanguage = 5;
   written.mouseCursorShown = 1;
-  const Bytes saved = SaveSection(written);
+  const Bytes saved = SaveSystemSection(written);
   gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
   Game_System snapshot;
   ASSERT_TRUE(Load(snapshot, saved));
@@ -364,7 +374,7 @@ TEST_F(GameSystem, OnlyTheLiveRecordSetsTheLanguageAndCursor) {
 }
 
 TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {
-  const Bytes saved = SaveSection(ChangedRecord());
+  const Bytes saved = SaveSystemSection(ChangedRecord());
   for (size_t cut = 0; cut < saved.size(); cut += 7) {
     Game_System loaded;
     EXPECT_FALSE(Load(loaded, Bytes(saved.begin(), saved.begin() + static_cast<long>(cut)))) << cut;
@@ -377,20 +387,6 @@ TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {
   EXPECT_FALSE(Load(loaded, hostile));
   EXPECT_TRUE(stream_.HasOverrun());
   EXPECT_TRUE(loaded.savedPartyGraphics.empty());
-}
-
-TEST_F(GameSystem, CopiesOwnNoCaptureImages) {
-  Game_System original;
-  original.mapCaptureSoftImage = PlatformMakeSoftImage(4, 4);
-  ASSERT_NE(static_cast<int32_t>(original.mapCaptureSoftImage), -1);
-  original.mapCaptureImage = 5;
-  const Game_System copy = original;
-  EXPECT_EQ(static_cast<int32_t>(copy.mapCaptureSoftImage), -1);
-  EXPECT_EQ(copy.mapCaptureImage, 5);
-  Game_System assigned;
-  assigned = original;
-  EXPECT_EQ(static_cast<int32_t>(assigned.mapCaptureSoftImage), -1);
-  EXPECT_NE(static_cast<int32_t>(original.mapCaptureSoftImage), -1);
 }
 
 }  // namespace

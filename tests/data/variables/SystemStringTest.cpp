@@ -77,11 +77,11 @@ TEST_F(SystemStrings, WritesAndTheirEffects) {
   EXPECT_EQ(Read(27), "<suffix>");
   EXPECT_EQ(Read(51), "free");
   EXPECT_EQ(Read(30), "far.png");
-  EXPECT_TRUE(gSceneState.distantViewChanged);
+  EXPECT_TRUE(gSceneState.requests.distantViewChanged);
   EXPECT_EQ(Read(31), "fog.png");
-  EXPECT_TRUE(gSceneState.fogChanged);
+  EXPECT_TRUE(gSceneState.requests.fogChanged);
   EXPECT_EQ(Read(60), "Caption");
-  EXPECT_EQ(gSceneState.titleMode, -10);
+  EXPECT_EQ(gSceneState.requests.titleMode, -10);
   // Read-only strings keep their source.
   Write(25, "x");
   Write(33, "x");

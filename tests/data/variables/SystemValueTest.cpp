@@ -204,7 +204,7 @@ TEST(SystemValues, ASnapshotStoreReadsItsOwnRecordForRecordRowsOnly) {
   UseScreen(640, 480, 32, 1);
   Game_System snapshot;
   snapshot.frameCounter = 777;
-  snapshot.systemValue24 = 1;
+  snapshot.holdsSaveData = 1;
   snapshot.bgmVolumePercent = 40;
   gSystem.frameCounter = 5;
   gSystem.textShadowOffset = 3;

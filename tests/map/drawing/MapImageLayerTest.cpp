@@ -27,7 +27,7 @@ TEST_F(MapImageLayerDraw, TheFogAddsOrMultipliesAtItsOpacity) {
   } cases[] = {{1, 255}, {1, 128}, {3, 255}, {0, 128}};
   for (const Case& c : cases) {
     gSystem.systemTextB = "Fog/fog.png";
-    gSceneState.fogChanged = true;
+    gSceneState.requests.fogChanged = true;
     gSystem.fogBlendMode = c.blend;
     gSystem.fogOpacity = c.opacity;
     FogLayer fog;
@@ -56,7 +56,7 @@ TEST_F(MapImageLayerDraw, TheImageIsDrawnShiftedByItsOffsetWithWrapAround) {
   fixture::FillCells(stripes, 8, SCREEN_H);
   WriteImage("View/far.png", stripes);
   gSystem.systemTextA = "View/far.png";
-  gSceneState.distantViewChanged = true;
+  gSceneState.requests.distantViewChanged = true;
   DistantViewLayer view;
   view.Init();
   view.Draw();
@@ -74,7 +74,7 @@ TEST_F(MapImageLayerDraw, OffsetsStayWithinOneImageForAnyScrollAndSpeed) {
   WriteImage("View/far.png", fixture::MakeRgbaImage(SCREEN_W, SCREEN_H, 0xFF102030));
   // Speeds -7 and -3 eighths, parallax divisor 1, read from the file text.
   gSystem.systemTextA = "View/far.png\n-7\n-3\n1";
-  gSceneState.distantViewChanged = true;
+  gSceneState.requests.distantViewChanged = true;
   DistantViewLayer view;
   view.Init();
   view.Draw();
@@ -110,7 +110,7 @@ TEST_F(MapImageLayerDraw, ANameThatLeavesTheGameFolderIsNotLoaded) {
   for (const char* name : {"../secret.png", "/etc/passwd"}) {
     TakeRecordedErrors();
     gSystem.systemTextA = name;
-    gSceneState.distantViewChanged = true;
+    gSceneState.requests.distantViewChanged = true;
     DistantViewLayer view;
     view.Init();
     PlatformClearDrawScreen();

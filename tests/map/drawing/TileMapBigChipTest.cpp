@@ -125,10 +125,10 @@ TEST_F(TileMapBigChip, EmptyTilesAreSkippedAndTheTableFollowsTheLayersAndTheScro
 
   // A tile command fills the empty cell and marks the layers changed.
   gMap.mapData.SetTile(0, 2, 0, 3);
-  gSceneState.autoTileCacheInvalid = true;
+  gSceneState.requests.autoTileCacheInvalid = true;
   DrawFrame(tiles, 0);
   EXPECT_EQ(Pixel(40, 8), Tile(3));
-  EXPECT_FALSE(gSceneState.autoTileCacheInvalid);
+  EXPECT_FALSE(gSceneState.requests.autoTileCacheInvalid);
 
   // A scroll of one tile: the table is made for the new window.
   gMap.mapData.SetTile(0, 3, 1, TILE_AUTO_TILE_BASE);

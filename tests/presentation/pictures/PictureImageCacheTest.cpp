@@ -6,6 +6,7 @@
 
 #include "PictureTestSupport.h"
 #include "core/archive/ArchiveLayer.h"
+#include "presentation/ScreenCapture.h"
 #include "tools/fixture/ArchiveWriter.h"
 
 namespace {
@@ -159,12 +160,12 @@ TEST_F(PictureImageCacheTest, TheScreenCaptureIsTakenOncePerFrame) {
   gScreenWidth = 32;
   gScreenHeight = 16;
   gPictures.ShowImageRange(1, 1, "<SCREENSHOT>", Show(0, 0, 0));
-  const int32_t first = gSystem.screenCaptureImage;
+  const int32_t first = gScreenCaptureState.screenCaptureImage;
   ASSERT_NE(first, -1);
   EXPECT_EQ(Picture(1).imageHandle, first);
   EXPECT_EQ(Picture(1).captureSource, PICTURE_CAPTURE_SCREEN);
   gPictures.ShowImageRange(2, 2, "<SCREENSHOT>", Show(0, 0, 0));
-  EXPECT_EQ(gSystem.screenCaptureImage, first);
+  EXPECT_EQ(gScreenCaptureState.screenCaptureImage, first);
   EXPECT_EQ(Picture(1).cellWidth.target, 32);
   gScreenWidth = 640;
   gScreenHeight = 480;

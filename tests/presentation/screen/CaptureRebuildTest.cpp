@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/image/SoftImage.h"
-#include "presentation/ScreenEffects.h"
+#include "presentation/ScreenCapture.h"
 #include "presentation/pictures/PictureTestSupport.h"
 
 namespace {
@@ -34,33 +34,34 @@ class CaptureRebuildTest : public PictureTest {
 TEST_F(CaptureRebuildTest, TheMapCaptureImageIsMadeOnFirstReadFromThePixelsOfItsMoment) {
   FillBackBuffer(0xFF0000);
   const int32_t handles = PlatformGetImageHandleCount();
-  ASSERT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 1);
-  EXPECT_EQ(gSystem.mapCaptureImage, -1);
+  ASSERT_EQ(CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP), 1);
+  EXPECT_EQ(gScreenCaptureState.mapCaptureImage, -1);
   EXPECT_EQ(PlatformGetImageHandleCount(), handles);
   // Taken once: a later frame that nobody asked for keeps the first pixels.
-  gSystem.mapCapturedThisFrame = 0;
-  EXPECT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 0);
+  gScreenCaptureState.mapCapturedThisFrame = 0;
+  EXPECT_EQ(CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP), 0);
   // A reset before the first read makes nothing.
   gPictures.ReloadImages(0);
-  EXPECT_EQ(gSystem.mapCaptureImage, -1);
+  EXPECT_EQ(gScreenCaptureState.mapCaptureImage, -1);
 
   FillBackBuffer(0x0000FF);
   gPictures.ShowImageRange(1, 1, "<MAP_SCREENSHOT>", Show(0, 0, 0));
-  ASSERT_NE(gSystem.mapCaptureImage, -1);
-  EXPECT_EQ(Picture(1).imageHandle, gSystem.mapCaptureImage);
+  ASSERT_NE(gScreenCaptureState.mapCaptureImage, -1);
+  EXPECT_EQ(Picture(1).imageHandle, gScreenCaptureState.mapCaptureImage);
   FillBackBuffer(0x000000);
-  PlatformDrawImage(0, 0, gSystem.mapCaptureImage, 0);
+  PlatformDrawImage(0, 0, gScreenCaptureState.mapCaptureImage, 0);
   EXPECT_EQ(BackBufferPixel(0, 0), 0xFFFF0000u);
   EXPECT_EQ(BackBufferPixel(31, 15), 0xFFFF0000u);
 
   // A new capture replaces the read image; the next read shows its pixels.
   FillBackBuffer(0x00FF00);
-  gSystem.mapCaptureWanted = 1;
-  ASSERT_EQ(CaptureScreen(gSystem, SCREEN_CAPTURE_MAP), 1);
-  EXPECT_EQ(gSystem.mapCaptureImage, -1);
-  EXPECT_EQ(ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP), ReadCaptureImage(gSystem, SCREEN_CAPTURE_MAP));
+  gScreenCaptureState.mapCaptureWanted = 1;
+  ASSERT_EQ(CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP), 1);
+  EXPECT_EQ(gScreenCaptureState.mapCaptureImage, -1);
+  EXPECT_EQ(ReadCaptureImage(gScreenCaptureState, SCREEN_CAPTURE_MAP),
+            ReadCaptureImage(gScreenCaptureState, SCREEN_CAPTURE_MAP));
   FillBackBuffer(0x000000);
-  PlatformDrawImage(0, 0, gSystem.mapCaptureImage, 0);
+  PlatformDrawImage(0, 0, gScreenCaptureState.mapCaptureImage, 0);
   EXPECT_EQ(BackBufferPixel(5, 5), 0xFF00FF00u);
 }
 
@@ -79,44 +80,57 @@ TEST_F(CaptureRebuildTest, CapturesHoldNoPlainPixelsUntilReadAndReadBackExactly)
   const struct {
     int32_t kind;
     const OwnedSoftImage& soft;
-  } kinds[] = {{SCREEN_CAPTURE_MAP, gSystem.mapCaptureSoftImage}, {SCREEN_CAPTURE_FULL, gSystem.screenCaptureSoftImage}};
+  } kinds[] = {{SCREEN_CAPTURE_MAP, gScreenCaptureState.mapCaptureSoftImage},
+               {SCREEN_CAPTURE_FULL, gScreenCaptureState.screenCaptureSoftImage}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    ASSERT_EQ(CaptureScreen(gSystem, k.kind), 1);
+    ASSERT_EQ(CaptureScreen(gScreenCaptureState, k.kind), 1);
     EXPECT_FALSE(SoftImageTable().Find(k.soft)->HasPlainPixels());
   }
   FillBackBuffer(0x000000);
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
-    PlatformDrawImage(0, 0, ReadCaptureImage(gSystem, k.kind), 0);
+    PlatformDrawImage(0, 0, ReadCaptureImage(gScreenCaptureState, k.kind), 0);
     for (int32_t y = 0; y < 16; ++y) {
-      for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF000000u | scenePixel(x, y)) << x << "," << y;
+      for (int32_t x = 0; x < 32; ++x)
+        ASSERT_EQ(BackBufferPixel(x, y), 0xFF000000u | scenePixel(x, y)) << x << "," << y;
     }
     FillBackBuffer(0x000000);
   }
 }
 
 TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {
-  CaptureScreen(gSystem, SCREEN_CAPTURE_MAP);
+  CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_MAP);
   gPictures.ShowImageRange(1, 1, "<SCREENSHOT>", Show(0, 0, 0));
   gPictures.ShowImageRange(2, 2, "<MAP_SCREENSHOT>", Show(0, 0, 0));
-  const int32_t oldScreen = gSystem.screenCaptureImage;
-  const int32_t oldMap = gSystem.mapCaptureImage;
+  const int32_t oldScreen = gScreenCaptureState.screenCaptureImage;
+  const int32_t oldMap = gScreenCaptureState.mapCaptureImage;
   ASSERT_NE(oldScreen, -1);
   ASSERT_EQ(Picture(1).imageHandle, oldScreen);
   ASSERT_EQ(Picture(2).imageHandle, oldMap);
 
   // Contents lost, handles kept.
   gPictures.ReloadImages(0);
-  EXPECT_NE(gSystem.screenCaptureImage, oldScreen);
-  EXPECT_NE(gSystem.mapCaptureImage, oldMap);
-  EXPECT_EQ(Picture(1).imageHandle, gSystem.screenCaptureImage);
-  EXPECT_EQ(Picture(2).imageHandle, gSystem.mapCaptureImage);
+  EXPECT_NE(gScreenCaptureState.screenCaptureImage, oldScreen);
+  EXPECT_NE(gScreenCaptureState.mapCaptureImage, oldMap);
+  EXPECT_EQ(Picture(1).imageHandle, gScreenCaptureState.screenCaptureImage);
+  EXPECT_EQ(Picture(2).imageHandle, gScreenCaptureState.mapCaptureImage);
   int32_t width = 0;
-  EXPECT_EQ(PlatformGetImageSize(gSystem.screenCaptureImage, &width, nullptr), 0);
+  EXPECT_EQ(PlatformGetImageSize(gScreenCaptureState.screenCaptureImage, &width, nullptr), 0);
   EXPECT_EQ(width, 32);
   EXPECT_EQ(PlatformGetImageSize(oldScreen, nullptr, nullptr), -1);
   EXPECT_EQ(PlatformGetImageSize(oldMap, nullptr, nullptr), -1);
+}
+
+// A reset point starts the captures afresh, and their kept pixels go with
+// the old state.
+TEST_F(CaptureRebuildTest, AFreshStateDeletesTheKeptPixels) {
+  ASSERT_EQ(CaptureScreen(gScreenCaptureState, SCREEN_CAPTURE_FULL), 1);
+  const int32_t soft = gScreenCaptureState.screenCaptureSoftImage;
+  ASSERT_NE(SoftImageTable().Find(soft), nullptr);
+  gScreenCaptureState = ScreenCaptureState();
+  EXPECT_EQ(SoftImageTable().Find(soft), nullptr);
+  EXPECT_EQ(static_cast<int32_t>(gScreenCaptureState.screenCaptureSoftImage), -1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // they are on, and the blur strengths their stages apply.
 #include <vector>
 
+#include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 #include "presentation/screen/ScreenTestSupport.h"
 
@@ -44,19 +45,19 @@ class ScreenFiltersTest : public ScreenTest {
 
   // The pattern in the filter screen after the first stage.
   static std::vector<uint32_t> FirstStage() {
-    DrawPattern(gSystem.filterScreen);
-    ApplyFirstFilterStage(gSystem);
-    return ScreenPixels(gSystem.filterScreen);
+    DrawPattern(gScreenCaptureState.filterScreen);
+    ApplyFirstFilterStage(gSystem, gScreenCaptureState);
+    return ScreenPixels(gScreenCaptureState.filterScreen);
   }
 };
 
 TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
-  SetScreenFilter(gSystem, 1, 30, 40, 50, 10);
+  SetScreenFilter(gSystem, gScreenCaptureState, 1, 30, 40, 50, 10);
   EXPECT_EQ(gSystem.filtersActive, 1);
-  EXPECT_NE(gSystem.filterScreen, -1);
+  EXPECT_NE(gScreenCaptureState.filterScreen, -1);
   for (int i = 0; i < 4; ++i) UpdateScreenEffects(gSystem);
   // Counter 6 of 10: each start = target + 6 * (start - target) / 10.
-  SetScreenFilter(gSystem, 2, 0, 0, 0, 5);
+  SetScreenFilter(gSystem, gScreenCaptureState, 2, 0, 0, 0, 5);
   EXPECT_EQ(gSystem.filter1.mode, 1);
   EXPECT_EQ(gSystem.filter1.start[0], 30 - 6 * 30 / 10);
   EXPECT_EQ(gSystem.filter1.start[1], 40 - 6 * 40 / 10);
@@ -65,13 +66,13 @@ TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
   EXPECT_EQ(gSystem.filter1.total, 5);
 
   // Off: every value 0, the filter screen kept; kind 0 only switches them on.
-  const int32_t screen = gSystem.filterScreen;
-  SetScreenFilter(gSystem, -1, 9, 9, 9, 9);
+  const int32_t screen = gScreenCaptureState.filterScreen;
+  SetScreenFilter(gSystem, gScreenCaptureState, -1, 9, 9, 9, 9);
   EXPECT_EQ(gSystem.filtersActive, 0);
   EXPECT_EQ(gSystem.filter1.target[2], 0);
-  EXPECT_EQ(gSystem.filterScreen, screen);
+  EXPECT_EQ(gScreenCaptureState.filterScreen, screen);
   gSystem.blur2.target = 7;
-  SetScreenFilter(gSystem, 0, 9, 9, 9, 9);
+  SetScreenFilter(gSystem, gScreenCaptureState, 0, 9, 9, 9, 9);
   EXPECT_EQ(gSystem.filtersActive, 1);
   EXPECT_EQ(gSystem.blur2.target, 7);
   EXPECT_EQ(gSystem.filter1.target[0], 0);
@@ -79,19 +80,19 @@ TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
 
 TEST_F(ScreenFiltersTest, TheFrameGoesThroughTheFilterScreen) {
   // Off: drawing goes to the back buffer.
-  BeginScreenFilters(gSystem);
+  BeginScreenFilters(gSystem, gScreenCaptureState);
   EXPECT_EQ(PlatformGetDrawScreen(), DRAW_SCREEN_BACK);
   // On with all-zero values: drawn off screen, shown unchanged by stage 2,
   // even when the frame left a faint blend behind.
-  SetScreenFilter(gSystem, 0, 0, 0, 0, 0);
+  SetScreenFilter(gSystem, gScreenCaptureState, 0, 0, 0, 0, 0);
   Fill(0, 0, 0);
-  BeginScreenFilters(gSystem);
-  EXPECT_EQ(PlatformGetDrawScreen(), gSystem.filterScreen);
+  BeginScreenFilters(gSystem, gScreenCaptureState);
+  EXPECT_EQ(PlatformGetDrawScreen(), gScreenCaptureState.filterScreen);
   Fill(10, 200, 30);
-  ApplyFirstFilterStage(gSystem);
+  ApplyFirstFilterStage(gSystem, gScreenCaptureState);
   EXPECT_TRUE(Near(BackRgb(1, 1), {0, 0, 0}));
   PlatformSetBlendMode(BLEND_MODE_ALPHA, 20);
-  FinishScreenFilters(gSystem);
+  FinishScreenFilters(gSystem, gScreenCaptureState);
   EXPECT_EQ(PlatformGetDrawScreen(), DRAW_SCREEN_BACK);
   EXPECT_TRUE(Near(BackRgb(1, 1), {10, 200, 30}));
 }
@@ -100,7 +101,7 @@ TEST_F(ScreenFiltersTest, ABlurIsCappedWhileItChanges) {
   // Target 20 over 10 frames: nothing at the start (counter = total > 0);
   // at counter 1 the strength 2000 - 200 = 1800 is capped to 1600 with the
   // wide kernel; settled, it is 2000.
-  SetScreenFilter(gSystem, 3, 20, 0, 0, 10);
+  SetScreenFilter(gSystem, gScreenCaptureState, 3, 20, 0, 0, 10);
   const std::vector<uint32_t> plain = Blurred(8, 0);
   EXPECT_EQ(FirstStage(), plain);
   for (int i = 0; i < 9; ++i) UpdateScreenEffects(gSystem);
@@ -113,7 +114,7 @@ TEST_F(ScreenFiltersTest, ABlurIsCappedWhileItChanges) {
   EXPECT_EQ(FirstStage(), Blurred(16, 2000));
   EXPECT_NE(Blurred(16, 2000), Blurred(16, 1600));
   // A narrow blur: target 3 set at once gives 300 with the narrow kernel.
-  SetScreenFilter(gSystem, 3, 3, 0, 0, 0);
+  SetScreenFilter(gSystem, gScreenCaptureState, 3, 3, 0, 0, 0);
   EXPECT_EQ(FirstStage(), Blurred(8, 300));
 }
 

@@ -3,6 +3,7 @@
 // a fade half done shows the captured screen at half opacity, and the place
 // move starts the set transition over the screen on show.
 #include "core/Game_SceneState.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "interpreter/InterpreterTestSupport.h"
 #include "presentation/ScreenTransition.h"
 #include "presentation/screen/ScreenTestSupport.h"
@@ -24,11 +25,11 @@ TEST_F(TransitionTest, PrepareAndExecuteWaitWhenTheyMust) {
   ASSERT_EQ(world.Run(0), 1);
   EXPECT_EQ(gSystem.transitionNumber, -1);
   EXPECT_EQ(gSystem.transitionFrames, 20);
-  EXPECT_TRUE(gSceneState.transitionFadeOnly);
-  EXPECT_TRUE(gSceneState.transitionActive);
-  EXPECT_FALSE(gSceneState.screenFrozen);
-  EXPECT_EQ(gSceneState.transitionRemaining, 20);
-  EXPECT_EQ(gSceneState.transitionTotal, 20);
+  EXPECT_TRUE(gSceneState.transition.fadeOnly);
+  EXPECT_TRUE(gSceneState.transition.active);
+  EXPECT_FALSE(gSceneState.transition.screenFrozen);
+  EXPECT_EQ(gSceneState.transition.remaining, 20);
+  EXPECT_EQ(gSceneState.transition.total, 20);
 
   // A second execute waits on its line while the first runs; so does a
   // preparation.
@@ -38,25 +39,25 @@ TEST_F(TransitionTest, PrepareAndExecuteWaitWhenTheyMust) {
   EXPECT_EQ(world.Run(1, 3), -1);
 
   // A preparation also waits while a window shows.
-  gSceneState.transitionActive = false;
+  gSceneState.transition.active = false;
   gSceneState.windowShowing = true;
   EXPECT_EQ(world.Run(1, 3), -1);
-  EXPECT_FALSE(gSceneState.screenFrozen);
+  EXPECT_FALSE(gSceneState.transition.screenFrozen);
   gSceneState.windowShowing = false;
   EXPECT_EQ(world.Run(1, 3), 1);
-  EXPECT_TRUE(gSceneState.screenFrozen);
+  EXPECT_TRUE(gSceneState.transition.screenFrozen);
 }
 
 TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   // The frame on screen (red) is captured; then the new scene is black.
   Fill(240, 0, 0);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   ASSERT_TRUE(PrepareTransition(gSceneState));
   ASSERT_TRUE(StartTransition(gSceneState));
   // The remaining count runs one step ahead of the timer: after 10 frames
   // the timer is 10 and the drawing sees 9.
   for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
-  EXPECT_EQ(gSceneState.transitionRemaining, 9);
+  EXPECT_EQ(gSceneState.transition.remaining, 9);
   Fill(0, 0, 0);
   DrawTransition(gSceneState);
   const int32_t opacity = 9 * 255 / 20;
@@ -67,7 +68,7 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   ResetDrawState();
   Fill(0, 0, 0);
   DrawTransition(gSceneState);
-  EXPECT_FALSE(gSceneState.transitionActive);
+  EXPECT_FALSE(gSceneState.transition.active);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
 }
 
@@ -78,7 +79,7 @@ TEST_F(TransitionTest, NothingCapturedYetShowsBlack) {
   DrawCapturedScreen(gSceneState);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
   Fill(240, 0, 0);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   BeginTransition(gSceneState);
   DrawTransition(gSceneState);
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
@@ -88,18 +89,18 @@ TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
   // A transfer with a transition (mode 1), and one whose events wait for it (mode 2).
   InterpreterWorld world({{Line(130, {-2, 1, 1, -1, 0x10})}, {Line(130, {-2, 1, 1, -1, 0x20})}});
   RemakeScreenGraphics(gSceneState);
-  gSceneState.SetTransitionImage(-1, 20, false);
+  SetTransitionImage(gSceneState, -1, 20, false);
   // An earlier preparation holds an older screen; the move captures the one on show.
   Fill(0, 0, 240);
   ASSERT_TRUE(PrepareTransition(gSceneState));
   Fill(240, 0, 0);
   ASSERT_GE(world.Run(0), 1);
-  EXPECT_TRUE(gSceneState.transitionActive);
-  EXPECT_FALSE(gSceneState.screenFrozen);
-  EXPECT_FALSE(gSceneState.transitionWaits);
-  EXPECT_EQ(gSceneState.transitionRunFadeOnly, 1);
-  EXPECT_EQ(gSceneState.transitionRemaining, 20);
-  EXPECT_EQ(gSceneState.transitionTotal, 20);
+  EXPECT_TRUE(gSceneState.transition.active);
+  EXPECT_FALSE(gSceneState.transition.screenFrozen);
+  EXPECT_FALSE(gSceneState.transition.waits);
+  EXPECT_EQ(gSceneState.transition.runFadeOnly, 1);
+  EXPECT_EQ(gSceneState.transition.remaining, 20);
+  EXPECT_EQ(gSceneState.transition.total, 20);
   for (int i = 0; i < 10; ++i) gSceneState.UpdateFrame();
   Fill(0, 0, 0);
   DrawTransition(gSceneState);
@@ -108,13 +109,13 @@ TEST_F(TransitionTest, APlaceMoveStartsTheSetTransitionOverTheScreenOnShow) {
 
   // While a window shows nothing is captured and nothing starts; the wait is still asked for.
   ResetDrawState();
-  gSceneState.transitionActive = false;
-  gSceneState.transferPending = false;
+  gSceneState.transition.active = false;
+  gSceneState.requests.transferPending = false;
   gSceneState.windowShowing = true;
   ASSERT_GE(world.Run(1), 1);
-  EXPECT_FALSE(gSceneState.transitionActive);
-  EXPECT_FALSE(gSceneState.screenFrozen);
-  EXPECT_TRUE(gSceneState.transitionWaits);
+  EXPECT_FALSE(gSceneState.transition.active);
+  EXPECT_FALSE(gSceneState.transition.screenFrozen);
+  EXPECT_TRUE(gSceneState.transition.waits);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "data/Game_SceneStateDatabase.h"
 #include "data/databases/DatabaseTestSupport.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
@@ -45,7 +46,7 @@ class SoundManagerTest : public DatabaseTest {
       AddType(gSystemDatabase, name,
               {DB_ITEM_CODE_STRING, DB_ITEM_CODE_NUMBER, DB_ITEM_CODE_NUMBER + 1, DB_ITEM_CODE_NUMBER + 2}, DATA_COUNT);
     }
-    gSceneState.SetupFileSoundSlots();
+    SetupFileSoundSlots(gSceneState);
     gSoundManager = SoundManager();
     gSoundManager.ResizeTables();
   }
@@ -209,7 +210,7 @@ TEST_F(SoundManagerTest, FileSlotsTurnOverAndTheSamePieceOnlyChangesItsVolume) {
   PlatformMakeFolder(gDataPath);
   PlatformMakeFolder(gDataPath + "Sound");
   PlatformWriteWholeFile(gDataPath + "Sound/a.wav", tone.data(), tone.size());
-  const int32_t first = gSceneState.fileSoundFirstSlot[SOUND_KIND_SE];
+  const int32_t first = gSceneState.fileSounds.firstSlot[SOUND_KIND_SE];
   ASSERT_EQ(first, DATA_COUNT - 10);
   for (int32_t play = 0; play < 11; ++play) {
     const int32_t slot = gSoundManager.PlayFile(SOUND_KIND_SE, 0, 0, 100, 100, 0, "Sound/a.wav");
@@ -253,7 +254,7 @@ TEST_F(SoundManagerTest, AnEffectWaitingToPlayKeepsItsSoundWhenAnEarlierPlayEnds
 
 TEST_F(SoundManagerTest, LoadedEffectsStayWithinTheCap) {
   gSystemDatabase.SetDataCount(3, 50);
-  gSceneState.SetupFileSoundSlots();
+  SetupFileSoundSlots(gSceneState);
   fixture::SoundSignal click;
   click.samples.assign(100, 0.1f);
   const auto bytes = fixture::MakeWav(click);
@@ -325,7 +326,7 @@ TEST_F(SoundManagerTest, MidiNumbersBeyondTheSizedTableAreSafe) {
   // The type grows after the tables were sized; a file slot beyond them
   // still records its kind.
   gSystemDatabase.SetDataCount(1, 200);
-  gSceneState.fileSoundFirstSlot[SOUND_KIND_BGM] = 190;
+  gSceneState.fileSounds.firstSlot[SOUND_KIND_BGM] = 190;
   const int32_t slot = gSoundManager.PlayFile(SOUND_KIND_BGM, 0, 0, 100, 100, 0, "Sound/song.mid");
   EXPECT_EQ(slot, 190);
   gSoundManager.Play(SOUND_KIND_BGM, slot, 0, 0, -1);

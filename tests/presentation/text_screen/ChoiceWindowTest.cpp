@@ -116,7 +116,7 @@ TEST_F(ChoiceWindowTest, OpensTakesKeysAfterItsDelayAndDeliversTheLine) {
   EXPECT_FALSE(window_.isOpen);
   EXPECT_EQ(Delivered(), 4);
   EXPECT_TRUE(gSceneState.choiceText.empty());
-  EXPECT_EQ(gSceneState.choiceWaitSlot, -1);
+  EXPECT_EQ(gSceneState.waiters.choiceWaitSlot, -1);
   EXPECT_FALSE(gSceneState.windowShowing);
   Frame();
   EXPECT_EQ(gSceneState.choiceCursor, -1);

@@ -91,7 +91,7 @@ TEST_F(MessageWindowTest, OpensTypesAndClosesOnTheAnswerAfterTheLastCharacter) {
   EXPECT_FALSE(waiter_.waitMessage);
   EXPECT_TRUE(gSceneState.messageText.empty());
   EXPECT_FALSE(gSceneState.windowShowing);
-  EXPECT_EQ(gSceneState.messageWaitKind, -1);
+  EXPECT_EQ(gSceneState.waiters.messageWaitKind, -1);
   Frame();
   EXPECT_EQ(gSceneState.messageShown, 0);
 }
