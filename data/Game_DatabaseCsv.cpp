@@ -190,13 +190,17 @@ class CsvReader {
   }
 
  private:
+  // A counting pass keeps no field, and there a plain byte or a code
+  // sequence leaves a field start as it is: the counts the database command
+  // grows a type by depend on it (a quote after plain bytes opens a quoted
+  // field, a last line of one bare field counts no line).
   void TakeByte(char c) {
-    if (state_ == FieldState::AFTER_QUOTE) return;
+    if (!store_ || state_ == FieldState::AFTER_QUOTE) return;
     if (state_ == FieldState::START) state_ = FieldState::BARE;
     field_ += c;
   }
   void TakeSequence(std::string_view sequence) {
-    if (state_ == FieldState::AFTER_QUOTE) return;
+    if (!store_ || state_ == FieldState::AFTER_QUOTE) return;
     if (state_ == FieldState::START) state_ = FieldState::BARE;
     field_ += sequence;
   }

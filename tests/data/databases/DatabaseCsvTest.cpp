@@ -135,28 +135,39 @@ TEST_F(DatabaseCsv, EmptyFieldsStoreZeroAndEmptyTextNumbersAreClamped) {
   EXPECT_EQ(Hp(1), INT_MIN);
 }
 
+// Lines counted (the pass that only counts) and lines read while storing.
+// The counting pass leaves a field start as it is on plain bytes, so the two
+// differ where a line starts with plain bytes and nothing closes them, or a
+// quote follows them.
 TEST_F(DatabaseCsv, LineCounts) {
   struct {
     const char* name;
     std::string text;
     int32_t count;
-    int32_t rows;
+    int32_t counted;
+    int32_t stored;
   } cases[] = {
-      {"three lines ended", "h\r\n1,\r\n2,\r\n3,\r\n", 10, 3},
-      {"three lines, the last without a line feed", "h\r\n1,\r\n2,\r\n3,", 10, 3},
-      {"the header and its line end only", "h,\r\n", 10, 0},
-      {"the header alone", "\"HP\",\"Name\",", 10, 0},
-      {"stops at the count", "h\n1\n2\n3\n", 2, 2},
-      {"a line break inside quotes is no line end", "h\n1,\"a\nb\",\n2,\n", 10, 2},
+      {"three lines ended", "h\r\n1,\r\n2,\r\n3,\r\n", 10, 3, 3},
+      {"three lines, the last without a line feed", "h\r\n1,\r\n2,\r\n3,", 10, 3, 3},
+      {"the header and its line end only", "h,\r\n", 10, 0, 0},
+      {"the header alone", "\"HP\",\"Name\",", 10, 0, 0},
+      {"stops at the count", "h\n1\n2\n3\n", 2, 2, 2},
+      {"a line break inside quotes is no line end", "h\n1,\"a\nb\",\n2,\n", 10, 2, 2},
       {"the text ends at a 0 byte",
        std::string("h\n1,\n\0"
                    "2,\n",
                    9),
-       10, 1},
-      {"a lead byte without room for its sequence", "h\n1,\x01", 10, 1},
-      {"a lead byte with a length of 128 or more is a plain byte", "h\n1,\x01\x80,\n", 10, 1},
+       10, 1, 1},
+      {"a lead byte without room for its sequence", "h\n1,\x01", 10, 1, 1},
+      {"a lead byte with a length of 128 or more is a plain byte", "h\n1,\x01\x80,\n", 10, 1, 1},
+      {"a last line of one bare field", "h\r\n1,\r\n2", 10, 1, 2},
+      {"a last line of one code sequence", "h\n1,\n\x01\x02\x03", 10, 1, 2},
+      {"a quote after plain bytes at a field start", "h\n1,a\"b\n2,\n", 10, 1, 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(Import(c.text, 0, c.count), c.rows) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(gUserDatabase.ImportCsv(c.text, 0, 0, c.count, false), c.counted) << c.name;
+    EXPECT_EQ(gUserDatabase.ImportCsv(c.text, 0, 0, c.count, true), c.stored) << c.name;
+  }
 }
 
 TEST_F(DatabaseCsv, AFieldThatNothingClosedIsNotStored) {
