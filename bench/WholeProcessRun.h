@@ -30,9 +30,10 @@ class WholeProcessRun {
     }
   }
 
-  // GAME_BINARY in folder for that many frames, with the screenshots
-  // ("FRAME:FILE,...") that mark frames.
-  bool Start(const std::string& folder, int frames, const std::string& screenshots = "") {
+  // The program (GAME_BINARY unless named) in folder for that many frames,
+  // with the screenshots ("FRAME:FILE,...") that mark frames.
+  bool Start(const std::string& folder, int frames, const std::string& screenshots = "",
+             std::string binary = GAME_BINARY) {
     folder_ = folder;
     // The first of two settings of a name counts: these come first.
     std::vector<std::string> settings = {
@@ -42,7 +43,6 @@ class WholeProcessRun {
     std::vector<char*> environment;
     for (std::string& setting : settings) environment.push_back(setting.data());
     environment.push_back(nullptr);
-    std::string binary = GAME_BINARY;
     char* arguments[] = {binary.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

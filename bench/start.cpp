@@ -1,7 +1,12 @@
 // Starting the program as a player does, as a whole process, headless on the
 // virtual clock, up to its first frame. StartMinimal: the smallest game;
 // StartDemo: the bundled demo; StartLargeGame: the fixture's large game
-// (tools/fixture/LargeGame.h). Counters per row:
+// (tools/fixture/LargeGame.h); StartMinimalAgainstEmptyWindow: the smallest
+// game and an empty SDL program showing one frame (bench/support/
+// EmptyWindow.cpp) run in turn: cpu_ms and empty_window_cpu_ms are the
+// medians of each, cpu_ratio the median of the pairs' ratios (game over
+// empty program), which holds while the machine's speed drifts. Counters
+// per row:
 //   cpu_ms          user and system time of a run that ends after the first
 //                   frame (all threads, shutdown included)
 //   peak_mb         the most resident memory that run held; the kernel
@@ -18,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/WholeProcessRun.h"
 #include "tools/fixture/GameRunner.h"
@@ -69,12 +75,43 @@ void RunStart(benchmark::State& state, const std::string& folder) {
   state.counters["shared_objects"] = SharedObjectsAtFirstFrame(folder);
 }
 
-void StartMinimal(benchmark::State& state) {
+const std::string* MinimalGameFolder() {
   static const fixture::TempFolder gameFolder("bench_start_minimal");  // removed at exit
   static const std::string folder = gameFolder.Path();
   static const bool written = fixture::WriteMinimalGame(folder);
-  if (!written) return state.SkipWithError("the minimal game could not be written");
-  RunStart(state, folder);
+  return written ? &folder : nullptr;
+}
+
+void StartMinimal(benchmark::State& state) {
+  const std::string* folder = MinimalGameFolder();
+  if (folder == nullptr) return state.SkipWithError("the minimal game could not be written");
+  RunStart(state, *folder);
+}
+
+void StartMinimalAgainstEmptyWindow(benchmark::State& state) {
+  const std::string* folder = MinimalGameFolder();
+  if (folder == nullptr) return state.SkipWithError("the minimal game could not be written");
+  std::vector<double> game;
+  std::vector<double> empty;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    WholeProcessRun gameRun;
+    WholeProcessRun emptyRun;
+    if (!gameRun.Start(*folder, 1) || !gameRun.Finish() || !emptyRun.Start(*folder, 1, "", EMPTY_WINDOW_BINARY) ||
+        !emptyRun.Finish()) {
+      return state.SkipWithError("a program did not run to its first frame");
+    }
+    game.push_back(gameRun.CpuMs());
+    empty.push_back(emptyRun.CpuMs());
+    ratios.push_back(gameRun.CpuMs() / std::max(emptyRun.CpuMs(), 0.001));
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["cpu_ms"] = median(game);
+  state.counters["empty_window_cpu_ms"] = median(empty);
+  state.counters["cpu_ratio"] = median(ratios);
 }
 
 void StartDemo(benchmark::State& state) {
@@ -101,5 +138,6 @@ void StartLargeGame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StartMinimal)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartMinimalAgainstEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(StartDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartLargeGame)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -14,8 +14,9 @@ using PlatformWindowHandle = SDL_Window*;
 
 // ---- Lifecycle -------------------------------------------------------------
 
-// Makes the window and shows the back buffer in it (made 640 x 480 when no
-// screen mode was set). 0, or -1 on failure.
+// Makes the window and shows the back buffer in it (made with it, at the
+// screen mode's size or 640 x 480, when none was made before). 0, or -1 on
+// failure.
 int32_t PlatformInit();
 // Shuts the window and the platform down, the back buffer with it (0 x 0
 // after); harmless when not initialised.
@@ -70,7 +71,9 @@ void PlatformSleep(int32_t ms);
 // ---- Screen ----------------------------------------------------------------
 
 // The drawing size; depth and refresh rate are accepted but the back buffer is
-// always 32-bit. Re-makes the back buffer (cleared to black).
+// always 32-bit. Re-makes the back buffer (cleared to black); before
+// PlatformInit it only sets the size, and the back buffer (0 x 0 until then)
+// is made with the window.
 void PlatformSetScreenMode(int32_t width, int32_t height, int32_t depth, int32_t refreshRate);
 // Shows the back buffer in the window (stretched, letterboxed in full screen).
 // No vertical sync: the caller paces. The back buffer keeps its contents.

@@ -64,6 +64,9 @@ int32_t AddBlockImage(std::shared_ptr<PixelBlock> block, bool screen);
 PixelBlock& DrawTargetBlock();
 // The back buffer's block (defined with the back buffer).
 PixelBlock& BackBufferBlock();
+// Makes the back buffer width x height, cleared to black, in memory of that
+// many words lent to it (see PixelStore::Lend).
+void MakeBackBufferIn(uint32_t* memory, int32_t width, int32_t height);
 // Copies the rectangle (x1, y1)-(x2, y2) of the drawing target into the
 // destination rectangle from its top-left corner, cut to both. A copy into a
 // block without alpha keeps its alpha bytes at 0xFF.

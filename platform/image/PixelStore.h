@@ -62,6 +62,13 @@ class PixelStore {
     lent_ = memory;
     lentSize_ = count;
   }
+  // The same with count words each set to value, for a store made anew.
+  void LendFilled(uint32_t* memory, std::size_t count, uint32_t value) {
+    std::fill(memory, memory + count, value);
+    owned_ = std::vector<uint32_t>();
+    lent_ = memory;
+    lentSize_ = count;
+  }
   // Copies the words out of the lent memory into the store's own.
   void TakeBack() {
     if (lent_ != nullptr) *this = std::vector<uint32_t>(begin(), end());

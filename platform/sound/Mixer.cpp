@@ -99,6 +99,38 @@ float RampStep(float from, float to, int32_t frames) {
   return (to - from) / static_cast<float>(std::min(frames, GAIN_RAMP_FRAMES));
 }
 
+// Mixes output frames from out on while the two frames of every one lie in
+// the voice's block, read there directly at a fixed-point position; the
+// voice's two frames and position are left as the frame-by-frame path
+// would leave them. How many frames it mixed, at least one.
+int32_t MixFromBlock(Voice& voice, float* out, int32_t frames, uint64_t step, float gain) {
+  constexpr float TO_UNIT = 1.0f / static_cast<float>(FRACTION_ONE);
+  // The previous frame is block[blockPos - 2], the current one the next.
+  const uint64_t start = (static_cast<uint64_t>(voice.blockPos - 2) << 32) + voice.fraction;
+  const uint64_t limit = static_cast<uint64_t>(voice.blockLen - 1) << 32;
+  const int32_t count = static_cast<int32_t>(std::min<uint64_t>((limit - start + step - 1) / step, frames));
+  const float* block = voice.block.data();
+  uint64_t position = start;
+  for (int32_t i = 0; i < count; ++i) {
+    const float* frame = block + 2 * (position >> 32);
+    const float t = static_cast<float>(static_cast<uint32_t>(position)) * TO_UNIT;
+    out[2 * i] += (frame[0] + (frame[2] - frame[0]) * t) * gain;
+    out[2 * i + 1] += (frame[1] + (frame[3] - frame[1]) * t) * gain;
+    position += step;
+  }
+  const uint64_t last = position - step;
+  const int32_t index = static_cast<int32_t>(last >> 32);
+  voice.previous[0] = block[2 * index];
+  voice.previous[1] = block[2 * index + 1];
+  voice.current[0] = block[2 * index + 2];
+  voice.current[1] = block[2 * index + 3];
+  voice.previousIndex = voice.blockStart + index;
+  voice.currentIndex = voice.previousIndex + 1;
+  voice.blockPos = index + 2;
+  voice.fraction = (last & (FRACTION_ONE - 1)) + step;
+  return count;
+}
+
 void MixVoice(Sound& sound, Voice& voice, float* out, int32_t frames, int32_t rate, std::vector<float>& scratch) {
   const int32_t frequency = sound.frequency > 0 ? sound.frequency : sound.data->rate;
   const uint64_t step = (static_cast<uint64_t>(frequency) << 32) / static_cast<uint64_t>(rate);
@@ -107,35 +139,31 @@ void MixVoice(Sound& sound, Voice& voice, float* out, int32_t frames, int32_t ra
   const int32_t rampEnd = gainStep != 0.0f ? std::min(frames, GAIN_RAMP_FRAMES) : 0;
   constexpr float TO_UNIT = 1.0f / static_cast<float>(FRACTION_ONE);
   float gain = voice.gain;
-  // The two frames and the position live in locals while a run of output
-  // frames stays between them.
-  uint64_t fraction = voice.fraction;
-  float p0 = voice.previous[0], p1 = voice.previous[1];
-  float d0 = voice.current[0] - p0, d1 = voice.current[1] - p1;
-  for (int32_t i = 0; i < frames; ++i) {
-    if (fraction >= FRACTION_ONE) {
-      voice.fraction = fraction;
-      do {
-        voice.fraction -= FRACTION_ONE;
-        if (!Advance(sound, voice, scratch)) {
-          voice.playing = false;
-          voice.gain = target;
-          return;
-        }
-      } while (voice.fraction >= FRACTION_ONE);
-      fraction = voice.fraction;
-      p0 = voice.previous[0];
-      p1 = voice.previous[1];
-      d0 = voice.current[0] - p0;
-      d1 = voice.current[1] - p1;
+  int32_t i = 0;
+  while (i < frames) {
+    while (voice.fraction >= FRACTION_ONE) {
+      voice.fraction -= FRACTION_ONE;
+      if (!Advance(sound, voice, scratch)) {
+        voice.playing = false;
+        voice.gain = target;
+        return;
+      }
+    }
+    // Past the gain's ramp, the frames within the block go in one run; the
+    // frame that straddles two blocks, or the silence past the end, and
+    // the ramp's frames go one at a time.
+    if (i >= rampEnd && voice.blockPos >= 2 && !voice.ending) {
+      i += MixFromBlock(voice, out + 2 * i, frames - i, step, gain);
+      continue;
     }
     if (i < rampEnd) gain = i + 1 == rampEnd ? target : gain + gainStep;
-    const float t = static_cast<float>(fraction) * TO_UNIT;
-    out[2 * i] += (p0 + d0 * t) * gain;
-    out[2 * i + 1] += (p1 + d1 * t) * gain;
-    fraction += step;
+    const float t = static_cast<float>(voice.fraction) * TO_UNIT;
+    const float p0 = voice.previous[0], p1 = voice.previous[1];
+    out[2 * i] += (p0 + (voice.current[0] - p0) * t) * gain;
+    out[2 * i + 1] += (p1 + (voice.current[1] - p1) * t) * gain;
+    voice.fraction += step;
+    ++i;
   }
-  voice.fraction = fraction;
   voice.gain = gain;
 }
 

@@ -71,11 +71,19 @@ bool ShowsFrameOneToOne(const SDL_Surface& window) {
          (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
 }
 
-// True when the frame now lives in the window's framebuffer.
+bool BackBufferMade() { return PlatformGetBackBufferPixels().width > 0; }
+
+// True when the frame now lives in the window's framebuffer; a back buffer
+// not made yet is made there.
 bool MoveFrameIntoWindow(SDL_Surface& window) {
   if (!ShowsFrameOneToOne(window)) return false;
   DestroyFrameSurface();
-  BackBufferBlock().pixels.Lend(static_cast<uint32_t*>(window.pixels));
+  auto* memory = static_cast<uint32_t*>(window.pixels);
+  if (BackBufferMade()) {
+    BackBufferBlock().pixels.Lend(memory);
+  } else {
+    MakeBackBufferIn(memory, window.w, window.h);
+  }
   return true;
 }
 
@@ -156,7 +164,10 @@ void DestroyFrameSurface() {
 
 bool AttachFrameToWindow() {
   SDL_Surface* window = SDL_GetWindowSurface(gWindow.window);
-  if (!(window != nullptr && MoveFrameIntoWindow(*window)) && !PrepareFrameSurface()) return false;
+  if (window == nullptr || !MoveFrameIntoWindow(*window)) {
+    if (!BackBufferMade()) PlatformResizeBackBuffer(DrawingWidth(), DrawingHeight());
+    if (!PrepareFrameSurface()) return false;
+  }
   SDL_AddEventWatch(TakeFrameBackOnResize, nullptr);
   return true;
 }

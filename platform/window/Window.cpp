@@ -19,9 +19,6 @@ WindowState gWindow;
 
 namespace {
 
-constexpr int32_t DEFAULT_DRAWING_WIDTH = 640;
-constexpr int32_t DEFAULT_DRAWING_HEIGHT = 480;
-
 std::vector<PlatformShutdownHandler> gShutdownHandlers;
 
 int32_t ScaledSize(int32_t size, double scale) {
@@ -52,8 +49,14 @@ void ApplyWindowSize() {
 
 }  // namespace
 
-int32_t DrawingWidth() { return std::max(PlatformGetBackBufferPixels().width, 1); }
-int32_t DrawingHeight() { return std::max(PlatformGetBackBufferPixels().height, 1); }
+int32_t DrawingWidth() {
+  const int32_t width = PlatformGetBackBufferPixels().width;
+  return std::max(width > 0 ? width : gWindow.unmadeWidth, 1);
+}
+int32_t DrawingHeight() {
+  const int32_t height = PlatformGetBackBufferPixels().height;
+  return std::max(height > 0 ? height : gWindow.unmadeHeight, 1);
+}
 
 int32_t ChosenDisplay() {
   const int32_t count = SDL_GetNumVideoDisplays();
@@ -82,9 +85,6 @@ int32_t PlatformInit() {
   SDL_InitSubSystem(SDL_INIT_AUDIO);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  if (PlatformGetBackBufferPixels().width < 1 || PlatformGetBackBufferPixels().height < 1) {
-    PlatformResizeBackBuffer(platform_window::DEFAULT_DRAWING_WIDTH, platform_window::DEFAULT_DRAWING_HEIGHT);
-  }
   uint32_t flags = SDL_WINDOW_SHOWN;
   if (gWindow.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (gWindow.style == platform_window::STYLE_BORDERLESS) flags |= SDL_WINDOW_BORDERLESS;
@@ -117,6 +117,8 @@ void PlatformEnd() {
   handlers.clear();
   PlatformCloseDebugWindow();
   platform_window::DetachFrameFromWindow();
+  gWindow.unmadeWidth = platform_window::DEFAULT_DRAWING_WIDTH;
+  gWindow.unmadeHeight = platform_window::DEFAULT_DRAWING_HEIGHT;
   if (gWindow.window != nullptr) SDL_DestroyWindow(gWindow.window);
   gWindow.window = nullptr;
   if (SDL_WasInit(0) != 0) SDL_Quit();
@@ -126,6 +128,14 @@ void PlatformEnd() {
 PlatformWindowHandle PlatformGetMainWindow() { return gWindow.window; }
 
 void PlatformSetScreenMode(int32_t width, int32_t height, int32_t /*depth*/, int32_t /*refreshRate*/) {
+  if (gWindow.window == nullptr) {
+    // Made with the window, so the first frame is not cleared here and then
+    // cleared and copied again in the window's framebuffer.
+    gWindow.unmadeWidth = std::max(width, 1);
+    gWindow.unmadeHeight = std::max(height, 1);
+    PlatformResizeBackBuffer(0, 0);
+    return;
+  }
   PlatformResizeBackBuffer(std::max(width, 1), std::max(height, 1));
   platform_window::ApplyWindowSize();
 }

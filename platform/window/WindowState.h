@@ -13,11 +13,17 @@ namespace platform_window {
 inline constexpr int32_t STYLE_NORMAL = 7;
 inline constexpr int32_t STYLE_BORDERLESS = 2;
 inline constexpr int32_t SCALING_BILINEAR = 0;
+inline constexpr int32_t DEFAULT_DRAWING_WIDTH = 640;
+inline constexpr int32_t DEFAULT_DRAWING_HEIGHT = 480;
 
 struct WindowState {
   SDL_Window* window = nullptr;
   // The back buffer seen as a surface in the window surface's pixel format.
   SDL_Surface* frame = nullptr;
+  // The drawing size while the back buffer is not made: it is made with the
+  // window, in its framebuffer where that shows it one to one.
+  int32_t unmadeWidth = DEFAULT_DRAWING_WIDTH;
+  int32_t unmadeHeight = DEFAULT_DRAWING_HEIGHT;
 
   std::string title = "Game";
   double scaleX = 1.0;
@@ -39,7 +45,8 @@ struct WindowState {
 
 extern WindowState gWindow;
 
-// Drawing size (the back buffer's), never below 1 x 1.
+// Drawing size (the back buffer's, or the size it is made at), never below
+// 1 x 1.
 int32_t DrawingWidth();
 int32_t DrawingHeight();
 // The display the window belongs on, within the displays that exist.
@@ -61,9 +68,9 @@ void ClearCloseRequest();
 // buffer; false when the window has no surface.
 bool PrepareFrameSurface();
 void DestroyFrameSurface();
-// Shows the frame in the new window: in its framebuffer itself when the
-// window shows it one to one, else through the frame surface; false when the
-// window has no surface. Detaching, before the window goes, leaves no frame
+// Shows the frame in the new window, making the back buffer when it is not
+// made: in its framebuffer itself when the window shows it one to one, else
+// through the frame surface; false when the window has no surface. Detaching, before the window goes, leaves no frame
 // (the back buffer 0 x 0). Taking the frame back into its own memory comes
 // before the window changes size.
 bool AttachFrameToWindow();

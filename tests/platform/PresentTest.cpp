@@ -187,6 +187,27 @@ TEST_F(DummyWindow, AFrameOfTheWindowsSizeIsDrawnInItsFramebufferAndOutlivesEach
   EXPECT_EQ(PlatformGetBackBufferPixels().height, 0);
 }
 
+// A screen mode set before the window only sizes the frame, which is made
+// with the window: in its framebuffer when that shows it one to one, else in
+// memory of its own; black either way, with the alpha bytes of a block
+// without alpha.
+TEST_F(DummyWindow, TheFrameIsMadeWithTheWindow) {
+  for (const double scale : {1.0, 2.0}) {
+    PlatformSetScreenMode(320, 240, 32, 60);
+    PlatformSetWindowScale(scale, -1.0);
+    EXPECT_EQ(PlatformGetBackBufferPixels().width, 0) << scale;
+    ASSERT_EQ(PlatformInit(), 0);
+    const PlatformPixelView view = PlatformGetBackBufferPixels();
+    ASSERT_EQ(view.width, 320) << scale;
+    ASSERT_EQ(view.height, 240) << scale;
+    EXPECT_EQ(view.pixels == SDL_GetWindowSurface(PlatformGetMainWindow())->pixels, scale == 1.0) << scale;
+    int32_t notBlack = 0;
+    for (int32_t i = 0; i < 320 * 240; ++i) notBlack += view.pixels[i] != 0xFF000000u ? 1 : 0;
+    EXPECT_EQ(notBlack, 0) << scale;
+    PlatformEnd();
+  }
+}
+
 TEST_F(DummyWindow, SettingsBeforeInitAreKeptAndDesktopDepthIs32) {
   PlatformSetWindowTitle("タイトル");
   PlatformShowMouseCursor(0);

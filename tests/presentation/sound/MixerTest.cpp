@@ -72,6 +72,37 @@ TEST_F(MixerTest, LoopWrapsAtTheExactFrame) {
   }
 }
 
+// At any tempo every output frame lies on the line between the two source
+// frames around its position, across the reader's blocks and however the
+// output is cut; past the last frame the line runs to silence, then the
+// voice ends.
+TEST_F(MixerTest, EveryFrameLiesOnTheLineBetweenItsSourceFrames) {
+  constexpr int32_t LENGTH = 6000;
+  const int32_t handle = Load(fixture::MakeWav(RampSignal(LENGTH), "", true), SOUND_LOAD_DECODE_WHOLE);
+  ASSERT_GT(handle, 0);
+  const int32_t pieces[] = {1, 333, 1024, 77};
+  for (const int32_t frequency : {20000, 48000, 70001, 150000}) {
+    PlatformSetSoundFrequency(handle, frequency);
+    PlatformPlaySound(handle, PLAY_TYPE_BACK);
+    std::vector<float> out;
+    for (size_t piece = 0; out.size() < static_cast<size_t>(LENGTH) * RATE / frequency + 2000; ++piece) {
+      const std::vector<float> part = Left(Render(pieces[piece % 4]));
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    const uint64_t step = (static_cast<uint64_t>(frequency) << 32) / RATE;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const uint64_t position = i * step;
+      const auto frame = static_cast<int64_t>(position >> 32);
+      const double t = static_cast<double>(position & 0xFFFFFFFFu) / 4294967296.0;
+      double expected = 0.0;  // the voice has ended
+      if (frame + 1 < LENGTH) expected = static_cast<double>(frame) + t;
+      if (frame + 1 == LENGTH) expected = static_cast<double>(frame) * (1.0 - t);  // to silence
+      ASSERT_NEAR(out[i] * 65536.0, expected, 2e-3) << frequency << " Hz, output frame " << i;
+    }
+    EXPECT_EQ(PlatformIsSoundPlaying(handle), 0) << frequency;
+  }
+}
+
 TEST_F(MixerTest, LoopSeamContinuesTheWaveform) {
   // 480 Hz at 48 kHz: 100 frames a period; the loop holds whole periods, so
   // a seam without a click continues the sine exactly.
