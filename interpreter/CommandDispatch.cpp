@@ -131,11 +131,18 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
   }
 }
 
+// The first line of the loop last ended, for the loop end that ended it:
+// the list does not change while the dispatcher's loop runs it.
+struct LoopStartMemo {
+  int32_t end = -1;
+  int32_t start = -1;
+};
+
 // A loop end as unprepared code runs it: back to the nearest line above with
 // the loop end's indent, the loop's first line, while passes are left; on to
 // the next line when none are. With no open loop (after a jump out of it) a
 // plain line.
-int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line) {
+int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line, LoopStartMemo& memo) {
   std::vector<int32_t>& counters = interpreter.loopCounters;
   if (counters.empty()) return line;
   if (counters.back() < 1) {
@@ -144,23 +151,29 @@ int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines
     return line;
   }
   --counters.back();
+  if (memo.end == line) return memo.start;
   const uint8_t indent = lines[line].indent;
+  int32_t start = line;
   for (int32_t above = line - 1; above >= 0; --above) {
-    if (lines[above].indent == indent) return above;
+    if (lines[above].indent == indent) {
+      start = above;
+      break;
+    }
   }
-  return line;
+  memo = {line, start};
+  return start;
 }
 
 // The dispatcher's run of the frequent unprepared lines that neither report
 // nor read the run's published state: false for any other line, which its
 // handler runs.
 inline bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line,
-                         PlainVariableStore& store) {
+                         PlainVariableStore& store, LoopStartMemo& memo) {
   const Game_EventCommand& command = lines[line];
   switch (code) {
     case CMD_SET_VARIABLE:
       return !command.prepared && RunPlainVariableOperation(command, interpreter.commonEventId, store);
-    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line); return true;
+    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line, memo); return true;
     case CMD_BRANCH_END: interpreter.branchStates[command.indent] = BRANCH_DONE; return true;
     default: return false;
   }
@@ -346,6 +359,7 @@ bool Game_Interpreter::ExecuteCommands() {
   bool reloadPending = gSceneState.reloadPending;
   PlainVariableStore store;
   store.Open(commonEventId);
+  LoopStartMemo loopStart;
   // Writes the loop's state back before code that reads it, and reads it
   // again after that code, which may have moved the line or spent steps,
   // resized the store, prepared common events, opened the debug window or
@@ -392,7 +406,7 @@ bool Game_Interpreter::ExecuteCommands() {
         RunFastFormOutOfLine(command);
         reload();
       }
-    } else if (!RunPlainLine(*this, lines, code, line, store)) {
+    } else if (!RunPlainLine(*this, lines, code, line, store, loopStart)) {
       publish();
       const LineOutcome outcome = RunHandlerLine(code);
       if (outcome != LineOutcome::NEXT_LINE) return outcome == LineOutcome::STOP_DONE;
