@@ -72,6 +72,7 @@ bool Game_PreparedLine::operator==(const Game_PreparedLine& other) const {
   const auto otherTargets = other.JumpTargets();
   const auto operands = Operands();
   const auto otherOperands = other.Operands();
-  return state_ == other.state_ && std::equal(targets.begin(), targets.end(), otherTargets.begin(), otherTargets.end()) &&
+  return state_ == other.state_ &&
+         std::equal(targets.begin(), targets.end(), otherTargets.begin(), otherTargets.end()) &&
          std::equal(operands.begin(), operands.end(), otherOperands.begin(), otherOperands.end());
 }

@@ -261,7 +261,6 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
   WrapAssign(targets[2], *PreparedCell(operands[1]), source);
 }
 
-
 void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
   const int32_t code = line.ints[0];
   if (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET) {

@@ -128,7 +128,6 @@ int32_t HandlerAngle(int32_t a, int32_t b) {
 int32_t Sine(double r) { return static_cast<int32_t>(std::trunc(std::sin(r * ANGLE_PI / 1800) * 1000)); }
 int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * ANGLE_PI / 1800) * 1000)); }
 
-
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
   if (literal) return operand;
   if (IsNumberVariableId(operand)) return GetNumber(operand);

@@ -35,7 +35,7 @@ int32_t Cosine(double r);
 }
 
 [[gnu::always_inline]] inline int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a,
-                                                         int32_t b) {
+                                                        int32_t b) {
   switch (assignment) {
     case ASSIGN_SET: return r;
     case ASSIGN_ADD: return ClampCalcResult(static_cast<int64_t>(current) + r);
@@ -111,7 +111,7 @@ struct PlainVariableStore {
 // It does what the handler does for such a line; false, with nothing done,
 // for any other line.
 [[gnu::always_inline]] inline bool RunPlainVariableOperation(const Game_EventCommand& line, int32_t commonEventId,
-                                                              PlainVariableStore& store) {
+                                                             PlainVariableStore& store) {
   constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
                                 VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
   // The code and the four arguments, read after one test.
@@ -139,8 +139,8 @@ struct PlainVariableStore {
   int32_t result = 0;
   if (assignment <= ASSIGN_SUBTRACT && calculation <= CALC_SUBTRACT) {
     // The frequent forms (=, += and -= of a + b or a - b) without the tables.
-    const int64_t r = ClampCalcResult(calculation == CALC_ADD ? static_cast<int64_t>(a) + b
-                                                              : static_cast<int64_t>(a) - b);
+    const int64_t r =
+        ClampCalcResult(calculation == CALC_ADD ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b);
     const int64_t current = *cell;
     result = assignment == ASSIGN_SET ? static_cast<int32_t>(r)
                                       : ClampCalcResult(assignment == ASSIGN_ADD ? current + r : current - r);

@@ -167,7 +167,8 @@ bool FindPreparedDatabaseCell(int32_t id, Game_PreparedOperand& operand) {
     return true;
   }
   if (table.databaseEntries.size() >= BLOCK_CELLS) return false;
-  operand = (PREPARED_DATABASE_BLOCK << PREPARED_BLOCK_SHIFT) | static_cast<Game_PreparedOperand>(table.databaseEntries.size());
+  operand = (PREPARED_DATABASE_BLOCK << PREPARED_BLOCK_SHIFT) |
+            static_cast<Game_PreparedOperand>(table.databaseEntries.size());
   table.databaseEntries.push_back({id, nullptr, 0});
   table.databaseOperands.emplace(id, operand);
   return true;

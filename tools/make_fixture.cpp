@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   }
   const bool prepared = std::strcmp(argv[1], "--large-game-prepared") == 0;
   if (prepared || std::strcmp(argv[1], "--large-game") == 0) {
-    const fixture::LargeGameVariant variant = prepared ? fixture::LargeGameVariant::PREPARED_SELF_VARIABLES
-                                                       : fixture::LargeGameVariant::NORMAL_VARIABLES;
+    const fixture::LargeGameVariant variant =
+        prepared ? fixture::LargeGameVariant::PREPARED_SELF_VARIABLES : fixture::LargeGameVariant::NORMAL_VARIABLES;
     if (fixture::WriteLargeGame(argv[2], variant)) return 0;
     std::fprintf(stderr, "make_fixture: cannot write the large game into %s\n", argv[2]);
     return 1;

@@ -29,8 +29,9 @@ TEST(EventCommand, ACopyOwnsItsTextsRouteAndPreparedData) {
     EXPECT_EQ(original.moveRoute->commands, SampleRoute().commands);
     EXPECT_EQ(original.JumpTargets()[1], 5);
     EXPECT_EQ(original.JumpTargets().size(), targets.size());
-    EXPECT_EQ(std::vector<Game_PreparedOperand>(original.prepared.Operands().begin(), original.prepared.Operands().end()),
-              (std::vector<Game_PreparedOperand>{3, 4}));
+    EXPECT_EQ(
+        std::vector<Game_PreparedOperand>(original.prepared.Operands().begin(), original.prepared.Operands().end()),
+        (std::vector<Game_PreparedOperand>{3, 4}));
     EXPECT_EQ(original.ints[7], 11);
 
     // A moved-from command keeps nothing; an unprepared one has no targets.
