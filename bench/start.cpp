@@ -106,8 +106,9 @@ void StartLargeGamePrepared(benchmark::State& state) {
   RunStart(state, folder);
 }
 
-// A game whose one map event runs, on a parallel page, LoopCount passes
-// { normal variable 1 += 1 } every frame.
+// A game of 100 normal variables whose one map event runs, on a parallel
+// page, LoopCount passes { normal variable 1 += 1 } every frame, and then
+// writes the variable (the passes run so far) to "Out/count.txt".
 std::string MapEventLoopGame(int32_t passes) {
   return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
          "database DataBase\nend\ndatabase CDataBase\nend\n"
@@ -115,15 +116,25 @@ std::string MapEventLoopGame(int32_t passes) {
          "map Data/MapData/Map000.mps\n  size 20 15\n  event 1 \"Loop\" 2 2\n    page\n      trigger 2\n"
          "      cmd 179 " +
          std::to_string(passes) +
-         "\n      cmd 121 2000001 1 0 0x100 indent 1\n      cmd 498\n    end\n  end\nend\n"
+         "\n      cmd 121 2000001 1 0 0x100 indent 1\n      cmd 498\n"
+         "      cmd 122 3000001 0 0 \"\\\\v[1]\"\n      cmd 122 3000001 0x600 0 \"Out/count.txt\" 0\n"
+         "    end\n  end\nend\n"
          "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
-         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n  cell 14 99 0 0\nend\n"
+         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 9 0 0\nend\n"
          "commonevents\nend\n";
 }
 
+// The passes a run of MapEventLoopGame made, or -1.
+double PassesRun(const std::string& folder) {
+  std::ifstream file(folder + "/Out/count.txt");
+  double passes = -1;
+  file >> passes;
+  return passes;
+}
+
 // The whole program's cost of a map event's "variable += 1" with its loop
-// end (ns_per_command): the processor time of FRAMES frames of the loop
-// less that of the same game whose loop passes once, per pass.
+// end (ns_per_command): the processor time of FRAMES frames of the loop less
+// that of the same game whose loop passes once, per pass more.
 void MapEventNumericLoop(benchmark::State& state) {
   constexpr int32_t PASSES = 999999;
   constexpr int FRAMES = 20;
@@ -135,6 +146,7 @@ void MapEventNumericLoop(benchmark::State& state) {
   if (!written) return state.SkipWithError("the map event games could not be written");
   double loopMs = 0;
   double onceMs = 0;
+  double passes = 0;
   for (auto _ : state) {
     WholeProcessRun loop;
     WholeProcessRun once;
@@ -144,8 +156,9 @@ void MapEventNumericLoop(benchmark::State& state) {
     }
     loopMs += loop.CpuMs();
     onceMs += once.CpuMs();
+    passes += PassesRun(loopFolder.Path()) - PassesRun(onceFolder.Path());
   }
-  const double passes = static_cast<double>(state.iterations()) * FRAMES * (PASSES - 1);
+  if (passes <= 0) return state.SkipWithError("the loop did not run");
   state.counters["ns_per_command"] = (loopMs - onceMs) * 1e6 / passes;
   state.counters["cpu_ms"] = loopMs / static_cast<double>(state.iterations());
 }
