@@ -196,11 +196,12 @@ void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparis
 }
 
 void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
-  const std::span<const Game_PreparedOperand> operands = line.prepared.Operands();
+  // The form and the three operands are inside the command.
+  const Game_PreparedLine& prepared = line.prepared;
   const int32_t form = line.ints[0] - CMD_FAST_CALC_INTO_DATABASE;
-  const Game_PreparedOperand target = operands[0];
-  const int32_t a = *PreparedCell(operands[1]);
-  const int32_t b = *PreparedCell(operands[2]);
+  const Game_PreparedOperand target = static_cast<Game_PreparedOperand>(prepared.InlineWord(1));
+  const int32_t a = *PreparedInlineCell(prepared, 2, gPreparedBlocks);
+  const int32_t b = *PreparedInlineCell(prepared, 3, gPreparedBlocks);
   int32_t result = a;
   switch (form % 10) {
     case 0: result = WrapAdd(a, b); break;
@@ -357,7 +358,6 @@ bool Game_Interpreter::ExecuteCommands() {
   int32_t* const* blocks = gPreparedBlocks;
   bool reloadPending = gSceneState.reloadPending;
   PlainVariableStore store;
-  store.Open(commonEventId);
   LoopStartMemo loopStart;
   // Writes the loop's state back before code that reads it, and reads it
   // again after that code, which may have moved the line or spent steps,
@@ -380,7 +380,7 @@ bool Game_Interpreter::ExecuteCommands() {
     steps = gCommandStepCount;
     blocks = gPreparedBlocks;
     reloadPending = gSceneState.reloadPending;
-    store.Open(commonEventId);
+    store.stale = true;
   };
   for (;;) {
     if (reloadPending) {

@@ -63,8 +63,11 @@ struct PlainVariableStore {
   int32_t* self = nullptr;
   bool watching = false;
   bool written = false;
+  // Set when a handler ran: the store is looked at again on its next use.
+  bool stale = true;
 
   void Open(int32_t commonEventId) {
+    stale = false;
     normal = nullptr;
     normalCount = 0;
     if (!gVariables.variableSets.empty()) {
@@ -117,6 +120,7 @@ struct PlainVariableStore {
   // The code and the four arguments, read after one test.
   const int32_t* ints = line.ints.InlineAtLeast(5);
   if (ints == nullptr || (ints[4] & NOT_PLAIN) != 0) return false;
+  if (store.stale) store.Open(commonEventId);
   const int32_t flags = ints[4];
   const int32_t destination = ints[1];
   int32_t* cell = store.Cell(destination);

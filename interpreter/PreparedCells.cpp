@@ -16,6 +16,7 @@
 #include "data/VariableIds.h"
 
 int32_t* const* gPreparedBlocks = nullptr;
+Game_PreparedDatabaseEntry* gPreparedDatabaseEntries = nullptr;
 
 namespace {
 
@@ -33,12 +34,6 @@ constexpr uint32_t CONSTANTS_PER_BLOCK = 1024;
 // common events uses can be short.
 constexpr size_t SPARE_CELLS = BLOCK_CELLS;
 
-struct DatabaseEntry {
-  int32_t id = 0;
-  int32_t* cell = nullptr;
-  uint32_t epoch = 0;
-};
-
 struct Table {
   std::vector<int32_t*> blocks = std::vector<int32_t*>(CONSTANT_BLOCK_FIRST, nullptr);
   // Per store block, the highest cell an operand names; -1 for none.
@@ -46,7 +41,7 @@ struct Table {
   std::vector<std::unique_ptr<int32_t[]>> constantBlocks;
   std::unordered_map<int32_t, Game_PreparedOperand> constants;
   uint32_t constantCount = 0;
-  std::vector<DatabaseEntry> databaseEntries;
+  std::vector<Game_PreparedDatabaseEntry> databaseEntries;
   std::unordered_map<int32_t, Game_PreparedOperand> databaseOperands;
   std::vector<int32_t> spare;
   uint32_t epoch = 0;
@@ -170,6 +165,7 @@ bool FindPreparedDatabaseCell(int32_t id, Game_PreparedOperand& operand) {
   operand = (PREPARED_DATABASE_BLOCK << PREPARED_BLOCK_SHIFT) |
             static_cast<Game_PreparedOperand>(table.databaseEntries.size());
   table.databaseEntries.push_back({id, nullptr, 0});
+  gPreparedDatabaseEntries = table.databaseEntries.data();
   table.databaseOperands.emplace(id, operand);
   return true;
 }
@@ -193,15 +189,8 @@ void RefreshPreparedCellsIfMoved() {
   RefreshPreparedCells();
 }
 
-int32_t PreparedDatabaseId(Game_PreparedOperand operand) {
-  return TheTable().databaseEntries[operand & PREPARED_CELL_MASK].id;
-}
-
-int32_t* PreparedDatabaseCell(Game_PreparedOperand operand) {
-  DatabaseEntry& entry = TheTable().databaseEntries[operand & PREPARED_CELL_MASK];
-  if (entry.cell == nullptr || entry.epoch != gNumberCellEpoch) {
-    entry.cell = gVariables.GetNumberCell(entry.id, 0);
-    entry.epoch = gNumberCellEpoch;
-  }
+int32_t* LookUpPreparedDatabaseCell(Game_PreparedDatabaseEntry& entry) {
+  entry.cell = gVariables.GetNumberCell(entry.id, 0);
+  entry.epoch = gNumberCellEpoch;
   return entry.cell;
 }

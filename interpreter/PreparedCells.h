@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "data/Game_EventCommand.h"
+#include "data/NumberCells.h"
 
 // An operand's block is its high half, the cell in the block its low half,
 // so that either is one narrow load. Database operands have a block of their
@@ -51,11 +52,29 @@ void RefreshPreparedCellsIfMoved();
 // Unconditionally, for the preparation and the tests.
 void RefreshPreparedCells();
 
+// A database operand's cell, looked up by its id and kept while the cell
+// epoch stays (any command may move database storage).
+struct Game_PreparedDatabaseEntry {
+  int32_t id = 0;
+  int32_t* cell = nullptr;
+  uint32_t epoch = 0;
+};
+// Indexed by the database operand's cell.
+extern Game_PreparedDatabaseEntry* gPreparedDatabaseEntries;
+
 // The absolute variable ID of a database operand.
-int32_t PreparedDatabaseId(Game_PreparedOperand operand);
+inline int32_t PreparedDatabaseId(Game_PreparedOperand operand) {
+  return gPreparedDatabaseEntries[operand & PREPARED_CELL_MASK].id;
+}
+// Looks the entry's cell up anew.
+int32_t* LookUpPreparedDatabaseCell(Game_PreparedDatabaseEntry& entry);
 // The storage of a database operand's cell now, or null when the cell does
 // not exist (it is then read and written through the store, which grows types).
-int32_t* PreparedDatabaseCell(Game_PreparedOperand operand);
+inline int32_t* PreparedDatabaseCell(Game_PreparedOperand operand) {
+  Game_PreparedDatabaseEntry& entry = gPreparedDatabaseEntries[operand & PREPARED_CELL_MASK];
+  if (entry.cell == nullptr || entry.epoch != gNumberCellEpoch) return LookUpPreparedDatabaseCell(entry);
+  return entry.cell;
+}
 
 // The storage a prepared operand writes: a store cell, a database cell, or
 // null for a database cell that does not exist now.
