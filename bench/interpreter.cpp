@@ -1,6 +1,7 @@
 // Speed of the event interpreter: nanoseconds per budget step for numeric
-// loops run unprepared (as a map page runs) and prepared (as a common event
-// runs), whole 5,000,000-step frames, call and return, deep recursion, and the
+// loops on a map page (unprepared, into a normal variable) and in a common
+// event unprepared and prepared (into its self variable), whole
+// 5,000,000-step frames, call and return, deep recursion, and the
 // preparation of a large set of common events. A step is one unit of the
 // per-frame budget gCommandStepCount, counted as the interpreter counts it.
 #include <benchmark/benchmark.h>
@@ -59,9 +60,15 @@ void ReportSteps(benchmark::State& state, int64_t steps) {
   state.counters["steps"] = static_cast<double>(steps);
 }
 
-// LoopCount N { v += 1 }: the unprepared list runs from a copy, as a map page.
-void BM_UnpreparedNumericLoop(benchmark::State& state) {
-  const Game_CommandList lines = Finished({Line(179, {LOOP_PASSES}), AddTo(VARIABLE, 1, 1), Line(498)});
+// LoopCount N { v += 1 }.
+Game_CommandList NumericLoop(int32_t variable) {
+  return Finished({Line(179, {LOOP_PASSES}), AddTo(variable, 1, 1), Line(498)});
+}
+
+// The loop on a map page, adding into a normal variable: the list runs from
+// a copy, unprepared.
+void BM_MapPageNumericLoop(benchmark::State& state) {
+  const Game_CommandList lines = NumericLoop(VARIABLE);
   SetUpWorld({lines});
   Game_Interpreter interpreter;
   int64_t steps = 0;
@@ -72,11 +79,26 @@ void BM_UnpreparedNumericLoop(benchmark::State& state) {
   }
   ReportSteps(state, steps);
 }
-BENCHMARK(BM_UnpreparedNumericLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPageNumericLoop)->Unit(benchmark::kMillisecond);
 
-// The same loop in a prepared common event: a fast addition and a fast loop end.
+// The loop in a common event not prepared, adding into its self variable:
+// the prepared row's list, run as the handlers run it.
+void BM_UnpreparedCommonNumericLoop(benchmark::State& state) {
+  SetUpWorld({NumericLoop(CSELF)});
+  Game_Interpreter interpreter;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    interpreter.Setup(false);
+    interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    steps += RunFrame(interpreter);
+  }
+  ReportSteps(state, steps);
+}
+BENCHMARK(BM_UnpreparedCommonNumericLoop)->Unit(benchmark::kMillisecond);
+
+// The same common event prepared: a fast addition and a fast loop end.
 void BM_PreparedNumericLoop(benchmark::State& state) {
-  SetUpWorld({Finished({Line(179, {LOOP_PASSES}), AddTo(CSELF, 1, 1), Line(498)})});
+  SetUpWorld({NumericLoop(CSELF)});
   PrepareCommonEvents();
   Game_Interpreter interpreter;
   int64_t steps = 0;

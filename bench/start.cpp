@@ -1,7 +1,8 @@
 // Starting the program as a player does, as a whole process, headless on the
 // virtual clock, up to its first frame. StartMinimal: the smallest game;
 // StartDemo: the bundled demo; StartLargeGame: the fixture's large game
-// (tools/fixture/LargeGame.h); StartMinimalAgainstEmptyWindow: the smallest
+// (tools/fixture/LargeGame.h), StartLargeGamePrepared its variant of
+// prepared common events; StartMinimalAgainstEmptyWindow: the smallest
 // game and an empty SDL program showing one frame (bench/support/
 // EmptyWindow.cpp) run in turn: cpu_ms and empty_window_cpu_ms are the
 // medians of each, cpu_ratio the median of the pairs' ratios (game over
@@ -14,6 +15,8 @@
 //                   large game is written by the fixture tool in a process
 //                   of its own, never in this one
 //   shared_objects  the shared objects mapped once the first frame is shown
+// MapEventNumericLoop measures a map event's numeric loop in the whole
+// program instead (its counters below).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -135,9 +138,76 @@ void StartLargeGame(benchmark::State& state) {
   RunStart(state, folder);
 }
 
+void StartLargeGamePrepared(benchmark::State& state) {
+  static const fixture::TempFolder gameFolder("bench_start_large_prepared");  // removed at exit
+  static const std::string folder = gameFolder.Path();
+  static const bool written = fixture::WriteLargeGameByTool(MAKE_FIXTURE_BINARY, folder, true);
+  if (!written) return state.SkipWithError("the prepared large game could not be written");
+  RunStart(state, folder);
+}
+
+// A game of 100 normal variables whose one map event runs, on a parallel
+// page, LoopCount passes { normal variable 1 += 1 } every frame, and then
+// writes the variable (the passes run so far) to "Out/count.txt".
+std::string MapEventLoopGame(int32_t passes) {
+  return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
+         "database DataBase\nend\ndatabase CDataBase\nend\n"
+         "tilesets\n  set \"Base\"\n  end\nend\n"
+         "map Data/MapData/Map000.mps\n  size 20 15\n  event 1 \"Loop\" 2 2\n    page\n      trigger 2\n"
+         "      cmd 179 " +
+         std::to_string(passes) +
+         "\n      cmd 121 2000001 1 0 0x100 indent 1\n      cmd 498\n"
+         "      cmd 122 3000001 0 0 \"\\\\v[1]\"\n      cmd 122 3000001 0x600 0 \"Out/count.txt\" 0\n"
+         "    end\n  end\nend\n"
+         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
+         "  cell 0 0 3 0\n  cell 0 0 4 -1\n  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 9 0 0\nend\n"
+         "commonevents\nend\n";
+}
+
+// The passes a run of MapEventLoopGame made, or -1.
+double PassesRun(const std::string& folder) {
+  std::ifstream file(folder + "/Out/count.txt");
+  double passes = -1;
+  file >> passes;
+  return passes;
+}
+
+// The whole program's cost of a map event's "variable += 1" with its loop
+// end (ns_per_command): the processor time of FRAMES frames of the loop less
+// that of the same game whose loop passes once, per pass more.
+void MapEventNumericLoop(benchmark::State& state) {
+  constexpr int32_t PASSES = 999999;
+  constexpr int FRAMES = 20;
+  static const fixture::TempFolder loopFolder("bench_map_event_loop");  // removed at exit
+  static const fixture::TempFolder onceFolder("bench_map_event_once");
+  static const bool written =
+      fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, loopFolder.Path(), MapEventLoopGame(PASSES)) &&
+      fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, onceFolder.Path(), MapEventLoopGame(1));
+  if (!written) return state.SkipWithError("the map event games could not be written");
+  double loopMs = 0;
+  double onceMs = 0;
+  double passes = 0;
+  for (auto _ : state) {
+    WholeProcessRun loop;
+    WholeProcessRun once;
+    if (!loop.Start(loopFolder.Path(), FRAMES) || !loop.Finish() || !once.Start(onceFolder.Path(), FRAMES) ||
+        !once.Finish()) {
+      return state.SkipWithError("the program did not run its frames");
+    }
+    loopMs += loop.CpuMs();
+    onceMs += once.CpuMs();
+    passes += PassesRun(loopFolder.Path()) - PassesRun(onceFolder.Path());
+  }
+  if (passes <= 0) return state.SkipWithError("the loop did not run");
+  state.counters["ns_per_command"] = (loopMs - onceMs) * 1e6 / passes;
+  state.counters["cpu_ms"] = loopMs / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(StartMinimal)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartMinimalAgainstEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(StartDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartLargeGame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartLargeGamePrepared)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MapEventNumericLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

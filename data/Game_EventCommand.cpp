@@ -7,11 +7,6 @@ const std::string& Game_EventCommand::String(size_t i) const {
   return i < strings.size() ? strings[i] : empty;
 }
 
-const Game_JumpTargets& Game_EventCommand::JumpTargets() const {
-  static const Game_JumpTargets none{};
-  return prepared ? prepared->jumpTargets : none;
-}
-
 bool Game_EventCommand::Read(DataFileReader& reader) {
   const int32_t intCount = reader.ReadSignedByte();
   if (reader.IsDamaged() || intCount < 0 || intCount * 4 > reader.Remaining()) {

@@ -96,13 +96,8 @@ int32_t Game_Variables::ReadNumber(int32_t id, int32_t mapId, Game_Database* dat
     return database->GetNumber(cell.type, cell.data, cell.item);
   }
   if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
-    const int32_t offset = id - VAR_ID_VARIABLE_BASE;
-    const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
-    const int32_t index = offset % VAR_ID_VARIABLE_SET_SIZE;
-    if (InRange(set, variableSets.size()) && InRange(index, variableSets[static_cast<size_t>(set)].size())) {
-      return variableSets[static_cast<size_t>(set)][static_cast<size_t>(index)];
-    }
-    return 0;
+    const int32_t* cell = VariableSetCell(id);
+    return cell != nullptr ? *cell : 0;
   }
   if (id < VAR_ID_REFERENCE_MIN) return id;
   return ReadRareNumber(id, mapId);
@@ -125,9 +120,8 @@ int32_t Game_Variables::ReadRareNumber(int32_t id, int32_t mapId) {
   }
   if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
     const auto [commonEvent, slot] = SplitCommonSelfId(id);
-    if (IsCommonSelfStringSlot(slot) || !InRange(commonEvent, commonSelfNumbers.size())) return 0;
-    const auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
-    return InRange(slot, numbers.size()) ? numbers[static_cast<size_t>(slot)] : 0;
+    const int32_t* cell = CommonSelfNumberCell(commonEvent, slot);
+    return cell != nullptr ? *cell : 0;
   }
   if (id >= VAR_ID_STRING_BASE && id <= VAR_ID_STRING_END) {
     ReportError(FormatTranslated(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d", id), "");
@@ -193,9 +187,8 @@ void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_
     const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(slot)) {
       ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), IdText(id));
-    } else if (InRange(commonEvent, commonSelfNumbers.size())) {
-      auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
-      if (InRange(slot, numbers.size())) numbers[static_cast<size_t>(slot)] = value;
+    } else if (int32_t* cell = CommonSelfNumberCell(commonEvent, slot)) {
+      *cell = value;
     }
   } else if (id >= VAR_ID_SYSTEM_VALUE_BASE && id <= VAR_ID_SYSTEM_VALUE_END) {
     SetSystemValue(id % 1000000, value);
@@ -205,13 +198,13 @@ void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_
 }
 
 void Game_Variables::StoreVariable(int32_t id, int32_t value) {
+  if (int32_t* cell = VariableSetCell(id)) {
+    *cell = value;
+    return;
+  }
   const int32_t offset = id - VAR_ID_VARIABLE_BASE;
   const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
   const int32_t index = offset % VAR_ID_VARIABLE_SET_SIZE;
-  if (InRange(set, variableSets.size()) && InRange(index, variableSets[static_cast<size_t>(set)].size())) {
-    variableSets[static_cast<size_t>(set)][static_cast<size_t>(index)] = value;
-    return;
-  }
   // This report names the location first and the message second.
   const std::string message =
       set == 0 ? FormatTranslated(
@@ -320,15 +313,7 @@ int32_t* Game_Variables::GetNumberCell(int32_t id, int32_t currentCommonEvent) {
     const DatabaseCell cell = SplitDatabaseId(id - cellBase);
     return database->GetNumberCell(cell.type, cell.data, cell.item);
   }
-  if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
-    const int32_t offset = id - VAR_ID_VARIABLE_BASE;
-    const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
-    const int32_t index = offset % VAR_ID_VARIABLE_SET_SIZE;
-    if (!InRange(set, variableSets.size()) || !InRange(index, variableSets[static_cast<size_t>(set)].size())) {
-      return nullptr;
-    }
-    return &variableSets[static_cast<size_t>(set)][static_cast<size_t>(index)];
-  }
+  if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) return VariableSetCell(id);
   if (currentCommonEvent < 0) return nullptr;
   int32_t commonEvent = -1;
   int32_t slot = -1;
@@ -340,8 +325,23 @@ int32_t* Game_Variables::GetNumberCell(int32_t id, int32_t currentCommonEvent) {
     commonEvent = split.commonEvent;
     slot = split.slot;
   }
-  if (slot < 0 || IsCommonSelfStringSlot(slot) || !InRange(commonEvent, commonSelfNumbers.size())) return nullptr;
-  auto& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
+  return CommonSelfNumberCell(commonEvent, slot);
+}
+
+int32_t* Game_Variables::VariableSetCell(int32_t id) {
+  if (id < VAR_ID_VARIABLE_BASE || id > VAR_ID_VARIABLE_END) return nullptr;
+  const int32_t offset = id - VAR_ID_VARIABLE_BASE;
+  const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
+  const int32_t index = offset % VAR_ID_VARIABLE_SET_SIZE;
+  if (!InRange(set, variableSets.size()) || !InRange(index, variableSets[static_cast<size_t>(set)].size())) {
+    return nullptr;
+  }
+  return &variableSets[static_cast<size_t>(set)][static_cast<size_t>(index)];
+}
+
+int32_t* Game_Variables::CommonSelfNumberCell(int32_t commonEvent, int32_t slot) {
+  if (IsCommonSelfStringSlot(slot) || !InRange(commonEvent, commonSelfNumbers.size())) return nullptr;
+  std::vector<int32_t>& numbers = commonSelfNumbers[static_cast<size_t>(commonEvent)];
   return InRange(slot, numbers.size()) ? &numbers[static_cast<size_t>(slot)] : nullptr;
 }
 

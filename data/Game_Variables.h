@@ -48,6 +48,12 @@ class Game_Variables {
   // The storage cell of a numeric variable, common-event self variable or
   // database number, or null. Valid while gNumberCellEpoch is unchanged.
   int32_t* GetNumberCell(int32_t id, int32_t currentCommonEvent);
+  // The cell of a normal or spare variable, or null when the ID names none
+  // or its set does not reach it. Valid as GetNumberCell's.
+  int32_t* VariableSetCell(int32_t id);
+  // The cell of a common event's numeric self variable (slot 0-99, not a
+  // text slot), or null. Valid as GetNumberCell's.
+  int32_t* CommonSelfNumberCell(int32_t commonEvent, int32_t slot);
 
   // Save section: the random seed, then every list.
   void SaveState(SaveStream& stream) const;

@@ -18,6 +18,8 @@
 #include "data/Game_VariablesReport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/InterpreterMapLinks.h"
+#include "interpreter/PlainVariableOperation.h"
 #include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 
@@ -25,12 +27,12 @@ namespace {
 
 // The prepared calculation into a cell of the store, form 10 x assignment +
 // calculation: cell op= (a calculation b) in 32 bits. Operands are never
-// database cells, and a store entry always has a cell.
+// database cells; the form and the operands are inside the command.
 template <int32_t FORM>
-inline void RunFastStoreCalc(const Game_PreparedValues& values) {
-  int32_t* const cell = values[0]->cell;
-  const int32_t a = *values[1]->cell;
-  const int32_t b = *values[2]->cell;
+inline void RunFastStoreCalc(const Game_PreparedLine& prepared, int32_t* const* blocks) {
+  int32_t* const cell = PreparedInlineCell(prepared, 1, blocks);
+  const int32_t a = *PreparedInlineCell(prepared, 2, blocks);
+  const int32_t b = *PreparedInlineCell(prepared, 3, blocks);
   int32_t result = a;
   if constexpr (FORM % 10 == 0) result = WrapAdd(a, b);
   if constexpr (FORM % 10 == 1) result = WrapSubtract(a, b);
@@ -45,34 +47,32 @@ inline void RunFastStoreCalc(const Game_PreparedValues& values) {
 // The line a prepared one-condition branch goes to: when the condition holds
 // the case label, whose body runs next; else the else label, or the branch
 // end, after which the run goes on.
-inline int32_t BranchTarget(const Game_PreparedLine& prepared, bool holds) {
-  return holds ? prepared.jumpTargets[6] : prepared.jumpTargets[10];
-}
+inline int32_t BranchTarget(std::span<const int32_t> targets, bool holds) { return holds ? targets[6] : targets[10]; }
 
 // The dispatcher's run of a prepared line, as the forms that only move the
 // line or write store cells: false for the forms that may read the run's
 // published state, report or grow a database type, which run out of line.
-bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code, int32_t& line) {
-  const Game_PreparedLine& prepared = *command.prepared;
-  const Game_JumpTargets& targets = prepared.jumpTargets;
-  const int32_t firstTarget = prepared.firstJumpTarget;
+bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code, int32_t& line,
+                 int32_t* const* blocks) {
+  const Game_PreparedLine& prepared = command.prepared;
+  const int32_t firstTarget = prepared.FirstJumpTarget();
   std::vector<int32_t>& counters = interpreter.loopCounters;
   switch (code) {
     case CMD_FAST_SKIP: line = firstTarget; return true;
-    case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared.valuePointers); return true;
-    case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared.valuePointers); return true;
+    case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared, blocks); return true;
+    case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared, blocks); return true;
     case CMD_FAST_LOOP_END: line = firstTarget; return true;
     case CMD_FAST_LOOP_COUNT_END:
       if (counters.empty()) return true;
@@ -99,7 +99,7 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
         --counters.back();
         line = firstTarget;
       } else {
-        line = targets[1];
+        line = prepared.InlineWord(1);
         interpreter.loopIndents.pop_back();
         counters.pop_back();
       }
@@ -108,7 +108,7 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
       if (interpreter.branchStates[command.indent] == command.ints.Get(1)) {
         interpreter.branchStates[command.indent] = BRANCH_DONE;
       } else {
-        line = targets[1] - 1;
+        line = prepared.InlineWord(1) - 1;
       }
       return true;
     case CMD_FAST_IF_GREATER:
@@ -119,22 +119,30 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
     case CMD_FAST_IF_NOT_EQUAL:
     case CMD_FAST_IF_BITS_SET: {
       // A branch on a database cell looks the cell up out of line.
-      const Game_PreparedCell* left = prepared.valuePointers[0];
-      const Game_PreparedCell* right = prepared.valuePointers[1];
-      if (left->cell == nullptr || right->cell == nullptr) return false;
+      const std::span<const Game_PreparedOperand> operands = prepared.Operands();
+      if (IsPreparedDatabaseOperand(operands[0]) || IsPreparedDatabaseOperand(operands[1])) return false;
       interpreter.branchStates[command.indent] = BRANCH_DONE;
-      line = BranchTarget(prepared, CompareEventNumbers(code - CMD_FAST_IF_GREATER, *left->cell, *right->cell));
+      const bool holds = CompareEventNumbers(code - CMD_FAST_IF_GREATER, *PreparedCell(operands[0], blocks),
+                                             *PreparedCell(operands[1], blocks));
+      line = BranchTarget(prepared.JumpTargets(), holds);
       return true;
     }
     default: return false;
   }
 }
 
+// The first line of the loop last ended, for the loop end that ended it:
+// the list does not change while the dispatcher's loop runs it.
+struct LoopStartMemo {
+  int32_t end = -1;
+  int32_t start = -1;
+};
+
 // A loop end as unprepared code runs it: back to the nearest line above with
 // the loop end's indent, the loop's first line, while passes are left; on to
 // the next line when none are. With no open loop (after a jump out of it) a
 // plain line.
-int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line) {
+int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line, LoopStartMemo& memo) {
   std::vector<int32_t>& counters = interpreter.loopCounters;
   if (counters.empty()) return line;
   if (counters.back() < 1) {
@@ -143,21 +151,29 @@ int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines
     return line;
   }
   --counters.back();
+  if (memo.end == line) return memo.start;
   const uint8_t indent = lines[line].indent;
+  int32_t start = line;
   for (int32_t above = line - 1; above >= 0; --above) {
-    if (lines[above].indent == indent) return above;
+    if (lines[above].indent == indent) {
+      start = above;
+      break;
+    }
   }
-  return line;
+  memo = {line, start};
+  return start;
 }
 
 // The dispatcher's run of the frequent unprepared lines that neither report
 // nor read the run's published state: false for any other line, which its
 // handler runs.
-bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line) {
+inline bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line,
+                         PlainVariableStore& store, LoopStartMemo& memo) {
   const Game_EventCommand& command = lines[line];
   switch (code) {
-    case CMD_SET_VARIABLE: return !command.prepared && interpreter.RunPlainSetVariable(command);
-    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line); return true;
+    case CMD_SET_VARIABLE:
+      return !command.prepared && RunPlainVariableOperation(command, interpreter.commonEventId, store);
+    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line, memo); return true;
     case CMD_BRANCH_END: interpreter.branchStates[command.indent] = BRANCH_DONE; return true;
     default: return false;
   }
@@ -165,26 +181,27 @@ bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines,
 
 }  // namespace
 
-int32_t Game_Interpreter::ReadPrepared(const Game_PreparedCell* value) {
-  if (value->cell != nullptr) return *value->cell;
-  const int32_t* cell = PreparedDatabaseCell(*value);
-  return cell != nullptr ? *cell : GetNumber(value->id);
+int32_t Game_Interpreter::ReadPrepared(Game_PreparedOperand operand) {
+  if (!IsPreparedDatabaseOperand(operand)) return *PreparedCell(operand);
+  const int32_t* cell = PreparedDatabaseCell(operand);
+  return cell != nullptr ? *cell : GetNumber(PreparedDatabaseId(operand));
 }
 
 void Game_Interpreter::RunFastIf(const Game_EventCommand& line, int32_t comparison) {
-  const Game_PreparedLine& prepared = *line.prepared;
+  const std::span<const Game_PreparedOperand> operands = line.prepared.Operands();
   branchStates[line.indent] = BRANCH_DONE;
-  const int32_t left = ReadPrepared(prepared.valuePointers[0]);
-  const int32_t right = ReadPrepared(prepared.valuePointers[1]);
-  programCounter = BranchTarget(prepared, CompareEventNumbers(comparison, left, right));
+  const int32_t left = ReadPrepared(operands[0]);
+  const int32_t right = ReadPrepared(operands[1]);
+  programCounter = BranchTarget(line.JumpTargets(), CompareEventNumbers(comparison, left, right));
 }
 
 void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
-  const Game_PreparedValues& values = line.prepared->valuePointers;
+  // The form and the three operands are inside the command.
+  const Game_PreparedLine& prepared = line.prepared;
   const int32_t form = line.ints[0] - CMD_FAST_CALC_INTO_DATABASE;
-  const Game_PreparedCell& target = *values[0];
-  const int32_t a = *values[1]->cell;
-  const int32_t b = *values[2]->cell;
+  const Game_PreparedOperand target = static_cast<Game_PreparedOperand>(prepared.InlineWord(1));
+  const int32_t a = *PreparedInlineCell(prepared, 2, gPreparedBlocks);
+  const int32_t b = *PreparedInlineCell(prepared, 3, gPreparedBlocks);
   int32_t result = a;
   switch (form % 10) {
     case 0: result = WrapAdd(a, b); break;
@@ -193,7 +210,7 @@ void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
   }
   // A database cell that is gone (its type lost data) is read and written through the store.
   int32_t* cell = PreparedDatabaseCell(target);
-  int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
+  int32_t destination = cell != nullptr ? *cell : GetNumber(PreparedDatabaseId(target));
   switch (form / 10) {
     case 0: destination = result; break;
     case 1: destination = WrapAdd(destination, result); break;
@@ -204,7 +221,7 @@ void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
   if (cell != nullptr) {
     *cell = destination;
   } else {
-    SetNumber(target.id, destination);
+    SetNumber(PreparedDatabaseId(target), destination);
   }
 }
 
@@ -212,9 +229,9 @@ void Game_Interpreter::RunFastCalcIntoDatabase(const Game_EventCommand& line) {
 // the type (integer 1) in the database of target 5; value pointers: the data
 // number n, the variable.
 void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
-  const Game_JumpTargets& targets = line.prepared->jumpTargets;
-  const Game_PreparedValues& values = line.prepared->valuePointers;
-  const int32_t data = *values[0]->cell;
+  const std::span<const int32_t> targets = line.JumpTargets();
+  const std::span<const Game_PreparedOperand> operands = line.prepared.Operands();
+  const int32_t data = *PreparedCell(operands[0]);
   if (data < 0) {
     ReportError(FormatTranslated(u"DB操作：データ番号がマイナスです！ => データ %d", data), "");
     return;
@@ -229,7 +246,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
     if (!typeExists || data >= DB_DATA_NUMBER_LIMIT) return;
     if (static_cast<uint32_t>(data) >= rows->size()) database.SetDataCount(type, data + 1);
     NumberList& numbers = (*rows)[static_cast<uint32_t>(data)].numbers;
-    if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *values[1]->cell);
+    if (slot < numbers.size()) WrapAssign(targets[2], numbers[slot], *PreparedCell(operands[1]));
     return;
   }
   int32_t source = 0;
@@ -242,7 +259,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
     const uint32_t item = static_cast<uint32_t>(targets[6]);
     if (item < defaults.size()) source = defaults[item];
   }
-  WrapAssign(targets[2], *values[1]->cell, source);
+  WrapAssign(targets[2], *PreparedCell(operands[1]), source);
 }
 
 void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
@@ -336,18 +353,37 @@ bool Game_Interpreter::ExecuteCommands() {
   const uint32_t lineCount = static_cast<uint32_t>(commands.size());
   int32_t line = programCounter;
   int32_t steps = gCommandStepCount;
+  // The last line run, which reports name as the running one.
+  int32_t ran = -1;
+  int32_t* const* blocks = gPreparedBlocks;
+  bool reloadPending = gSceneState.requests.reloadPending;
+  PlainVariableStore store;
+  LoopStartMemo loopStart;
   // Writes the loop's state back before code that reads it, and reads it
-  // again after that code, which may have moved the line or spent steps.
+  // again after that code, which may have moved the line or spent steps,
+  // resized the store, prepared common events, opened the debug window or
+  // asked for a reset.
   auto publish = [&] {
     programCounter = line;
     gCommandStepCount = steps;
+    if (ran >= 0) {
+      gRunningLine = ran;
+      currentCommand = lines + ran;
+    }
+    if (store.written) {
+      RequestMapRefresh();
+      store.written = false;
+    }
   };
   auto reload = [&] {
     line = programCounter;
     steps = gCommandStepCount;
+    blocks = gPreparedBlocks;
+    reloadPending = gSceneState.requests.reloadPending;
+    store.stale = true;
   };
   for (;;) {
-    if (gSceneState.requests.reloadPending) {
+    if (reloadPending) {
       publish();
       return true;
     }
@@ -358,19 +394,18 @@ bool Game_Interpreter::ExecuteCommands() {
       EndEvent();
       return true;
     }
-    gRunningLine = line;
+    ran = line;
     const Game_EventCommand& command = lines[line];
-    currentCommand = &command;
     const int32_t code = command.ints[0];
     if (code >= CMD_FAST_FIRST) {
       // Fast codes carry their prepared data; a fast code from the data
       // files without it has no handler.
-      if (command.prepared && !RunFastForm(*this, command, code, line)) {
+      if (command.prepared && !RunFastForm(*this, command, code, line, blocks)) {
         publish();
         RunFastFormOutOfLine(command);
         reload();
       }
-    } else if (!RunPlainLine(*this, lines, code, line)) {
+    } else if (!RunPlainLine(*this, lines, code, line, store, loopStart)) {
       publish();
       const LineOutcome outcome = RunHandlerLine(code);
       if (outcome != LineOutcome::NEXT_LINE) return outcome == LineOutcome::STOP_DONE;

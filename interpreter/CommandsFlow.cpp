@@ -54,11 +54,11 @@ bool Game_Interpreter::ExecuteBranchNumber() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t count = ConditionCount(line);
   if (line.prepared) {
-    const Game_JumpTargets& targets = line.prepared->jumpTargets;
-    const Game_PreparedValues& values = line.prepared->valuePointers;
+    const std::span<const int32_t> targets = line.JumpTargets();
+    const std::span<const Game_PreparedOperand> operands = line.prepared.Operands();
     branchStates[line.indent] = BRANCH_DONE;
     const int32_t taken = FirstHoldingCondition(count, [&](uint32_t at) {
-      return CompareEventNumbers(targets[2 + at], ReadPrepared(values[2 * at]), ReadPrepared(values[2 * at + 1]));
+      return CompareEventNumbers(targets[2 + at], ReadPrepared(operands[2 * at]), ReadPrepared(operands[2 * at + 1]));
     });
     // The taken case's body, or what follows the else label or the branch end.
     programCounter = taken > 0 ? targets[5 + static_cast<uint32_t>(taken)] : targets[10];
@@ -97,7 +97,7 @@ bool Game_Interpreter::ExecuteBranchString() {
 
 bool Game_Interpreter::ExecuteCase() {
   const Game_EventCommand& line = *currentCommand;
-  const Game_JumpTargets& targets = line.JumpTargets();
+  const std::span<const int32_t> targets = line.JumpTargets();
   if (targets.size() >= 2 && targets[0] == 2) {
     // The label of a prepared branch is reached only at the end of the
     // previous case's body: the branch end runs next.
@@ -181,7 +181,7 @@ bool Game_Interpreter::ExecuteContinueLoop() {
 
 bool Game_Interpreter::ExecuteJumpToLabel() {
   const Game_EventCommand& line = *currentCommand;
-  const Game_JumpTargets& targets = line.JumpTargets();
+  const std::span<const int32_t> targets = line.JumpTargets();
   if (targets.size() >= 3) {
     const size_t pairs = static_cast<size_t>(targets[2]);
     for (size_t i = 0; i < pairs && 4 + 2 * i < targets.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/InterpreterMapLinks.h"
+#include "interpreter/PlainVariableOperation.h"
 #include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/ValueWatchTrace.h"
@@ -45,28 +46,11 @@ int32_t LeadingDecimal(const std::string& text) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// A random number between a and b inclusive, in either order.
-int32_t RandomBetween(int32_t a, int32_t b) {
-  const int64_t low = std::min(a, b);
-  const uint64_t span = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(a) - b)) + 1;
-  const uint64_t draw = static_cast<uint32_t>(Random(RANDOM_NEXT));
-  return static_cast<int32_t>(static_cast<uint32_t>(low + static_cast<int64_t>(draw % span)));
-}
-
-// Unprepared angle, rounded toward zero before it is turned into 0 ... 3599.
-int32_t HandlerAngle(int32_t a, int32_t b) {
-  const int32_t turned = static_cast<int32_t>(std::trunc(std::atan2(b, a) / (-ANGLE_PI) * 1800));
-  return (3600 - turned) % 3600;
-}
-
 // Prepared angle: the sum is rounded instead, one less than the handler's
 // for negative angles (expected).
 int32_t PreparedAngle(int32_t a, int32_t b) {
   return static_cast<int32_t>(std::trunc(std::atan2(b, a) / ANGLE_PI * 1800 + 3600)) % 3600;
 }
-
-int32_t Sine(double r) { return static_cast<int32_t>(std::trunc(std::sin(r * ANGLE_PI / 1800) * 1000)); }
-int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * ANGLE_PI / 1800) * 1000)); }
 
 // A real result as an integer: truncated, limited, and 0 for what is no number.
 int32_t RealToInteger(double value) {
@@ -81,38 +65,6 @@ double LimitedRealProduct(double x, double y) {
   const int32_t integer = ClampCalcResult(static_cast<int64_t>(RealToInteger(x)) * RealToInteger(y));
   if (integer == CALC_RESULT_LIMIT || integer == -CALC_RESULT_LIMIT) return integer;
   return x * y;
-}
-
-// The unprepared integer arithmetic, inline: the map pages' frequent forms run through it.
-[[gnu::always_inline]] inline int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
-  switch (calculation) {
-    case CALC_ADD: return ClampCalcResult(static_cast<int64_t>(a) + b);
-    case CALC_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(a) - b);
-    case CALC_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(a) * b);
-    case CALC_DIVIDE: return DivideOrKeep(a, b);
-    case CALC_REMAINDER: return RemainderOrZero(a, b);
-    case CALC_AND: return a & b;
-    case CALC_RANDOM: return RandomBetween(a, b);
-    default: return 0;
-  }
-}
-
-[[gnu::always_inline]] inline int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a,
-                                                         int32_t b) {
-  switch (assignment) {
-    case ASSIGN_SET: return r;
-    case ASSIGN_ADD: return ClampCalcResult(static_cast<int64_t>(current) + r);
-    case ASSIGN_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(current) - r);
-    case ASSIGN_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(current) * r);
-    case ASSIGN_DIVIDE: return DivideOrKeep(current, r);
-    case ASSIGN_REMAINDER: return RemainderOrZero(current, r);
-    case ASSIGN_MAX: return std::max(current, r);
-    case ASSIGN_MIN: return std::min(current, r);
-    case ASSIGN_ABS: return WrapAbs(r);
-    case ASSIGN_ANGLE: return HandlerAngle(a, b);
-    case ASSIGN_SINE: return Sine(r);
-    default: return Cosine(r);
-  }
 }
 
 double RealCalculation(int32_t calculation, int32_t a, int32_t b) {
@@ -158,65 +110,28 @@ int32_t PreparedCalculation(int32_t calculation, int32_t a, int32_t b) {
   }
 }
 
-// The cell of a normal or spare variable, or null when the ID names none or
-// its set does not reach it. Such a variable reads as its cell, and a write
-// to it only stores into its cell.
-int32_t* VariableCell(int32_t id) {
-  if (id < VAR_ID_VARIABLE_BASE || id > VAR_ID_VARIABLE_END) return nullptr;
-  const int32_t offset = id - VAR_ID_VARIABLE_BASE;
-  std::vector<std::vector<int32_t>>& sets = gVariables.variableSets;
-  // Normal variables, the most used set, need no division.
-  const bool normal = offset < VAR_ID_VARIABLE_SET_SIZE;
-  const size_t set = normal ? 0 : static_cast<size_t>(offset / VAR_ID_VARIABLE_SET_SIZE);
-  const size_t index = static_cast<size_t>(normal ? offset : offset % VAR_ID_VARIABLE_SET_SIZE);
-  if (set >= sets.size() || index >= sets[set].size()) return nullptr;
-  return &sets[set][index];
-}
-
-// An operand that is a literal or a variable with a cell, read; false for
-// the others, which the full read takes.
-bool ReadPlainOperand(int32_t operand, bool literal, int32_t& value) {
-  if (literal || operand < VAR_ID_REFERENCE_MIN) {
-    value = operand;
-    return true;
-  }
-  const int32_t* cell = VariableCell(operand);
-  if (cell == nullptr) return false;
-  value = *cell;
-  return true;
-}
-
 }  // namespace
+
+// A random number between a and b inclusive, in either order.
+int32_t RandomBetween(int32_t a, int32_t b) {
+  const int64_t low = std::min(a, b);
+  const uint64_t span = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(a) - b)) + 1;
+  const uint64_t draw = static_cast<uint32_t>(Random(RANDOM_NEXT));
+  return static_cast<int32_t>(static_cast<uint32_t>(low + static_cast<int64_t>(draw % span)));
+}
+
+int32_t HandlerAngle(int32_t a, int32_t b) {
+  const int32_t turned = static_cast<int32_t>(std::trunc(std::atan2(b, a) / (-ANGLE_PI) * 1800));
+  return (3600 - turned) % 3600;
+}
+
+int32_t Sine(double r) { return static_cast<int32_t>(std::trunc(std::sin(r * ANGLE_PI / 1800) * 1000)); }
+int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * ANGLE_PI / 1800) * 1000)); }
 
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
   if (literal) return operand;
   if (IsNumberVariableId(operand)) return GetNumber(operand);
   return LeadingDecimal(GetString(operand));
-}
-
-// It does what SetVariableNumber does for such a line, without decoding
-// variable IDs; a watched destination takes the full path, which traces.
-bool Game_Interpreter::RunPlainSetVariable(const Game_EventCommand& line) {
-  constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
-                                VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
-  const int32_t flags = line.ints.Get(4);
-  if ((flags & NOT_PLAIN) != 0) return false;
-  const int32_t destination = line.ints.Get(1);
-  int32_t* cell = VariableCell(destination);
-  int32_t a = 0;
-  int32_t b = 0;
-  if (cell == nullptr || IsValueWatched(destination) ||
-      !ReadPlainOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
-      !ReadPlainOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
-    return false;
-  }
-  RequestMapRefresh();
-  const int32_t assignment = AssignmentOf(flags);
-  if (assignment > ASSIGN_COSINE) return true;
-  int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(CalculationOf(flags), a, b), a, b);
-  if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
-  *cell = result;
-  return true;
 }
 
 bool Game_Interpreter::ExecuteSetVariable() {
@@ -225,7 +140,6 @@ bool Game_Interpreter::ExecuteSetVariable() {
     RunPreparedSetVariable(line);
     return true;
   }
-  if (RunPlainSetVariable(line)) return true;
   const int32_t flags = line.ints.Get(4);
   const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
   for (int32_t index = 0; index <= lastIndex; ++index) {
@@ -311,13 +225,13 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
 
 void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
   const PreparedVariableForm form = PreparedVariableFormOf(line);
-  const Game_PreparedValues& values = line.prepared->valuePointers;
-  const Game_PreparedCell& target = *values[0];
-  const int32_t a = ReadPrepared(values[1]);
-  const int32_t b = ReadPrepared(values[2]);
+  const std::span<const Game_PreparedOperand> operands = line.prepared.Operands();
+  const Game_PreparedOperand target = operands[0];
+  const int32_t a = ReadPrepared(operands[1]);
+  const int32_t b = ReadPrepared(operands[2]);
   // A database cell that is gone (its type lost data) is read and written through the store.
   int32_t* cell = PreparedTargetCell(target);
-  int32_t destination = cell != nullptr ? *cell : GetNumber(target.id);
+  int32_t destination = cell != nullptr ? *cell : GetNumber(PreparedDatabaseId(target));
   const bool plainA = form.plainA;
   const int32_t r = plainA ? a : PreparedCalculation(form.calculation, a, b);
   switch (form.assignment) {
@@ -338,6 +252,6 @@ void Game_Interpreter::RunPreparedSetVariable(const Game_EventCommand& line) {
   if (cell != nullptr) {
     *cell = destination;
   } else {
-    SetNumber(target.id, destination);
+    SetNumber(PreparedDatabaseId(target), destination);
   }
 }

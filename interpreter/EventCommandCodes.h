@@ -83,32 +83,33 @@ inline constexpr int32_t CMD_FILE_OPERATION = 1000;
 inline constexpr int32_t CMD_RESTART_PROGRAM = 1001;
 inline constexpr int32_t CMD_SYSTEM_EXTENSION = 10001;
 
-// Fast codes: every fast code is at least this.
+// Fast codes: every fast code is at least this. They are numbered densely,
+// so that the dispatcher finds a fast form in one table.
 inline constexpr int32_t CMD_FAST_FIRST = 100000;
-inline constexpr int32_t CMD_FAST_SKIP = 103000;
-inline constexpr int32_t CMD_FAST_IF_GREATER = 111000;
-inline constexpr int32_t CMD_FAST_IF_GREATER_EQUAL = 111001;
-inline constexpr int32_t CMD_FAST_IF_EQUAL = 111002;
-inline constexpr int32_t CMD_FAST_IF_LESS_EQUAL = 111003;
-inline constexpr int32_t CMD_FAST_IF_LESS = 111004;
-inline constexpr int32_t CMD_FAST_IF_NOT_EQUAL = 111005;
-inline constexpr int32_t CMD_FAST_IF_BITS_SET = 111006;
-inline constexpr int32_t CMD_FAST_BREAK_LOOP = 171000;
-inline constexpr int32_t CMD_FAST_CONTINUE_LOOP = 176000;
-inline constexpr int32_t CMD_FAST_SKIP_LOOP = 179000;
-// CMD_FAST_CALC + 10 x assignment + calculation, into a cell of the store;
-// the same forms into a database cell from CMD_FAST_CALC_INTO_DATABASE.
-inline constexpr int32_t CMD_FAST_CALC = 210000;
-inline constexpr int32_t CMD_FAST_CALC_INTO_DATABASE = 211000;
-inline constexpr int32_t CMD_FAST_DB_WRITE = 250100;
-inline constexpr int32_t CMD_FAST_DB_READ = 250101;
+inline constexpr int32_t CMD_FAST_SKIP = 100000;
+inline constexpr int32_t CMD_FAST_IF_GREATER = 100001;
+inline constexpr int32_t CMD_FAST_IF_GREATER_EQUAL = 100002;
+inline constexpr int32_t CMD_FAST_IF_EQUAL = 100003;
+inline constexpr int32_t CMD_FAST_IF_LESS_EQUAL = 100004;
+inline constexpr int32_t CMD_FAST_IF_LESS = 100005;
+inline constexpr int32_t CMD_FAST_IF_NOT_EQUAL = 100006;
+inline constexpr int32_t CMD_FAST_IF_BITS_SET = 100007;
+inline constexpr int32_t CMD_FAST_BREAK_LOOP = 100008;
+inline constexpr int32_t CMD_FAST_CONTINUE_LOOP = 100009;
+inline constexpr int32_t CMD_FAST_SKIP_LOOP = 100010;
+inline constexpr int32_t CMD_FAST_CASE_ELSE = 100011;
+inline constexpr int32_t CMD_FAST_LOOP_END = 100012;
+inline constexpr int32_t CMD_FAST_LOOP_COUNT_END = 100013;
+inline constexpr int32_t CMD_FAST_DB_WRITE = 100014;
+inline constexpr int32_t CMD_FAST_DB_READ = 100015;
 // Directions of the prepared database forms (jump target 3): the fast code is
 // CMD_FAST_DB_WRITE + direction.
 inline constexpr int32_t DB_FAST_WRITE = 0;
 inline constexpr int32_t DB_FAST_READ = 1;
-inline constexpr int32_t CMD_FAST_CASE_ELSE = 420000;
-inline constexpr int32_t CMD_FAST_LOOP_END = 498000;
-inline constexpr int32_t CMD_FAST_LOOP_COUNT_END = 498001;
+// CMD_FAST_CALC + 10 x assignment + calculation, into a cell of the store;
+// the same forms into a database cell from CMD_FAST_CALC_INTO_DATABASE.
+inline constexpr int32_t CMD_FAST_CALC = 100020;
+inline constexpr int32_t CMD_FAST_CALC_INTO_DATABASE = 100070;
 
 // Whether code starts or ends a loop, in any of its forms.
 inline constexpr bool IsLoopStartCode(int32_t code) {

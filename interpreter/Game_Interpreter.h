@@ -144,11 +144,6 @@ class Game_Interpreter final : public SceneInterpreter {
   bool ExecuteBranchNumber();
   bool ExecuteBranchString();
   bool ExecuteSetVariable();
-  // The common form of map pages (integer arithmetic between literals and
-  // variables with cells, into such a variable that no value watch traces),
-  // run without the interpreter's published state; false, with nothing done,
-  // for any other line, which ExecuteSetVariable runs.
-  bool RunPlainSetVariable(const Game_EventCommand& line);
   bool ExecuteSetString();
   bool ExecuteKeyInput();
   bool ExecuteSetVariableEx();
@@ -232,7 +227,7 @@ class Game_Interpreter final : public SceneInterpreter {
   void RunFastIf(const Game_EventCommand& line, int32_t comparison);
   void RunFastCalcIntoDatabase(const Game_EventCommand& line);
   void RunFastDbCell(const Game_EventCommand& line);
-  int32_t ReadPrepared(const Game_PreparedCell* value);
+  int32_t ReadPrepared(Game_PreparedOperand operand);
 
   // Unprepared label search and variable-operation paths.
   void JumpToLabelBySearch(const std::string& name);

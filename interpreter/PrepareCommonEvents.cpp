@@ -28,6 +28,9 @@ constexpr int32_t PREPARE_YIELD_EVERY = 40;
 constexpr uint32_t VALUE_WATCH_PAUSE_MS = 400;
 constexpr int32_t BRANCH_MAX_CONDITIONS = 4;
 constexpr int32_t BRANCH_MAX_LABELS = 5;
+// A prepared number branch's targets: 1, the condition count, the four
+// comparisons, the four case lines, the else label or the branch end.
+constexpr size_t BRANCH_TARGET_COUNT = 12;
 // Highest operand of a variable operation that preparation takes on.
 constexpr int32_t PREPARE_OPERAND_MAX = 999999999;
 // Left operands above this (variable DB and System DB) are never prepared.
@@ -39,6 +42,10 @@ bool IsFastCalcCode(int32_t code) {
 }
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.starts_with(prefix); }
+
+void SetTargets(Game_EventCommand& line, std::initializer_list<int32_t> targets) {
+  line.prepared.Set(std::span(targets.begin(), targets.size()));
+}
 
 bool IsNoOp(const Game_EventCommand& line) {
   const int32_t code = line.Code();
@@ -61,7 +68,7 @@ void FoldNoOpRuns(Game_CommandList& lines) {
     if (last > first) {
       Game_EventCommand& line = lines[static_cast<size_t>(first)];
       line.SetCode(CMD_FAST_SKIP);
-      line.prepared.Fill().jumpTargets = {last};
+      SetTargets(line, {last});
     }
     first = last + 1;
   }
@@ -78,7 +85,7 @@ void PrepareLoopStarts(Game_CommandList& lines) {
       if (starts.size() > 1) starts.pop_back();
     } else if (code == CMD_CONTINUE_LOOP && starts.back() != -1) {
       line.SetCode(CMD_FAST_CONTINUE_LOOP);
-      line.prepared.Fill().jumpTargets = {starts.back(), 0};
+      SetTargets(line, {starts.back(), 0});
     }
   }
 }
@@ -99,27 +106,27 @@ void PrepareLoopEnds(Game_CommandList& lines) {
       const int32_t end = popEnd();
       if (end >= 0) {
         lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_END);
-        lines[static_cast<size_t>(end)].prepared.Fill().jumpTargets = {index};
+        SetTargets(lines[static_cast<size_t>(end)], {index});
       }
     } else if (code == CMD_BREAK_LOOP && ends.back() != -1) {
       line.SetCode(CMD_FAST_BREAK_LOOP);
-      line.prepared.Fill().jumpTargets = {ends.back()};
+      SetTargets(line, {ends.back()});
     } else if (code == CMD_LOOP_COUNT || code == CMD_FAST_SKIP_LOOP) {
       if (line.ints.Get(1) == 0 && ends.back() != -1) {
         line.SetCode(CMD_FAST_SKIP_LOOP);
-        line.prepared.Fill().jumpTargets = {ends.back()};
+        SetTargets(line, {ends.back()});
       }
       const int32_t end = popEnd();
       if (end >= 0) {
         lines[static_cast<size_t>(end)].SetCode(CMD_FAST_LOOP_COUNT_END);
-        lines[static_cast<size_t>(end)].prepared.Fill().jumpTargets = {index};
+        SetTargets(lines[static_cast<size_t>(end)], {index});
       }
     } else if (code == CMD_FAST_CONTINUE_LOOP) {
-      if (ends.back() == -1 || !line.prepared || line.prepared->jumpTargets.size() < 2) {
+      if (ends.back() == -1 || line.JumpTargets().size() < 2) {
         line.SetCode(CMD_CONTINUE_LOOP);
         line.prepared.Reset();
       } else {
-        line.prepared->jumpTargets[1] = ends.back();
+        line.prepared.SetJumpTarget(1, ends.back());
       }
     }
   }
@@ -134,20 +141,21 @@ int32_t NextLineOfIndent(const Game_CommandList& lines, int32_t index) {
   return -1;
 }
 
-// An operand as a prepared entry: a literal, a cell of the store, or (with
-// allowDatabase) a database cell read through the store when it runs. Null
+// An operand as a prepared one: a literal, a cell of the store, or (with
+// allowDatabase) a database cell read through the store when it runs. False
 // when the operand cannot be prepared.
-const Game_PreparedCell* ResolveOperand(int32_t operand, bool literal, int32_t commonEvent, bool allowDatabase) {
-  if (literal || operand < VAR_ID_REFERENCE_MIN) return FindPreparedConstant(operand);
+bool ResolveOperand(int32_t operand, bool literal, int32_t commonEvent, bool allowDatabase,
+                    Game_PreparedOperand& resolved) {
+  if (literal || operand < VAR_ID_REFERENCE_MIN) return FindPreparedConstant(operand, resolved);
   int32_t id = operand;
   if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
     id = CommonSelfId(commonEvent, id % COMMON_SELF_SLOT_COUNT);
   }
   if (id >= VAR_ID_USER_DB_BASE) {
     // Database storage changes with any command that grows a type: read at run time.
-    return allowDatabase ? FindPreparedDatabaseCell(id) : nullptr;
+    return allowDatabase && FindPreparedDatabaseCell(id, resolved);
   }
-  return FindPreparedCell(id);
+  return FindPreparedCell(id, resolved);
 }
 
 void PrepareCaseLabel(Game_CommandList& lines, int32_t index) {
@@ -155,7 +163,7 @@ void PrepareCaseLabel(Game_CommandList& lines, int32_t index) {
   if (line.prepared) return;
   const int32_t next = NextLineOfIndent(lines, index);
   if (next < 0) return;
-  line.prepared.Fill().jumpTargets = {1, next};
+  SetTargets(line, {1, next});
   if (line.Code() == CMD_CASE_ELSE) line.SetCode(CMD_FAST_CASE_ELSE);
 }
 
@@ -168,21 +176,19 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
   line.prepared.Reset();
   const int32_t count = BranchConditionCountOf(line.ints.Get(1));
   if (count > BRANCH_MAX_CONDITIONS) return;
-  Game_PreparedValues values;
-  Game_JumpTargets targets;
-  targets.resize(12);
+  Game_PreparedOperand values[2 * BRANCH_MAX_CONDITIONS];
+  int32_t targets[BRANCH_TARGET_COUNT] = {};
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t at = static_cast<uint32_t>(3 * i);
     const int32_t left = line.ints.Get(2 + at);
     const int32_t right = line.ints.Get(3 + at);
     const int32_t word = line.ints.Get(4 + at);
     if (left > BRANCH_LEFT_MAX) return;
-    const Game_PreparedCell* leftValue = ResolveOperand(left, false, commonEvent, true);
-    const Game_PreparedCell* rightValue = ResolveOperand(right, IsBranchRightLiteral(word), commonEvent, true);
-    if (leftValue == nullptr || rightValue == nullptr) return;
-    values.push_back(leftValue);
-    values.push_back(rightValue);
-    targets[static_cast<uint32_t>(2 + i)] = BranchComparisonOf(word);
+    if (!ResolveOperand(left, false, commonEvent, true, values[2 * i]) ||
+        !ResolveOperand(right, IsBranchRightLiteral(word), commonEvent, true, values[2 * i + 1])) {
+      return;
+    }
+    targets[2 + i] = BranchComparisonOf(word);
   }
   // The labels of the branch: its case lines in order, its else line, up to its end.
   int32_t labels[BRANCH_MAX_LABELS];
@@ -201,7 +207,7 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     }
     if (IsCaseLabel(code)) {
       if (cases >= BRANCH_MAX_CONDITIONS) return;
-      targets[static_cast<uint32_t>(6 + cases++)] = static_cast<int32_t>(scan);
+      targets[6 + cases++] = static_cast<int32_t>(scan);
     } else if (IsElseLabel(code)) {
       if (elseOrEnd < 0) elseOrEnd = static_cast<int32_t>(scan);
     } else {
@@ -211,13 +217,12 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
     labels[labelCount++] = static_cast<int32_t>(scan);
   }
   if (end < 0 || cases < count) return;
-  for (int32_t i = 0; i < labelCount; ++i) lines[static_cast<size_t>(labels[i])].prepared.Fill().jumpTargets = {2, end};
+  for (int32_t i = 0; i < labelCount; ++i) SetTargets(lines[static_cast<size_t>(labels[i])], {2, end});
   targets[0] = 1;
   targets[1] = count;
   targets[10] = elseOrEnd >= 0 ? elseOrEnd : end;
-  line.prepared.Fill().jumpTargets = std::move(targets);
-  line.prepared.Fill().valuePointers = std::move(values);
-  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + line.prepared->jumpTargets[2]);
+  line.prepared.Set(targets, std::span(values, static_cast<size_t>(2 * count)));
+  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + targets[2]);
 }
 
 void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
@@ -236,16 +241,17 @@ void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {
   // A database cell is taken when it exists now; its storage is looked up when the line runs.
   const bool databaseCell = destination >= VAR_ID_USER_DB_BASE;
   if (databaseCell && gVariables.GetNumberCell(destination, commonEvent) == nullptr) return;
-  const Game_PreparedCell* cell = ResolveOperand(destination, false, commonEvent, databaseCell);
-  const Game_PreparedCell* first = ResolveOperand(a, false, commonEvent, false);
-  const Game_PreparedCell* second = ResolveOperand(b, false, commonEvent, false);
-  if (cell == nullptr || first == nullptr || second == nullptr) return;
+  Game_PreparedOperand operands[3];
+  if (!ResolveOperand(destination, false, commonEvent, databaseCell, operands[0]) ||
+      !ResolveOperand(a, false, commonEvent, false, operands[1]) ||
+      !ResolveOperand(b, false, commonEvent, false, operands[2])) {
+    return;
+  }
   const int32_t assignment = AssignmentOf(flags);
   const int32_t calculation = CalculationOf(flags);
   const bool bIsZero = b == 0;
   const bool plainA = (calculation == CALC_ADD || calculation == CALC_SUBTRACT) && bIsZero;
-  line.prepared.Fill().valuePointers = {cell, first, second};
-  SetPreparedVariableForm(line, {plainA, assignment, calculation});
+  SetPreparedVariableForm(line, {plainA, assignment, calculation}, operands);
   const bool literals = a < VAR_ID_REFERENCE_MIN && b < VAR_ID_REFERENCE_MIN;
   const bool fastDivide =
       assignment == ASSIGN_DIVIDE && literals &&
@@ -319,13 +325,15 @@ void PrepareDbOperation(Game_EventCommand& line, int32_t commonEvent) {
   if (static_cast<size_t>(item) >= codes.size()) return;
   const int32_t code = codes[static_cast<size_t>(item)];
   if (code < DB_ITEM_CODE_NUMBER || code >= DB_ITEM_CODE_STRING) return;
-  const Game_PreparedCell* dataValue = ResolveOperand(data, false, commonEvent, false);
-  const Game_PreparedCell* variableValue = ResolveOperand(variable, false, commonEvent, false);
-  if (dataValue == nullptr || variableValue == nullptr) return;
+  Game_PreparedOperand operands[2];
+  if (!ResolveOperand(data, false, commonEvent, false, operands[0]) ||
+      !ResolveOperand(variable, false, commonEvent, false, operands[1])) {
+    return;
+  }
   const bool withinType = data < VAR_ID_REFERENCE_MIN && data < database.GetDataCount(type) && slot != DB_SLOT_VARIABLE;
-  line.prepared.Fill().jumpTargets = {
+  const int32_t targets[] = {
       1, code - DB_ITEM_CODE_NUMBER, DatabaseAssignmentOf(flags), direction, withinType ? 1 : 0, slot, item};
-  line.prepared.Fill().valuePointers = {dataValue, variableValue};
+  line.prepared.Set(targets, operands);
   line.SetCode(CMD_FAST_DB_WRITE + direction);
 }
 
@@ -358,8 +366,8 @@ void PrepareJumpToLabel(Game_CommandList& lines, int32_t index, PreparedLabelSea
   labelSearch.Run(lines, index, name);
   const LabelSearch& found = labelSearch.search;
   if (found.target < 0) return;
-  Game_JumpTargets targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
-  targets.reserve(3 + 2 * static_cast<uint32_t>(found.adjustments.size()));
+  std::vector<int32_t> targets{1, found.target, static_cast<int32_t>(found.adjustments.size())};
+  targets.reserve(3 + 2 * found.adjustments.size());
   for (const int32_t adjustment : found.adjustments) {
     if (adjustment == LABEL_ADJUST_POP) {
       targets.push_back(-1);
@@ -369,7 +377,7 @@ void PrepareJumpToLabel(Game_CommandList& lines, int32_t index, PreparedLabelSea
       targets.push_back(LabelEntryCounter(adjustment));
     }
   }
-  line.prepared.Fill().jumpTargets = std::move(targets);
+  line.prepared.Set(targets);
 }
 
 void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLabelSearch& labelSearch) {
@@ -391,13 +399,6 @@ void PrepareOtherForms(Game_CommandList& lines, int32_t commonEvent, PreparedLab
     } else if (code == CMD_DB_OPERATION) {
       PrepareDbOperation(line, commonEvent);
     }
-  }
-}
-
-// The last step: every prepared line's first target where the dispatcher reads it.
-void NoteFirstJumpTargets(Game_CommandList& lines) {
-  for (Game_EventCommand& line : lines) {
-    if (line.prepared) line.prepared->firstJumpTarget = line.prepared->jumpTargets.Get(0);
   }
 }
 
@@ -434,6 +435,5 @@ void PrepareCommonEvents() {
     PrepareLoopStarts(lines);
     PrepareLoopEnds(lines);
     PrepareOtherForms(lines, index, labelSearch);
-    NoteFirstJumpTargets(lines);
   }
 }

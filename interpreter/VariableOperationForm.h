@@ -4,8 +4,9 @@
 //
 // Flags word (integer 4): the low bits below; bits 8-11 the assignment (the
 // string operation keeps its operation number there), bits 12-15 the
-// calculation. A prepared line keeps its form in its jump-target slots:
-// [0] 1 calculated or 2 plain a, [1] the assignment, [2] the calculation.
+// calculation. A prepared line keeps its form in its first jump target:
+// bits 0-3 1 calculated or 2 plain a, bits 4-7 the assignment, bits 8-11 the
+// calculation.
 #include <cstdint>
 
 #include "data/Game_EventCommand.h"
@@ -59,12 +60,16 @@ struct PreparedVariableForm {
   int32_t calculation = CALC_ADD;
 };
 
-inline void SetPreparedVariableForm(Game_EventCommand& line, const PreparedVariableForm& form) {
-  line.prepared.Fill().jumpTargets = {form.plainA ? 2 : 1, form.assignment, form.calculation};
+// The form is one target, so that the form and the three operands (the
+// destination, a and b) stay inside the command: words 1 to 3.
+inline void SetPreparedVariableForm(Game_EventCommand& line, const PreparedVariableForm& form,
+                                    const Game_PreparedOperand (&operands)[3]) {
+  const int32_t word = (form.plainA ? 2 : 1) | (form.assignment << 4) | (form.calculation << 8);
+  line.prepared.Set(std::span(&word, 1), operands);
 }
 
 // Valid on a line that preparation gave a form.
 inline PreparedVariableForm PreparedVariableFormOf(const Game_EventCommand& line) {
-  const Game_JumpTargets& targets = line.prepared->jumpTargets;
-  return {targets[0] == 2, targets[1], targets[2]};
+  const int32_t word = line.prepared.FirstJumpTarget();
+  return {(word & 0xF) == 2, (word >> 4) & 0xF, (word >> 8) & 0xF};
 }

@@ -1,5 +1,6 @@
 // make_fixture DESCRIPTION OUTPUT_FOLDER
 // make_fixture --large-game OUTPUT_FOLDER   the large game of tools/fixture/LargeGame.h
+// make_fixture --large-game-prepared OUTPUT_FOLDER   its variant of prepared common events
 // Writes a game folder from a short readable description (see
 // tools/fixture/FixtureDescription.h for the line syntax and each
 // Describe*.cpp for the directives of its format):
@@ -40,11 +41,16 @@ const fixture::DirectiveEntry DIRECTIVES[] = {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_fixture DESCRIPTION OUTPUT_FOLDER | --large-game OUTPUT_FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: make_fixture DESCRIPTION OUTPUT_FOLDER | --large-game OUTPUT_FOLDER | "
+                 "--large-game-prepared OUTPUT_FOLDER\n");
     return 2;
   }
-  if (std::strcmp(argv[1], "--large-game") == 0) {
-    if (fixture::WriteLargeGame(argv[2])) return 0;
+  const bool prepared = std::strcmp(argv[1], "--large-game-prepared") == 0;
+  if (prepared || std::strcmp(argv[1], "--large-game") == 0) {
+    const fixture::LargeGameVariant variant =
+        prepared ? fixture::LargeGameVariant::PREPARED_SELF_VARIABLES : fixture::LargeGameVariant::NORMAL_VARIABLES;
+    if (fixture::WriteLargeGame(argv[2], variant)) return 0;
     std::fprintf(stderr, "make_fixture: cannot write the large game into %s\n", argv[2]);
     return 1;
   }

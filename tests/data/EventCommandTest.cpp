@@ -1,34 +1,47 @@
-// The compact command record: its texts, route and prepared data live out of
-// line, and a copy owns copies of them, as interpreters that run a copied list
-// rely on.
+// The compact command record: its texts and route live out of line, its
+// prepared data inside or out of line, and a copy owns copies of them, as
+// interpreters that run a copied list rely on.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "DataTestSupport.h"
 #include "data/Game_EventCommand.h"
 
 TEST(EventCommand, ACopyOwnsItsTextsRouteAndPreparedData) {
-  Game_EventCommand original = fixture::MakeCommand(201, {-2, 0, 7, 8, 9, 10, 11}, {"", "x"}, 1);
-  original.moveRoute = HeapBox<Game_MoveRoute>(SampleRoute());
-  original.prepared.Fill().jumpTargets = {1, 5, 9};
-  Game_EventCommand copy = original;
-  EXPECT_EQ(copy, original);
+  // Prepared data kept inside the command, and in a block of its own.
+  const std::vector<int32_t> targetLists[] = {{1, 5, 9}, {1, 5, 9, 0, 0, 0, 4, 0, 0, 0, 8, 2}};
+  for (const std::vector<int32_t>& targets : targetLists) {
+    Game_EventCommand original = fixture::MakeCommand(201, {-2, 0, 7, 8, 9, 10, 11}, {"", "x"}, 1);
+    original.moveRoute = HeapBox<Game_MoveRoute>(SampleRoute());
+    const Game_PreparedOperand operands[] = {3, 4};
+    original.prepared.Set(targets, operands);
+    Game_EventCommand copy = original;
+    EXPECT_EQ(copy, original);
 
-  copy.strings.push_back("y");
-  copy.moveRoute->commands.clear();
-  copy.prepared->jumpTargets[1] = 6;
-  copy.ints[7] = 12;
-  EXPECT_NE(copy, original);
-  EXPECT_EQ(original.strings.size(), 2u);
-  EXPECT_EQ(original.String(1), "x");
-  EXPECT_EQ(original.moveRoute->commands, SampleRoute().commands);
-  EXPECT_EQ(original.JumpTargets()[1], 5);
-  EXPECT_EQ(original.ints[7], 11);
+    copy.strings.push_back("y");
+    copy.moveRoute->commands.clear();
+    copy.prepared.SetJumpTarget(1, 6);
+    copy.ints[7] = 12;
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(original.strings.size(), 2u);
+    EXPECT_EQ(original.String(1), "x");
+    EXPECT_EQ(original.moveRoute->commands, SampleRoute().commands);
+    EXPECT_EQ(original.JumpTargets()[1], 5);
+    EXPECT_EQ(original.JumpTargets().size(), targets.size());
+    EXPECT_EQ(
+        std::vector<Game_PreparedOperand>(original.prepared.Operands().begin(), original.prepared.Operands().end()),
+        (std::vector<Game_PreparedOperand>{3, 4}));
+    EXPECT_EQ(original.ints[7], 11);
 
-  // A moved-from command keeps nothing; an unprepared one has no targets.
-  Game_EventCommand moved = std::move(copy);
-  EXPECT_EQ(moved.String(2), "y");
-  EXPECT_TRUE(Game_EventCommand().JumpTargets().empty());
-  EXPECT_EQ(Game_EventCommand().String(0), "");
+    // A moved-from command keeps nothing; an unprepared one has no targets.
+    Game_EventCommand moved = std::move(copy);
+    EXPECT_EQ(moved.String(2), "y");
+    EXPECT_EQ(moved.JumpTargets()[1], 6);
+    EXPECT_FALSE(copy.prepared);
+    EXPECT_TRUE(Game_EventCommand().JumpTargets().empty());
+    EXPECT_EQ(Game_EventCommand().String(0), "");
+  }
 }
 
 TEST(EventCommand, IntegersBeyondTheInlineOnesAndTheLargestCount) {

@@ -14,7 +14,7 @@ std::vector<int32_t> CodesAfterPreparation(const Commands& lines) {
     codes.push_back(line.Code());
     // The dispatcher reads a prepared line's first target from a field of its own.
     if (line.prepared) {
-      EXPECT_EQ(line.prepared->firstJumpTarget, line.JumpTargets().Get(0)) << line.Code();
+      EXPECT_EQ(line.prepared.FirstJumpTarget(), line.JumpTargets().empty() ? 0 : line.JumpTargets()[0]) << line.Code();
     }
   }
   codes.pop_back();
@@ -67,8 +67,8 @@ TEST(Prepare, TargetsOfLabelsAndBranches) {
   PrepareCommonEvents();
   const Game_CommandList& lines = gCommonEvents[0].commands;
   EXPECT_EQ(Targets(lines[1]), (std::vector<int32_t>{1, 3, 1, -1, -1}));
-  EXPECT_EQ(lines[4].prepared->jumpTargets[6], 5);
-  EXPECT_EQ(lines[4].prepared->jumpTargets[10], 7);
+  EXPECT_EQ(lines[4].JumpTargets()[6], 5);
+  EXPECT_EQ(lines[4].JumpTargets()[10], 7);
   EXPECT_EQ(Targets(lines[5]), (std::vector<int32_t>{2, 8}));
   EXPECT_EQ(Targets(lines[7]), (std::vector<int32_t>{2, 8}));
   // A name with escapes is searched when the jump runs.
@@ -111,6 +111,23 @@ TEST(Prepare, PreparedCodeFollowsTheStoreWhenALoadReplacesIt) {
   copyRunner.Update();
   EXPECT_EQ(world.Number(VARIABLE), 42);
   EXPECT_EQ(world.Number(CommonSelf(0, 0)), 62);
+}
+
+TEST(Prepare, OperandsReachLiteralsBeyondTheFirstThousandAndSpareSets) {
+  // Literals fill blocks of a thousand; a spare set's cells are a block of their own.
+  constexpr int32_t SPARE = VARIABLE + 100000 + 7;  // spare set 1, cell 7
+  Commands lines;
+  for (int32_t value = 1; value <= 1500; ++value) lines.push_back(AddTo(CSELF, value));
+  lines.push_back(Assign(SPARE, CSELF, 1, 0, 0));
+  InterpreterWorld world({lines});
+  gVariables.variableSets[1].assign(10, 0);
+  InvalidateNumberCells();
+  PrepareCommonEvents();
+  ASSERT_EQ(gCommonEvents[0].commands[1499].Code(), CMD_FAST_CALC + 10);
+  ASSERT_EQ(gCommonEvents[0].commands[1500].Code(), CMD_FAST_CALC);
+  world.Run(0);
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1500 * 1501 / 2);
+  EXPECT_EQ(world.Number(SPARE), 1500 * 1501 / 2 + 1);
 }
 
 TEST(Prepare, BranchOnADatabaseCellReadsItAfterTheDatabaseGrew) {

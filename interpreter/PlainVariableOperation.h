@@ -1,0 +1,162 @@
+#pragma once
+// The unprepared variable operation in its common form: integer arithmetic
+// between literals and variables with cells, into such a variable that no
+// value watch traces. The dispatcher runs it inside its loop, without the
+// interpreter's published state; any other line goes to the handler
+// (ExecuteSetVariable), which gives the same results through the full reads.
+#include <cstdint>
+
+#include "core/Globals.h"
+#include "data/Game_EventCommand.h"
+#include "data/Game_Variables.h"
+#include "data/VariableIds.h"
+#include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/ValueWatchTrace.h"
+#include "interpreter/VariableOperationForm.h"
+
+// Out of line: the rare calculations and assignments.
+int32_t RandomBetween(int32_t a, int32_t b);
+// Unprepared angle, rounded toward zero before it is turned into 0 ... 3599.
+int32_t HandlerAngle(int32_t a, int32_t b);
+int32_t Sine(double r);
+int32_t Cosine(double r);
+
+[[gnu::always_inline]] inline int32_t IntegerCalculation(int32_t calculation, int32_t a, int32_t b) {
+  switch (calculation) {
+    case CALC_ADD: return ClampCalcResult(static_cast<int64_t>(a) + b);
+    case CALC_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(a) - b);
+    case CALC_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(a) * b);
+    case CALC_DIVIDE: return DivideOrKeep(a, b);
+    case CALC_REMAINDER: return RemainderOrZero(a, b);
+    case CALC_AND: return a & b;
+    case CALC_RANDOM: return RandomBetween(a, b);
+    default: return 0;
+  }
+}
+
+[[gnu::always_inline]] inline int32_t IntegerAssignment(int32_t assignment, int32_t current, int32_t r, int32_t a,
+                                                        int32_t b) {
+  switch (assignment) {
+    case ASSIGN_SET: return r;
+    case ASSIGN_ADD: return ClampCalcResult(static_cast<int64_t>(current) + r);
+    case ASSIGN_SUBTRACT: return ClampCalcResult(static_cast<int64_t>(current) - r);
+    case ASSIGN_MULTIPLY: return ClampCalcResult(static_cast<int64_t>(current) * r);
+    case ASSIGN_DIVIDE: return DivideOrKeep(current, r);
+    case ASSIGN_REMAINDER: return RemainderOrZero(current, r);
+    case ASSIGN_MAX: return std::max(current, r);
+    case ASSIGN_MIN: return std::min(current, r);
+    case ASSIGN_ABS: return WrapAbs(r);
+    case ASSIGN_ANGLE: return HandlerAngle(a, b);
+    case ASSIGN_SINE: return Sine(r);
+    default: return Cosine(r);
+  }
+}
+
+// The variable store as the dispatcher's loop sees it between two handlers,
+// which alone may resize the store, open the debug window or read the map's
+// refresh request: the normal variables and the running common event's self
+// variables at hand, whether a watch may trace, and whether a write asks
+// for a map refresh, which the loop raises once when it hands its state back.
+struct PlainVariableStore {
+  int32_t* normal = nullptr;
+  uint32_t normalCount = 0;
+  int32_t* self = nullptr;
+  bool watching = false;
+  bool written = false;
+  // Set when a handler ran: the store is looked at again on its next use.
+  bool stale = true;
+
+  void Open(int32_t commonEventId) {
+    stale = false;
+    normal = nullptr;
+    normalCount = 0;
+    if (!gVariables.variableSets.empty()) {
+      std::vector<int32_t>& set = gVariables.variableSets[0];
+      normal = set.data();
+      // Beyond a set's size the IDs name the next set.
+      normalCount = static_cast<uint32_t>(std::min<size_t>(set.size(), VAR_ID_VARIABLE_SET_SIZE));
+    }
+    self = gVariables.CommonSelfNumberCell(commonEventId, 0);
+    if (self != nullptr && gVariables.commonSelfNumbers[static_cast<size_t>(commonEventId)].size() <
+                               static_cast<size_t>(COMMON_SELF_SLOT_COUNT)) {
+      self = nullptr;
+    }
+    watching = gDebugWindowOpen > 0 && !gValueWatchSet.empty();
+  }
+
+  // The cell of a variable of the numeric sets or of the running common
+  // event's own numeric self variables, or null.
+  int32_t* Cell(int32_t id) const {
+    const uint32_t offset = static_cast<uint32_t>(id) - static_cast<uint32_t>(VAR_ID_VARIABLE_BASE);
+    if (offset < normalCount) return normal + offset;
+    const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VAR_ID_THIS_COMMON_SELF_BASE);
+    if (slot < static_cast<uint32_t>(COMMON_SELF_SLOT_COUNT)) {
+      const bool text = slot >= COMMON_SELF_STRING_FIRST && slot < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRING_COUNT;
+      return self != nullptr && !text ? self + slot : nullptr;
+    }
+    return gVariables.VariableSetCell(id);
+  }
+
+  // An operand that is a literal or a variable with a cell, read; false for
+  // the others, which the full read takes.
+  bool Read(int32_t operand, bool literal, int32_t& value) const {
+    if (literal || operand < VAR_ID_REFERENCE_MIN) {
+      value = operand;
+      return true;
+    }
+    const int32_t* cell = Cell(operand);
+    if (cell == nullptr) return false;
+    value = *cell;
+    return true;
+  }
+};
+
+// It does what the handler does for such a line; false, with nothing done,
+// for any other line.
+[[gnu::always_inline]] inline bool RunPlainVariableOperation(const Game_EventCommand& line, int32_t commonEventId,
+                                                             PlainVariableStore& store) {
+  constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
+                                VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
+  // The code and the four arguments, read after one test.
+  const int32_t* ints = line.ints.InlineAtLeast(5);
+  if (ints == nullptr || (ints[4] & NOT_PLAIN) != 0) return false;
+  if (store.stale) store.Open(commonEventId);
+  const int32_t flags = ints[4];
+  const int32_t destination = ints[1];
+  int32_t* cell = store.Cell(destination);
+  int32_t a = 0;
+  int32_t b = 0;
+  if (cell == nullptr || !store.Read(ints[2], (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
+      !store.Read(ints[3], (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
+    return false;
+  }
+  // A watch names the variable by its absolute ID.
+  if (store.watching) {
+    const bool relative = destination < VAR_ID_VARIABLE_BASE;
+    if (IsValueWatched(relative ? CommonSelfId(commonEventId, destination % COMMON_SELF_SLOT_COUNT) : destination)) {
+      return false;
+    }
+  }
+  store.written = true;
+  const int32_t assignment = AssignmentOf(flags);
+  const int32_t calculation = CalculationOf(flags);
+  int32_t result = 0;
+  if (assignment <= ASSIGN_SUBTRACT && calculation <= CALC_SUBTRACT) {
+    // The frequent forms (=, += and -= of a + b or a - b) without the tables.
+    const int64_t r =
+        ClampCalcResult(calculation == CALC_ADD ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b);
+    const int64_t current = *cell;
+    result = assignment == ASSIGN_SET ? static_cast<int32_t>(r)
+                                      : ClampCalcResult(assignment == ASSIGN_ADD ? current + r : current - r);
+  } else {
+    if (assignment > ASSIGN_COSINE) return true;
+    result = IntegerAssignment(assignment, *cell, IntegerCalculation(calculation, a, b), a, b);
+    // An angle is never limited to six digits.
+    if (assignment == ASSIGN_ANGLE) {
+      *cell = result;
+      return true;
+    }
+  }
+  *cell = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
+  return true;
+}
