@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-// Finds a General MIDI SoundFont and starts the synthesizer: the first
-// "*.sf2" of gameFolder (in folded-name order), then the system's
-// SoundFonts. With the environment variable GAME_TEST_SOUNDFONT a path
-// replaces the search ("none": no SoundFont). 0 when ready (also when it
-// was before), 1 when no SoundFont could be loaded.
+// Readies the synthesizer without starting it: its library's file must be
+// where the loader looks, and a General MIDI SoundFont with a SoundFont's
+// header is chosen: the first "*.sf2" of gameFolder (in folded-name order),
+// then the system's SoundFonts. With the environment variable
+// GAME_TEST_SOUNDFONT a path replaces the search ("none": no SoundFont). 0
+// when ready (also when it was before), 1 when the library or a SoundFont is
+// missing. When the library cannot be opened or takes none of the SoundFonts
+// at the first song, nothing is loaded from then on.
 int32_t PlatformMidiLoad(const std::string& gameFolder);
 bool PlatformMidiIsLoaded();
 // Stops and frees the synthesizer and the list.

@@ -28,7 +28,9 @@ int32_t MidiPlayer::OpenDevice(int32_t /*device: one synthesizer serves every de
 
 int32_t MidiPlayer::Play(int32_t listIndex, int32_t position, int32_t keyShift) {
   if (!Loaded()) return MIDI_PLAYER_MISSING;
-  return PlatformMidiPlay(listIndex, position, keyShift);
+  const int32_t result = PlatformMidiPlay(listIndex, position, keyShift);
+  // The first song starts the synthesizer; when it cannot, MIDI is missing.
+  return Loaded() ? result : MIDI_PLAYER_MISSING;
 }
 
 void MidiPlayer::Stop() {

@@ -1,8 +1,9 @@
 #pragma once
 // The MIDI player behind the sound manager: a thin wrapper over the
-// platform's synthesizer. Until Load has found a SoundFont every call does
-// nothing, and those with a result return MIDI_PLAYER_MISSING, so MIDI stays
-// silent while the game runs on. Songs are kept in a list by number (BGM data
+// platform's synthesizer. Until Load has found the synthesizer's library and
+// a SoundFont, and again from a first song that could not start it, every
+// call does nothing, and those with a result return MIDI_PLAYER_MISSING, so
+// MIDI stays silent while the game runs on. Songs are kept in a list by number (BGM data
 // number + 1, or file slot + 1).
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,8 @@ inline constexpr int32_t MIDI_SONG_INFO_BYTES = 36;
 
 class MidiPlayer {
  public:
-  // 0 when ready (also when it was before), 1 when no SoundFont was found.
+  // 0 when ready (also when it was before), 1 when the synthesizer's library
+  // or a usable SoundFont is missing.
   int32_t Load();
   bool IsLoaded() const;
   int32_t OpenDevice(int32_t device);

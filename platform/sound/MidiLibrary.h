@@ -26,6 +26,8 @@ struct MidiLibrary {
   OPTIONAL_LIBRARY_TABLE(MIDI_LIBRARY_FUNCTIONS)
 };
 
+// Whether the library's file is where the loader looks, told without opening it.
+bool IsMidiLibraryPresent();
 // The functions, opened on the first call; null, then and on every later
 // call, when the library cannot be opened.
 const MidiLibrary* OpenMidiLibrary();

@@ -3,13 +3,16 @@
 // song player is timed by the rendered samples, so offline rendering in
 // tests plays the song as the device would.
 //
-// Loading only chooses the SoundFonts to try; the library is opened and the
-// synth made (its SoundFont read) when a song first plays, so a game that
-// never plays MIDI never holds them.
+// Loading only checks that the library's file is there and chooses the
+// SoundFonts to try, each a file with a SoundFont's header; the library is
+// opened and the synth made (its SoundFont read) when a song first plays, so
+// a game that never plays MIDI never holds them. When that fails MIDI is
+// unavailable from then on, as if nothing had loaded.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/PlatformFile.h"
@@ -127,6 +130,17 @@ void SilenceLibraryLog(const MidiLibrary& fluid) {
 
 bool EndsWithSf2(const std::string& name) {
   return name.size() > 4 && PlatformStrCompareNoCase(std::string_view(name).substr(name.size() - 4), ".sf2") == 0;
+}
+
+// A RIFF file of the form "sfbk": tells a SoundFont from a damaged or
+// foreign file without reading more than its first bytes.
+bool StartsAsSoundFont(const std::string& path) {
+  const int file = PlatformOpenReadDescriptor(path);
+  if (file < 0) return false;
+  char head[12];
+  const bool read = pread(file, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+  close(file);
+  return read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 std::vector<std::string> SoundFontCandidates(const std::string& gameFolder) {
@@ -286,9 +300,10 @@ void WidenSoundFontLocked(const MidiPrograms& needed, std::shared_ptr<const Soun
 
 int32_t PlatformMidiLoad(const std::string& gameFolder) {
   if (PlatformMidiIsLoaded()) return 0;
+  if (!IsMidiLibraryPresent()) return 1;
   std::vector<std::string> soundFonts;
   for (std::string& path : SoundFontCandidates(gameFolder)) {
-    if (PlatformIsPlainFile(path)) soundFonts.push_back(std::move(path));
+    if (StartsAsSoundFont(path)) soundFonts.push_back(std::move(path));
   }
   if (soundFonts.empty()) return 1;
   Mixer& mixer = GetMixer();

@@ -1,8 +1,94 @@
 #include "platform/system/OptionalLibrary.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr const char* LOADER_CACHE = "/etc/ld.so.cache";
+constexpr size_t LOADER_CACHE_LIMIT = size_t{64} << 20;
+// An ELF file's identification and type, up to and with its machine.
+constexpr size_t ELF_HEAD_BYTES = 20;
+constexpr size_t ELF_CLASS_AT = 4;
+constexpr size_t ELF_DATA_AT = 5;
+constexpr size_t ELF_MACHINE_AT = 18;
+
+using ElfHead = std::array<unsigned char, ELF_HEAD_BYTES>;
+
+enum class LibraryFile { Missing, OtherMachine, Usable, Unreadable };
+
+// The first bytes of the file; false when it cannot be opened or is shorter.
+bool ReadHead(const std::string& path, ElfHead& head, bool* opened = nullptr) {
+  // Non-blocking, so that a pipe under the name cannot hold the start.
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (opened != nullptr) *opened = file >= 0;
+  if (file < 0) return false;
+  const bool read = pread(file, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size());
+  close(file);
+  return read;
+}
+
+bool IsElf(const ElfHead& head) {
+  return std::memcmp(head.data(),
+                     "\x7f"
+                     "ELF",
+                     4) == 0;
+}
+
+// As the loader takes a file on its path: one it cannot open is passed over,
+// and so is an ELF object for another word size or machine; any other file
+// that is no ELF object of the program's byte order ends the search.
+LibraryFile ClassifyLibraryFile(const std::string& path, const ElfHead& own) {
+  ElfHead head{};
+  bool opened = false;
+  if (!ReadHead(path, head, &opened)) return opened ? LibraryFile::Unreadable : LibraryFile::Missing;
+  if (!IsElf(head) || head[ELF_DATA_AT] != own[ELF_DATA_AT]) return LibraryFile::Unreadable;
+  if (head[ELF_CLASS_AT] != own[ELF_CLASS_AT] || std::memcmp(&head[ELF_MACHINE_AT], &own[ELF_MACHINE_AT], 2) != 0) {
+    return LibraryFile::OtherMachine;
+  }
+  return LibraryFile::Usable;
+}
+
+// The folders the loader searches for a library the program opens by name:
+// LD_LIBRARY_PATH, the program's run path and the system folders.
+std::vector<std::string> SearchFolders() {
+  std::vector<std::string> folders;
+  void* self = dlopen(nullptr, RTLD_LAZY);
+  if (self == nullptr) return folders;
+  Dl_serinfo size;
+  if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    Dl_serinfo* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    *info = size;
+    if (dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
+      for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
+    }
+  }
+  dlclose(self);
+  return folders;
+}
+
+std::string ReadLoaderCache() {
+  std::string bytes;
+  std::FILE* file = std::fopen(LOADER_CACHE, "rbe");
+  if (file == nullptr) return bytes;
+  char chunk[65536];
+  size_t read = 0;
+  while (bytes.size() < LOADER_CACHE_LIMIT && (read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.append(chunk, read);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+}  // namespace
 
 bool OptionalLibrary::Open(std::initializer_list<const char*> fileNames) {
   for (const char* fileName : fileNames) {
@@ -25,4 +111,41 @@ void* OptionalLibrary::FindAddress(const char* name) const {
   }
   std::fprintf(stderr, "Game: %s not found in its library\n", name);
   return nullptr;
+}
+
+bool IsOptionalLibraryPresent(const char* fileName) {
+  ElfHead own{};
+  // Without the program's own head there is nothing to compare: opening tells.
+  if (!ReadHead("/proc/self/exe", own) || !IsElf(own)) return true;
+  std::vector<std::string> candidates;
+  if (std::strchr(fileName, '/') != nullptr) {
+    candidates.emplace_back(fileName);
+  } else {
+    for (const std::string& folder : SearchFolders()) candidates.push_back(folder + "/" + fileName);
+    for (std::string& path : FindLibraryInLoaderCache(ReadLoaderCache(), fileName)) {
+      candidates.push_back(std::move(path));
+    }
+  }
+  for (const std::string& path : candidates) {
+    switch (ClassifyLibraryFile(path, own)) {
+      case LibraryFile::Missing:
+      case LibraryFile::OtherMachine: break;
+      case LibraryFile::Usable: return true;
+      case LibraryFile::Unreadable: return false;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> FindLibraryInLoaderCache(std::string_view cache, std::string_view fileName) {
+  std::vector<std::string> paths;
+  if (fileName.empty()) return paths;
+  std::string ending = "/" + std::string(fileName);
+  ending.push_back('\0');
+  for (size_t at = cache.find(ending); at != std::string_view::npos; at = cache.find(ending, at + 1)) {
+    const size_t previous = cache.rfind('\0', at);
+    const size_t start = previous == std::string_view::npos ? 0 : previous + 1;
+    if (cache[start] == '/') paths.emplace_back(cache.substr(start, at + ending.size() - 1 - start));
+  }
+  return paths;
 }

@@ -174,13 +174,27 @@ TEST(SoundRun, MidiMusicPlaysThroughTheSoundFont) {
   EXPECT_EQ(sound.run.err.find("MessageBox:"), std::string::npos) << sound.run.err;
 }
 
-TEST(SoundRun, WithoutASoundFontTheNoticeAppearsAndMidiIsSilentWithoutReports) {
-  const std::string folder = MakeDescribedGame("sound_no_soundfont", Description("    cmd 140 0x100 0\n"));
-  const SoundRun sound = RunGame(folder, 60, {{"GAME_TEST_SOUNDFONT", "none"}});
-  EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
-  EXPECT_NE(sound.run.err.find("GuruGuruSMF4.dll"), std::string::npos) << sound.run.err;
-  EXPECT_EQ(sound.PeakOfFrame(40), 0.0f);
-  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
+// A SoundFont that is missing or damaged is told at the start.
+TEST(SoundRun, WithoutAUsableSoundFontTheNoticeAppearsAndMidiIsSilentWithoutReports) {
+  struct Case {
+    const char* name;
+    const char* contents;  // null: no SoundFont at all
+  } cases[] = {{"none", nullptr}, {"damaged", "RIFF, and no SoundFont after it"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder =
+        MakeDescribedGame(std::string("sound_no_soundfont_") + c.name, Description("    cmd 140 0x100 0\n"));
+    std::string soundFont = "none";
+    if (c.contents != nullptr) {
+      soundFont = folder + "/damaged.sf2";
+      ASSERT_TRUE(std::ofstream(soundFont) << c.contents);
+    }
+    const SoundRun sound = RunGame(folder, 60, {{"GAME_TEST_SOUNDFONT", soundFont}});
+    EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
+    EXPECT_NE(sound.run.err.find("GuruGuruSMF4.dll"), std::string::npos) << sound.run.err;
+    EXPECT_EQ(sound.PeakOfFrame(40), 0.0f);
+    EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
+  }
 }
 
 }  // namespace

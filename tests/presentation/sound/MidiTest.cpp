@@ -3,7 +3,12 @@
 // SoundFont).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/PlatformMidi.h"
 #include "platform/PlatformSound.h"
@@ -98,7 +103,8 @@ TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
       // ... the drum channel, whose missing kits fall back to kit 0 ...
       {"drum channel with its own kit", ended({0x00, 0xC9, 0x10, 0x10, 0x99, 0x24, 0x64}), {0, 16}},
       // ... and a reset message, which may set programs back.
-      {"reset message", ended({0x00, 0xC0, 0x49, 0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x10, 0x90, 0x48, 0x64}),
+      {"reset message",
+       ended({0x00, 0xC0, 0x49, 0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x10, 0x90, 0x48, 0x64}),
        {0, 73}},
       // Between tracks only an earlier tick orders a program before a note.
       {"program in another track, earlier", ended({0x10, 0x90, 0x48, 0x64}), {73}, ended({0x00, 0xC0, 0x49})},
@@ -197,24 +203,48 @@ TEST_F(MidiRenderTest, PositionStartsWhereAsked) {
   EXPECT_NEAR(PlatformMidiGetStatus().positionMs, 3500, 40);
 }
 
-TEST(MidiMissingTest, WithoutASoundFontEveryCallIsSilent) {
-  PlatformMidiUnload();
-  PlatformTestSettings settings = PlatformGetTestSettings();
-  const PlatformTestSettings saved = settings;
-  settings.soundFontPath = "none";
-  PlatformSetTestSettings(settings);
+// A SoundFont that is missing or damaged is told at Load; one that only the
+// synthesizer refuses, at the first song. Either way every call is silent
+// from then on.
+TEST(MidiMissingTest, WithoutAUsableSoundFontEveryCallIsSilent) {
+  struct Case {
+    const char* name;
+    std::string contents;  // empty: no SoundFont at all
+    int32_t load;
+  } cases[] = {
+      {"no SoundFont", "", 1},
+      {"cut within its header", std::string("RIFF\x40\0\0", 7), 1},
+      {"a RIFF file of another form", std::string("RIFF\x04\0\0\0WAVE", 12), 1},
+      {"refused by the synthesizer", std::string("RIFF\x08\0\0\0sfbkLIST", 16), 0},
+  };
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("midi_missing_" + std::to_string(getpid()) + ".sf2");
+  const PlatformTestSettings saved = PlatformGetTestSettings();
   MidiPlayer& player = GetMidiPlayer();
-  EXPECT_EQ(player.Load(), 1);
-  EXPECT_EQ(player.OpenDevice(-1), MIDI_PLAYER_MISSING);
   const auto bytes = fixture::MakeMidi(OneNote());
-  EXPECT_EQ(player.AddListFromMemory(bytes.data(), bytes.size(), 1), MIDI_PLAYER_MISSING);
-  EXPECT_EQ(player.Play(1, 0, 0), MIDI_PLAYER_MISSING);
-  uint8_t info[MIDI_SONG_INFO_BYTES] = {};
-  EXPECT_EQ(player.GetSmfInformation(info, 1), MIDI_PLAYER_MISSING);
-  player.SetMasterVolume(0);
-  player.Stop();
-  EXPECT_EQ(Peak(Render(RATE / 10)), 0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformMidiUnload();
+    std::ofstream(path, std::ios::binary) << c.contents;
+    PlatformTestSettings settings = saved;
+    settings.soundFontPath = c.contents.empty() ? "none" : path.string();
+    PlatformSetTestSettings(settings);
+    EXPECT_EQ(player.Load(), c.load);
+    player.AddListFromMemory(bytes.data(), bytes.size(), 1);
+    EXPECT_EQ(player.Play(1, 0, 0), MIDI_PLAYER_MISSING);
+    EXPECT_FALSE(player.IsLoaded());
+    EXPECT_EQ(player.OpenDevice(-1), MIDI_PLAYER_MISSING);
+    EXPECT_EQ(player.AddListFromMemory(bytes.data(), bytes.size(), 1), MIDI_PLAYER_MISSING);
+    EXPECT_EQ(player.Play(1, 0, 0), MIDI_PLAYER_MISSING);
+    EXPECT_EQ(player.SetMasterTempo(1.0f), MIDI_PLAYER_MISSING);
+    uint8_t info[MIDI_SONG_INFO_BYTES] = {};
+    EXPECT_EQ(player.GetSmfInformation(info, 1), MIDI_PLAYER_MISSING);
+    player.SetMasterVolume(0);
+    player.Stop();
+    EXPECT_EQ(Peak(Render(RATE / 10)), 0.0f);
+  }
   PlatformSetTestSettings(saved);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
