@@ -34,9 +34,16 @@ const char16_t* const CLIMBING_DESTINATION =
 const char16_t* const OUTSIDE_GAME_FOLDER =
     u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)";
 const char16_t* const NO_TEMPORARY_FILE = u"ネット接続エラー：一時ファイルが作成できませんでした";
+const char16_t* const NO_CONNECTION = u"ファイル %s のダウンロードに失敗しました";
 const char16_t* const TRANSFER_BROKEN = u"ファイル %s のダウンロードが途中中断されてしまいました";
-const char16_t* const FILE_NOT_PLACED =
-    u"[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
+const char16_t* const NO_ZIP_ARCHIVE = u"[ダウンロード] ダウンロードしたファイルはZIPファイルとして開けませんでした";
+const char16_t* const ZIP_ENTRIES_LEFT = u"[ダウンロード] ZIPファイルに展開できなかった項目があります: %s";
+const char16_t* const ZIP_ENTRIES_REFUSED = u"安全でない名前かリンクのため展開しなかった項目: %s";
+const char16_t* const ZIP_ENTRIES_CUT = u"最後まで書き込めなかった項目: %s";
+const char16_t* const ZIP_SIZE_LIMIT = u"(展開できるサイズの上限に達しました)";
+// Shown as it is in every message language.
+const char* const FILE_NOT_PLACED =
+    "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -187,7 +194,6 @@ bool Downloader::Start(const DownloadRequest& request) {
 }
 
 void Downloader::RunWorker() {
-  gSceneState.downloadValue = -1;
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS && file == nullptr; ++attempt) {
     temporaryPath_ = attempt == 0 ? temporaryBase_ : temporaryBase_ + std::to_string(attempt);
@@ -211,6 +217,9 @@ bool Downloader::ReceiveToTemporaryFile(void* openFile) {
     FailWorker({});
     return false;
   }
+  // From here the game sees no response code until one arrives; a download
+  // refused before keeps the last one.
+  gSceneState.downloadValue = -1;
   PlatformHttpRequest request;
   request.url = request_.url;
   request.post = request_.post;
@@ -227,6 +236,10 @@ bool Downloader::ReceiveToTemporaryFile(void* openFile) {
   const PlatformHttpResult result = PlatformHttpTransfer(request, receiver, &failureReason_);
   const bool closed = std::fclose(file) == 0;
   if (result == PlatformHttpResult::Done && closed) return true;
+  if (result == PlatformHttpResult::Unavailable) {
+    FailWorker({Keyed(NO_CONNECTION, fileName_), Plain(PlatformHttpAddressWithoutCredentials(request_.url))});
+    return false;
+  }
   const bool broken = result == PlatformHttpResult::Broken || receiver.TooLong() || receiver.WriteFailed() || !closed;
   if (broken && !abortRequested_) {
     FailWorker({Keyed(TRANSFER_BROKEN, fileName_)});
@@ -247,18 +260,13 @@ void Downloader::PlaceResult() {
     ZipExtractReport report;
     const bool opened = ExtractZipToFolder(gameFolder_ + temporaryPath_, gameFolder_, destinationPath_, &report);
     if (!opened) {
-      FailWorker({Plain("[Download] The downloaded file is no zip archive that can be opened"), Plain(fileName_)});
+      FailWorker({Keyed(NO_ZIP_ARCHIVE), Plain(fileName_)});
       return;
     }
     if (!report.Clean()) {
-      std::string names;
-      for (const std::string& name : report.refusedNames) names += (names.empty() ? "" : ", ") + name;
-      std::string failed;
-      for (const std::string& name : report.failedNames) failed += (failed.empty() ? "" : ", ") + name;
-      FailWorker({Plain("[Download] Zip entries not unpacked: " + fileName_),
-                  Plain(names.empty() ? std::string() : "Refused (unsafe name or link): " + names),
-                  Plain((failed.empty() ? std::string() : "Not written whole: " + failed) +
-                        (report.sizeLimitReached ? " (size limit reached)" : ""))});
+      FailWorker(
+          {Keyed(ZIP_ENTRIES_LEFT, fileName_), ListedNames(ZIP_ENTRIES_REFUSED, report.refusedNames),
+           ListedNames(ZIP_ENTRIES_CUT, report.failedNames, report.sizeLimitReached ? ZIP_SIZE_LIMIT : nullptr)});
       return;
     }
     PlatformDeleteFileBelow(gameFolder_, temporaryPath_);
@@ -273,11 +281,21 @@ void Downloader::PlaceResult() {
     return;
   }
   if (!PlatformMoveFileBelow(gameFolder_, temporaryPath_, finalPath, true)) {
-    FailWorker({Keyed(FILE_NOT_PLACED), Plain(gameFolder_ + finalPath)});
+    FailWorker({Plain(FILE_NOT_PLACED), Plain(gameFolder_ + finalPath)});
     return;
   }
   temporaryPath_.clear();
   status_.store(1, std::memory_order_release);
+}
+
+Downloader::ErrorText Downloader::ListedNames(const char16_t* key, const std::vector<std::string>& names,
+                                              const char16_t* note) {
+  ErrorText text;
+  text.note = note;
+  if (names.empty()) return text;
+  text.key = key;
+  for (const std::string& name : names) text.argument += (text.argument.empty() ? "" : ", ") + name;
+  return text;
 }
 
 void Downloader::FailWorker(std::vector<ErrorText> texts) {
@@ -320,6 +338,8 @@ void Downloader::Finish(const std::vector<ErrorText>& texts) {
   for (size_t i = 0; i < texts.size() && i < 3; ++i) {
     const ErrorText& text = texts[i];
     parts[i] = text.key != nullptr ? Replace(MessageCatalogue::Translate(text.key), "%s", text.argument) : text.plain;
+    if (text.note != nullptr)
+      parts[i] += (parts[i].empty() ? "" : " ") + std::string(MessageCatalogue::Translate(text.note));
     any = any || !parts[i].empty();
   }
   if (any) ReportErrorAt(parts[0], parts[1], parts[2]);

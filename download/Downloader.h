@@ -71,12 +71,19 @@ class Downloader {
 
  private:
   struct ErrorText {
-    const char16_t* key = nullptr;  // a message of the catalogue, translated on the main thread
-    std::string argument;           // replaces the key's "%s"
-    std::string plain;              // used as it is when there is no key
+    const char16_t* key = nullptr;   // a message of the catalogue, translated on the main thread
+    std::string argument;            // replaces the key's "%s"
+    std::string plain;               // used as it is when there is no key
+    const char16_t* note = nullptr;  // a message of the catalogue put after the text
   };
-  static ErrorText Keyed(const char16_t* key, std::string argument = {}) { return {key, std::move(argument), {}}; }
-  static ErrorText Plain(std::string text) { return {nullptr, {}, std::move(text)}; }
+  static ErrorText Keyed(const char16_t* key, std::string argument = {}) {
+    return {key, std::move(argument), {}, nullptr};
+  }
+  static ErrorText Plain(std::string text) { return {nullptr, {}, std::move(text), nullptr}; }
+  // The names joined by ", " into the key's "%s" (no text for no names), and
+  // the note after them.
+  static ErrorText ListedNames(const char16_t* key, const std::vector<std::string>& names,
+                               const char16_t* note = nullptr);
   class Receiver;
 
   void RunWorker();

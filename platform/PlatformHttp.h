@@ -38,10 +38,11 @@ class PlatformHttpReceiver {
 };
 
 enum class PlatformHttpResult : int32_t {
-  Done,     // the whole response arrived
-  Failed,   // no response: bad address or scheme, connection, TLS or proxy failure
-  Broken,   // the response began but did not arrive whole
-  Stopped,  // the receiver ended it
+  Unavailable,  // the HTTP library cannot be opened or started: nothing was sent
+  Done,         // the whole response arrived
+  Failed,       // no response: bad address or scheme, connection, TLS or proxy failure
+  Broken,       // the response began but did not arrive whole
+  Stopped,      // the receiver ended it
 };
 
 void PlatformHttpInit();

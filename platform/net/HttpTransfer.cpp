@@ -97,7 +97,7 @@ PlatformHttpResult PlatformHttpTransfer(const PlatformHttpRequest& request, Plat
   CURL* curl = http != nullptr ? http->curl_easy_init() : nullptr;
   if (curl == nullptr) {
     if (errorText != nullptr) *errorText = "the HTTP library could not start";
-    return PlatformHttpResult::Failed;
+    return PlatformHttpResult::Unavailable;
   }
   Transfer transfer;
   transfer.http = http;

@@ -136,20 +136,80 @@ TEST_F(Download, AFileIsStoredUnderItsFolderOrName) {
   EXPECT_TRUE(TakeRecordedErrors().empty());
 }
 
-TEST_F(Download, AFileThatCannotBePlacedIsReportedInTheMessageLanguage) {
+// The program's own reports come in the message language, but for the text
+// of a file that cannot be placed, which is shown as it is.
+TEST_F(Download, ReportsComeInTheMessageLanguageButForAFileThatCannotBePlaced) {
+  const fs::path archive = root_ / "made.zip";
+  ASSERT_TRUE(zip_test::WriteZip(archive.string(), {{"a.txt", "kept"}, {"../up.txt", "x"}}));
+  server_.SetRoute("/pack.zip", Body(ReadFile(archive)));
+  fs::remove(archive);
+  server_.SetRoute("/page.zip", Body("<html>sorry</html>"));
   server_.SetRoute("/data.bin", Body("data"));
   // A folder stands where the file goes.
   fs::create_directories(root_ / "Taken" / "data.bin" / "inside");
+  const std::string notPlaced =
+      "[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。";
+  struct Case {
+    const char* name;
+    const char* path;
+    int32_t resultMode;
+    int32_t language;
+    std::string message;
+    std::string location;
+  } cases[] = {
+      {"file not placed, English", "/data.bin", 0, MESSAGE_LANGUAGE_ENGLISH, notPlaced,
+       root_.string() + "/Taken/data.bin"},
+      {"file not placed, Japanese", "/data.bin", 0, MESSAGE_LANGUAGE_JAPANESE, notPlaced,
+       root_.string() + "/Taken/data.bin"},
+      {"no zip archive, English", "/page.zip", DOWNLOAD_UNPACK_ZIP, MESSAGE_LANGUAGE_ENGLISH,
+       "[Download] The downloaded file is no zip archive that can be opened", "page.zip"},
+      {"no zip archive, Japanese", "/page.zip", DOWNLOAD_UNPACK_ZIP, MESSAGE_LANGUAGE_JAPANESE,
+       "[ダウンロード] ダウンロードしたファイルはZIPファイルとして開けませんでした", "page.zip"},
+      {"entry refused, English", "/pack.zip", DOWNLOAD_UNPACK_ZIP, MESSAGE_LANGUAGE_ENGLISH,
+       "[Download] Zip entries not unpacked: pack.zip", "Refused (unsafe name or link): ../up.txt"},
+      {"entry refused, Japanese", "/pack.zip", DOWNLOAD_UNPACK_ZIP, MESSAGE_LANGUAGE_JAPANESE,
+       "[ダウンロード] ZIPファイルに展開できなかった項目があります: pack.zip",
+       "安全でない名前かリンクのため展開しなかった項目: ../up.txt"},
+  };
   const int32_t language = gMessageLanguage;
-  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
-  ASSERT_TRUE(Start(server_.Url("/data.bin"), "Taken/"));
-  RunToEnd();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMessageLanguage = c.language;
+    ASSERT_TRUE(Start(server_.Url(c.path), "Taken/", c.resultMode));
+    RunToEnd();
+    EXPECT_EQ(DownloadStatus(), -1);
+    const std::vector<ReportedError> reports = TakeRecordedErrors();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, c.message);
+    EXPECT_EQ(reports[0].location, c.location);
+  }
   gMessageLanguage = language;
-  EXPECT_EQ(DownloadStatus(), -1);
-  const std::vector<ReportedError> reports = TakeRecordedErrors();
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].message,
-            "[Download] The file could not be downloaded. Check that the following file is not read-only.");
+}
+
+// The code of the last response (system value 51) turns -1 only when a
+// request is about to be sent: a download refused before keeps the last one.
+TEST_F(Download, TheResponseCodeIsClearedOnlyWhenARequestIsSent) {
+  // Every temporary name of "blocked.bin" is taken by a folder.
+  fs::create_directories(root_ / "blocked.bin_tmp");
+  for (int n = 1; n < 100; ++n) fs::create_directories(root_ / ("blocked.bin_tmp" + std::to_string(n)));
+  struct Case {
+    const char* name;
+    std::string url;
+    int32_t code;
+  } cases[] = {
+      {"no temporary file", server_.Url("/blocked.bin"), 200},
+      {"not http", "ftp://127.0.0.1:1/data.bin", 200},
+      {"no connection", "http://127.0.0.1:1/data.bin", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSceneState.downloadValue = 200;
+    ASSERT_TRUE(Start(c.url, ""));
+    RunToEnd();
+    EXPECT_EQ(DownloadStatus(), -1);
+    EXPECT_EQ(gSceneState.downloadValue, c.code);
+  }
+  EXPECT_EQ(server_.RequestCount(), 0);
 }
 
 TEST_F(Download, TextGoesIntoAStringVariableInUtf8OrTheDataCodePage) {

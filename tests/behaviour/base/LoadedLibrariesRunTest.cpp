@@ -121,3 +121,41 @@ TEST(LoadedLibrariesRun, AFontOrPictureLibraryThatCannotBeOpenedFailsOnlyItsOwnW
   EXPECT_NE(run.err.find("GAME_TEST_SCREENSHOT: cannot write first.png"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "first.png"));
 }
+
+// MIDI and downloads whose library cannot be opened (again a damaged file
+// found first) are told, each alone: MIDI by the start-up notice, before the
+// library would be opened, and a download by its failure report with the
+// address.
+TEST(LoadedLibrariesRun, AMidiOrDownloadLibraryThatCannotBeOpenedIsTold) {
+  const std::string url = "http://127.0.0.1:1/file.txt";
+  struct Case {
+    const char* name;
+    const char* library;
+    std::string notice;  // on the error output or in the error log
+    std::string detail;
+  } cases[] = {
+      {"midi", GAME_SONAME_FLUIDSYNTH, "GuruGuruSMF4.dll", ""},
+      {"download", GAME_SONAME_CURL, "ファイル file.txt のダウンロードに失敗しました", url},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // MIDI on; a download that waits, to an address where nothing answers.
+    const std::string folder = MakeDescribedGame(
+        std::string("hidden_library_") + c.name,
+        AutorunGameDescription("Library", "    cmd 260 2 0 0 \"" + url + "\" \"\"\n", "  option 3 1\n"));
+    const std::filesystem::path damaged = std::filesystem::path(folder) / "damaged";
+    std::filesystem::create_directory(damaged);
+    ASSERT_TRUE(std::ofstream(damaged / c.library) << "not a library");
+    fixture::GameRunOptions options = HeadlessRunOptions(folder, 100000);
+    options.environment.push_back({"LD_LIBRARY_PATH", damaged.string()});
+    const fixture::GameRunResult run = fixture::RunGame(options);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string told = run.err + fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+    EXPECT_NE(told.find(c.notice), std::string::npos) << told;
+    EXPECT_NE(told.find(c.detail), std::string::npos) << told;
+    for (const Case& other : cases) {
+      if (&other == &c) continue;
+      EXPECT_EQ(told.find(other.notice), std::string::npos) << told;
+    }
+  }
+}
