@@ -22,7 +22,6 @@
 #include "core/DataLocation.h"
 #include "core/DataVersions.h"
 #include "core/DebugWindow.h"
-#include "core/EndRun.h"
 #include "core/ErrorReport.h"
 #include "core/GameSettings.h"
 #include "core/Game_System.h"
@@ -208,8 +207,6 @@ int32_t RunMain(int argc, const char* const* argv) {
   SetErrorBoxKeyHandler(HandleTestPlayKeysAtErrorBox);
   InstallDownloadAbort();
   SetDebugTextDecoder(DecodeBackslashCodes);
-  // A damaged data file ends the run through the same shutdown as a quit.
-  InstallEndRunHook(ShutDown);
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetLogOutput(gTestPlay);

@@ -2,19 +2,13 @@
 
 #include <cstdlib>
 
+#include "core/Globals.h"
 #include "platform/PlatformWindow.h"
 
-namespace {
-
-EndRunHook gEndRunHook = nullptr;
-
-}  // namespace
-
-void InstallEndRunHook(EndRunHook hook) { gEndRunHook = hook; }
-
 void EndRun(int32_t exitStatus) {
-  if (gEndRunHook != nullptr) gEndRunHook(exitStatus);
   // The platform stops first, so that no sound thread outlives what it reads.
   PlatformEnd();
+  // Objects the exit destroys touch no other global.
+  gProgramEnding = 1;
   std::exit(exitStatus);
 }

@@ -4,9 +4,11 @@
 // make of it (quoted or bare fields, doubled quotes, line breaks inside
 // quotes, files without a mark in UTF-8 or the data's code page).
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,43 +95,126 @@ void AppendNumber(std::string& out, int32_t value) {
   out += ',';
 }
 
+// Eight bytes of text at a time, the first in the low byte.
+constexpr size_t WORD_BYTES = sizeof(uint64_t);
+constexpr uint64_t EACH_BYTE = 0x0101010101010101ULL;
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
+
+uint64_t LoadWord(const char* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, WORD_BYTES);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The high bit of each byte of word that equals value. A byte above a match
+// may be marked too, but never one below the first match, which is all the
+// search below needs.
+uint64_t BytesEqual(uint64_t word, char value) {
+  const uint64_t x = word ^ (EACH_BYTE * static_cast<uint8_t>(value));
+  return (x - EACH_BYTE) & ~x & HIGH_BITS;
+}
+
+// The position of the first of the stop bytes in text from at on, or the
+// text's size. Fields are short and plain runs long, so the bytes are
+// tested a word at a time.
+template <char... STOPS>
+size_t FindStop(std::string_view text, size_t at) {
+  for (; at + WORD_BYTES <= text.size(); at += WORD_BYTES) {
+    const uint64_t word = LoadWord(text.data() + at);
+    const uint64_t hits = (BytesEqual(word, STOPS) | ...);
+    if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+  }
+  while (at < text.size() && ((text[at] != STOPS) && ...)) ++at;
+  return at;
+}
+
 // The bytes of a field's plain run from at on: those the reader only appends
 // in the state it is in (a quoted field ends at a quote, a bare one at a
 // comma; line ends and code sequences are read one at a time).
-size_t PlainRunLength(std::string_view text, size_t at, char fieldEnd) {
-  size_t end = at;
-  while (end < text.size()) {
-    const char c = text[end];
-    // Every byte that can end a run is a comma or below it.
-    if (static_cast<unsigned char>(c) <= ',' && (c == fieldEnd || c == '\n' || c == '\r' || c == CODE_LEAD)) break;
-    ++end;
-  }
+size_t PlainRunLength(std::string_view text, size_t at, bool quoted) {
+  const size_t end =
+      quoted ? FindStop<'"', '\n', '\r', CODE_LEAD>(text, at) : FindStop<',', '\n', '\r', CODE_LEAD>(text, at);
   return end - at;
 }
 
 enum class FieldState { START, QUOTED, BARE, AFTER_QUOTE };
 
-// One pass over the data lines of a text: stores the fields (when store is
-// set) and counts the lines.
+// A byte that begins a bare field and its plain run at a field start (a
+// lead byte is looked at together with its sequence).
+bool IsPlainAtFieldStart(char c) { return c != '"' && c != ',' && c != '\n' && c != '\r' && c != CODE_LEAD; }
+
+// The counting pass: the lines the storing pass reads into, by which the
+// database command grows the type first. It keeps no field, and a plain byte
+// or a code sequence leaves a field start as it is, so only quotes, commas
+// and line feeds move it (a quote after plain bytes opens a quoted field, a
+// last line of one bare field counts no line).
+int32_t CountCsvLines(std::string_view text, int32_t count) {
+  FieldState state = FieldState::START;
+  bool fieldsPassed = false;
+  int32_t line = 0;
+  size_t at = 0;
+  const size_t size = text.size();
+  while (at < size) {
+    at = state == FieldState::QUOTED ? FindStop<'"', CODE_LEAD>(text, at)
+                                     : FindStop<'"', ',', '\n', CODE_LEAD>(text, at);
+    if (at == size) break;
+    const char c = text[at];
+    if (c == CODE_LEAD) {
+      const size_t length = CodeSequenceLength(text, at);
+      at += length != 0 ? length : 1;
+      continue;
+    }
+    ++at;
+    if (state == FieldState::QUOTED) {
+      if (c != '"') continue;
+      if (at < size && text[at] == '"') {
+        ++at;
+      } else {
+        state = FieldState::AFTER_QUOTE;
+      }
+    } else if (c == '"') {
+      if (state == FieldState::START) state = FieldState::QUOTED;
+    } else if (c == ',') {
+      fieldsPassed = true;
+      state = FieldState::START;
+    } else if (c == '\n') {
+      if (++line == count) return count;
+      fieldsPassed = false;
+      state = FieldState::START;
+    }
+  }
+  // A line that no line feed ended counts when anything of it moved the count.
+  return line + (state == FieldState::START && !fieldsPassed ? 0 : 1);
+}
+
+// The storing pass over the data lines of a text: each field goes into its
+// item of the data of its line.
 class CsvReader {
  public:
-  CsvReader(Game_Database& database, int32_t type, int32_t first, bool store, bool utf8)
-      : database_(database), type_(type), first_(first), store_(store), utf8_(utf8) {
+  CsvReader(Game_Database& database, int32_t type, int32_t first, bool utf8) : first_(first), utf8_(utf8) {
     if (type >= 0 && type < database.GetTypeCount()) {
-      const std::vector<int32_t>& codes = database.types[static_cast<size_t>(type)].itemCodes;
+      type_ = &database.types[static_cast<size_t>(type)];
+      const std::vector<int32_t>& codes = type_->itemCodes;
       itemCount_ = static_cast<int32_t>(std::min<size_t>(codes.size(), DB_ITEM_SETTING_COUNT));
-      for (int32_t item = 0; item < itemCount_; ++item)
-        kinds_[item] = codes[static_cast<size_t>(item)] / DB_ITEM_CODE_NUMBER;
+      for (int32_t item = 0; item < itemCount_; ++item) {
+        const int32_t code = codes[static_cast<size_t>(item)];
+        kinds_[item] = code / DB_ITEM_CODE_NUMBER;
+        slots_[item] = code - kinds_[item] * DB_ITEM_CODE_NUMBER;
+      }
     }
+    rowTexts_.resize(static_cast<size_t>(itemCount_));
   }
 
   int32_t Read(std::string_view text, int32_t count) {
+    FindRow();
     size_t at = 0;
     while (at < text.size()) {
+      // A plain byte at a field start begins a bare field and the run with it.
+      if (state_ == FieldState::START && IsPlainAtFieldStart(text[at])) state_ = FieldState::BARE;
       if (state_ == FieldState::QUOTED || state_ == FieldState::BARE) {
-        if (const size_t run = PlainRunLength(text, at, state_ == FieldState::QUOTED ? '"' : ',')) {
-          // A counting pass keeps no field.
-          if (store_) field_.append(text, at, run);
+        if (const size_t run = PlainRunLength(text, at, state_ == FieldState::QUOTED)) {
+          Field().append(text, at, run);
           at += run;
           continue;
         }
@@ -137,7 +222,7 @@ class CsvReader {
       const char c = text[at];
       if (c == CODE_LEAD) {
         if (const size_t length = CodeSequenceLength(text, at)) {
-          TakeSequence(text.substr(at, length));
+          TakeBytes(text.substr(at, length));
           at += length;
           continue;
         }
@@ -150,19 +235,19 @@ class CsvReader {
             state_ = FieldState::QUOTED;
           } else if (state_ == FieldState::QUOTED) {
             if (at < text.size() && text[at] == '"') {
-              field_ += '"';
+              Field() += '"';
               ++at;
             } else {
               StoreField();
               state_ = FieldState::AFTER_QUOTE;
             }
           } else {
-            TakeByte(c);
+            TakeBytes(text.substr(at - 1, 1));
           }
           break;
         case ',':
           if (state_ == FieldState::QUOTED) {
-            field_ += c;
+            Field() += c;
           } else {
             if (state_ != FieldState::AFTER_QUOTE) StoreField();
             ++field_number_;
@@ -171,63 +256,96 @@ class CsvReader {
           break;
         case '\n':
           if (state_ == FieldState::QUOTED) {
-            field_ += "\r\n";
+            Field() += CSV_LINE_END;
             break;
           }
           // A line feed where a field would start closes no field: the item keeps its value.
           if (state_ == FieldState::BARE) StoreField();
+          SetRowTexts();
           if (++line_ == count) return count;
           field_number_ = 0;
           state_ = FieldState::START;
+          FindRow();
           break;
-        default: TakeByte(c); break;
+        default: TakeBytes(text.substr(at - 1, 1)); break;
       }
     }
     // A line that no line feed ended counts when anything of it was read; a
     // field that nothing closed is not stored.
+    SetRowTexts();
     const bool atLineStart = state_ == FieldState::START && field_number_ == 0;
     return line_ + (atLineStart ? 0 : 1);
   }
 
  private:
-  // A counting pass keeps no field, and there a plain byte or a code
-  // sequence leaves a field start as it is: the counts the database command
-  // grows a type by depend on it (a quote after plain bytes opens a quoted
-  // field, a last line of one bare field counts no line).
-  void TakeByte(char c) {
-    if (!store_ || state_ == FieldState::AFTER_QUOTE) return;
+  // Bytes outside a quoted field (a plain byte or a code sequence): a field
+  // start becomes a bare field; after a closing quote they are dropped.
+  void TakeBytes(std::string_view bytes) {
+    if (state_ == FieldState::AFTER_QUOTE) return;
     if (state_ == FieldState::START) state_ = FieldState::BARE;
-    field_ += c;
+    Field() += bytes;
   }
-  void TakeSequence(std::string_view sequence) {
-    if (!store_ || state_ == FieldState::AFTER_QUOTE) return;
-    if (state_ == FieldState::START) state_ = FieldState::BARE;
-    field_ += sequence;
+  // Where the current field is read to: a text item's own buffer, which it
+  // keeps until the texts of its data are set together, or the one buffer of
+  // the other fields.
+  std::string& Field() {
+    return field_number_ < itemCount_ && kinds_[field_number_] == DB_ITEM_KIND_STRING
+               ? rowTexts_[static_cast<size_t>(field_number_)]
+               : field_;
   }
-  // The field read so far into its item of the current data; it starts empty again.
-  void StoreField() {
+  // The data of the current line, found once per line; none when the type or
+  // the data does not exist.
+  void FindRow() {
     const int64_t row = int64_t{first_} + line_;
-    if (store_ && field_number_ < itemCount_ && row <= INT32_MAX) {
-      const int32_t data = static_cast<int32_t>(row);
-      if (kinds_[field_number_] == DB_ITEM_KIND_NUMBER) {
-        database_.SetNumber(type_, data, field_number_, FieldNumber(field_));
-      } else if (kinds_[field_number_] == DB_ITEM_KIND_STRING) {
-        database_.SetString(type_, data, field_number_,
-                            utf8_ ? field_ : CodePageToUtf8KeepingCodes(field_, gLocaleNames[gDataCharset]));
+    row_ = type_ != nullptr && row >= 0 && row < static_cast<int64_t>(type_->data.size())
+               ? &type_->data[static_cast<size_t>(row)]
+               : nullptr;
+  }
+  // The field read so far into its item of the current data (a text when
+  // the line's texts are set); it starts empty again.
+  void StoreField() {
+    std::string& field = Field();
+    if (row_ != nullptr && field_number_ < itemCount_) {
+      const int32_t kind = kinds_[field_number_];
+      const auto slot = static_cast<uint32_t>(slots_[field_number_]);
+      if (kind == DB_ITEM_KIND_NUMBER && slot < row_->numbers.size()) {
+        row_->numbers[slot] = FieldNumber(field);
+      } else if (kind == DB_ITEM_KIND_STRING && slot < row_->texts.size()) {
+        if (!utf8_) field = CodePageToUtf8KeepingCodes(field, gLocaleNames[gDataCharset]);
+        changes_.push_back({slot, field});
+        return;
       }
     }
-    field_.clear();
+    field.clear();
+  }
+  // The texts of the current line's data: all with one walk of its texts
+  // when the items name their cells in rising order, as the editor lays
+  // them out, else one by one in the order read.
+  void SetRowTexts() {
+    if (changes_.empty()) return;
+    const auto notRising = [](const PackedTexts::Change& a, const PackedTexts::Change& b) {
+      return a.index >= b.index;
+    };
+    if (std::adjacent_find(changes_.begin(), changes_.end(), notRising) == changes_.end()) {
+      row_->texts.SetSeveral(changes_);
+    } else {
+      for (const PackedTexts::Change& change : changes_) row_->texts.Set(change.index, change.text);
+    }
+    changes_.clear();
+    for (std::string& text : rowTexts_) text.clear();
   }
 
-  Game_Database& database_;
-  int32_t type_;
+  Game_DatabaseType* type_ = nullptr;
+  Game_DatabaseData* row_ = nullptr;
   int32_t first_;
-  bool store_;
   bool utf8_;
   int32_t itemCount_ = 0;
   int32_t kinds_[DB_ITEM_SETTING_COUNT] = {};
+  int32_t slots_[DB_ITEM_SETTING_COUNT] = {};
   FieldState state_ = FieldState::START;
   std::string field_;
+  std::vector<std::string> rowTexts_;
+  std::vector<PackedTexts::Change> changes_;
   int32_t field_number_ = 0;
   int32_t line_ = 0;
 };
@@ -298,18 +416,17 @@ bool Game_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
 int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t first, int32_t count, bool store) {
   // The text ends at its first 0 byte.
   text = text.substr(0, text.find('\0'));
-  bool utf8 = true;
-  if (text.starts_with(BYTE_ORDER_MARK)) {
-    text.remove_prefix(BYTE_ORDER_MARK.size());
-  } else {
-    utf8 = IsValidUtf8(std::string(text).c_str());
-  }
+  const bool marked = text.starts_with(BYTE_ORDER_MARK);
+  std::string_view lines = marked ? text.substr(BYTE_ORDER_MARK.size()) : text;
   // The header line of item names is not read.
-  const size_t header = text.find('\n');
+  const size_t header = lines.find('\n');
   if (header == std::string_view::npos || count <= 0) return 0;
-  text.remove_prefix(header + 1);
-  CsvReader reader(*this, type, first, store, utf8);
-  return reader.Read(text, count);
+  lines.remove_prefix(header + 1);
+  if (!store) return CountCsvLines(lines, count);
+  // The encoding matters to the texts stored only.
+  const bool utf8 = marked || IsValidUtf8(std::string(text).c_str());
+  CsvReader reader(*this, type, first, utf8);
+  return reader.Read(lines, count);
 }
 
 bool ReadCsvFile(const std::string& path, std::string& text) {

@@ -141,21 +141,62 @@ std::string_view PackedTexts::operator[](uint32_t index) const {
 }
 
 void PackedTexts::Set(uint32_t index, std::string_view text) {
-  if (!HoldsBlock() && text.empty()) return;
+  const Change change{index, text};
+  SetSeveral({&change, 1});
+}
+
+void PackedTexts::SetSeveral(std::span<const Change> changes) {
+  size_t made = 0;
+  if (HoldsBlock()) {
+    // Texts of the same length change in place, each found from the last
+    // (an import rewriting texts of equal length allocates nothing).
+    char* const block = reinterpret_cast<char*>(word_);
+    size_t offset = 0;
+    ReadCount(block, offset);
+    uint32_t index = 0;
+    for (; made < changes.size(); ++made) {
+      const Change& change = changes[made];
+      size_t at = offset + OffsetOf(block + offset, change.index - index);
+      const uint32_t length = ReadCount(block, at);
+      if (length != change.text.size()) break;
+      std::copy(change.text.begin(), change.text.end(), block + at);
+      offset = at + length;
+      index = change.index + 1;
+    }
+  } else {
+    // Empty texts into a list of only empty texts change nothing.
+    while (made < changes.size() && changes[made].text.empty()) ++made;
+  }
+  if (made == changes.size()) return;
   std::string scratch;
   const std::string_view texts = TextBytes(scratch);
-  const size_t start = OffsetOf(texts.data(), index);
-  size_t end = start;
-  const uint32_t length = ReadCount(texts.data(), end);
-  if (HoldsBlock() && length == text.size()) {
-    // Same length: the bytes change in place (an import rewriting equal texts allocates nothing).
-    char* const block = reinterpret_cast<char*>(word_);
-    std::copy(text.begin(), text.end(), block + (texts.data() - block) + end);
-    return;
-  }
-  end += length;
-  Store({EncodedCount(size()).View(), texts.substr(0, start), EncodedCount(text.size()).View(), text,
-         texts.substr(end)});
+  const EncodedCount count(size());
+  // The new list part by part: measured first, then copied into its block.
+  auto forEachPart = [&](auto&& take) {
+    take(count.View());
+    size_t at = 0;
+    uint32_t index = 0;
+    for (const Change& change : changes.subspan(made)) {
+      const size_t start = at + OffsetOf(texts.data() + at, change.index - index);
+      size_t end = start;
+      const uint32_t length = ReadCount(texts.data(), end);
+      end += length;
+      take(texts.substr(at, start - at));
+      take(EncodedCount(change.text.size()).View());
+      take(change.text);
+      at = end;
+      index = change.index + 1;
+    }
+    take(texts.substr(at));
+  };
+  size_t total = 0;
+  forEachPart([&](std::string_view part) { total += part.size(); });
+  char* const block = new char[total];
+  char* out = block;
+  forEachPart([&](std::string_view part) { out = std::copy(part.begin(), part.end(), out); });
+  // The parts lay in the old block: it goes only once they are copied.
+  Release();
+  word_ = reinterpret_cast<uintptr_t>(block);
 }
 
 void PackedTexts::push_back(std::string_view text) {

@@ -13,6 +13,7 @@
 // walking it.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ class PackedTexts {
   // The text at index; index < size().
   std::string_view operator[](uint32_t index) const;
   void Set(uint32_t index, std::string_view text);
+  // Texts at rising indices, each below size(), set with one walk of the
+  // list: those that keep their lengths in place, the rest in one new block.
+  struct Change {
+    uint32_t index;
+    std::string_view text;
+  };
+  void SetSeveral(std::span<const Change> changes);
   void push_back(std::string_view text);
   void emplace_back() { push_back({}); }
   // Keeps the first count texts; new ones are empty.

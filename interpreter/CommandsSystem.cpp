@@ -1,7 +1,7 @@
 // File, restart and system-extension commands. Every path an event gives is
 // relative to the game folder and passes IsSafeRelativePath before anything
-// is touched; copies go through a new file and a replacing move, deletes
-// never reach into the data folder.
+// is touched; copies go through a new file and a replacing move (a game may
+// replace its own pictures so), deletes never reach into the data folder.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -106,7 +106,7 @@ void SaveScreenPng(const std::string& path) {
   ReleaseReplacedPicture(path);
 }
 
-// The data folder's files are the game's own: nothing deletes or replaces them.
+// The data folder's files are the game's own: no event deletes them.
 bool DataFolderSpared(const std::string& path) {
   if (!NamesDataFolder(path)) return true;
   ReportErrorAt(Translate(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。"), path,
@@ -115,7 +115,7 @@ bool DataFolderSpared(const std::string& path) {
 }
 
 void CopyFile(const std::string& source, const std::string& destination) {
-  if (!PathAllowed(source) || !PathAllowed(destination) || !DataFolderSpared(destination)) return;
+  if (!PathAllowed(source) || !PathAllowed(destination)) return;
   if (!PlatformCopyFileBelow(gGameFolder, source, destination)) {
     ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination,
                   GetProcessingLocation());
@@ -225,7 +225,7 @@ void CopyByArrow(const std::string& text) {
   }
   const std::string source = text.substr(0, arrow);
   const std::string destination = text.substr(arrow + 2);
-  if (!PathAllowed(source) || !PathAllowed(destination) || !DataFolderSpared(destination)) return;
+  if (!PathAllowed(source) || !PathAllowed(destination)) return;
   PlatformCopyFileBelow(gGameFolder, source, destination);
 }
 

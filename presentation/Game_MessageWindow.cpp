@@ -158,11 +158,16 @@ void Game_MessageWindow::Draw() {
       PlatformDrawImagePart(cursorX - halfWidth, top, 0, sourceY, width, frameHeight, cursorImage, 1);
     } else {
       // The picture is one frame high at any size; the placed cursor's top
-      // counts game pixels, the default one screen pixels.
-      const int32_t screenTop = gSystem.messageWindowY == -1 ? top : top * scale;
+      // counts game pixels, the default one screen pixels. The placed
+      // cursor's height is the whole image's share per frame at the scale,
+      // so an image whose height does not divide by the frame count loses
+      // no screen row to the rounding.
+      const bool placedByGame = gSystem.messageWindowY != -1;
+      const int32_t screenTop = placedByGame ? top * scale : top;
+      const int32_t screenHeight = placedByGame ? cursorHeight * scale / cursorFrames : frameHeight * scale;
       const int32_t cell = PlatformDeriveImage(0, sourceY, width, frameHeight, cursorImage);
       PlatformDrawImageStretched((cursorX - halfWidth) * scale, screenTop, (cursorX + width - halfWidth) * scale,
-                                 screenTop + frameHeight * scale, cell, 1);
+                                 screenTop + screenHeight, cell, 1);
       PlatformDeleteImage(cell);
     }
   }

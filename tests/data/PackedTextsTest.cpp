@@ -23,7 +23,7 @@ TEST(PackedTexts, EditsMatchAPlainList) {
     for (int step = 0; step < 30; ++step) {
       const std::string& sample = SAMPLES[random() % SAMPLES.size()];
       const uint32_t count = random() % 6;
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0:
           texts.push_back(sample);
           plain.push_back(sample);
@@ -43,6 +43,18 @@ TEST(PackedTexts, EditsMatchAPlainList) {
           texts.assign(count, sample);
           plain.assign(count, sample);
           break;
+        case 4: {
+          // Several at rising indices, some keeping their lengths.
+          std::vector<PackedTexts::Change> changes;
+          for (uint32_t at = static_cast<uint32_t>(random() % 2); at < plain.size();
+               at += 1 + static_cast<uint32_t>(random() % 2)) {
+            const std::string& text = random() % 2 == 0 ? plain[at] : SAMPLES[random() % SAMPLES.size()];
+            changes.push_back({at, text});
+          }
+          texts.SetSeveral(changes);
+          for (const PackedTexts::Change& change : changes) plain[change.index] = std::string(change.text);
+          break;
+        }
         default: {
           std::vector<std::string> whole(count, sample);
           texts.Assign(whole);

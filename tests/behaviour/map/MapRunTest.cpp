@@ -93,4 +93,29 @@ TEST(MapRun, ADamagedTileSetFileIsSetAsideAndTheStartStops) {
   EXPECT_NE(run.err.find("TileSetData.dat.broken"), std::string::npos) << run.err;
 }
 
+TEST(MapRun, ADamagedMapFileEndsTheRunAtOnceWithoutTheShutdown) {
+  // The game sets frame skip 2, which only the shutdown writes to Game.ini,
+  // and moves the player to map 1, whose byte sum no longer matches.
+  const std::string folder = MakeDescribedGame(
+      "map_file_damaged",
+      "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n" + TileSets() +
+          "map Data/MapData/Map000.mps\n  size 20 15\nend\n"
+          "map Data/MapData/Map001.mps\n  form scrambled 1 2 3\n  size 20 15\nend\n"
+          "database DataBase\nend\ndatabase CDataBase\nend\n"
+          "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 1 0 \"MapData/Map001.mps\"\n"
+          "  cell 7 0 2 0\n  cell 14 99 0 0\n  cell 15 0 0 0\nend\n"
+          "commonevents\n  event 0 \"Mover\"\n    start autorun\n    condition 2000000 == 0\n"
+          "    cmd 121 9000033 2 0 0xC\n    cmd 130 -2 2 2 1\n    cmd 180 60\n    cmd 175\n  end\nend\n");
+  const std::string path = folder + "/Data/MapData/Map001.mps";
+  std::string bytes = fixture::ReadGameFile(folder, "Data/MapData/Map001.mps").value_or("");
+  ASSERT_GT(bytes.size(), 2u);
+  bytes[2] = static_cast<char>(bytes[2] ^ 0xFF);
+  std::ofstream(path, std::ios::binary) << bytes;
+  const fixture::GameRunResult run = RunGame(folder);
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
+  const std::string ini = fixture::ReadGameFile(folder, "Game.ini").value_or("");
+  EXPECT_NE(ini.find("FrameSkip=0"), std::string::npos) << ini;
+}
+
 }  // namespace

@@ -22,6 +22,11 @@ constexpr int32_t CMD_SET_VARIABLE_EX = 124;
 constexpr int32_t QUERY_PICTURE = 4;
 constexpr int32_t INFO_MOUSE_OVER = 8;
 constexpr uint32_t RED = 0xFF0000;
+constexpr uint32_t BLUE = 0x0000FF;
+constexpr int32_t CMD_FILE_OPERATION = 1000;
+constexpr int32_t FILE_OP_COPY = 2;
+constexpr int32_t CMD_SYSTEM_EXTENSION = 10001;
+constexpr int32_t SYSTEM_EXT_COPY = 18;
 
 // A picture file of one colour in the game's data folder.
 void WritePicture(const std::string& folder, const std::string& name, int32_t side, uint32_t colour) {
@@ -39,6 +44,7 @@ Game_EventCommand ShowPicture(int32_t number, int32_t x, int32_t y, const std::s
 Game_EventCommand ShowTurnedPicture(int32_t number, int32_t x, int32_t y, int32_t angle, const std::string& name) {
   return Line(CMD_PICTURE, {0, number, 0, 1, 1, 1, 255, x, y, 100, angle}, 0, {name});
 }
+Game_EventCommand ErasePicture(int32_t number) { return Line(CMD_PICTURE, {2, number, 0}); }
 Game_EventCommand MovePicture(int32_t number, int32_t x, int32_t y, int32_t frames) {
   return Line(CMD_PICTURE, {1, number, frames, 0, 0, 1, 255, x, y, 100, 0});
 }
@@ -93,6 +99,33 @@ TEST(PictureRun, AScreenCaptureIsShownAsAPicture) {
   EXPECT_EQ(PixelAt(shot, 115, 65), RED);
   EXPECT_EQ(PixelAt(shot, 116, 55), 0u);
   EXPECT_EQ(PixelAt(shot, 105, 45), 0u);
+}
+
+TEST(PictureRun, APictureFileReplacedByACopyIsShownNewOnceItsImageIsReleased) {
+  // Both copy commands write over a picture file of the data folder; the
+  // pictures are erased (their images leave the cache at the frame's end)
+  // and shown again.
+  const std::string folder = WriteGame(
+      "picture_copied_over",
+      {MakeCommonEvent("copy", AUTORUN,
+                       {ShowPicture(1, 0, 0, "Picture/a.png"), ShowPicture(2, 100, 0, "Picture/c.png"), Wait(2),
+                        Line(CMD_FILE_OPERATION, {FILE_OP_COPY, 0}, 0, {"Data/Picture/b.png", "Data/Picture/a.png"}),
+                        Line(CMD_SYSTEM_EXTENSION, {SYSTEM_EXT_COPY}, 0, {"Data/Picture/b.png>>Data/Picture/c.png"}),
+                        ErasePicture(1), ErasePicture(2), Wait(2), ShowPicture(1, 0, 0, "Picture/a.png"),
+                        ShowPicture(2, 100, 0, "Picture/c.png"), Wait(1000)})});
+  WritePicture(folder, "a.png", 16, RED);
+  WritePicture(folder, "c.png", 16, RED);
+  WritePicture(folder, "b.png", 16, BLUE);
+  RunWithScreenshots(folder, 12, "1:before.png,10:after.png");
+  const DecodedImage before = ReadScreenshot(folder, "before.png");
+  const DecodedImage after = ReadScreenshot(folder, "after.png");
+  ASSERT_EQ(after.width, 640);
+  EXPECT_EQ(PixelAt(before, 5, 5), RED);
+  EXPECT_EQ(PixelAt(before, 105, 5), RED);
+  EXPECT_EQ(PixelAt(after, 5, 5), BLUE);
+  EXPECT_EQ(PixelAt(after, 105, 5), BLUE);
+  const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  EXPECT_TRUE(log.empty()) << log;
 }
 
 // The variable operation+ asks whether the mouse is over a picture; the

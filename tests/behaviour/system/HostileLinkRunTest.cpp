@@ -108,16 +108,15 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
   }
 }
 
-TEST(HostileLinkRun, SavesAndCopiesNeverReplaceTheDataFolderFiles) {
+// Copies may replace the data folder's files (a game may renew its own
+// pictures); saves may not.
+TEST(HostileLinkRun, SavesNeverReplaceTheDataFolderFiles) {
   const std::string lines =
       "    cmd 122 3000003 0 0 \"Data/BasicData/Game.dat\"\n"
       "    cmd 220 0 3000003\n"
       "    cmd 122 3000003 0 0 \"data/basicdata/CommonEvent.dat\"\n"
-      "    cmd 220 0 3000003\n"
-      "    cmd 1000 2 0 \"source.txt\" \"Data/BasicData/SysDataBase.dat\"\n"
-      "    cmd 10001 18 \"source.txt>>DATA/BasicData/DataBase.dat\"\n";
+      "    cmd 220 0 3000003\n";
   const std::string folder = MakeDescribedGame("hostile_data_files", AutorunGameDescription("Data", lines));
-  WriteFile(fs::path(folder) / "source.txt", "inside");
   const std::map<std::string, std::string> before = Snapshot(fs::path(folder) / "Data");
   const fixture::GameRunResult run = fixture::RunGame(HeadlessRunOptions(folder, 30));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -126,7 +125,7 @@ TEST(HostileLinkRun, SavesAndCopiesNeverReplaceTheDataFolderFiles) {
   const std::string inData = "Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。";
   int reports = 0;
   for (size_t at = log.find(inData); at != std::string::npos; at = log.find(inData, at + 1)) ++reports;
-  EXPECT_EQ(reports, 4) << log;
+  EXPECT_EQ(reports, 2) << log;
   // The game still starts.
   EXPECT_EQ(fixture::RunGame(HeadlessRunOptions(folder, 30)).exitStatus, 0);
 }

@@ -201,6 +201,29 @@ TEST_F(DatabaseCsv, ALineFeedWhereAFieldWouldStartLeavesThatItemAsItWas) {
   }
 }
 
+TEST_F(DatabaseCsv, TextItemsInAnyOrderOfTheirCells) {
+  // Items name their text cells out of order, or one cell twice (the later
+  // field wins); texts of other lengths and of the same length as before.
+  const struct {
+    std::vector<int32_t> codes;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{2001, 2000, 2002}, {"b", "long text a", "c"}},
+      {{2000, 2000, 2001}, {"long text a", "long text a", "c"}},
+      {{2000, 2001, 2002}, {"b", "long text a", "c"}},
+  };
+  for (const auto& c : cases) {
+    gUserDatabase.types.clear();
+    gUserDatabase.typeDefs.clear();
+    AddType(gUserDatabase, "Order", c.codes, 1);
+    gUserDatabase.SetString(0, 0, 2, "x");
+    EXPECT_EQ(Import("h\n\"b\",\"long text a\",c\n", 0, 1), 1);
+    for (int32_t item = 0; item < 3; ++item) {
+      EXPECT_EQ(gUserDatabase.GetString(0, 0, item), c.expected[static_cast<size_t>(item)]) << item;
+    }
+  }
+}
+
 TEST_F(DatabaseCsv, FilesWithoutTheMarkInUtf8OrTheDataCodePage) {
   gDataCharset = 1;
   EXPECT_EQ(Import("h\n1,\"\xE3\x81\x82\",\n", 0, 1), 1);  // valid UTF-8

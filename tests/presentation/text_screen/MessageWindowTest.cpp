@@ -46,17 +46,18 @@ class MessageWindowTest : public TextTest {
     window_.Draw();
   }
 
-  // A cursor image of four 32 x 16 pictures stacked, one colour each, as
-  // System DB type 10 data 0.
-  void WriteCursor() {
-    const int32_t screen = PlatformMakeScreenImage(32, 64, 0);
+  // A cursor image 32 wide of four stripes stacked, one colour each, stripe
+  // rows high, as System DB type 10 data 0 with frames pictures.
+  void WriteCursor(int32_t frames = 4, int32_t stripe = 16) {
+    const int32_t height = 4 * stripe;
+    const int32_t screen = PlatformMakeScreenImage(32, height, 0);
     PlatformSetDrawScreen(screen);
-    for (int32_t i = 0; i < 4; ++i) PlatformDrawBox(0, i * 16, 32, i * 16 + 16, CURSOR_COLOURS[i], 1);
+    for (int32_t i = 0; i < 4; ++i) PlatformDrawBox(0, i * stripe, 32, i * stripe + stripe, CURSOR_COLOURS[i], 1);
     PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-    ASSERT_EQ(PlatformSaveImagePng(screen, 0, 0, 32, 64, gDataPath + "Picture/cursor.png", 6), 0);
+    ASSERT_EQ(PlatformSaveImagePng(screen, 0, 0, 32, height, gDataPath + "Picture/cursor.png", 6), 0);
     PlatformDeleteImage(screen);
     gSystemDatabase.types[10].data[0].texts = {"Picture/cursor.png"};
-    gSystemDatabase.types[10].data[0].numbers = {4};
+    gSystemDatabase.types[10].data[0].numbers = {frames};
     window_.LoadSkin();
   }
 
@@ -267,6 +268,26 @@ TEST_F(MessageWindowTest, CursorPicturesChangeEveryFiveFrames) {
   Frame();
   EXPECT_EQ(font_test::Pixel(320, 300), CURSOR_COLOURS[(25 % 20) / 5]);
   EXPECT_EQ(font_test::Pixel(320, 299), 0u);
+}
+
+TEST_F(MessageWindowTest, APlacedCursorStretchedIsTheImagesShareOfEachFrameHigh) {
+  // 20 rows in 3 pictures: each picture 6 rows, but 20 x s / 3 rows on the screen.
+  WriteCursor(3, 5);
+  gSystem.messageWindowY = 100;
+  gSystem.messageCursorY = 0;
+  gSystem.messageCursorX = 100;
+  Show("a");
+  for (int frame = 0; frame < 8; ++frame) Frame();
+  ASSERT_TRUE(window_.cursorShown);
+  for (const int32_t scale : {2, 3}) {
+    gScreenScale = scale;
+    Frame();
+    const int32_t top = 100 * scale;
+    const int32_t bottom = top + 20 * scale / 3;
+    EXPECT_NE(font_test::Pixel(100 * scale, top), 0u) << scale;
+    EXPECT_NE(font_test::Pixel(100 * scale, bottom - 1), 0u) << scale;
+    EXPECT_EQ(font_test::Pixel(100 * scale, bottom), 0u) << scale;
+  }
 }
 
 }  // namespace
