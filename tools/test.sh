@@ -16,11 +16,11 @@ source tools/test_tree.sh
 jobs=${GAME_JOBS:-$(nproc)}
 fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 
-# Processor seconds of one build step and of the whole test run, measured on
-# the development machine with an empty compiler cache; the estimates divide
-# them by the jobs.
+# Processor seconds of one build step (with an empty compiler cache) and of
+# the whole test run, measured on the development machine under load; the
+# estimates divide them by the jobs.
 TEST_STEP_SECONDS=6
-TEST_RUN_SECONDS=1200
+TEST_RUN_SECONDS=2300
 
 # stage NAME WHAT SECONDS: one line before a stage.
 stage() {
