@@ -16,9 +16,7 @@ namespace {
 constexpr int32_t SCREEN_WIDTH = 640;
 constexpr int32_t SCREEN_HEIGHT = 480;
 
-uint32_t Noise(int32_t x, int32_t y) {
-  return (static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u) >> 8;
-}
+uint32_t Noise(int32_t x, int32_t y) { return (static_cast<uint32_t>(x * 7919 + y * 104729) * 2654435761u) >> 8; }
 
 uint32_t ScenePixel(int32_t x, int32_t y) {
   if (x < SCREEN_WIDTH / 3) return 0x203040;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "data/IndexedTexts.h"
+#include "data/NumberCells.h"
 #include "data/NumberList.h"
 #include "data/PackedTexts.h"
-#include "data/NumberCells.h"
 
 class SaveStream;
 

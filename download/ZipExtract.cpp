@@ -189,7 +189,9 @@ ZPOS64_T TellMemoryZip(voidpf, voidpf stream) { return static_cast<MemoryZip*>(s
 
 long SeekMemoryZip(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* zip = static_cast<MemoryZip*>(stream);
-  const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->position : origin == ZLIB_FILEFUNC_SEEK_END ? zip->size : 0;
+  const uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip->position
+                        : origin == ZLIB_FILEFUNC_SEEK_END ? zip->size
+                                                           : 0;
   if (offset > UINT64_MAX - base) return -1;
   zip->position = base + offset;
   return 0;
@@ -266,8 +268,8 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, con
   return true;
 }
 
-bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root,
-                             const std::string& destination, ZipExtractReport* report, const ZipLimits& limits) {
+bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root, const std::string& destination,
+                             ZipExtractReport* report, const ZipLimits& limits) {
   ZipExtractReport local;
   ZipExtractReport& out = report != nullptr ? *report : local;
   out = ZipExtractReport();

@@ -43,6 +43,5 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, con
 
 // The same for an archive held in memory (a fuzzing input, read without a
 // file).
-bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root,
-                             const std::string& destination, ZipExtractReport* report = nullptr,
-                             const ZipLimits& limits = ZipLimits());
+bool ExtractZipBytesToFolder(const uint8_t* bytes, size_t size, const std::string& root, const std::string& destination,
+                             ZipExtractReport* report = nullptr, const ZipLimits& limits = ZipLimits());

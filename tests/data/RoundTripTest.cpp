@@ -59,7 +59,8 @@ TEST_P(RoundTrip, CommonEventFileStreamed) {
   for (int i = 0; i < 40; ++i) written[static_cast<size_t>(i)] = SampleCommonEvent(i);
   fixture::TempFolder folder("round_trip_streamed");
   const std::string path = folder / "CommonEvent.dat";
-  ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "CommonEvent.dat", fixture::WriteCommonEventFile(written, Options())));
+  ASSERT_TRUE(
+      fixture::WriteFixtureFile(folder.Path(), "CommonEvent.dat", fixture::WriteCommonEventFile(written, Options())));
   for (const int32_t window : {1, 20, 33, 4096, DATA_STREAM_WINDOW_BYTES}) {
     DataFileReader reader;
     ASSERT_TRUE(reader.StreamFile(path, window));

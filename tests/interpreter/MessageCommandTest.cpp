@@ -55,10 +55,10 @@ TEST_P(MessageWait, MessageWaitsUntilTheWindowCloses) {
 
 TEST_P(MessageWait, MessageAndChoiceOpenTogetherAndTheAnswerPicksTheCase) {
   const RunKind kind = GetParam();
-  InterpreterWorld world({ForRunKind({Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}),
-                                      SetLiteral(CSELF, 10, 1), Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1),
-                                      BranchEnd()},
-                                     kind)});
+  InterpreterWorld world(
+      {ForRunKind({Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}), SetLiteral(CSELF, 10, 1),
+                   Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1), BranchEnd()},
+                  kind)});
   gVariables.SetNumber(VARIABLE + 5, 42);
   EXPECT_EQ(RunKindOf(world, kind, 2), -1);
   EXPECT_TRUE(gSceneState.choiceWithMessage);

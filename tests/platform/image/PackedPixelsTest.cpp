@@ -36,7 +36,9 @@ const PackCase PACK_CASES[] = {
     {"runs of three", 30, 20, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x / 3 + y / 2 * 100); }, true},
     {"runs of four", 30, 20, [](int32_t x, int32_t y) { return static_cast<uint32_t>(x / 4 + y * 100); }, true},
     {"runs of one to five", 45, 3,
-     [](int32_t x, int32_t) { return static_cast<uint32_t>(x < 1 ? 0 : x < 3 ? 1 : x < 6 ? 2 : x < 10 ? 3 : 4 + x / 5); },
+     [](int32_t x, int32_t) {
+       return static_cast<uint32_t>(x < 1 ? 0 : x < 3 ? 1 : x < 6 ? 2 : x < 10 ? 3 : 4 + x / 5);
+     },
      true},
     {"one pixel wide", 1, 50, [](int32_t, int32_t y) { return static_cast<uint32_t>(y / 10); }, true},
     {"one pixel", 1, 1, [](int32_t, int32_t) { return 5u; }, false},

@@ -26,7 +26,6 @@ using platform_sound::SoundFontSubset;
 constexpr int32_t RATE = sound_test::SONG_RENDER_RATE;
 using sound_test::SongRender;
 
-
 std::vector<uint8_t> ControlChange(int channel, int controller, int value) {
   return {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(controller), static_cast<uint8_t>(value)};
 }
@@ -122,8 +121,8 @@ TEST_F(SoundFontSubsetTest, ProgramZeroIsReadOnlyWhereAChannelCanSoundWithIt) {
   ASSERT_TRUE(fixture::WriteBytes(path, fixture::MakeSoundFont(fixture::MakeSmallSoundFont())));
   struct Case {
     const char* name;
-    int program;            // channel 0's, set at tick 0
-    int bareChannel;        // a channel that plays without a program change, or -1
+    int program;      // channel 0's, set at tick 0
+    int bareChannel;  // a channel that plays without a program change, or -1
     bool programZeroRead;
   } cases[] = {
       {"every channel's program before its notes", 5, -1, false},
