@@ -106,6 +106,14 @@ TEST(SystemValues, NumbersWithoutAValueReadMinusOneAndIgnoreWrites) {
   // Read-only values keep their source.
   Write(31, 99);
   EXPECT_EQ(Read(31), gSystem.drawnFramesPerSecond);
+  for (const int32_t n : {24, 32, 39}) {
+    Write(n, 99);
+    EXPECT_EQ(Read(n), 0) << n;
+  }
+  // 30 writes the record's milliseconds and reads the running second's.
+  Write(30, 4321);
+  EXPECT_EQ(gSystem.playTimeMilliseconds, 4321);
+  EXPECT_LE(Read(30), 1999);
   Write(115, 1);
   EXPECT_EQ(Read(115), 310);
   // A store without a record reads 0 everywhere.
@@ -170,6 +178,12 @@ TEST(SystemValues, WritesStoreWithTheirClampsAndWidths) {
   for (const Case& c : cases) {
     Write(c.n, c.written);
     EXPECT_EQ(Read(c.n), c.read) << "system value " << c.n << " written " << c.written;
+  }
+  // The rows without a clamp keep any number.
+  for (const int32_t n :
+       {7, 8, 9, 10, 11, 17, 18, 19, 25, 37, 40, 41, 49, 50, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 73, 101, 121}) {
+    Write(n, 1000 + n);
+    EXPECT_EQ(Read(n), 1000 + n) << "system value " << n;
   }
   // Older data keeps the choice spacing.
   gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 229;
