@@ -55,10 +55,10 @@ TEST_P(MessageWait, MessageWaitsUntilTheWindowCloses) {
 
 TEST_P(MessageWait, MessageAndChoiceOpenTogetherAndTheAnswerPicksTheCase) {
   const RunKind kind = GetParam();
-  InterpreterWorld world({ForRunKind({Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}),
-                                      SetLiteral(CSELF, 10, 1), Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1),
-                                      BranchEnd()},
-                                     kind)});
+  InterpreterWorld world(
+      {ForRunKind({Message("Pick"), Choice(2, 3, {"one", "\\v[5]"}), Line(CHOICE_CASE, {2}), SetLiteral(CSELF, 10, 1),
+                   Line(CHOICE_CASE, {3}), SetLiteral(CSELF, 11, 1), BranchEnd()},
+                  kind)});
   gVariables.SetNumber(VARIABLE + 5, 42);
   EXPECT_EQ(RunKindOf(world, kind, 2), -1);
   EXPECT_TRUE(gSceneState.choiceWithMessage);
@@ -122,6 +122,7 @@ TEST(MessageCommand, CloseRequests) {
 }
 
 TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
+  const RestoreGlobals restore(gPictureWatchSet, gValueWatchSet);
   gPictureWatchSet.clear();
   gValueWatchSet.clear();
   std::vector<Commands> lists(8);
@@ -150,11 +151,10 @@ TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
     mapWorld.RunStarted();
     EXPECT_EQ(gValueWatchSet, (std::set<int32_t>{1000045}));
   }
-  gValueWatchSet.clear();
-  gPictureWatchSet.clear();
 }
 
 TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang) {
+  const RestoreGlobals restore(gDebugText, gDebugWindowOpen, gMessageLanguage);
   gDebugText.clear();
   gDebugWindowOpen = 0;
   {
@@ -182,7 +182,6 @@ TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang
     cleared.Run(0);
     EXPECT_EQ(gDebugText, "");
   }
-  gDebugWindowOpen = 0;
 }
 
 }  // namespace

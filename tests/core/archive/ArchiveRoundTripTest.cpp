@@ -131,8 +131,8 @@ TEST_F(ArchiveRoundTrip, KeyStringsAndExtensions) {
 
 TEST_F(ArchiveRoundTrip, NoArchiveAboveTheSearchRootStandsForItsFolders) {
   // "Game.kivo" beside the game folder would stand for all of it.
-  ASSERT_TRUE(fixture::WriteArchiveFile(folder_.Path(), "Game.kivo",
-                                        {{"Data/a.txt", BytesOf("beside"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
+  ASSERT_TRUE(fixture::WriteArchiveFile(
+      folder_.Path(), "Game.kivo", {{"Data/a.txt", BytesOf("beside"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
   folder_.Write("Game/Data/b.txt", "on disk");
   ASSERT_TRUE(fixture::WriteArchiveFile(folder_ / "Game", "Data.kivo",
                                         {{"b.txt", BytesOf("inside"), ArchiveCoding::Plain}}, ArchiveWriterOptions{}));
@@ -174,7 +174,7 @@ TEST_F(ArchiveRoundTrip, ReadSeekAndEndFollowTheStreamRules) {
     EXPECT_EQ(std::string(buffer, 3), "789");
     ASSERT_EQ(PlatformSeekFile(handle, 4, 0), 0);
     EXPECT_EQ(PlatformGetOpenFileSize(handle), 10);
-    EXPECT_EQ(PlatformTellFile(handle), 4);  // the size leaves the position where it was
+    EXPECT_EQ(PlatformTellFile(handle), 4);                                // the size leaves the position where it was
     EXPECT_EQ(InstalledFileAccessTable().read(buffer, 0, 5, handle), 0u);  // element size 0
     EXPECT_EQ(PlatformCloseFile(handle), 0);
     EXPECT_EQ(PlatformCloseFile(handle), -1);
