@@ -4,8 +4,13 @@
 // the live game. A number without a read gives -1, one without a write
 // ignores it; a write applies its side effect at once.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <ctime>
+#include <iterator>
+#include <type_traits>
+#include <variant>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/DataVersions.h"
@@ -34,8 +39,6 @@ constexpr int32_t NO_VALUE = -1;
 constexpr int32_t TITLE_UPDATE_CAPTION = -10;
 constexpr int32_t PLAY_MS_MAX = 1999;
 constexpr int32_t WINDOW_SCALE_MIN_PERCENT = 25;
-
-int16_t Low16(int32_t value) { return static_cast<int16_t>(value); }
 
 int32_t ChipSize() { return gChipSize; }
 int32_t GameWidth() { return gScreenWidth / std::max(gScreenScale, 1); }
@@ -208,73 +211,203 @@ void SetMessageLanguage(int32_t value) {
 
 int32_t MusicTempo(int32_t kind) { return gLinks.getMusicTempo != nullptr ? gLinks.getMusicTempo(kind) : 100; }
 
+// The record rows' fields: each number's value lives in one field of the
+// store's record, which may be narrower than the number.
+using RecordField = std::variant<int32_t Game_System::*, int16_t Game_System::*, uint8_t Game_System::*>;
+
+enum class RowAccess : uint8_t { READ_WRITE, READ_ONLY, WRITE_ONLY };
+
+// How a field holds the number: as is (a narrower field keeps the number's
+// low bits), a byte read back signed, or 1 for any number but 0.
+enum class RowForm : uint8_t { PLAIN, SIGNED_BYTE, FLAG };
+
+// One number of the store's record and the rules of its reads and writes.
+struct RecordRow {
+  constexpr RecordRow(int32_t number, RecordField field) : number(number), field(field) {}
+
+  constexpr RecordRow MinusOneGives(int32_t (*value)()) const {
+    RecordRow row = *this;
+    row.minusOneGives = value;
+    return row;
+  }
+  constexpr RecordRow Clamp(int32_t lowest, int32_t highest) const {
+    RecordRow row = *this;
+    row.low = lowest;
+    row.high = highest;
+    return row;
+  }
+  constexpr RecordRow AtLeast(int32_t lowest) const { return Clamp(lowest, INT32_MAX); }
+  constexpr RecordRow Access(RowAccess access) const {
+    RecordRow row = *this;
+    row.access = access;
+    return row;
+  }
+  constexpr RecordRow Form(RowForm form) const {
+    RecordRow row = *this;
+    row.form = form;
+    return row;
+  }
+  constexpr RecordRow FromDataVersion(int32_t version) const {
+    RecordRow row = *this;
+    row.firstDataVersion = version;
+    return row;
+  }
+  constexpr RecordRow After(void (*effect)(int32_t previous, int32_t written)) const {
+    RecordRow row = *this;
+    row.afterWrite = effect;
+    return row;
+  }
+
+  int32_t number;
+  RecordField field;
+  // The value a write of -1 stores; none stores -1 itself.
+  int32_t (*minusOneGives)() = nullptr;
+  int32_t low = INT32_MIN;
+  int32_t high = INT32_MAX;
+  RowAccess access = RowAccess::READ_WRITE;
+  RowForm form = RowForm::PLAIN;
+  // Older data takes the write and keeps the value.
+  int32_t firstDataVersion = 0;
+  // Runs after the store, with the field's value before it and the number
+  // as written (before the -1 default and the clamp).
+  void (*afterWrite)(int32_t previous, int32_t written) = nullptr;
+};
+
+int32_t MessageWindowXDefault() { return ChipSize() / 2; }
+int32_t MessageWindowYDefault() { return static_cast<int32_t>(ChipSize() * 9.5); }
+int32_t ChoiceWindowXDefault() { return ChipSize() * 10; }
+int32_t ChoiceWindowYDefault() { return 170 / std::max(gScreenScale, 1); }
+
+void ApplyDrawingRateLevel(int32_t, int32_t written) {
+  if (gLinks.setDrawingRateLevel != nullptr) gLinks.setDrawingRateLevel(written);
+}
+
+void ApplyCursorSetting(int32_t, int32_t) { ShowCursorBySetting(); }
+
+// The cache holds glyphs of the old thickness; a write of the value the
+// field already holds keeps it.
+void ClearFontCacheOnChange(int32_t previous, int32_t written) {
+  if (written != previous && gLinks.clearFontCache != nullptr) gLinks.clearFontCache();
+}
+
+// 100 and 101 also change the playing music's volume (SetSystemValue).
+constexpr RecordRow RECORD_ROWS[] = {
+    RecordRow(0, &Game_System::messageAtLineNumber),
+    RecordRow(1, &Game_System::messageWindowX).MinusOneGives(MessageWindowXDefault),
+    RecordRow(2, &Game_System::messageWindowY).MinusOneGives(MessageWindowYDefault),
+    RecordRow(3, &Game_System::choiceWindowX).MinusOneGives(ChoiceWindowXDefault),
+    RecordRow(4, &Game_System::choiceWindowY).MinusOneGives(ChoiceWindowYDefault),
+    RecordRow(5, &Game_System::messageCursorX),
+    RecordRow(6, &Game_System::messageCursorY),
+    RecordRow(7, &Game_System::nextChoiceCursor),
+    RecordRow(8, &Game_System::defaultFontSize),
+    RecordRow(9, &Game_System::messageTextSpeed),
+    RecordRow(10, &Game_System::messageTextFlag),
+    RecordRow(11, &Game_System::stringPictureTextSpeed),
+    RecordRow(14, &Game_System::choiceWindowOption).Form(RowForm::SIGNED_BYTE),
+    RecordRow(15, &Game_System::keyRepeatDelay).AtLeast(1),
+    RecordRow(16, &Game_System::keyRepeatInterval).AtLeast(1),
+    RecordRow(17, &Game_System::choiceDecideSe),
+    RecordRow(18, &Game_System::choiceCursorSe),
+    RecordRow(19, &Game_System::choiceCancelSe),
+    RecordRow(24, &Game_System::holdsSaveData).Access(RowAccess::READ_ONLY),
+    RecordRow(25, &Game_System::lastSaveSlot),
+    RecordRow(26, &Game_System::choiceSpacingA).FromDataVersion(DATA_VERSION_2_30),
+    RecordRow(27, &Game_System::choiceSpacingB).FromDataVersion(DATA_VERSION_2_30),
+    RecordRow(28, &Game_System::frameCounter),
+    RecordRow(29, &Game_System::playTimeSeconds),
+    // Reads of 30 give the live milliseconds of the running second.
+    RecordRow(30, &Game_System::playTimeMilliseconds).Access(RowAccess::WRITE_ONLY),
+    RecordRow(31, &Game_System::drawnFramesPerSecond).Access(RowAccess::READ_ONLY),
+    RecordRow(32, &Game_System::updateFramesPerSecond).Access(RowAccess::READ_ONLY),
+    RecordRow(33, &Game_System::frameSkipLevel).After(ApplyDrawingRateLevel),
+    RecordRow(36, &Game_System::playerShadowNumber),
+    RecordRow(37, &Game_System::followerSpacing),
+    RecordRow(39, &Game_System::textInputActive).Access(RowAccess::READ_ONLY),
+    RecordRow(40, &Game_System::textInputX),
+    RecordRow(41, &Game_System::textInputY),
+    RecordRow(42, &Game_System::textInputFontKind).Clamp(0, 3),
+    RecordRow(49, &Game_System::characterDrawValue),
+    RecordRow(50, &Game_System::routeOverlap),
+    RecordRow(59, &Game_System::confirmRepeatInKeyWait),
+    RecordRow(60, &Game_System::cancelRepeatInKeyWait),
+    RecordRow(61, &Game_System::fogNumber),
+    RecordRow(62, &Game_System::fogScrollX),
+    RecordRow(63, &Game_System::fogScrollY),
+    RecordRow(64, &Game_System::fogBlendMode),
+    RecordRow(65, &Game_System::fogOpacity),
+    RecordRow(66, &Game_System::distantViewNumber),
+    RecordRow(67, &Game_System::distantViewScrollX),
+    RecordRow(68, &Game_System::distantViewScrollY),
+    RecordRow(73, &Game_System::windowMouseControl),
+    RecordRow(74, &Game_System::mouseCursorShown).Form(RowForm::FLAG).After(ApplyCursorSetting),
+    RecordRow(100, &Game_System::bgmVolumePercent).AtLeast(0),
+    RecordRow(101, &Game_System::bgsVolumePercent).AtLeast(0),
+    RecordRow(102, &Game_System::seVolumePercent),
+    RecordRow(121, &Game_System::bigChipMode),
+    RecordRow(122, &Game_System::mapFloatDrawing).Clamp(0, 1),
+    RecordRow(123, &Game_System::pictureDrawModeDefault).Clamp(0, 1),
+    RecordRow(125, &Game_System::fontThickness).Clamp(1, 10).After(ClearFontCacheOnChange),
+    RecordRow(127, &Game_System::noTileLayersInSave).Clamp(0, 1),
+    RecordRow(129, &Game_System::diagonalPercentX).Clamp(0, 10000),
+    RecordRow(130, &Game_System::diagonalPercentY).Clamp(0, 10000),
+    RecordRow(131, &Game_System::cameraOffsetX).Clamp(-99999, 99999),
+    RecordRow(132, &Game_System::cameraOffsetY).Clamp(-99999, 99999),
+    RecordRow(134, &Game_System::padHatGivesDirections).Clamp(0, 1),
+    RecordRow(135, &Game_System::padStickGivesDirections).Clamp(0, 1),
+    RecordRow(139, &Game_System::extendedView).Clamp(0, 1),
+};
+
+// Each number once, in order, within the numbers a read knows.
+constexpr bool RecordRowsAscend() {
+  int32_t last = -1;
+  for (const RecordRow& row : RECORD_ROWS) {
+    if (row.number <= last) return false;
+    last = row.number;
+  }
+  return last <= SYSTEM_VALUE_READ_LAST;
+}
+static_assert(RecordRowsAscend());
+
+constexpr int16_t NO_ROW = -1;
+
+// The row of each number, found in one step.
+constexpr std::array<int16_t, SYSTEM_VALUE_READ_LAST + 1> RECORD_ROW_OF = [] {
+  std::array<int16_t, SYSTEM_VALUE_READ_LAST + 1> rows{};
+  rows.fill(NO_ROW);
+  for (size_t i = 0; i < std::size(RECORD_ROWS); ++i)
+    rows.at(static_cast<size_t>(RECORD_ROWS[i].number)) = static_cast<int16_t>(i);
+  return rows;
+}();
+
+const RecordRow* FindRecordRow(int32_t n, RowAccess excluded) {
+  if (n < 0 || n > SYSTEM_VALUE_READ_LAST) return nullptr;
+  const int16_t index = RECORD_ROW_OF[static_cast<size_t>(n)];
+  if (index == NO_ROW) return nullptr;
+  const RecordRow& row = RECORD_ROWS[index];
+  return row.access == excluded ? nullptr : &row;
+}
+
+int32_t ReadField(const Game_System& s, const RecordField& field) {
+  return std::visit([&s](auto member) { return static_cast<int32_t>(s.*member); }, field);
+}
+
+void WriteField(Game_System& s, const RecordField& field, int32_t value) {
+  std::visit([&s, value](auto member) { s.*member = static_cast<std::remove_reference_t<decltype(s.*member)>>(value); },
+             field);
+}
+
 // Rows of the store's record; NO_VALUE in found = false for the others.
 int32_t ReadRecordValue(const Game_System& s, int32_t n, bool& found) {
   found = true;
-  switch (n) {
-    case 0: return s.messageAtLineNumber;
-    case 1: return s.messageWindowX;
-    case 2: return s.messageWindowY;
-    case 3: return s.choiceWindowX;
-    case 4: return s.choiceWindowY;
-    case 5: return s.messageCursorX;
-    case 6: return s.messageCursorY;
-    case 7: return s.nextChoiceCursor;
-    case 8: return s.defaultFontSize;
-    case 9: return s.messageTextSpeed;
-    case 10: return s.messageTextFlag;
-    case 11: return s.stringPictureTextSpeed;
-    case 14: return static_cast<int8_t>(s.choiceWindowOption);
-    case 15: return s.keyRepeatDelay;
-    case 16: return s.keyRepeatInterval;
-    case 17: return s.choiceDecideSe;
-    case 18: return s.choiceCursorSe;
-    case 19: return s.choiceCancelSe;
-    case 24: return s.holdsSaveData;
-    case 25: return s.lastSaveSlot;
-    case 26: return s.choiceSpacingA;
-    case 27: return s.choiceSpacingB;
-    case 28: return s.frameCounter;
-    case 29: return s.playTimeSeconds;
-    case 31: return s.drawnFramesPerSecond;
-    case 32: return s.updateFramesPerSecond;
-    case 33: return s.frameSkipLevel;
-    case 36: return s.playerShadowNumber;
-    case 37: return s.followerSpacing;
-    case 39: return s.textInputActive;
-    case 40: return s.textInputX;
-    case 41: return s.textInputY;
-    case 42: return s.textInputFontKind;
-    case 49: return s.characterDrawValue;
-    case 50: return s.routeOverlap;
-    case 59: return s.confirmRepeatInKeyWait;
-    case 60: return s.cancelRepeatInKeyWait;
-    case 61: return s.fogNumber;
-    case 62: return s.fogScrollX;
-    case 63: return s.fogScrollY;
-    case 64: return s.fogBlendMode;
-    case 65: return s.fogOpacity;
-    case 66: return s.distantViewNumber;
-    case 67: return s.distantViewScrollX;
-    case 68: return s.distantViewScrollY;
-    case 73: return s.windowMouseControl;
-    case 74: return s.mouseCursorShown != 0 ? 1 : 0;
-    case 100: return s.bgmVolumePercent;
-    case 101: return s.bgsVolumePercent;
-    case 102: return s.seVolumePercent;
-    case 121: return s.bigChipMode;
-    case 122: return s.mapFloatDrawing;
-    case 123: return s.pictureDrawModeDefault;
-    case 125: return s.fontThickness;
-    case 127: return s.noTileLayersInSave;
-    case 129: return s.diagonalPercentX;
-    case 130: return s.diagonalPercentY;
-    case 131: return s.cameraOffsetX;
-    case 132: return s.cameraOffsetY;
-    case 134: return s.padHatGivesDirections;
-    case 135: return s.padStickGivesDirections;
-    case 139: return s.extendedView;
-    default: break;
+  if (const RecordRow* row = FindRecordRow(n, RowAccess::WRITE_ONLY)) {
+    const int32_t value = ReadField(s, row->field);
+    switch (row->form) {
+      case RowForm::SIGNED_BYTE: return static_cast<int8_t>(value);
+      case RowForm::FLAG: return value != 0 ? 1 : 0;
+      case RowForm::PLAIN: break;
+    }
+    return value;
   }
   if (n >= SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST && n < SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST + SYSTEM_FOLLOWER_COUNT) {
     const size_t index = static_cast<size_t>(n - SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST);
@@ -352,78 +485,15 @@ int32_t ReadLiveValue(int32_t n) {
 
 // Writes to the store's record; false for the numbers it does not hold.
 bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
-  switch (n) {
-    case 0: s.messageAtLineNumber = value; return true;
-    case 1: s.messageWindowX = value == -1 ? ChipSize() / 2 : value; return true;
-    case 2: s.messageWindowY = value == -1 ? static_cast<int32_t>(ChipSize() * 9.5) : value; return true;
-    case 3: s.choiceWindowX = value == -1 ? ChipSize() * 10 : value; return true;
-    case 4: s.choiceWindowY = value == -1 ? 170 / std::max(gScreenScale, 1) : value; return true;
-    case 5: s.messageCursorX = Low16(value); return true;
-    case 6: s.messageCursorY = Low16(value); return true;
-    case 7: s.nextChoiceCursor = value; return true;
-    case 8: s.defaultFontSize = value; return true;
-    case 9: s.messageTextSpeed = value; return true;
-    case 10: s.messageTextFlag = value; return true;
-    case 11: s.stringPictureTextSpeed = value; return true;
-    case 14: s.choiceWindowOption = static_cast<uint8_t>(value); return true;
-    case 15: s.keyRepeatDelay = std::max(value, 1); return true;
-    case 16: s.keyRepeatInterval = std::max(value, 1); return true;
-    case 17: s.choiceDecideSe = value; return true;
-    case 18: s.choiceCursorSe = value; return true;
-    case 19: s.choiceCancelSe = value; return true;
-    case 25: s.lastSaveSlot = value; return true;
-    case 26:
-    case 27:
-      if (gBasicData.DataVersion() >= DATA_VERSION_2_30) (n == 26 ? s.choiceSpacingA : s.choiceSpacingB) = value;
-      return true;
-    case 28: s.frameCounter = value; return true;
-    case 29: s.playTimeSeconds = value; return true;
-    case 30: s.playTimeMilliseconds = value; return true;
-    case 33:
-      s.frameSkipLevel = value;
-      if (gLinks.setDrawingRateLevel != nullptr) gLinks.setDrawingRateLevel(value);
-      return true;
-    case 36: s.playerShadowNumber = Low16(value); return true;
-    case 37: s.followerSpacing = Low16(value); return true;
-    case 40: s.textInputX = Low16(value); return true;
-    case 41: s.textInputY = Low16(value); return true;
-    case 42: s.textInputFontKind = std::clamp(value, 0, 3); return true;
-    case 49: s.characterDrawValue = value; return true;
-    case 50: s.routeOverlap = value; return true;
-    case 59: s.confirmRepeatInKeyWait = value; return true;
-    case 60: s.cancelRepeatInKeyWait = value; return true;
-    case 61: s.fogNumber = value; return true;
-    case 62: s.fogScrollX = value; return true;
-    case 63: s.fogScrollY = value; return true;
-    case 64: s.fogBlendMode = value; return true;
-    case 65: s.fogOpacity = value; return true;
-    case 66: s.distantViewNumber = value; return true;
-    case 67: s.distantViewScrollX = value; return true;
-    case 68: s.distantViewScrollY = value; return true;
-    case 73: s.windowMouseControl = value; return true;
-    case 74:
-      s.mouseCursorShown = value != 0 ? 1 : 0;
-      ShowCursorBySetting();
-      return true;
-    case 102: s.seVolumePercent = value; return true;
-    case 121: s.bigChipMode = value; return true;
-    case 122: s.mapFloatDrawing = std::clamp(value, 0, 1); return true;
-    case 123: s.pictureDrawModeDefault = std::clamp(value, 0, 1); return true;
-    case 125: {
-      const bool changed = value != s.fontThickness;
-      s.fontThickness = std::clamp(value, 1, 10);
-      if (changed && gLinks.clearFontCache != nullptr) gLinks.clearFontCache();
-      return true;
-    }
-    case 127: s.noTileLayersInSave = std::clamp(value, 0, 1); return true;
-    case 129: s.diagonalPercentX = std::clamp(value, 0, 10000); return true;
-    case 130: s.diagonalPercentY = std::clamp(value, 0, 10000); return true;
-    case 131: s.cameraOffsetX = std::clamp(value, -99999, 99999); return true;
-    case 132: s.cameraOffsetY = std::clamp(value, -99999, 99999); return true;
-    case 134: s.padHatGivesDirections = value >= 1 ? 1 : 0; return true;
-    case 135: s.padStickGivesDirections = value >= 1 ? 1 : 0; return true;
-    case 139: s.extendedView = std::clamp(value, 0, 1); return true;
-    default: break;
+  if (const RecordRow* row = FindRecordRow(n, RowAccess::READ_ONLY)) {
+    if (gBasicData.DataVersion() < row->firstDataVersion) return true;
+    int32_t stored = value == -1 && row->minusOneGives != nullptr ? row->minusOneGives() : value;
+    stored = std::clamp(stored, row->low, row->high);
+    if (row->form == RowForm::FLAG) stored = stored != 0 ? 1 : 0;
+    const int32_t previous = ReadField(s, row->field);
+    WriteField(s, row->field, stored);
+    if (row->afterWrite != nullptr) row->afterWrite(previous, value);
+    return true;
   }
   if (n >= SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST && n < SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST + SYSTEM_FOLLOWER_COUNT) {
     const size_t index = static_cast<size_t>(n - SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST);
@@ -497,10 +567,8 @@ int32_t Game_Variables::GetSystemValue(int32_t n) {
 void Game_Variables::SetSystemValue(int32_t n, int32_t value) {
   if (system == nullptr || n < 0 || n > SYSTEM_VALUE_WRITE_LAST) return;
   // The master volumes go to the playing music only from the live game.
-  if (n == 100 || n == 101) {
-    if (system == &gSystem && gLinks.changeMasterVolume != nullptr) gLinks.changeMasterVolume(n - 100, value);
-    (n == 100 ? system->bgmVolumePercent : system->bgsVolumePercent) = std::max(value, 0);
-    return;
+  if ((n == 100 || n == 101) && system == &gSystem && gLinks.changeMasterVolume != nullptr) {
+    gLinks.changeMasterVolume(n - 100, value);
   }
   if (WriteRecordValue(*system, n, value)) return;
   WriteLiveValue(n, value, this == &gVariables);

@@ -155,114 +155,141 @@ std::string ReplaceInCompiledText(const std::string& text, const std::string& se
   return out;
 }
 
+// One operation's texts: the source X, the destination's own text W for the
+// operations that start from it, the result that follows W once compiled,
+// and the variable a cut leaves its remainder in (-1 for the line's text).
+struct StringWork {
+  std::string source;
+  std::string preloaded;
+  std::string result;
+  int32_t sourceVariable = -1;
+};
+
+// False while a text-input box opens for the destination: the box writes its
+// text when it closes; until then the operation runs on with nothing (a set
+// empties the destination at once).
+bool ReadStringSource(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t sourceKind,
+                      int32_t destination, StringWork& work) {
+  switch (sourceKind) {
+    case STRING_SOURCE_TEXT: work.source = CompileWholeEventText(interpreter, line.String(0)); break;
+    case STRING_SOURCE_VARIABLE:
+      work.sourceVariable = line.ints.Get(3);
+      work.source = interpreter.GetString(work.sourceVariable);
+      break;
+    case STRING_SOURCE_VARIABLE_NAMED:
+      work.sourceVariable = line.ints.Get(3);
+      if (IsNumberVariableId(work.sourceVariable)) work.sourceVariable = interpreter.GetNumber(work.sourceVariable);
+      work.source = interpreter.GetString(work.sourceVariable);
+      break;
+    case STRING_SOURCE_TEXT_INPUT:
+      if (!interpreter.OpenTextInput(destination, work.preloaded)) return false;
+      work.preloaded.clear();
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// The source's first line without carriage returns; a cut leaves the lines
+// after it in the source variable.
+void TakeFirstLine(Game_Interpreter& interpreter, StringWork& work, bool cut) {
+  const bool keepsRest = cut && work.sourceVariable != -1;
+  const int32_t lineFeed = FindInCompiledText(work.source, "\n", 0);
+  if (lineFeed < 0) {
+    work.result = WithoutCarriageReturns(std::move(work.source));
+    if (keepsRest) interpreter.SetString(work.sourceVariable, "");
+    return;
+  }
+  const size_t end = static_cast<size_t>(lineFeed);
+  work.result = WithoutCarriageReturns(work.source.substr(0, end));
+  if (keepsRest) interpreter.SetString(work.sourceVariable, WithoutCarriageReturns(work.source.substr(end + 1)));
+}
+
+// The source's first or last character; the rest stays in the source variable.
+void CutCharacter(Game_Interpreter& interpreter, StringWork& work, bool first) {
+  CharacterCut cut = first ? CutFirstCharacter(work.source) : CutLastCharacter(work.source);
+  if (work.sourceVariable != -1) interpreter.SetString(work.sourceVariable, cut.rest);
+  work.result = std::move(cut.character);
+}
+
+// The destination's text before or after the source's first match in it, or
+// NOT_FOUND.
+void KeepBeforeOrAfter(StringWork& work, bool before) {
+  const std::string search = WithoutCarriageReturns(std::move(work.source));
+  const int32_t found = FindInCompiledText(work.preloaded, search, 0);
+  if (found < 0) {
+    work.preloaded = NOT_FOUND;
+  } else if (before) {
+    work.preloaded.resize(static_cast<size_t>(found));
+  } else {
+    work.preloaded.erase(0, static_cast<size_t>(found) + search.size());
+  }
+}
+
+// False for a file or folder that could not be read: the destination stays.
+bool TakeReadText(StringWork& work, std::optional<std::string> text) {
+  if (!text) return false;
+  work.result = std::move(*text);
+  return true;
+}
+
+// False when the operation leaves the destination as it is (a file written,
+// or nothing read).
+bool ApplyStringOperation(Game_Interpreter& interpreter, const Game_EventCommand& line, StringOperation operation,
+                          StringWork& work) {
+  switch (operation) {
+    case STRING_FIRST_LINE:
+    case STRING_CUT_FIRST_LINE: TakeFirstLine(interpreter, work, operation == STRING_CUT_FIRST_LINE); return true;
+    case STRING_CUT_FIRST_CHARACTER:
+    case STRING_CUT_LAST_CHARACTER:
+      CutCharacter(interpreter, work, operation == STRING_CUT_FIRST_CHARACTER);
+      return true;
+    case STRING_READ_FILE: {
+      const bool codePageGiven = line.ints.size() > 4 && line.ints.Get(4) != 0;
+      return TakeReadText(work, ReadFileOrQuery(interpreter, RestoreEscapeText(std::move(work.source)), codePageGiven));
+    }
+    case STRING_WRITE_FILE: WriteStringFile(work.source, work.preloaded, line.ints.Get(4) == 1); return false;
+    case STRING_FOLDER_LIST: return TakeReadText(work, ListFolderEntries(RestoreEscapeText(std::move(work.source))));
+    case STRING_REMOVE: work.preloaded = ReplaceInCompiledText(work.preloaded, work.source, ""); return true;
+    case STRING_REPLACE:
+      work.preloaded =
+          ReplaceInCompiledText(work.preloaded, work.source, CompileWholeEventText(interpreter, line.String(1)));
+      return true;
+    case STRING_BEFORE:
+    case STRING_AFTER: KeepBeforeOrAfter(work, operation == STRING_BEFORE); return true;
+    case STRING_READ_BASE64: return TakeReadText(work, ReadFileAsBase64(RestoreEscapeText(std::move(work.source))));
+    case STRING_STRIP_CODES: work.result = StripTextCodes(work.source); return true;
+    default:
+      // Setting, appending, and the operation numbers without an operation
+      // of their own.
+      work.result = std::move(work.source);
+      return true;
+  }
+}
+
+// W followed by the compiled result; a number variable takes its leading
+// decimal number.
+void StoreStringResult(Game_Interpreter& interpreter, int32_t destination, StringWork& work) {
+  std::string final = std::move(work.preloaded);
+  if (!work.result.empty()) final += CompileWholeEventText(interpreter, std::move(work.result));
+  if (IsNumberVariableId(destination)) {
+    interpreter.SetNumber(destination, LeadingDecimal(final));
+  } else {
+    interpreter.SetString(destination, final);
+  }
+}
+
 }  // namespace
 
 bool Game_Interpreter::ExecuteSetString() {
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(2);
-  const int32_t sourceKind = StringSourceOf(flags);
   const StringOperation operation = OperationOf(flags);
   int32_t destination = line.ints.Get(1);
   if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);
-  auto compile = [this](std::string text) { return CompileWholeEventText(*this, std::move(text)); };
-
-  std::string preloaded = PreloadsDestination(operation) ? GetString(destination) : std::string();
-  // The variable a cut leaves its remainder in, for the variable sources.
-  int32_t sourceVariable = -1;
-  std::string source;
-  switch (sourceKind) {
-    case STRING_SOURCE_TEXT: source = compile(line.String(0)); break;
-    case STRING_SOURCE_VARIABLE:
-      sourceVariable = line.ints.Get(3);
-      source = GetString(sourceVariable);
-      break;
-    case STRING_SOURCE_VARIABLE_NAMED:
-      sourceVariable = line.ints.Get(3);
-      if (IsNumberVariableId(sourceVariable)) sourceVariable = GetNumber(sourceVariable);
-      source = GetString(sourceVariable);
-      break;
-    case STRING_SOURCE_TEXT_INPUT:
-      // The box writes its text when it closes; until then the operation
-      // runs on with nothing (a set empties the destination at once).
-      if (!OpenTextInput(destination, preloaded)) return false;
-      preloaded.clear();
-      break;
-    default: break;
-  }
-
-  std::string result;
-  switch (operation) {
-    case STRING_APPEND:
-    case STRING_APPEND_TOO: result = std::move(source); break;
-    case STRING_FIRST_LINE:
-    case STRING_CUT_FIRST_LINE: {
-      const int32_t lineFeed = FindInCompiledText(source, "\n", 0);
-      if (lineFeed < 0) {
-        result = WithoutCarriageReturns(std::move(source));
-        if (operation == STRING_CUT_FIRST_LINE && sourceVariable != -1) SetString(sourceVariable, "");
-      } else {
-        result = WithoutCarriageReturns(source.substr(0, static_cast<size_t>(lineFeed)));
-        if (operation == STRING_CUT_FIRST_LINE && sourceVariable != -1) {
-          SetString(sourceVariable, WithoutCarriageReturns(source.substr(static_cast<size_t>(lineFeed) + 1)));
-        }
-      }
-      break;
-    }
-    case STRING_CUT_FIRST_CHARACTER:
-    case STRING_CUT_LAST_CHARACTER: {
-      CharacterCut cut = operation == STRING_CUT_FIRST_CHARACTER ? CutFirstCharacter(source) : CutLastCharacter(source);
-      if (sourceVariable != -1) SetString(sourceVariable, cut.rest);
-      result = std::move(cut.character);
-      break;
-    }
-    case STRING_READ_FILE: {
-      std::optional<std::string> read =
-          ReadFileOrQuery(*this, RestoreEscapeText(std::move(source)), line.ints.size() > 4 && line.ints.Get(4) != 0);
-      if (!read) return true;
-      result = std::move(*read);
-      break;
-    }
-    case STRING_WRITE_FILE: WriteStringFile(source, preloaded, line.ints.Get(4) == 1); return true;
-    case STRING_FOLDER_LIST: {
-      std::optional<std::string> list = ListFolderEntries(RestoreEscapeText(std::move(source)));
-      if (!list) return true;
-      result = std::move(*list);
-      break;
-    }
-    case STRING_REMOVE: preloaded = ReplaceInCompiledText(preloaded, source, ""); break;
-    case STRING_REPLACE: preloaded = ReplaceInCompiledText(preloaded, source, compile(line.String(1))); break;
-    case STRING_BEFORE:
-    case STRING_AFTER: {
-      const std::string search = WithoutCarriageReturns(std::move(source));
-      const int32_t found = FindInCompiledText(preloaded, search, 0);
-      if (found < 0) {
-        preloaded = NOT_FOUND;
-      } else if (operation == STRING_BEFORE) {
-        preloaded.resize(static_cast<size_t>(found));
-      } else {
-        preloaded.erase(0, static_cast<size_t>(found) + search.size());
-      }
-      break;
-    }
-    case STRING_READ_BASE64: {
-      std::optional<std::string> encoded = ReadFileAsBase64(RestoreEscapeText(std::move(source)));
-      if (!encoded) return true;
-      result = std::move(*encoded);
-      break;
-    }
-    case STRING_STRIP_CODES: result = StripTextCodes(source); break;
-    default:
-      // Setting, and the operation numbers without an operation of their own.
-      result = std::move(source);
-      break;
-  }
-
-  std::string final = std::move(preloaded);
-  if (!result.empty()) final += compile(std::move(result));
-  if (IsNumberVariableId(destination)) {
-    SetNumber(destination, LeadingDecimal(final));
-  } else {
-    SetString(destination, final);
-  }
+  StringWork work;
+  if (PreloadsDestination(operation)) work.preloaded = GetString(destination);
+  if (!ReadStringSource(*this, line, StringSourceOf(flags), destination, work)) return false;
+  if (ApplyStringOperation(*this, line, operation, work)) StoreStringResult(*this, destination, work);
   return true;
 }

@@ -26,6 +26,7 @@ TEST(CharacterDrawOrder, SceneOffsetWrapsByTheTileDrawMode) {
       {"big chips, a scroll above the map stays", 1, -10, -10},
       {"another mode keeps the remainder", 2, -10, -10},
   };
+  const RestoreRuntimeState restore;
   for (const auto& c : cases) {
     ResetRuntimeState();
     gChipSize = 16;
@@ -35,7 +36,6 @@ TEST(CharacterDrawOrder, SceneOffsetWrapsByTheTileDrawMode) {
     gMap.scrollY = c.scrollPixels * 4;
     EXPECT_EQ(MapSceneScrollOffset(), c.offset) << c.name;
   }
-  ResetRuntimeState();
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 #include "map/Game_Map.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "support/RestoreGlobals.h"
+#include "support/RuntimeReset.h"
 
 namespace {
 
 TEST(FrameLoop, ThirtyFramesASecondArePacedOnTheVirtualClock) {
+  const RestoreRuntimeState restoreRuntime;
+  const RestoreTestSettings restoreSettings;
   PlatformTestSettings test;
   test.virtualClock = true;
   test.frameLimit = 61;

@@ -12,7 +12,10 @@
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTest.h"
+#include "support/RestoreDrawState.h"
+#include "support/RestoreGlobals.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 #include "tests/core/CoreTestFolder.h"
 
 namespace {
@@ -36,10 +39,10 @@ TEST(LoadingScreen, FadeOpacityByProgressAndFadeBits) {
 constexpr uint32_t BACK = 0x000064;   // the background image's colour
 constexpr uint32_t GAUGE = 0x006400;  // the gauge image's colour
 
-class LoadingScreenFrames : public ::testing::Test {
+class LoadingScreenFrames : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     PlatformTestSettings settings;
     settings.virtualClock = true;  // the missing-image notice waits
     PlatformSetTestSettings(settings);
@@ -49,11 +52,7 @@ class LoadingScreenFrames : public ::testing::Test {
     gBasicData.settings[BASIC_SETTING_GAUGE_X] = 10;
     gBasicData.settings[BASIC_SETTING_GAUGE_Y] = 20;
   }
-  void TearDown() override {
-    DrawLoadingScreen(LOADING_SCREEN_FREE);
-    PlatformSetTestSettings(PlatformTestSettings());
-    ResetRuntimeState();
-  }
+  void TearDown() override { DrawLoadingScreen(LOADING_SCREEN_FREE); }
 
   void WriteImage(const std::string& name, int32_t width, int32_t height, uint32_t colour) {
     std::filesystem::create_directories(folder_.Path() / "Data");
@@ -68,6 +67,11 @@ class LoadingScreenFrames : public ::testing::Test {
   }
 
   CoreTestFolder folder_{"loading_screen"};
+
+ private:
+  RestoreTestSettings restoreSettings_;
+  RestoreDrawState restoreDraw_;
+  RestoreGlobals<bool> restoreGauge_{gLoadingGaugeAdditive};
 };
 
 TEST_F(LoadingScreenFrames, GaugeRevealedFromTheLeftAndLightNamesDrawAdditively) {

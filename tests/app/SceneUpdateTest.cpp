@@ -11,6 +11,7 @@
 namespace {
 
 TEST(SceneUpdate, ChangedTilesReloadBeforeTheUpdateAlsoOnAFrameThatEndsEarly) {
+  const RestoreRuntimeState restore;
   ResetRuntimeState();
   gSceneState.runState = RUN_STATE_RUNNING;
   gMap.mapId = 0;  // a map is in place: the frame transfers no player
@@ -21,8 +22,6 @@ TEST(SceneUpdate, ChangedTilesReloadBeforeTheUpdateAlsoOnAFrameThatEndsEarly) {
     scene.UpdateFrame();
     EXPECT_FALSE(gSceneState.requests.tileGraphicsChanged);
   }
-  gLoadedThisFrame = false;
-  ResetRuntimeState();
 }
 
 }  // namespace

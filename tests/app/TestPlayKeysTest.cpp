@@ -15,7 +15,9 @@
 #include "data/Game_BasicData.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "support/RestoreGlobals.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 
 namespace {
 
@@ -41,11 +43,8 @@ TEST(ScreenshotName, LocalDateAndTimeWithFixedWidths) {
   }
 }
 
-class TestPlayKeys : public ::testing::Test {
+class TestPlayKeys : public RuntimeStateTest {
  protected:
-  void SetUp() override { ResetRuntimeState(); }
-  void TearDown() override { ResetRuntimeState(); }
-
   static void Press(KeyFlags& key) {
     key.held = 1;
     key.pressed = 1;
@@ -102,6 +101,7 @@ TEST_F(TestPlayKeys, CursorLockKeyTogglesOnlyWhereTheGameAllowsIt) {
 }
 
 TEST(WindowSizeStep, GrowsByWholeScalesWhileTheNextFitsThenMaximises) {
+  const RestoreRuntimeState restore;
   ResetRuntimeState();
   gScreenWidth = 640;
   gScreenHeight = 480;
@@ -217,6 +217,7 @@ TEST_F(WindowKeys, AWindowsKeyPressDefersAGraphicsReloadToFullScreen) {
 }
 
 TEST_F(TestPlayKeys, ReloadKeyAtAnErrorBoxWaitsForTheNextFrame) {
+  const RestoreGlobals restore(gDataReloadDeferred);
   // The box waits inside a running event: reloading there would free the
   // command lists that event runs.
   gTestPlay = 1;
@@ -227,7 +228,6 @@ TEST_F(TestPlayKeys, ReloadKeyAtAnErrorBoxWaitsForTheNextFrame) {
   EXPECT_FALSE(gSceneState.requests.reloadPending);
   EXPECT_EQ(gSceneState.requests.clearScreenOnReload, 0);
   EXPECT_TRUE(gDataReloadDeferred);
-  gDataReloadDeferred = false;
 }
 
 }  // namespace

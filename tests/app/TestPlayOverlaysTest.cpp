@@ -17,17 +17,17 @@
 #include "interpreter/Game_Interpreter.h"
 #include "presentation/Game_Picture.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 #include "tools/fixture/DatabaseWriter.h"
 
 namespace {
 
-class TestPlayOverlays : public ::testing::Test {
+class TestPlayOverlays : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     gMessageLanguage = 0;  // the formats as written
   }
-  void TearDown() override { ResetRuntimeState(); }
 
   // A System DB type with one text item and named data.
   static void NameData(int32_t type, const std::vector<std::string>& names) {

@@ -20,24 +20,24 @@
 #include "data/Game_BasicData.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
+#include "support/RestoreGlobals.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 
 namespace {
 
-class CaptionTest : public ::testing::Test {
+class CaptionTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     gCaptionHasGauge = false;
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
     gBasicData.texts[BASIC_TEXT_TITLE] = "Quest";
     gBasicData.texts[BASIC_TEXT_TITLE_PLUS] = " Ver1";
   }
-  void TearDown() override {
-    gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
-    gCaptionHasGauge = false;
-    ResetRuntimeState();
-  }
+
+ private:
+  RestoreGlobals<bool> restoreGauge_{gCaptionHasGauge};
 };
 
 TEST_F(CaptionTest, PhasesByDataKindAndTemplate) {
@@ -98,6 +98,7 @@ TEST(TitleTexts, PlayClockOfReplayFrames) {
 }
 
 TEST(TitleTexts, UpdateTimeBarForSeveralTimes) {
+  const RestoreGlobals restore(gMessageLanguage);
   gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
   struct Case {
     int64_t us;
@@ -132,6 +133,7 @@ TEST(TitleTexts, FrameRateCaptionInBothLanguages) {
   v.imageCount = 42;
   v.steps = 12'345;
   v.updateUs = 2'100;
+  const RestoreGlobals restore(gMessageLanguage);
   gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
   EXPECT_EQ(BuildFrameRateCaption(v), "FPS[描画60=3.2ms<Skipx2>/内部59]ﾏｳｽX150 Y50/ｽﾌﾟﾗｲﾄ42枚 [(12.3k)Ev処理]=2.1ms||");
   gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
@@ -142,6 +144,7 @@ TEST(TitleTexts, FrameRateCaptionInBothLanguages) {
 }
 
 TEST(TitleTexts, InfoCaptionWithAndWithoutTheCursorLock) {
+  const RestoreGlobals restore(gMessageLanguage);
   gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
   EXPECT_EQ(BuildInfoCaption(60, 61, 0, false, false),
             "[描画FPS60/内部FPS61] [高スペック用/なめらか(F5で変更)]　 F8:情報変更");
@@ -170,7 +173,6 @@ class WindowTitleRules : public CaptionTest {
     PlatformSetTestSettings(settings);
   }
   void TearDown() override {
-    PlatformSetTestSettings(PlatformTestSettings());
     std::filesystem::remove(logPath_);
     ResetWindowTitleState();
     CaptionTest::TearDown();
@@ -182,6 +184,9 @@ class WindowTitleRules : public CaptionTest {
     return lines;
   }
   std::string logPath_;
+
+ private:
+  RestoreTestSettings restoreSettings_;
 };
 
 TEST_F(WindowTitleRules, GameCaptionRebuiltOnRequestWithTheSuffix) {
@@ -227,7 +232,6 @@ TEST_F(WindowTitleRules, FrameRateCaptionInTestPlayEveryFifthFrame) {
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0].rfind("FPS[描画0=", 0), 0u) << titles[0];
   EXPECT_NE(titles[0].find("=14.7ms||||||||||■"), std::string::npos) << titles[0];
-  gTestPlay = 0;
 }
 
 }  // namespace

@@ -11,17 +11,17 @@
 #include "core/text/CharsetTable.h"
 #include "platform/PlatformDebugWindow.h"
 #include "presentation/CompiledText.h"
-#include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 #include "tests/core/CoreTestFolder.h"
 
 namespace {
 
 const std::string BACKSLASH_CODE = "\x01\x02\x01";
 
-class DebugWindowTest : public ::testing::Test {
+class DebugWindowTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     SetDebugTextDecoder(DecodeBackslashCodes);
     gDataCharset = 1;
     gDebugText.clear();
@@ -31,9 +31,6 @@ class DebugWindowTest : public ::testing::Test {
   void TearDown() override {
     if (gDebugWindowOpen != 0) CloseDebugWindow();
     SetDebugTextDecoder(nullptr);
-    gDebugText.clear();
-    gDebugTextChanged = 0;
-    ResetRuntimeState();
   }
 };
 

@@ -15,7 +15,8 @@
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RestoreGlobals.h"
+#include "tests/support/RuntimeStateTest.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 }
 
 // Runs each test in a folder of its own with a running game and empty logs.
-class ErrorReportTest : public ::testing::Test {
+class ErrorReportTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -35,7 +36,7 @@ class ErrorReportTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     gSceneState.runState = RUN_STATE_RUNNING;
     gGameFolder = "/games/quest/";
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
@@ -47,14 +48,14 @@ class ErrorReportTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(folder_);
-    ResetRuntimeState();
-    gGameFolder.clear();
-    gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   }
   std::string Log() const { return ReadWholeFile(folder_ / "Game_ErrorLog.txt"); }
 
   std::filesystem::path folder_;
   std::filesystem::path previous_;
+
+ private:
+  RestoreTestSettings restoreSettings_;
 };
 
 TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
@@ -99,7 +100,6 @@ TEST_F(ErrorReportTest, AnsweredBoxGivesTheDefaultFontSizeBackToTheGame) {
   PlatformSetDefaultFontSize(40);
   ReportErrorAt("m", "l", "d");
   EXPECT_EQ(PlatformGetDefaultFontSize(), 28);
-  gSystem = Game_System();
 }
 
 TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {

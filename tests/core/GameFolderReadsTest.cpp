@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformTest.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -74,9 +75,6 @@ class GameFolderReads : public ::testing::Test {
   void TearDown() override {
     fs::current_path(start_);
     PlatformSetReadOpenHook(nullptr);
-    gPlanting = {};
-    gGameFolder.clear();
-    gDataPath.clear();
   }
 
   // Reads the picture text of a fresh game folder (its outside copy holds the
@@ -96,6 +94,7 @@ class GameFolderReads : public ::testing::Test {
     return read(relative ? "Data/Picture/pic.txt" : checked);
   }
 
+  const RestoreGlobals<Planting, std::string, std::string> restore_{gPlanting, gGameFolder, gDataPath};
   fixture::TempFolder temp_{"game_folder_reads"};
   fs::path start_ = fs::current_path();
   fs::path game_;

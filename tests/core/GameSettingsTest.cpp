@@ -3,7 +3,7 @@
 #include "CoreTestFolder.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 
 namespace {
 
@@ -15,10 +15,9 @@ struct ReadValues {
   int32_t skip = -7;
 };
 
-class GameSettingsTest : public ::testing::Test {
+class GameSettingsTest : public RuntimeStateTest {
  protected:
-  GameSettingsTest() : folder_(CurrentTestName()) { ResetRuntimeState(); }
-  ~GameSettingsTest() override { ResetRuntimeState(); }
+  GameSettingsTest() : folder_(CurrentTestName()) {}
 
   ReadValues ReadText(const std::string& text) {
     folder_.Write("Game.ini", text);
@@ -53,7 +52,6 @@ TEST_F(GameSettingsTest, WritesTheThirteenLinesWithCrLfAndTheCommentInTheMessage
     EXPECT_EQ(v.sound, 3);
     EXPECT_EQ(v.start, 1);
   }
-  gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
 }
 
 TEST_F(GameSettingsTest, MissingFileGivesDefaults) {

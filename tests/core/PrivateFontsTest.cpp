@@ -8,11 +8,13 @@
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
 #include "platform/PlatformFont.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/TinyFont.h"
 
 namespace {
 
 TEST(PrivateFonts, GameAndDataFolderFontsAreAddedForTheRunAndRemovedAtItsEnd) {
+  const RestoreGlobals restore(gPrivateFonts, gDataPath, gDataFolderName);
   CoreTestFolder folder("private_fonts");
   gDataFolderName = "Data/";
   gDataPath = gGameFolder + gDataFolderName;
@@ -36,8 +38,6 @@ TEST(PrivateFonts, GameAndDataFolderFontsAreAddedForTheRunAndRemovedAtItsEnd) {
   RemovePrivateFonts();
   EXPECT_FALSE(PlatformFontExists("Core Private Title"));
   EXPECT_FALSE(PlatformFontExists("Core Private Menu"));
-  gPrivateFonts.clear();
-  gDataPath.clear();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "data/Game_CommonEvents.h"
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/BasicDataWriter.h"
 #include "tools/fixture/CommonEventWriter.h"
 #include "tools/fixture/FixtureFolder.h"
@@ -325,7 +326,7 @@ TEST(BasicData, CharsetAndLanguage) {
   struct Case {
     int charset, language, expectCharset, expectLanguage;
   } cases[] = {{3, 0, 3, 1}, {1, 0, 1, 0}, {0, 1, 1, 1}, {-2, 0, 1, 0}};
-  const int32_t savedLanguage = gMessageLanguage;
+  const RestoreGlobals restore(gDataCharset, gMessageLanguage);
   for (const Case& c : cases) {
     DataFileReader reader(BasicDataFile([&](Game_BasicData& data) {
       data.options[BASIC_OPTION_CHARSET] = static_cast<uint8_t>(c.charset);
@@ -336,8 +337,6 @@ TEST(BasicData, CharsetAndLanguage) {
     EXPECT_EQ(gDataCharset, c.expectCharset) << c.charset;
     EXPECT_EQ(gMessageLanguage, c.expectLanguage) << c.charset;
   }
-  gDataCharset = 1;
-  gMessageLanguage = savedLanguage;
 }
 
 TEST(BasicData, NewerEditorWarnsAndWrongClosingByteIsReported) {
@@ -468,6 +467,7 @@ TEST(DataFileDeathTest, WrongByteSumEndsTheProgram) {
   Bytes file = fixture::WriteTileSetFile({Game_TileSet()}, fixture::DataFileOptions::Scrambled(1, 2, 3));
   file[2] ^= 0xFF;
   ASSERT_TRUE(fixture::WriteFixtureFile(folder.string(), "BasicData/TileSetData.dat", file));
+  const RestoreGlobals restore(gDataPath);
   gDataPath = folder.string() + "/";
   Game_TileSetList list;
   EXPECT_EXIT(LoadTileSets(list), testing::ExitedWithCode(1), "");

@@ -26,7 +26,8 @@
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformTest.h"
 #include "tests/support/HttpTestServer.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RestoreGlobals.h"
+#include "tests/support/RuntimeStateTest.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
@@ -51,10 +52,10 @@ Route Body(std::string body, int status = 200) {
   return route;
 }
 
-class Download : public ::testing::Test {
+class Download : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     root_ = fs::temp_directory_path() / ("download_" + std::to_string(getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
@@ -69,8 +70,6 @@ class Download : public ::testing::Test {
     downloader_.Abort();
     server_.Stop();
     SetErrorRecording(false);
-    PlatformSetTestSettings(PlatformTestSettings());
-    gGameFolder.clear();
     fs::remove_all(root_);
   }
 
@@ -106,6 +105,7 @@ class Download : public ::testing::Test {
     return count;
   }
 
+  const RestoreTestSettings restoreSettings_;
   fs::path root_;
   http_test::Server server_;
   Downloader downloader_;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "download/ZipExtract.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 #include "tests/support/ZipWriter.h"
 
 namespace {
@@ -32,10 +32,10 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-class ZipExtract : public ::testing::Test {
+class ZipExtract : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     root_ = fs::temp_directory_path() / ("zip_extract_" + std::to_string(getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);

@@ -23,14 +23,13 @@ Game_EventCommand EditLine(int32_t operation, int32_t type, int32_t data, int32_
 
 // An interpreter world whose folder is the game folder, with the databases of the command tests.
 class CommandWorld {
+  // Made before the world, gone after it.
+  const RestoreRuntimeState restore_;
+
  public:
   explicit CommandWorld(const Commands& lines) : world({lines}) {
     BuildCommandDatabases();
     gGameFolder = std::filesystem::current_path().string() + "/";
-  }
-  ~CommandWorld() {
-    gGameFolder.clear();
-    ResetRuntimeState();
   }
   CommandWorld(const CommandWorld&) = delete;
   CommandWorld& operator=(const CommandWorld&) = delete;

@@ -41,6 +41,7 @@ std::vector<std::string> ReportsOfRun(std::vector<std::string> reports, RunKind 
 }
 
 void RunCase(const DbCase& c, RunKind kind) {
+  const RestoreRuntimeState restore;
   if (kind == RunKind::PREPARED && c.unpreparedOnly) return;
   SCOPED_TRACE(c.name);
   InterpreterWorld world({{c.line}});
@@ -50,7 +51,6 @@ void RunCase(const DbCase& c, RunKind kind) {
   for (const auto& [id, value] : c.numbers) EXPECT_EQ(world.Number(id), value) << "id " << id;
   for (const auto& [id, text] : c.texts) EXPECT_EQ(gVariables.GetString(id), text) << "id " << id;
   EXPECT_EQ(DbReports(), ReportsOfRun(c.reports, kind));
-  ResetRuntimeState();
 }
 
 std::vector<DbCase> WriteCases() {
@@ -363,6 +363,7 @@ TEST_P(DatabaseOperation, Reads) {
 INSTANTIATE_TEST_SUITE_P(EveryRunKind, DatabaseOperation, testing::ValuesIn(RUN_KINDS), RunKindParamName);
 
 TEST(DatabaseOperationPrepared, FastFormsAndWhatStaysWithTheHandler) {
+  const RestoreRuntimeState restore;
   InterpreterWorld world({{
       DbOperation(DbFlags(DB_USER, WRITE, DIRECT, ADD), 0, 1, 0, 1),
       DbOperation(DbFlags(DB_USER, READ), 0, CSELF, 0, VARIABLE),
@@ -385,10 +386,10 @@ TEST(DatabaseOperationPrepared, FastFormsAndWhatStaysWithTheHandler) {
   // Names became numbers; a variable-DB data name stays a name.
   EXPECT_EQ(gCommonEvents[0].commands[3].ints[2], 1);
   EXPECT_EQ(gCommonEvents[0].commands[4].ints[4] & DATA_NAME, DATA_NAME);
-  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationPrepared, FastWriteGrowsAndFastReadBeyondTheDataReadsTheDefault) {
+  const RestoreRuntimeState restore;
   InterpreterWorld world({{
       DbOperation(DbFlags(DB_VARIABLE, WRITE, DIRECT, ADD), 0, CSELF, 0, 2),
       DbOperation(DbFlags(DB_VARIABLE, READ), 0, CSELF + 1, 0, CSELF + 2),
@@ -410,10 +411,10 @@ TEST(DatabaseOperationPrepared, FastWriteGrowsAndFastReadBeyondTheDataReadsTheDe
   world.Run(0);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 10);
   DbReports();
-  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsTheCell) {
+  const RestoreRuntimeState restore;
   const int32_t hp0 = UserCell(0, 0, 0);
   InterpreterWorld world({{AddTo(hp0, CSELF)}});
   BuildCommandDatabases();
@@ -434,10 +435,10 @@ TEST(DatabaseOperationPrepared, VariableOperationOnADatabaseCellWrapsAndFollowsT
   world.Run(0);
   EXPECT_EQ(world.Number(hp0), 2);
   EXPECT_EQ(DbReports().size(), 2u);  // the read of the missing data and its place, as the handler reports them
-  ResetRuntimeState();
 }
 
 TEST(DatabaseOperationReset, AWholeTypeGoesBackToItsDataCountAtLoad) {
+  const RestoreRuntimeState restore;
   InterpreterWorld world({{DbOperation(DbFlags(DB_VARIABLE, WRITE), 0, -2, 0, 0)}});
   BuildCommandDatabases();
   gVariables.SetNumber(BagCell(7, 0), 1);
@@ -445,5 +446,4 @@ TEST(DatabaseOperationReset, AWholeTypeGoesBackToItsDataCountAtLoad) {
   world.Run(0);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 4);
   EXPECT_TRUE(DbReports().empty());
-  ResetRuntimeState();
 }

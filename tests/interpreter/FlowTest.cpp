@@ -171,6 +171,7 @@ TEST(Flow, QuitAndReturnToTitleEndTheEventAndSetTheRunState) {
   } cases[] = {{175, RUN_STATE_QUIT, RESTART_KIND_NONE},
                {174, RUN_STATE_RESET, RESTART_KIND_RETURN_TO_TITLE},
                {172, RUN_STATE_RUNNING, RESTART_KIND_NONE}};
+  const RestoreGlobals restore(gRestartKind);
   for (const auto& c : cases) {
     InterpreterWorld world({{Line(c.code), AddTo(CSELF, 1)}});
     gRestartKind = RESTART_KIND_NONE;
@@ -179,7 +180,6 @@ TEST(Flow, QuitAndReturnToTitleEndTheEventAndSetTheRunState) {
     EXPECT_EQ(gRestartKind, c.restartKind) << c.code;
     EXPECT_EQ(world.Number(CommonSelf(0, 0)), 0) << c.code;
   }
-  gRestartKind = RESTART_KIND_NONE;
 }
 
 TEST(Flow, BrokenStructureDoesNotRunAway) {

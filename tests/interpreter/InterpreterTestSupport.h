@@ -19,7 +19,9 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "platform/PlatformTest.h"
+#include "tests/support/RestoreGlobals.h"
 #include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 
 using namespace interpreter_game;
 
@@ -30,6 +32,13 @@ inline constexpr int32_t NORMAL_VARIABLE_COUNT = 1000;
 inline int32_t CommonSelf(int32_t index, int32_t slot) { return 15000000 + 100 * index + slot; }
 
 class InterpreterWorld {
+  // Made before the world changes anything and gone after the interpreter:
+  // what the world sets up is put back, and only that, so that a test can
+  // follow other records through several worlds.
+  const RestoreGlobals<Game_SceneState, Game_CommonEvents, Game_Variables> restore_{gSceneState, gCommonEvents,
+                                                                                    gVariables};
+  const RestoreTestSettings restoreSettings_;
+
  public:
   explicit InterpreterWorld(const std::vector<Commands>& lists) {
     gCommonEvents = Game_CommonEvents();
@@ -58,10 +67,6 @@ class InterpreterWorld {
     SetErrorRecording(false);
     std::filesystem::current_path(previousFolder_);
     std::filesystem::remove_all(folder_);
-    PlatformSetTestSettings(PlatformTestSettings());
-    gSceneState = Game_SceneState();
-    gCommonEvents = Game_CommonEvents();
-    gVariables = Game_Variables();
   }
   InterpreterWorld(const InterpreterWorld&) = delete;
   InterpreterWorld& operator=(const InterpreterWorld&) = delete;

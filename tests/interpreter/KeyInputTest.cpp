@@ -19,10 +19,7 @@ constexpr int32_t UNTOUCHED = -77;
 
 int32_t Device(int32_t device) { return device << 8; }
 
-class KeyInputTest : public ::testing::Test {
- protected:
-  void TearDown() override { ResetRuntimeState(); }
-};
+class KeyInputTest : public RuntimeStateTest {};
 
 struct KeyCase {
   const char* name;

@@ -14,10 +14,10 @@ namespace {
 
 constexpr int32_t MAP_ID = 4;
 
-class MapCommands : public testing::Test {
+class MapCommands : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     gMap.mapId = MAP_ID;
     gMap.mapData.header.width = 20;
     gMap.mapData.header.height = 15;
@@ -26,7 +26,6 @@ class MapCommands : public testing::Test {
     gMap.tileFlags.assign(64, 0);
     gMap.events.reserve(8);
   }
-  void TearDown() override { ResetRuntimeState(); }
 
   static Game_Event& AddEvent(int32_t id) {
     Game_Event& event = gMap.events.emplace_back();
@@ -82,7 +81,6 @@ TEST_F(MapCommands, PlacementPutsCharactersOnCellsAndARegisteredLocationNamesThe
   EXPECT_EQ(gSceneState.requests.transferMapId, 9);
   EXPECT_EQ(gSceneState.requests.transferX, 8);
   EXPECT_EQ(gSceneState.requests.transferY, 22);
-  gSystemDatabase = Game_Database();
 }
 
 TEST_F(MapCommands, ErasingAnotherEventEndsTheFrameErasingThisEventEndsTheEvent) {

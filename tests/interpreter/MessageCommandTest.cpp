@@ -122,6 +122,7 @@ TEST(MessageCommand, CloseRequests) {
 }
 
 TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
+  const RestoreGlobals restore(gPictureWatchSet, gValueWatchSet);
   gPictureWatchSet.clear();
   gValueWatchSet.clear();
   std::vector<Commands> lists(8);
@@ -150,11 +151,10 @@ TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
     mapWorld.RunStarted();
     EXPECT_EQ(gValueWatchSet, (std::set<int32_t>{1000045}));
   }
-  gValueWatchSet.clear();
-  gPictureWatchSet.clear();
 }
 
 TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang) {
+  const RestoreGlobals restore(gDebugText, gDebugWindowOpen, gMessageLanguage);
   gDebugText.clear();
   gDebugWindowOpen = 0;
   {
@@ -182,7 +182,6 @@ TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang
     cleared.Run(0);
     EXPECT_EQ(gDebugText, "");
   }
-  gDebugWindowOpen = 0;
 }
 
 }  // namespace

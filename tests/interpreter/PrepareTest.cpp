@@ -131,6 +131,7 @@ TEST(Prepare, OperandsReachLiteralsBeyondTheFirstThousandAndSpareSets) {
 }
 
 TEST(Prepare, BranchOnADatabaseCellReadsItAfterTheDatabaseGrew) {
+  const RestoreRuntimeState restore;
   // Database cells are read through the store when the prepared line runs:
   // their storage moves whenever a type grows.
   constexpr int32_t CELL = 1100000000;  // variable DB type 0, data 0, item 0
@@ -149,5 +150,4 @@ TEST(Prepare, BranchOnADatabaseCellReadsItAfterTheDatabaseGrew) {
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 2);
   EXPECT_EQ(gVariableDatabase.GetDataCount(0), 901);
-  ResetRuntimeState();
 }

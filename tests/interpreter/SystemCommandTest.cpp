@@ -13,10 +13,7 @@ namespace {
 constexpr int32_t FILE_OPERATION = 1000;
 constexpr int32_t SYSTEM_EXTENSION = 10001;
 
-class SystemCommandTest : public ::testing::Test {
- protected:
-  void TearDown() override { ResetRuntimeState(); }
-};
+class SystemCommandTest : public RuntimeStateTest {};
 
 // Runs the lines in a world that the caller keeps (the world's end resets
 // the scene state); the reports they made.
@@ -62,7 +59,6 @@ TEST_F(SystemCommandTest, AHugeChipIndexOrAMissingArrowIsReportedAndGrowsNothing
 
 // The system's own report texts follow the message language.
 TEST_F(SystemCommandTest, AnUnknownSubCodeAndAHugeChipIndexAreReportedInTheMessageLanguage) {
-  const int32_t language = gMessageLanguage;
   struct {
     int32_t language;
     const char* subCode;
@@ -81,7 +77,6 @@ TEST_F(SystemCommandTest, AnUnknownSubCodeAndAHugeChipIndexAreReportedInTheMessa
     EXPECT_EQ(reports[0].message, c.subCode);
     EXPECT_EQ(reports[1].message, c.chipIndex);
   }
-  gMessageLanguage = language;
 }
 
 TEST_F(SystemCommandTest, TheFrameDelaySumsWithoutOverflowAndNeverGoesBelowZero) {

@@ -162,7 +162,6 @@ TEST_F(VariableExDrawn, AutoTileDetailsComeFromTheTileRenderer) {
   world.Run(0);
   EXPECT_EQ(world.Number(VARIABLE + 16), -1);
   EXPECT_EQ(world.Number(VARIABLE + 8), 1);
-  gSceneState.activeTileRenderer = nullptr;
 }
 
 }  // namespace

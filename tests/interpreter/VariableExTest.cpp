@@ -30,6 +30,8 @@ Game_EventCommand Query(int32_t dest, int32_t kind, int32_t a3, int32_t a4, int3
 
 // A 10 x 8 map at 32-pixel chips with one event and a party of hero alone.
 class VariableExWorld {
+  const RestoreRuntimeState restore_;
+
  public:
   VariableExWorld() {
     ResetRuntimeState();
@@ -56,7 +58,6 @@ class VariableExWorld {
     event.extraBytes = {4};
     gMap.events.push_back(event);
   }
-  ~VariableExWorld() { ResetRuntimeState(); }
 
   // The first System DB numbers of the sounds played by file name.
   int32_t fileSoundFirstSlot[2] = {};
@@ -309,5 +310,4 @@ TEST(VariableEx, PositionOutsideTheMapIsReportedOnceInTestPlay) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].detail.find("12"), std::string::npos);
   EXPECT_EQ(run.Number(VARIABLE), -1);  // the query still answers
-  gTestPlay = 0;
 }

@@ -33,7 +33,6 @@ class MapReload : public MapTest {
   void SetUp() override {
     MapTest::SetUp();
     ASSERT_TRUE(fixture::WriteMinimalGame(folder_.Path()));
-    savedDataFolderName_ = gDataFolderName;
     gGameFolder = folder_.Path() + "/";
     // The data folder by its full path: the test does not change the current folder.
     gDataPath = gDataFolderName = gGameFolder + "Data/";
@@ -49,11 +48,6 @@ class MapReload : public MapTest {
   void TearDown() override {
     InstallMapEventLinks(MapEventLinks());
     GetMainInterpreter().Setup(false);
-    gCommonEvents = Game_CommonEvents();
-    gCommonEventNameIndex.clear();
-    gGameFolder.clear();
-    gDataPath.clear();
-    gDataFolderName = savedDataFolderName_;
     MapTest::TearDown();
   }
 
@@ -83,7 +77,6 @@ class MapReload : public MapTest {
   }
 
   fixture::TempFolder folder_{"map_reload"};
-  std::string savedDataFolderName_;
 };
 
 TEST_F(MapReload, EditedFilesReplaceMapEventsCommonEventsAndDatabasesButNotTheVariableDb) {

@@ -18,7 +18,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 
 namespace map_test {
 
@@ -55,20 +55,17 @@ inline Game_MapEventData Record(int32_t id, int32_t tileX, int32_t tileY, std::v
   return record;
 }
 
-class MapTest : public testing::Test {
+class MapTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     InstallMapCharacterInfo();
     SetErrorRecording(true);
     MakeMap(10, 10);
     // The player stands out of the way unless a test moves it.
     Place(gPlayer, 18, 18);
   }
-  void TearDown() override {
-    SetErrorRecording(false);
-    ResetRuntimeState();
-  }
+  void TearDown() override { SetErrorRecording(false); }
 
   static void MakeMap(int32_t width, int32_t height) {
     gMap.mapId = MAP_ID;

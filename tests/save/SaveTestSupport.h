@@ -21,7 +21,7 @@
 #include "save/SaveFileFormat.h"
 #include "save/SaveFileIo.h"
 #include "save/SaveManager.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 #include "tools/fixture/DatabaseWriter.h"
 #include "tools/fixture/MinimalGame.h"
 #include "tools/fixture/TempFolder.h"
@@ -48,10 +48,10 @@ inline std::vector<uint8_t> PlainBody(std::vector<uint8_t> file) {
   return file.size() > 20 ? std::vector<uint8_t>(file.begin() + 20, file.end()) : std::vector<uint8_t>();
 }
 
-class SaveTest : public testing::Test {
+class SaveTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     ASSERT_TRUE(fixture::WriteMinimalGame(folder_.Path()));
     Game_Database variableDatabase;
     Game_DatabaseType type;
@@ -74,10 +74,6 @@ class SaveTest : public testing::Test {
   void TearDown() override {
     SetErrorRecording(false);
     FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_NONE);
-    gGameFolder.clear();
-    gDataFolderName = "Data/";
-    gDataPath = gDataFolderName;
-    ResetRuntimeState();
   }
 
   // The game's title and databases, as start-up reads them.

@@ -1,5 +1,8 @@
 #include "tests/support/RuntimeReset.h"
 
+#include <tuple>
+
+#include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -7,6 +10,7 @@
 #include "core/WatchSets.h"
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
+#include "core/text/CharsetTable.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
@@ -65,4 +69,42 @@ void ResetRuntimeState() {
   gSystemStringFree.clear();
   gClipboardTextSet.clear();
   ResetClipboardQuestion();
+}
+
+namespace {
+
+// What RestoreRuntimeState copies: the records ResetRuntimeState resets, with
+// the paths and settings start-up sets from the game folder. Not the screen
+// captures, which own live images, nor the clipboard question's state, which
+// no record holds.
+auto RuntimeGlobals() {
+  return std::tie(gChipSize, gFrameTicks, gScreenScale, gScreenWidth, gScreenHeight, gGameSettings, gClipboardAtStart,
+                  gTestPlay, gDebugWindowOpen, gDebugText, gDebugTextChanged, gLastErrorText, gPictureWatchSet,
+                  gValueWatchSet, gBasicData, gSystem, gSceneState, gSystemDatabase, gUserDatabase, gVariableDatabase,
+                  gVariableDbDataCounts, gDbTypeNameIndex, gDbDataNameIndex, gDbItemNameIndex, gDatabaseReadFault,
+                  gCommonEvents, gCommonEventNameIndex, gVariables, gPictures, gScreenMask, gMap, gPlayer, gSaveManager,
+                  gInputState, gInputReplay, gReplayPlaying, gReplayEnded, gRunningMapEventId, gRunningCommonEventId,
+                  gRunningLine, gCommandStepCount, gRestartKind, gWindowMaximized, gSystemStringFree, gClipboardTextSet,
+                  gGameFolder, gDataPath, gDataFolderName, gDataFromArchive, gDataCharset, gMessageLanguage,
+                  gLoadedThisFrame);
+}
+
+template <typename Tuple>
+struct ValuesOf;
+template <typename... T>
+struct ValuesOf<std::tuple<T&...>> {
+  using type = std::tuple<T...>;
+};
+
+}  // namespace
+
+struct RestoreRuntimeState::Saved {
+  ValuesOf<decltype(RuntimeGlobals())>::type values;
+};
+
+RestoreRuntimeState::RestoreRuntimeState() : saved_(std::make_unique<Saved>(Saved{RuntimeGlobals()})) {}
+
+RestoreRuntimeState::~RestoreRuntimeState() {
+  RuntimeGlobals() = saved_->values;
+  gScreenCaptureState = ScreenCaptureState();
 }

@@ -1,5 +1,7 @@
 #pragma once
-// One reset of the runtime's state for tests, in place of hand resets.
+// One reset of the runtime's state for tests, and the guard that puts the
+// state back after a test (support/RuntimeStateTest.h: the fixture base).
+#include <memory>
 
 // Puts the runtime's records back to their start-of-program defaults, in the
 // order the program builds its globals (a record's defaults read the ones
@@ -9,3 +11,18 @@
 // the pictures and the screen mask, the map and the player, the save
 // manager, the input and its replay, and the running event's place.
 void ResetRuntimeState();
+
+// Copies the records ResetRuntimeState resets, with the game folder's paths,
+// the data's charset and the message language, and puts the copies back when
+// it goes.
+class RestoreRuntimeState {
+ public:
+  RestoreRuntimeState();
+  ~RestoreRuntimeState();
+  RestoreRuntimeState(const RestoreRuntimeState&) = delete;
+  RestoreRuntimeState& operator=(const RestoreRuntimeState&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};

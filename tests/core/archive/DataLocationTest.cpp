@@ -8,6 +8,7 @@
 #include "core/DataLocation.h"
 #include "core/Globals.h"
 #include "core/archive/BuiltInKeys.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/ScrambleWriter.h"
 
 using fixture::ArchiveCoding;
@@ -26,10 +27,7 @@ class DataLocation : public ::testing::Test {
     gArchiveExtension = ".kivo";
     gDataFromArchive = 0;
   }
-  void TearDown() override {
-    ResetArchiveLayer();
-    gArchiveExtension = ".kivo";
-  }
+  void TearDown() override { ResetArchiveLayer(); }
 
   // Runs the check; the message boxes' text (headless: standard error).
   std::string Check(bool expected) {
@@ -58,6 +56,8 @@ class DataLocation : public ::testing::Test {
 
   std::string GameDat() { return ReadThroughTable(gDataPath + "BasicData/Game.dat"); }
 
+  const RestoreGlobals<std::string, std::string, std::string, std::string, int32_t> restore_{
+      gGameFolder, gDataFolderName, gDataPath, gArchiveExtension, gDataFromArchive};
   fixture::TempFolder folder_{"data_location"};
 };
 

@@ -7,7 +7,7 @@
 
 #include "core/input/InputReplay.h"
 #include "core/input/InputState.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 
 class FakeDevices : public InputDevices {
  public:
@@ -58,10 +58,8 @@ class FakeDevices : public InputDevices {
 };
 
 // Every test starts from the state the program starts with.
-class InputTest : public ::testing::Test {
+class InputTest : public RuntimeStateTest {
  protected:
-  void SetUp() override { ResetRuntimeState(); }
-  void TearDown() override { ResetRuntimeState(); }
   void Poll() { gInputState.Poll(devices, settings); }
 
   FakeDevices devices;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Globals.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,7 @@ TEST(SafeRelativePath, RefusesPathsThatLeaveTheGameFolder) {
 }
 
 TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder) {
+  const RestoreGlobals restore(gGameFolder, gDataPath);
   gGameFolder = "/games/one/";
   gDataPath = "/games/one/Data/";
   struct Case {
@@ -83,8 +85,6 @@ TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.name;
   }
-  gGameFolder.clear();
-  gDataPath.clear();
 }
 
 TEST(EventFilePath, ANameThroughASymbolicLinkIsRefused) {
@@ -94,14 +94,13 @@ TEST(EventFilePath, ANameThroughASymbolicLinkIsRefused) {
   fs::create_directories(folder / "outside");
   fs::create_directory_symlink(folder / "outside", folder / "game" / "Data" / "Out");
   fs::create_directory_symlink(folder / "outside", folder / "game" / "Escape");
+  const RestoreGlobals restore(gGameFolder, gDataPath);
   gGameFolder = (folder / "game").string() + "/";
   gDataPath = gGameFolder + "Data/";
   EXPECT_EQ(ResolveEventFilePath("Picture/a.png"), gDataPath + "Picture/a.png");
   EXPECT_EQ(ResolveEventFilePath("Out/a.png"), "");
   EXPECT_EQ(ResolveEventFilePath("OUT\\a.png"), "");
   EXPECT_EQ(ResolveEventFilePath("../Escape/a.png"), "");
-  gGameFolder.clear();
-  gDataPath.clear();
 }
 
 TEST(MovieFileName, FourLetterEndingsInAnyCase) {

@@ -24,9 +24,7 @@ class DatabaseCsv : public DatabaseTest {
     gGameFolder = folder_.Path() + "/";
   }
   void TearDown() override {
-    gGameFolder.clear();
     std::filesystem::current_path(previousFolder_);
-    gDataCharset = 1;
     DatabaseTest::TearDown();
   }
 

@@ -105,10 +105,6 @@ class DatabaseFile : public DatabaseTest {
     gDataCharset = 1;
     gDataFolderName = folder_.Path() + "/Data/";
   }
-  void TearDown() override {
-    gDataFolderName = "Data/";
-    DatabaseTest::TearDown();
-  }
   void WriteFiles(const std::string& baseName, const fixture::Bytes& values, const fixture::Bytes& definitions) {
     ASSERT_TRUE(fixture::WriteFixtureFile(folder_.Path(), "Data/BasicData/" + baseName + ".dat", values));
     ASSERT_TRUE(fixture::WriteFixtureFile(folder_.Path(), "Data/BasicData/" + baseName + ".project", definitions));

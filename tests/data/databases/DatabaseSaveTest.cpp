@@ -19,10 +19,6 @@ class DatabaseSave : public DatabaseTest {
     AddType(game_, "Names", {2000}, 1);
     InstallGameFiles(fixture::DataFileOptions());
   }
-  void TearDown() override {
-    gDataFolderName = "Data/";
-    DatabaseTest::TearDown();
-  }
   // Writes the game's CDataBase files and loads them as start-up does.
   void InstallGameFiles(const fixture::DataFileOptions& options) {
     ASSERT_TRUE(fixture::WriteDatabaseFolder(folder_.Path(), "CDataBase", game_, options));

@@ -17,18 +17,18 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/SaveStream.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 
 // The report location when no event runs: no map event, no common event, line 0.
 inline const std::string NO_EVENT_LOCATION = "処理地点:【行 0 】";
 
 // Fresh databases, common events and store; Japanese messages, so that every
 // report text is its catalogue key; reports recorded.
-class DatabaseTest : public testing::Test {
+class DatabaseTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
+    RuntimeStateTest::SetUp();
     gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
-    ResetRuntimeState();
     gSystemDatabase.kind = DB_KIND_SYSTEM;
     gUserDatabase.kind = DB_KIND_USER;
     gVariableDatabase.kind = DB_KIND_VARIABLE;

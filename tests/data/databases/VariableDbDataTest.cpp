@@ -18,10 +18,6 @@ class VariableDbData : public DatabaseTest {
     }
     gVariableDbDataCounts = {10};
   }
-  void TearDown() override {
-    gVariableDbDataCounts.clear();
-    DatabaseTest::TearDown();
-  }
   static int32_t Count(int32_t data) { return gVariableDatabase.GetNumber(0, data, 0); }
   static int32_t Weight(int32_t data) { return gVariableDatabase.GetNumber(0, data, 2); }
   static std::string Label(int32_t data) { return gVariableDatabase.GetString(0, data, 1); }

@@ -34,26 +34,11 @@ Bytes SaveSystemSection(const Game_System& system) {
 
 class GameSystem : public DatabaseTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    saved_ = {gScreenWidth, gScreenScale, gChipSize, gGameSettings.FrameSkip};
-    savedVersion_ = gBasicData.settings[BASIC_SETTING_DATA_VERSION];
-  }
-  void TearDown() override {
-    gScreenWidth = saved_[0];
-    gScreenScale = saved_[1];
-    gChipSize = saved_[2];
-    gGameSettings.FrameSkip = saved_[3];
-    gBasicData.settings[BASIC_SETTING_DATA_VERSION] = savedVersion_;
-    DatabaseTest::TearDown();
-  }
   bool Load(Game_System& system, const Bytes& bytes, int16_t version = SAVE_FORMAT_VERSION) {
     stream_.StartReading(bytes, 0, version);
     return LoadSystemState(system, stream_);
   }
 
-  std::array<int32_t, 4> saved_{};
-  int16_t savedVersion_ = 0;
   SaveStream stream_;
 };
 
@@ -366,11 +351,8 @@ TEST_F(GameSystem, OnlyTheLiveRecordSetsTheLanguageAndCursor) {
   EXPECT_EQ(snapshot.messageLanguage, 5);
   EXPECT_EQ(gMessageLanguage, MESSAGE_LANGUAGE_JAPANESE);
 
-  const Game_System before = gSystem;
   ASSERT_TRUE(Load(gSystem, saved));
   EXPECT_EQ(gMessageLanguage, MESSAGE_LANGUAGE_ENGLISH);
-  gMessageLanguage = MESSAGE_LANGUAGE_JAPANESE;
-  gSystem = before;
 }
 
 TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {

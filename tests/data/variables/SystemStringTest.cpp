@@ -16,6 +16,7 @@
 #include "map/Game_Player.h"
 #include "map/MapCharacterInfo.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ constexpr int32_t SS = 9900000;
 std::string Read(int32_t n) { return gVariables.GetString(SS + n); }
 void Write(int32_t n, const std::string& text) { gVariables.SetString(SS + n, nullptr, text); }
 
-class SystemStrings : public ::testing::Test {
- protected:
-  void SetUp() override { ResetRuntimeState(); }
-  void TearDown() override { ResetRuntimeState(); }
-};
+class SystemStrings : public RuntimeStateTest {};
 
 }  // namespace
 
@@ -63,7 +60,6 @@ TEST_F(SystemStrings, ReadsOfTheLiveGame) {
   Game_Variables slot;
   slot.system = &record;
   EXPECT_EQ(slot.GetString(SS + 33), "music.ogg");
-  gLastErrorText.clear();
 }
 
 TEST_F(SystemStrings, WritesAndTheirEffects) {

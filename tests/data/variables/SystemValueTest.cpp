@@ -20,7 +20,9 @@
 #include "data/SystemValueLinks.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformWindow.h"
+#include "support/RestoreGlobals.h"
 #include "support/RuntimeReset.h"
+#include "support/RuntimeStateTest.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ void UseScreen(int32_t width, int32_t height, int32_t chip, int32_t scale) {
 int32_t Read(int32_t n) { return gVariables.GetNumber(SV + n); }
 void Write(int32_t n, int32_t value) { gVariables.SetNumber(SV + n, value); }
 
+// Each test leaves the runtime's records and the installed links as it found them.
+class SystemValues : public RuntimeStateTest {
+ private:
+  RestoreInstalled<SystemValueLinks> restoreLinks_{SystemValueLinksInstalled(), InstallSystemValueLinks};
+};
+
 struct ScreenCase {
   int32_t width, height, chip, scale;
   // Values 1 to 4 after the -1 writes, then 84, 116, 117, 118, 119.
@@ -52,7 +60,7 @@ struct ScreenCase {
 
 }  // namespace
 
-TEST(SystemValues, ScreenDependentDefaultsAndMinusOneWrites) {
+TEST_F(SystemValues, ScreenDependentDefaultsAndMinusOneWrites) {
   const ScreenCase cases[] = {
       // chip / 2, trunc(chip × 9.5), chip × 10, 170 / scale
       {640, 480, 16, 1, 8, 152, 160, 170, 1},    {640, 480, 32, 1, 16, 304, 320, 170, 1},
@@ -79,7 +87,7 @@ TEST(SystemValues, ScreenDependentDefaultsAndMinusOneWrites) {
   }
 }
 
-TEST(SystemValues, FixedAndRecordDefaults) {
+TEST_F(SystemValues, FixedAndRecordDefaults) {
   UseScreen(640, 480, 32, 1);
   const std::vector<std::pair<int32_t, int32_t>> defaults = {
       {0, 0},     {7, 0},     {8, 22},   {9, 120},   {10, 1},   {11, 1000000}, {12, 0},  {13, 0},
@@ -93,7 +101,7 @@ TEST(SystemValues, FixedAndRecordDefaults) {
   for (const auto& [n, expected] : defaults) EXPECT_EQ(Read(n), expected) << "system value " << n;
 }
 
-TEST(SystemValues, NumbersWithoutAValueReadMinusOneAndIgnoreWrites) {
+TEST_F(SystemValues, NumbersWithoutAValueReadMinusOneAndIgnoreWrites) {
   UseScreen(640, 480, 32, 1);
   for (const int32_t n :
        {-1, 34, 38, 58, 86, 92, 93, 94, 99, 103, 106, 107, 109, 124, 126, 128, 133, 136, 140, 142, 144, 99999}) {
@@ -106,6 +114,14 @@ TEST(SystemValues, NumbersWithoutAValueReadMinusOneAndIgnoreWrites) {
   // Read-only values keep their source.
   Write(31, 99);
   EXPECT_EQ(Read(31), gSystem.drawnFramesPerSecond);
+  for (const int32_t n : {24, 32, 39}) {
+    Write(n, 99);
+    EXPECT_EQ(Read(n), 0) << n;
+  }
+  // 30 writes the record's milliseconds and reads the running second's.
+  Write(30, 4321);
+  EXPECT_EQ(gSystem.playTimeMilliseconds, 4321);
+  EXPECT_LE(Read(30), 1999);
   Write(115, 1);
   EXPECT_EQ(Read(115), 310);
   // A store without a record reads 0 everywhere.
@@ -115,7 +131,7 @@ TEST(SystemValues, NumbersWithoutAValueReadMinusOneAndIgnoreWrites) {
   EXPECT_EQ(detached.GetSystemValue(-5), 0);
 }
 
-TEST(SystemValues, WritesStoreWithTheirClampsAndWidths) {
+TEST_F(SystemValues, WritesStoreWithTheirClampsAndWidths) {
   UseScreen(640, 480, 32, 1);
   gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 230;
   struct Case {
@@ -171,6 +187,12 @@ TEST(SystemValues, WritesStoreWithTheirClampsAndWidths) {
     Write(c.n, c.written);
     EXPECT_EQ(Read(c.n), c.read) << "system value " << c.n << " written " << c.written;
   }
+  // The rows without a clamp keep any number.
+  for (const int32_t n :
+       {7, 8, 9, 10, 11, 17, 18, 19, 25, 37, 40, 41, 49, 50, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 73, 101, 121}) {
+    Write(n, 1000 + n);
+    EXPECT_EQ(Read(n), 1000 + n) << "system value " << n;
+  }
   // Older data keeps the choice spacing.
   gBasicData.settings[BASIC_SETTING_DATA_VERSION] = 229;
   Write(27, 40);
@@ -180,15 +202,13 @@ TEST(SystemValues, WritesStoreWithTheirClampsAndWidths) {
   Write(141, -1);
   EXPECT_EQ(Read(141), 1);
   EXPECT_EQ(gSystem.messageLanguage, -1);
-  gMessageLanguage = 0;
 }
 
-TEST(SystemValues, FontThicknessClearsTheCacheWhenTheWrittenValueDiffers) {
+TEST_F(SystemValues, FontThicknessClearsTheCacheWhenTheWrittenValueDiffers) {
   UseScreen(640, 480, 32, 1);
   static int clears = 0;
   clears = 0;
   SystemValueLinks links = SystemValueLinksInstalled();
-  const SystemValueLinks saved = links;
   links.clearFontCache = [] { ++clears; };
   InstallSystemValueLinks(links);
   Write(125, 5);  // the thickness it has
@@ -197,10 +217,9 @@ TEST(SystemValues, FontThicknessClearsTheCacheWhenTheWrittenValueDiffers) {
   Write(125, 20);  // stored as 10, so 20 differs every time
   EXPECT_EQ(clears, 2);
   EXPECT_EQ(Read(125), 10);
-  InstallSystemValueLinks(saved);
 }
 
-TEST(SystemValues, ASnapshotStoreReadsItsOwnRecordForRecordRowsOnly) {
+TEST_F(SystemValues, ASnapshotStoreReadsItsOwnRecordForRecordRowsOnly) {
   UseScreen(640, 480, 32, 1);
   Game_System snapshot;
   snapshot.frameCounter = 777;
@@ -221,7 +240,6 @@ TEST(SystemValues, ASnapshotStoreReadsItsOwnRecordForRecordRowsOnly) {
   static int masterChanges = 0;
   masterChanges = 0;
   SystemValueLinks links = SystemValueLinksInstalled();
-  const SystemValueLinks saved = links;
   links.changeMasterVolume = [](int32_t, int32_t) { ++masterChanges; };
   InstallSystemValueLinks(links);
   slot.SetNumber(SV + 100, 60);
@@ -229,11 +247,9 @@ TEST(SystemValues, ASnapshotStoreReadsItsOwnRecordForRecordRowsOnly) {
   EXPECT_EQ(masterChanges, 0);
   Write(100, 60);
   EXPECT_EQ(masterChanges, 1);
-  InstallSystemValueLinks(saved);
-  gTestPlay = 0;
 }
 
-TEST(SystemValues, ClockReadsTheCalendarWithOffsetAndMode) {
+TEST_F(SystemValues, ClockReadsTheCalendarWithOffsetAndMode) {
   UseScreen(640, 480, 32, 1);
   const int32_t offset = 40 * 86400 + 3 * 3600;
   Write(75, 1);
@@ -260,7 +276,7 @@ TEST(SystemValues, ClockReadsTheCalendarWithOffsetAndMode) {
   EXPECT_EQ(Read(79), local.tm_mday);
 }
 
-TEST(SystemValues, MapScrollReadsWithinTheMapAndClampsWrites) {
+TEST_F(SystemValues, MapScrollReadsWithinTheMapAndClampsWrites) {
   UseScreen(640, 480, 32, 1);
   gMap.mapId = 1;
   gMap.mapData.header.width = 30;
@@ -299,7 +315,7 @@ TEST(SystemValues, MapScrollReadsWithinTheMapAndClampsWrites) {
   EXPECT_EQ(gMap.scrollX, 4 * (1 - 320));
 }
 
-TEST(SystemValues, MapOfNoSizeReadsZeroAndRefusesScrollWrites) {
+TEST_F(SystemValues, MapOfNoSizeReadsZeroAndRefusesScrollWrites) {
   UseScreen(640, 480, 32, 1);
   gMap.scrollX = 4 * 100;
   EXPECT_EQ(Read(104), 0);  // no map
@@ -314,7 +330,7 @@ TEST(SystemValues, MapOfNoSizeReadsZeroAndRefusesScrollWrites) {
   EXPECT_EQ(gMap.scrollY, 0);
 }
 
-TEST(SystemValues, MouseRandomRestartKindAndStepCount) {
+TEST_F(SystemValues, MouseRandomRestartKindAndStepCount) {
   UseScreen(640, 480, 32, 1);
   Write(71, 120);
   Write(72, 33);
@@ -326,12 +342,11 @@ TEST(SystemValues, MouseRandomRestartKindAndStepCount) {
   EXPECT_EQ(Read(120), 2);
   gCommandStepCount = 17;
   EXPECT_EQ(Read(108), 17);
-  gCommandStepCount = 0;
 }
 
 // The cursor setting is applied while the window is active and the previous
 // poll's mouse Y is not above the drawing; otherwise the cursor shows.
-TEST(SystemValues, CursorSettingFollowsThePreviousMouseY) {
+TEST_F(SystemValues, CursorSettingFollowsThePreviousMouseY) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(PlatformInit(), 0);
   UseScreen(640, 480, 32, 1);
@@ -348,10 +363,9 @@ TEST(SystemValues, CursorSettingFollowsThePreviousMouseY) {
     EXPECT_EQ(PlatformIsMouseCursorShown(), c.shown) << c.previousY << " " << c.deviceY;
   }
   PlatformEnd();
-  ResetRuntimeState();
 }
 
-TEST(SystemValues, WindowScaleAndScreenMode) {
+TEST_F(SystemValues, WindowScaleAndScreenMode) {
   UseScreen(640, 480, 32, 1);
   PlatformSetWindowMessageHook(WindowMessageHook);
   // The scale is raised to at least 25 percent.
@@ -374,10 +388,9 @@ TEST(SystemValues, WindowScaleAndScreenMode) {
   EXPECT_EQ(Read(138), 0);
   PlatformSetWindowMessageHook(nullptr);
   ChangeWindowMode(1);
-  ResetRuntimeState();
 }
 
-TEST(SystemValues, DownloadFiguresAndTheAbortWrite) {
+TEST_F(SystemValues, DownloadFiguresAndTheAbortWrite) {
   UseScreen(640, 480, 32, 1);
   DownloadProgress progress;
   progress.bytesReceived = 2048;

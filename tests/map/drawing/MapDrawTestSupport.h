@@ -16,7 +16,7 @@
 #include "map/Game_Player.h"
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformImage.h"
-#include "tests/support/RuntimeReset.h"
+#include "tests/support/RuntimeStateTest.h"
 #include "tools/fixture/PngWriter.h"
 #include "tools/fixture/TempFolder.h"
 
@@ -31,12 +31,12 @@ constexpr const char* BASE_IMAGE = "MapChip/base.png";
 
 inline uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
-class MapDrawTest : public testing::Test {
+class MapDrawTest : public RuntimeStateTest {
  protected:
   MapDrawTest() : temp_("mapdraw_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name())) {}
 
   void SetUp() override {
-    ResetRuntimeState();
+    RuntimeStateTest::SetUp();
     gChipSize = CHIP;
     gScreenWidth = SCREEN_W;
     gScreenHeight = SCREEN_H;
@@ -60,9 +60,6 @@ class MapDrawTest : public testing::Test {
   void TearDown() override {
     SetErrorRecording(false);
     ClearGraphicCache();
-    ResetRuntimeState();
-    gDataPath.clear();
-    gGameFolder.clear();
   }
 
   void WriteImage(const std::string& pathInData, const fixture::RgbaImage& image) {

@@ -48,8 +48,4 @@ class CompiledTextTest : public DatabaseTest {
     }
     gVariables = Game_Variables();  // sized by the common events and types 14 and 15 above
   }
-  void TearDown() override {
-    ResetRuntimeState();
-    DatabaseTest::TearDown();
-  }
 };

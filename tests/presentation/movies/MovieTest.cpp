@@ -19,6 +19,7 @@
 #include "platform/movie/MovieDecoder.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/MovieWriter.h"
 #include "tools/fixture/TempFolder.h"
@@ -135,6 +136,7 @@ TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
   SetArchiveKeyString(nullptr);
   SetUseArchives(1);
   SelectFileAccessTable(nullptr);
+  const RestoreGlobals restore(gGameFolder, gDataFolderName, gDataPath, gDataFromArchive, gSystem);
   gGameFolder = game + "/";
   gDataFolderName = "Data/";
   gDataPath = gGameFolder + gDataFolderName;
@@ -168,9 +170,6 @@ TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
 
   gPictures.Reset(true);
   EndArchiveLayer();
-  gDataFromArchive = 0;
-  gGameFolder.clear();
-  gDataPath.clear();
 }
 
 // The loudest sample of the next tenth of a second of the mixer's output.

@@ -156,8 +156,6 @@ TEST_F(PictureEffectTest, AMapFollowingPictureReadsItsScreenPosition) {
   show.flags = PICTURE_FLAG_FOLLOWS_MAP;
   gPictures.ShowImageRange(1, 1, "Picture/g.png", show);
   EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 180);
-  gMap.scrollX = 0;
-  gMap.scrollY = 0;
 }
 
 TEST_F(PictureEffectTest, TheMouseTestHitsTheDrawnShape) {

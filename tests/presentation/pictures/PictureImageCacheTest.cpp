@@ -167,8 +167,6 @@ TEST_F(PictureImageCacheTest, TheScreenCaptureIsTakenOncePerFrame) {
   gPictures.ShowImageRange(2, 2, "<SCREENSHOT>", Show(0, 0, 0));
   EXPECT_EQ(gScreenCaptureState.screenCaptureImage, first);
   EXPECT_EQ(Picture(1).cellWidth.target, 32);
-  gScreenWidth = 640;
-  gScreenHeight = 480;
 }
 
 }  // namespace

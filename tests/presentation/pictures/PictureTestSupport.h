@@ -1,7 +1,7 @@
 #pragma once
 // A game folder per test with PNG files written into its data folder; the
-// runtime's state and the image cache start fresh and are reset again at the
-// end, and error reports are recorded, not shown.
+// runtime's state and the image cache start fresh and the runtime's state is
+// put back at the end, and error reports are recorded, not shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,9 @@
 #include "tools/fixture/TempFolder.h"
 
 class PictureTest : public ::testing::Test {
+  // Made before the test changes anything, gone after the pictures are freed.
+  const RestoreRuntimeState restore_;
+
  protected:
   PictureTest() : temp_("pictures_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     root_ = temp_.Path();
@@ -33,10 +36,7 @@ class PictureTest : public ::testing::Test {
   }
   ~PictureTest() override {
     gPictures.Reset(true);
-    ResetRuntimeState();
     SetErrorRecording(false);
-    gDataPath.clear();
-    gGameFolder.clear();
   }
 
   // A PNG of one colour, written below the game folder.

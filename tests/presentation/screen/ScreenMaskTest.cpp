@@ -20,11 +20,7 @@ class ScreenMaskTest : public ScreenTest {
     std::filesystem::create_directories(gDataPath + "Mask");
     SetErrorRecording(true);
   }
-  ~ScreenMaskTest() override {
-    SetErrorRecording(false);
-    gDataPath.clear();
-    gGameFolder.clear();
-  }
+  ~ScreenMaskTest() override { SetErrorRecording(false); }
 
   // A mask image of one grey level (its blue byte is what the mask keeps).
   void WriteMask(const std::string& name, int32_t width, int32_t height, uint32_t grey) {

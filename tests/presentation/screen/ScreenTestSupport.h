@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 #include "presentation/Game_ScreenMask.h"
+#include "tests/support/RestoreDrawState.h"
 #include "tests/support/RuntimeReset.h"
 
 namespace screen_test {
@@ -39,15 +40,11 @@ inline ::testing::AssertionResult Near(Rgb actual, Rgb expected) {
                                        << expected.blue << ")";
 }
 
-inline void ResetDrawState() {
-  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
-  PlatformUseMaskScreen(0);
-  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
-  PlatformSetDrawBright(255, 255, 255);
-  PlatformSetDrawMode(DRAW_MODE_NEAREST);
-}
-
 class ScreenTest : public ::testing::Test {
+  // Made before the test changes anything, gone after the images.
+  const RestoreRuntimeState restore_;
+  const RestoreDrawState restoreDraw_;
+
  protected:
   ScreenTest() {
     PlatformResizeBackBuffer(WIDTH, HEIGHT);
@@ -59,10 +56,8 @@ class ScreenTest : public ::testing::Test {
     ResetDrawState();
   }
   ~ScreenTest() override {
-    ResetRuntimeState();
     PlatformDeleteMaskScreen();
     PlatformDeleteAllImages();
-    ResetDrawState();
   }
 
   static void Fill(int32_t red, int32_t green, int32_t blue) {

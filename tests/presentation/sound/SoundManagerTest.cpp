@@ -36,7 +36,6 @@ class SoundManagerTest : public DatabaseTest {
     DatabaseTest::SetUp();
     PlatformDeleteAllSounds(0);
     PlatformSetVolumeCurveCompat(0);
-    saved_ = {gGameFolder, gDataPath, gDataFolderName};
     gGameFolder = folder_.Path() + "/";
     gDataFolderName = "Data/";
     gDataPath = gGameFolder + gDataFolderName;
@@ -53,9 +52,6 @@ class SoundManagerTest : public DatabaseTest {
   void TearDown() override {
     gSoundManager = SoundManager();
     PlatformDeleteAllSounds(0);
-    gGameFolder = saved_[0];
-    gDataPath = saved_[1];
-    gDataFolderName = saved_[2];
     DatabaseTest::TearDown();
   }
 
@@ -83,7 +79,6 @@ class SoundManagerTest : public DatabaseTest {
   static float Gain(int32_t percent) { return PlatformVolumeToGain(static_cast<int32_t>(percent * 2.5)); }
 
   fixture::TempFolder folder_{"sound_manager"};
-  std::vector<std::string> saved_;
 };
 
 TEST_F(SoundManagerTest, BgmFadesInAtItsVolumeAndStopsWithAFadeOnTheFrameCount) {

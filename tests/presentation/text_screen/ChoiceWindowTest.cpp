@@ -27,10 +27,6 @@ class ChoiceWindowTest : public TextTest {
     std::filesystem::create_directories(folder_.Path() / "Data" / "Picture");
     gDataPath = gGameFolder + "Data/";
   }
-  ~ChoiceWindowTest() override {
-    ResetRuntimeState();
-    gDataPath.clear();
-  }
 
   void SetUp() override {
     TextTest::SetUp();

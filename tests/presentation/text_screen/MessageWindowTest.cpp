@@ -20,10 +20,6 @@ class MessageWindowTest : public TextTest {
     std::filesystem::create_directories(folder_.Path() / "Data" / "Picture");
     gDataPath = gGameFolder + "Data/";
   }
-  ~MessageWindowTest() override {
-    ResetRuntimeState();
-    gDataPath.clear();
-  }
 
   void SetUp() override {
     TextTest::SetUp();
