@@ -165,11 +165,11 @@ void ReadScreenFilters(Game_System& system, SaveFieldReader& read) {
                                                                    {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t& value : filter.target) read.Int32(value);
-    for (int32_t* value : {&blur.target, &filter.counter, &blur.counter}) read.Int32(*value);
+    for (int32_t* value : {&blur.target[0], &filter.left, &blur.left}) read.Int32(*value);
   }
   for (const auto& [filter, blur] : stages) {
     for (int32_t& value : filter.start) read.Int32(value);
-    for (int32_t* value : {&blur.start, &filter.total, &blur.total}) read.Int32(*value);
+    for (int32_t* value : {&blur.start[0], &filter.total, &blur.total}) read.Int32(*value);
   }
 }
 
@@ -271,11 +271,11 @@ void SaveSystemState(const Game_System& system, SaveStream& stream) {
                                                                                {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.target) stream.WriteInt32(value);
-    for (int32_t value : {blur.target, filter.counter, blur.counter}) stream.WriteInt32(value);
+    for (int32_t value : {blur.target[0], filter.left, blur.left}) stream.WriteInt32(value);
   }
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.start) stream.WriteInt32(value);
-    for (int32_t value : {blur.start, filter.total, blur.total}) stream.WriteInt32(value);
+    for (int32_t value : {blur.start[0], filter.total, blur.total}) stream.WriteInt32(value);
   }
   for (int32_t value : {system.mapUsesMask, system.choiceSpacingA, system.choiceSpacingB, system.messageLanguage})
     stream.WriteInt32(value);

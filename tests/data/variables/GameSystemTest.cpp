@@ -168,22 +168,23 @@ Game_System ChangedRecord() {
          &system.filtersActive,
          &system.filter1.mode,
          &system.filter2.mode,
-         &system.blur1.target,
-         &system.blur1.start,
-         &system.filter1.counter,
+         &system.blur1.target[0],
+         &system.blur1.start[0],
+         &system.filter1.left,
          &system.filter1.total,
-         &system.blur1.counter,
+         &system.blur1.left,
          &system.blur1.total,
-         &system.blur2.target,
-         &system.blur2.start,
-         &system.filter2.counter,
+         &system.blur2.target[0],
+         &system.blur2.start[0],
+         &system.filter2.left,
          &system.filter2.total,
-         &system.blur2.counter,
+         &system.blur2.left,
          &system.blur2.total,
          &system.mapUsesMask,
          &system.choiceSpacingA,
          &system.choiceSpacingB});
-  for (int32_t* values : {system.filter1.target, system.filter1.start, system.filter2.target, system.filter2.start}) {
+  for (int32_t* values : {system.filter1.target.data(), system.filter1.start.data(), system.filter2.target.data(),
+                          system.filter2.start.data()}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;
   }
   system.currentBgmNumber = 2;
@@ -285,9 +286,9 @@ TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
   // Filter values: targets, blur target and counters of both stages, then the starts and totals.
   Game_System system;
   system.filter1.target[0] = 0x11;
-  system.blur1.target = 0x12;
-  system.filter1.counter = 0x13;
-  system.blur1.counter = 0x14;
+  system.blur1.target[0] = 0x12;
+  system.filter1.left = 0x13;
+  system.blur1.left = 0x14;
   system.filter2.target[2] = 0x15;
   system.filter1.start[0] = 0x21;
   system.blur2.total = 0x22;

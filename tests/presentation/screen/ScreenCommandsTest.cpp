@@ -52,7 +52,7 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   EXPECT_EQ(gSystem.filtersActive, 1);
   EXPECT_EQ(gSystem.filter1.target[1], 40);
   EXPECT_EQ(gSystem.filter1.total, 5);
-  EXPECT_EQ(gSystem.blur2.target, 6);
+  EXPECT_EQ(gSystem.blur2.target[0], 6);
   EXPECT_EQ(gSystem.blur2.total, 7);
   EXPECT_EQ(gScreenMask.created, 1);
   ASSERT_EQ(gScreenMask.operations.size(), 1u);
