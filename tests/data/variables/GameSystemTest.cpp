@@ -189,11 +189,12 @@ Game_System ChangedRecord() {
   }
   system.currentBgmNumber = 2;
   system.currentBgsNumber = 3;
-  for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart, system.flashColor}) {
+  for (int16_t* tone :
+       {system.toneCurrent.data(), system.tone.target.data(), system.tone.start.data(), system.flashColor}) {
     for (int i = 0; i < 3; ++i) tone[i] = static_cast<int16_t>(-(next++));
   }
-  system.toneCounter = 11;
-  system.toneTotal = 12;
+  system.tone.left = 11;
+  system.tone.total = 12;
   system.flashCounter = 13;
   system.flashTotal = 14;
   system.moveDuringEvents = 1;
@@ -241,7 +242,7 @@ TEST_F(GameSystem, FreshRecordSection) {
   EXPECT_EQ(Int32At(bytes, 10), -1);
   EXPECT_EQ(Int32At(bytes, 18), std::bit_cast<int32_t>(fresh.frameFactor));
   EXPECT_EQ(Int32At(bytes, 30), -1);        // messageWindowX
-  EXPECT_EQ(Int16At(bytes, 80), -1);        // toneCounter
+  EXPECT_EQ(Int16At(bytes, 80), -1);        // the tone's count
   EXPECT_EQ(Int32At(bytes, 126), 255);      // fogOpacity
   EXPECT_EQ(Int32At(bytes, 133), 16);       // keyRepeatDelay
   EXPECT_EQ(Int32At(bytes, 153), 1000000);  // stringPictureTextSpeed
