@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameChange.h"
 #include "data/Game_MoveRoute.h"
 
 class CharacterSprite;
@@ -215,10 +216,7 @@ class Game_Character {
   int32_t lastStepDirection = 0;
   std::vector<uint8_t> extraBytes = std::vector<uint8_t>(1, 0);
   std::vector<int32_t> followTrail;
-  int32_t opacityOffsetTarget = 0;
-  int32_t opacityOffsetStart = 0;
-  int32_t opacityOffsetRemaining = 0;
-  int32_t opacityOffsetTotal = 0;
+  CountedChange<1> opacityOffset;
   std::vector<std::string> overlayNames;
   int32_t fixedFrame = 0;
   int32_t animateAlways = 0;

@@ -180,7 +180,7 @@ TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   // Version 130: the character's items up to the flash; the map's zoom too.
   SaveStream stream;
   Game_Character character;
-  character.opacityOffsetTarget = 11;
+  character.opacityOffset.target[0] = 11;
   stream.StartMeasuring();
   gMap.events[0].SaveState(stream);
   stream.StartWriting(stream.Position());
@@ -188,7 +188,7 @@ TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   Bytes bytes = stream.TakeBuffer();
   stream.StartReading(bytes, 0, 130);
   ASSERT_TRUE(character.LoadState(stream));
-  EXPECT_EQ(character.opacityOffsetTarget, 11);
+  EXPECT_EQ(character.opacityOffset.target[0], 11);
   EXPECT_EQ(character.x, 2);
 }
 
