@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameChange.h"
 #include "core/ScreenFilterStage.h"
 
 // Key configuration: each of the three game buttons (confirm, cancel, sub)
@@ -82,11 +83,10 @@ class Game_System {
   int32_t choiceCursorSe = -1;
   int32_t choiceCancelSe = -1;
   int32_t nextChoiceCursor = 0;
-  int16_t toneCurrent[3] = {0, 0, 0};  // red, green, blue
-  int16_t toneTarget[3] = {0, 0, 0};
-  int16_t toneStart[3] = {0, 0, 0};
-  int16_t toneCounter = -1;
-  int16_t toneTotal = -1;
+  // The colour tone drawn now (red, green, blue) and its change, whose count
+  // ends at -1 one frame after it reaches 0.
+  std::array<int16_t, 3> toneCurrent{};
+  CountedChange<3, int16_t> tone{{}, {}, -1, -1};
   int16_t flashColor[3] = {0, 0, 0};  // each channel + 255
   int16_t flashCounter = -1;
   int16_t flashTotal = -1;

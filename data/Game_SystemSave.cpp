@@ -1,6 +1,7 @@
 // The game-system record's save section. Older save versions hold fewer
 // fields; the reader takes what the stream's version holds and leaves the
 // rest at their current values.
+#include <array>
 #include <bit>
 #include <utility>
 
@@ -45,11 +46,11 @@ void ReadFirstFields(Game_System& system, SaveFieldReader& read) {
                          &system.choiceCancelSe, &system.nextChoiceCursor}) {
     read.Int32(*value);
   }
-  for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart}) {
-    for (int channel = 0; channel < 3; ++channel) read.Int16(tone[channel]);
+  for (std::array<int16_t, 3>* tone : {&system.toneCurrent, &system.tone.target, &system.tone.start}) {
+    for (int16_t& channel : *tone) read.Int16(channel);
   }
-  read.Int16(system.toneCounter);
-  read.Int16(system.toneTotal);
+  read.Int16(system.tone.left);
+  read.Int16(system.tone.total);
   for (int16_t& channel : system.flashColor) read.Int16(channel);
   read.Int16(system.flashCounter);
   read.Int16(system.flashTotal);
@@ -165,11 +166,11 @@ void ReadScreenFilters(Game_System& system, SaveFieldReader& read) {
                                                                    {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t& value : filter.target) read.Int32(value);
-    for (int32_t* value : {&blur.target, &filter.counter, &blur.counter}) read.Int32(*value);
+    for (int32_t* value : {&blur.target[0], &filter.left, &blur.left}) read.Int32(*value);
   }
   for (const auto& [filter, blur] : stages) {
     for (int32_t& value : filter.start) read.Int32(value);
-    for (int32_t* value : {&blur.start, &filter.total, &blur.total}) read.Int32(*value);
+    for (int32_t* value : {&blur.start[0], &filter.total, &blur.total}) read.Int32(*value);
   }
 }
 
@@ -203,11 +204,11 @@ void SaveSystemState(const Game_System& system, SaveStream& stream) {
                         system.nextChoiceCursor}) {
     stream.WriteInt32(value);
   }
-  for (const int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart}) {
-    for (int channel = 0; channel < 3; ++channel) stream.WriteInt16(tone[channel]);
+  for (const std::array<int16_t, 3>* tone : {&system.toneCurrent, &system.tone.target, &system.tone.start}) {
+    for (int16_t channel : *tone) stream.WriteInt16(channel);
   }
-  stream.WriteInt16(system.toneCounter);
-  stream.WriteInt16(system.toneTotal);
+  stream.WriteInt16(system.tone.left);
+  stream.WriteInt16(system.tone.total);
   for (int16_t channel : system.flashColor) stream.WriteInt16(channel);
   stream.WriteInt16(system.flashCounter);
   stream.WriteInt16(system.flashTotal);
@@ -271,11 +272,11 @@ void SaveSystemState(const Game_System& system, SaveStream& stream) {
                                                                                {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.target) stream.WriteInt32(value);
-    for (int32_t value : {blur.target, filter.counter, blur.counter}) stream.WriteInt32(value);
+    for (int32_t value : {blur.target[0], filter.left, blur.left}) stream.WriteInt32(value);
   }
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.start) stream.WriteInt32(value);
-    for (int32_t value : {blur.start, filter.total, blur.total}) stream.WriteInt32(value);
+    for (int32_t value : {blur.start[0], filter.total, blur.total}) stream.WriteInt32(value);
   }
   for (int32_t value : {system.mapUsesMask, system.choiceSpacingA, system.choiceSpacingB, system.messageLanguage})
     stream.WriteInt32(value);

@@ -125,18 +125,9 @@ void Game_Character::StartFlash(uint32_t packedRgb, int32_t mode, int32_t frames
   flashMode = mode;
 }
 
-int32_t Game_Character::GetOpacityOffset() const {
-  const int64_t target = opacityOffsetTarget;
-  return static_cast<int32_t>(target -
-                              (target - opacityOffsetStart) * opacityOffsetRemaining / std::max(1, opacityOffsetTotal));
-}
+int32_t Game_Character::GetOpacityOffset() const { return opacityOffset.Current(); }
 
-void Game_Character::ChangeOpacityOffset(int32_t target, int32_t frames) {
-  opacityOffsetStart = GetOpacityOffset();
-  opacityOffsetTarget = target;
-  opacityOffsetRemaining = frames;
-  opacityOffsetTotal = frames;
-}
+void Game_Character::ChangeOpacityOffset(int32_t target, int32_t frames) { opacityOffset.Retarget({target}, frames); }
 
 void Game_Character::Update() {
   AdaptAnimationWaitsOnce();
@@ -153,7 +144,7 @@ void Game_Character::Update() {
     if (flashMode == 1) flashCounter = (flashCounter + 1) % flashCycle;
   }
   UpdateShakeEffect();
-  if (opacityOffsetRemaining > 0) --opacityOffsetRemaining;
+  opacityOffset.Step();
   if (animationTimer > CharacterAnimationWait(animationSpeed)) {
     if (stepAnimation || idleTime <= gFrameTicks || animateAlways != 0) {
       AdvancePattern();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameChange.h"
 #include "data/Game_MoveRoute.h"
 
 class CharacterSprite;
@@ -215,10 +216,7 @@ class Game_Character {
   int32_t lastStepDirection = 0;
   std::vector<uint8_t> extraBytes = std::vector<uint8_t>(1, 0);
   std::vector<int32_t> followTrail;
-  int32_t opacityOffsetTarget = 0;
-  int32_t opacityOffsetStart = 0;
-  int32_t opacityOffsetRemaining = 0;
-  int32_t opacityOffsetTotal = 0;
+  CountedChange<1> opacityOffset;
   std::vector<std::string> overlayNames;
   int32_t fixedFrame = 0;
   int32_t animateAlways = 0;
@@ -253,6 +251,9 @@ class Game_Character {
   // The player records each step for its followers; the result becomes the
   // step's result.
   virtual bool RecordStep(int32_t /*dir*/) { return true; }
+  // Called after every move by pixels with the distance drawn (quarter
+  // pixels); the player's camera follows it.
+  virtual void AfterPixelMove(int32_t /*movedX*/, int32_t /*movedY*/) {}
 
   void Turn(int32_t dir);
   void TurnDiagonal(int32_t diagonal, int32_t horizontal, int32_t vertical);
@@ -266,7 +267,6 @@ class Game_Character {
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
-  void FollowScrollAfterPixels(int32_t movedX, int32_t movedY);
   // The route runner: checkPlayer reports this-event self variables of the
   // player and followers; waitForStep always waits for a running step.
   void RunRoute(bool checkPlayer, bool waitForStep);

@@ -524,25 +524,5 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t movedY = drawY - startY;
   pixelMovedX += movedX / 4;
   pixelMovedY += movedY / 4;
-  if (isPlayer && !gSystem.scrollLocked) FollowScrollAfterPixels(movedX, movedY);
-}
-
-void Game_Character::FollowScrollAfterPixels(int32_t movedX, int32_t movedY) {
-  const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);
-  const int32_t screenHeight = gScreenHeight / std::max(1, gScreenScale);
-  const int64_t lineX = (static_cast<int64_t>(screenWidth) + 2LL * gSystem.cameraOffsetX - gChipSize) * 2;
-  const int64_t lineY = (static_cast<int64_t>(screenHeight) + 2LL * gSystem.cameraOffsetY - gChipSize) * 2;
-  auto onScreen = [](int64_t drawn, int64_t scroll, bool loops, int64_t size) {
-    int64_t value = drawn - scroll;
-    if (loops && size > 0) value = ((value % size) + size) % size;
-    return value;
-  };
-  const int64_t mapWidthQ = 4LL * gMap.GetWidth() * gChipSize;
-  const int64_t mapHeightQ = 4LL * gMap.GetHeight() * gChipSize;
-  const int64_t screenX = onScreen(drawX, gMap.scrollX, gMap.loopX, mapWidthQ);
-  const int64_t screenY = onScreen(drawY, gMap.scrollY, gMap.loopY, mapHeightQ);
-  if (movedX > 0 && screenX > lineX) gMap.ScrollRight(movedX);
-  if (movedX < 0 && screenX < lineX) gMap.ScrollLeft(-movedX);
-  if (movedY > 0 && screenY > lineY) gMap.ScrollDown(movedY);
-  if (movedY < 0 && screenY < lineY) gMap.ScrollUp(-movedY);
+  AfterPixelMove(movedX, movedY);
 }

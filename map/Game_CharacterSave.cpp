@@ -53,9 +53,9 @@ void Game_Character::SaveState(SaveStream& stream) const {
   stream.WriteInt32(flashCounter);
   stream.WriteInt32(flashMode);
   stream.WriteInt32(stepSize);
-  stream.WriteInt32(opacityOffsetTarget);
-  stream.WriteInt32(opacityOffsetTotal);
-  stream.WriteInt32(opacityOffsetRemaining);
+  stream.WriteInt32(opacityOffset.target[0]);
+  stream.WriteInt32(opacityOffset.total);
+  stream.WriteInt32(opacityOffset.left);
   stream.WriteInt16(static_cast<int16_t>(std::min<size_t>(overlayNames.size(), CHARACTER_MAX_OVERLAYS)));
   for (size_t i = 0; i < overlayNames.size() && i < CHARACTER_MAX_OVERLAYS; ++i) stream.WriteString16(overlayNames[i]);
   stream.WriteInt32(fixedFrame);
@@ -104,8 +104,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
   }
   if (version >= SAVE_VERSION_STEP_SIZE && !stream.ReadInt32(stepSize)) return false;
   if (version >= SAVE_VERSION_OPACITY_OFFSET &&
-      (!stream.ReadInt32(opacityOffsetTarget) || !stream.ReadInt32(opacityOffsetTotal) ||
-       !stream.ReadInt32(opacityOffsetRemaining))) {
+      (!stream.ReadInt32(opacityOffset.target[0]) || !stream.ReadInt32(opacityOffset.total) ||
+       !stream.ReadInt32(opacityOffset.left))) {
     return false;
   }
   if (version >= SAVE_VERSION_OVERLAYS) {

@@ -47,13 +47,6 @@ int32_t PowerOfTwo(int32_t exponent) {
 
 int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-// Current value of a timed change from start to target with `left` of
-// `total` frames to go.
-int32_t Interpolate(int32_t target, int32_t start, int32_t left, int32_t total) {
-  return ClampToInt32(target -
-                      static_cast<int64_t>(left) * (static_cast<int64_t>(target) - start) / std::max(1, total));
-}
-
 int32_t LogicalScreenWidth() { return gScreenWidth / std::max(1, gScreenScale); }
 int32_t LogicalScreenHeight() { return gScreenHeight / std::max(1, gScreenScale); }
 
@@ -78,10 +71,9 @@ Game_Map::Game_Map() { Reset(); }
 void Game_Map::Reset() {
   mapId = -1;
   scrollX = scrollY = 0;
-  zoomTargetX = zoomStartX = zoomTargetY = zoomStartY = 0;
+  zoom = MAP_ZOOM_AT_REST;
   zoomX = zoomY = 0;
-  zoomTargetPercent = zoomStartPercent = zoomPercent = 100;
-  zoomTotal = zoomLeft = 0;
+  zoomPercent = 100;
   refreshRequested = 0;
   frameCounter = 0;
   shake = {};
@@ -350,32 +342,28 @@ void Game_Map::UpdateShake() {
 }
 
 void Game_Map::StartZoom(int32_t centreX, int32_t centreY, int32_t percent, int32_t frames) {
-  const int32_t current = Interpolate(zoomTargetPercent, zoomStartPercent, zoomLeft, zoomTotal);
+  const int32_t current = zoom.CurrentHeld(MAP_ZOOM_PERCENT);
   if (current == 100) {
-    zoomStartX = centreX;
-    zoomStartY = centreY;
+    zoom.start[MAP_ZOOM_X] = centreX;
+    zoom.start[MAP_ZOOM_Y] = centreY;
   } else {
-    const int32_t currentX = Interpolate(zoomTargetX, zoomStartX, zoomLeft, zoomTotal);
-    const int32_t currentY = Interpolate(zoomTargetY, zoomStartY, zoomLeft, zoomTotal);
-    zoomStartX = currentX;
-    zoomStartY = currentY;
+    zoom.start[MAP_ZOOM_X] = zoom.CurrentHeld(MAP_ZOOM_X);
+    zoom.start[MAP_ZOOM_Y] = zoom.CurrentHeld(MAP_ZOOM_Y);
   }
-  zoomStartPercent = current;
-  zoomTargetX = centreX;
-  zoomTargetY = centreY;
-  zoomTargetPercent = percent;
-  zoomTotal = zoomLeft = frames;
+  zoom.start[MAP_ZOOM_PERCENT] = current;
+  zoom.target = {centreX, centreY, percent};
+  zoom.total = zoom.left = frames;
 }
 
 void Game_Map::UpdateZoom() {
-  if (zoomLeft <= 0) {
-    zoomX = zoomTargetX;
-    zoomY = zoomTargetY;
-    zoomPercent = zoomTargetPercent;
+  if (zoom.left <= 0) {
+    zoomX = zoom.target[MAP_ZOOM_X];
+    zoomY = zoom.target[MAP_ZOOM_Y];
+    zoomPercent = zoom.target[MAP_ZOOM_PERCENT];
     return;
   }
-  if (--zoomLeft == 0) zoomStartPercent = zoomTargetPercent;
-  zoomX = Interpolate(zoomTargetX, zoomStartX, zoomLeft, zoomTotal);
-  zoomY = Interpolate(zoomTargetY, zoomStartY, zoomLeft, zoomTotal);
-  zoomPercent = Interpolate(zoomTargetPercent, zoomStartPercent, zoomLeft, zoomTotal);
+  if (--zoom.left == 0) zoom.start[MAP_ZOOM_PERCENT] = zoom.target[MAP_ZOOM_PERCENT];
+  zoomX = zoom.CurrentHeld(MAP_ZOOM_X);
+  zoomY = zoom.CurrentHeld(MAP_ZOOM_Y);
+  zoomPercent = zoom.CurrentHeld(MAP_ZOOM_PERCENT);
 }

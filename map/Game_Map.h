@@ -7,11 +7,13 @@
 // flag index is a tile number's entry in the tile flag table: n + 32 for an
 // ordinary tile n, n div 100000 - 1 for an auto-tile; 0 is the empty tile.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/FrameChange.h"
 #include "data/Game_MapData.h"
 #include "data/Game_TileSet.h"
 #include "map/Game_Event.h"
@@ -34,6 +36,12 @@ constexpr int32_t TILE_FLAG_SIDES = 0x0F;
 
 constexpr int32_t MAP_AUTO_TILE_NAMES = 31;
 constexpr int32_t MAP_FRAME_COUNTER_WRAP = 2400000;
+
+// The values of the map zoom's change: its centre and its percent.
+inline constexpr size_t MAP_ZOOM_X = 0;
+inline constexpr size_t MAP_ZOOM_Y = 1;
+inline constexpr size_t MAP_ZOOM_PERCENT = 2;
+inline constexpr CountedChange<3> MAP_ZOOM_AT_REST{{0, 0, 100}, {0, 0, 100}, 0, 0};
 
 // A shake axis: 0 vertical, 1 horizontal.
 struct MapShakeAxis {
@@ -138,14 +146,9 @@ class Game_Map {
   std::array<MapShakeAxis, 2> shake;
   std::vector<int32_t> reservedValues;
   Game_TileSetList tileSets;
-  int32_t zoomTargetX = 0;
-  int32_t zoomStartX = 0;
-  int32_t zoomTargetY = 0;
-  int32_t zoomStartY = 0;
-  int32_t zoomTargetPercent = 100;
-  int32_t zoomStartPercent = 100;
-  int32_t zoomTotal = 0;
-  int32_t zoomLeft = 0;
+  // The zoom's change (values by MAP_ZOOM_X, _Y and _PERCENT), then the
+  // values drawn now.
+  CountedChange<3> zoom = MAP_ZOOM_AT_REST;
   int32_t zoomX = 0;
   int32_t zoomY = 0;
   int32_t zoomPercent = 100;

@@ -45,8 +45,9 @@ void Game_Map::SaveState(SaveStream& stream, const Game_System& savedSystem) con
   for (const int32_t flags : tileFlags) stream.WriteInt32(flags);
   stream.WriteInt32(static_cast<int32_t>(events.size()));
   for (const Game_Event& event : events) event.SaveState(stream);
-  for (const int32_t value : {zoomTargetX, zoomStartX, zoomTargetY, zoomStartY, zoomTargetPercent, zoomStartPercent,
-                              zoomTotal, zoomLeft, zoomX, zoomY, zoomPercent}) {
+  for (const int32_t value : {zoom.target[MAP_ZOOM_X], zoom.start[MAP_ZOOM_X], zoom.target[MAP_ZOOM_Y],
+                              zoom.start[MAP_ZOOM_Y], zoom.target[MAP_ZOOM_PERCENT], zoom.start[MAP_ZOOM_PERCENT],
+                              zoom.total, zoom.left, zoomX, zoomY, zoomPercent}) {
     stream.WriteInt32(value);
   }
   stream.WriteInt32(static_cast<int32_t>(reservedValues.size()));
@@ -131,8 +132,9 @@ bool Game_Map::LoadState(SaveStream& stream, bool apply, int64_t maxCells) {
     if (!events[static_cast<size_t>(i)].LoadState(stream)) return false;
   }
   if (version >= SAVE_VERSION_ZOOM) {
-    for (int32_t* value : {&zoomTargetX, &zoomStartX, &zoomTargetY, &zoomStartY, &zoomTargetPercent, &zoomStartPercent,
-                           &zoomTotal, &zoomLeft, &zoomX, &zoomY, &zoomPercent}) {
+    for (int32_t* value : {&zoom.target[MAP_ZOOM_X], &zoom.start[MAP_ZOOM_X], &zoom.target[MAP_ZOOM_Y],
+                           &zoom.start[MAP_ZOOM_Y], &zoom.target[MAP_ZOOM_PERCENT], &zoom.start[MAP_ZOOM_PERCENT],
+                           &zoom.total, &zoom.left, &zoomX, &zoomY, &zoomPercent}) {
       if (!stream.ReadInt32(*value)) return false;
     }
   }

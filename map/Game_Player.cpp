@@ -18,15 +18,6 @@ constexpr int32_t SAVED_FOLLOWER_COUNT = 5;
 constexpr int64_t PIXEL_TRAIL_PER_SPACING = 18;
 constexpr int32_t PIXEL_ENTRIES_PER_SPACING = 3;
 
-// Scroll that centres cell on a screen of screenSize pixels, kept on a map
-// that does not loop; a map smaller than the screen scrolls to 0.
-int32_t CentredScroll(int32_t cell, int32_t screenSize, int32_t cameraOffset, int32_t mapSize, bool loops) {
-  const int64_t scroll = (2LL * cell + 2) * gChipSize - 2LL * screenSize - 4LL * cameraOffset;
-  if (loops) return static_cast<int32_t>(std::clamp<int64_t>(scroll, INT32_MIN, INT32_MAX));
-  const int64_t highest = (static_cast<int64_t>(mapSize) * gChipSize - screenSize) * 4;
-  return static_cast<int32_t>(std::max<int64_t>(0, std::min(scroll, highest)));
-}
-
 // A character standing exactly on a cell outside a looping map is moved in
 // by whole map widths (heights).
 void WrapStandingCharacter(Game_Character& character) {
@@ -83,12 +74,6 @@ Game_Character* Game_Player::GetFollower(int32_t index) {
 void Game_Player::MoveToAndCentre(int32_t cellX, int32_t cellY) {
   SetPosition(cellX, cellY, 1);
   CenterScrollOn(cellX, cellY);
-}
-
-void Game_Player::CenterScrollOn(int32_t cellX, int32_t cellY) {
-  const int32_t scale = std::max(1, gScreenScale);
-  gMap.scrollX = CentredScroll(cellX, gScreenWidth / scale, gSystem.cameraOffsetX, gMap.GetWidth(), gMap.loopX);
-  gMap.scrollY = CentredScroll(cellY, gScreenHeight / scale, gSystem.cameraOffsetY, gMap.GetHeight(), gMap.loopY);
 }
 
 void Game_Player::GatherParty() {

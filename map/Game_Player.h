@@ -38,6 +38,10 @@ class Game_Player : public Game_Character {
   // Places the player on cell (cellX, cellY) and centres the scroll on it.
   void MoveToAndCentre(int32_t cellX, int32_t cellY);
   void CenterScrollOn(int32_t cellX, int32_t cellY);
+  // The camera: the scroll follows a move of the player drawn over
+  // (movedX, movedY) quarter pixels once it passes the screen's centre line
+  // (shifted by the camera offset), unless the scroll is locked.
+  void FollowWithCamera(int32_t movedX, int32_t movedY);
   // Every follower stands on the player's cell with an empty trail.
   void GatherParty();
   // Follower index (0..4), or null.
@@ -70,6 +74,7 @@ class Game_Player : public Game_Character {
 
  protected:
   bool RecordStep(int32_t dir) override;
+  void AfterPixelMove(int32_t movedX, int32_t movedY) override { FollowWithCamera(movedX, movedY); }
 
  private:
   void SetUpParty();

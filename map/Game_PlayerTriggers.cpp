@@ -109,7 +109,7 @@ void Game_Player::UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movin
   Game_Character::Update();
   RecordPixelMove(pixelRequestX, pixelRequestY);
   UpdateFollowers();
-  if (!gSystem.scrollLocked) FollowScrollAfterPixels(drawX - keptDrawX, drawY - keptDrawY);
+  FollowWithCamera(drawX - keptDrawX, drawY - keptDrawY);
   WrapIntoLoopingMap();
   if ((gSystem.moveDuringEvents || IsMainInterpreterIdle()) && moveType == MOVE_TYPE_CUSTOM &&
       idleTime > static_cast<int64_t>(moveFrequency) * moveFrequency * MOVE_FREQUENCY_TICKS) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/PictureChange.h"
+#include "core/FrameChange.h"
 #include "presentation/PictureEffects.h"
 #include "presentation/TextObject.h"
 

@@ -4,7 +4,7 @@
 // putting back a default-made PictureEffects.
 #include <cstdint>
 
-#include "presentation/PictureChange.h"
+#include "core/FrameChange.h"
 
 // Colour codes pack three percentages as red * 65536 + green * 256 + blue.
 inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;

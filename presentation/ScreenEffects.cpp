@@ -3,6 +3,7 @@
 #include "presentation/ScreenEffects.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr int32_t SCREEN_EFFECT_MAX_FRAMES = INT16_MAX - 1;
 constexpr int32_t FLASH_COLOR_OFFSET = 255;
 
-// The value a timed change shows: the start when counter = total, the target
-// at counter 0. A total below 1 (only a damaged save holds one) counts as 1.
-int32_t Interpolate(int32_t target, int32_t start, int32_t counter, int32_t total) {
-  const int64_t step = int64_t{counter} * (int64_t{start} - target) / std::max(total, 1);
-  return static_cast<int32_t>(std::clamp<int64_t>(target + step, INT32_MIN, INT32_MAX));
-}
-
 uint32_t ClampedColor(const int16_t channels[3]) {
   return PlatformGetColor(std::clamp<int32_t>(channels[0], 0, 255), std::clamp<int32_t>(channels[1], 0, 255),
                           std::clamp<int32_t>(channels[2], 0, 255));
@@ -32,11 +26,9 @@ uint32_t ClampedColor(const int16_t channels[3]) {
 void StartToneChange(Game_System& system, int32_t red, int32_t green, int32_t blue, int32_t frames) {
   // Below 0 frames the change is immediate: a total of 0 would divide by zero.
   const auto length = static_cast<int16_t>(std::clamp(frames, 0, SCREEN_EFFECT_MAX_FRAMES) + 1);
-  system.toneCounter = system.toneTotal = length;
-  std::copy(system.toneCurrent, system.toneCurrent + 3, system.toneStart);
-  system.toneTarget[0] = static_cast<int16_t>(red);
-  system.toneTarget[1] = static_cast<int16_t>(green);
-  system.toneTarget[2] = static_cast<int16_t>(blue);
+  system.tone.left = system.tone.total = length;
+  system.tone.start = system.toneCurrent;
+  system.tone.target = {static_cast<int16_t>(red), static_cast<int16_t>(green), static_cast<int16_t>(blue)};
 }
 
 void StartScreenFlash(Game_System& system, int32_t red, int32_t green, int32_t blue, int32_t frames) {
@@ -49,27 +41,24 @@ void StartScreenFlash(Game_System& system, int32_t red, int32_t green, int32_t b
 }
 
 void UpdateScreenEffects(Game_System& system) {
-  if (system.toneCounter >= 0) {
-    for (int channel = 0; channel < 3; ++channel) {
-      system.toneCurrent[channel] = static_cast<int16_t>(
-          Interpolate(system.toneTarget[channel], system.toneStart[channel], system.toneCounter, system.toneTotal));
-    }
-    // The change ends with one frame at counter 0, which shows the target.
-    system.toneCounter =
-        system.toneCounter == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(0, system.toneCounter - gFrameTicks));
+  CountedChange<3, int16_t>& tone = system.tone;
+  if (tone.left >= 0) {
+    // A total below 1 (only a damaged save holds one) counts as 1.
+    for (size_t channel = 0; channel < 3; ++channel) system.toneCurrent[channel] = tone.CurrentHeld(channel);
+    // The change ends with one frame at count 0, which shows the target.
+    tone.left = tone.left == 0 ? int16_t{-1} : static_cast<int16_t>(std::max(0, tone.left - gFrameTicks));
   }
   if (system.flashCounter >= 1) system.flashCounter = static_cast<int16_t>(system.flashCounter - gFrameTicks);
   if (system.filtersActive == 1) {
-    for (int32_t* counter :
-         {&system.filter1.counter, &system.blur1.counter, &system.filter2.counter, &system.blur2.counter}) {
+    for (int32_t* counter : {&system.filter1.left, &system.blur1.left, &system.filter2.left, &system.blur2.left}) {
       *counter = std::max(0, *counter - 1);
     }
   }
 }
 
 void DimByColorTone(const Game_System& system, int32_t* brightness) {
-  const int16_t* tone = system.toneCurrent;
-  if (std::all_of(tone, tone + 3, [](int16_t channel) { return channel > 0; })) return;
+  const std::array<int16_t, 3>& tone = system.toneCurrent;
+  if (std::all_of(tone.begin(), tone.end(), [](int16_t channel) { return channel > 0; })) return;
   int32_t dimmed[3];
   for (int channel = 0; channel < 3; ++channel) dimmed[channel] = tone[channel] < 1 ? 255 + tone[channel] : 255;
   PlatformSetDrawBright(dimmed[0], dimmed[1], dimmed[2]);
@@ -79,9 +68,9 @@ void DimByColorTone(const Game_System& system, int32_t* brightness) {
 void DrawAdditiveColorTone(const Game_System& system) {
   PlatformSetBlendMode(BLEND_MODE_ADD, 255);
   PlatformSetDrawBright(255, 255, 255);
-  const int16_t* tone = system.toneCurrent;
-  if (std::all_of(tone, tone + 3, [](int16_t channel) { return channel < 1; })) return;
-  PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, ClampedColor(tone), 1);
+  const std::array<int16_t, 3>& tone = system.toneCurrent;
+  if (std::all_of(tone.begin(), tone.end(), [](int16_t channel) { return channel < 1; })) return;
+  PlatformDrawBox(0, 0, gScreenWidth, gScreenHeight, ClampedColor(tone.data()), 1);
 }
 
 void ResetDrawBrightness() { PlatformSetDrawBright(255, 255, 255); }

@@ -2,6 +2,7 @@
 // off-screen screen; the first stage filters it after the map scene, the
 // second after everything else, and the result goes to the back buffer.
 #include <algorithm>
+#include <array>
 
 #include "core/Game_System.h"
 #include "core/Globals.h"
@@ -26,39 +27,29 @@ constexpr int32_t BLUR_WIDE_ABOVE = 800;     // strength above which the wide ke
 constexpr int32_t BLUR_WIDTH_NARROW = 8;
 constexpr int32_t BLUR_WIDTH_WIDE = 16;
 
-// The value of a change at counter (the start at counter = total, the target at 0).
-int64_t Shown(int32_t target, int32_t start, int32_t counter, int32_t total) {
-  return target + int64_t{counter} * (int64_t{start} - target) / std::max(1, total);
-}
-
 int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-void StartColor(ScreenColorStage& stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
-  for (int i = 0; i < 3; ++i)
-    stage.start[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
-  stage.mode = mode;
-  stage.target[0] = value1;
-  stage.target[1] = value2;
-  stage.target[2] = value3;
-  stage.counter = stage.total = frames;
+// A new change sets out from the values shown now, held to 32 bits.
+template <size_t N>
+void StartStage(CountedChange<N>& stage, const std::array<int32_t, N>& to, int32_t frames) {
+  for (size_t i = 0; i < N; ++i) stage.start[i] = stage.CurrentHeld(i);
+  stage.target = to;
+  stage.left = stage.total = frames;
 }
 
-void StartBlur(ScreenBlurStage& stage, int32_t value, int32_t frames) {
-  stage.start = ToInt32(Shown(stage.target, stage.start, stage.counter, stage.total));
-  stage.target = value;
-  stage.counter = stage.total = frames;
+void StartColor(ScreenColorStage& stage, int32_t mode, int32_t value1, int32_t value2, int32_t value3, int32_t frames) {
+  StartStage(stage, {value1, value2, value3}, frames);
+  stage.mode = mode;
 }
 
 // A steady filter is applied once its counter has run out, and not at all
 // while its values are all 0.
 void ApplyColor(int32_t screen, const ScreenColorStage& stage) {
-  int32_t values[3];
-  if (stage.counter != stage.total) {
-    for (int i = 0; i < 3; ++i) values[i] = ToInt32(Shown(stage.target[i], stage.start[i], stage.counter, stage.total));
-  } else {
-    if (stage.counter > 0) return;
-    if (std::all_of(stage.target, stage.target + 3, [](int32_t value) { return value == 0; })) return;
-    std::copy(stage.target, stage.target + 3, values);
+  std::array<int32_t, 3> values = stage.target;
+  if (stage.left != stage.total) {
+    for (size_t i = 0; i < 3; ++i) values[i] = stage.CurrentHeld(i);
+  } else if (stage.left > 0 || stage.RestsAt(0)) {
+    return;
   }
   PlatformFilterImageHsb(screen, IMAGE_FILTER_HSB, stage.mode, values[0], values[1], values[2]);
 }
@@ -67,13 +58,13 @@ void ApplyColor(int32_t screen, const ScreenColorStage& stage) {
 // run out) draws at its full strength.
 void ApplyBlur(int32_t screen, const ScreenBlurStage& stage) {
   int64_t strength = 0;
-  if (stage.counter != stage.total && stage.counter != 0) {
-    strength = int64_t{stage.target} * 100 +
-               (int64_t{stage.start} - stage.target) * stage.counter * 100 / std::max(1, stage.total);
+  const int32_t target = stage.target[0];
+  if (stage.left != stage.total && stage.left != 0) {
+    strength = int64_t{target} * 100 + (int64_t{stage.start[0]} - target) * stage.left * 100 / std::max(1, stage.total);
     strength = std::min<int64_t>(strength, BLUR_STRENGTH_CAP);
   } else {
-    if (stage.counter > 0 || stage.target == 0) return;
-    strength = int64_t{stage.target} * 100;
+    if (stage.left > 0 || target == 0) return;
+    strength = int64_t{target} * 100;
   }
   const int32_t width = strength > BLUR_WIDE_ABOVE ? BLUR_WIDTH_WIDE : BLUR_WIDTH_NARROW;
   PlatformFilterImageBlur(screen, IMAGE_FILTER_GAUSS, width, ToInt32(strength));
@@ -99,12 +90,12 @@ void SetScreenFilter(Game_System& system, ScreenCaptureState& captures, int32_t 
     case FILTER_KIND_STAGE1_SET:
       StartColor(system.filter1, kind - FILTER_KIND_STAGE1_TURN, value1, value2, value3, frames);
       break;
-    case FILTER_KIND_STAGE1_BLUR: StartBlur(system.blur1, value1, frames); break;
+    case FILTER_KIND_STAGE1_BLUR: StartStage(system.blur1, {value1}, frames); break;
     case FILTER_KIND_STAGE2_TURN:
     case FILTER_KIND_STAGE2_SET:
       StartColor(system.filter2, kind - FILTER_KIND_STAGE2_TURN, value1, value2, value3, frames);
       break;
-    case FILTER_KIND_STAGE2_BLUR: StartBlur(system.blur2, value1, frames); break;
+    case FILTER_KIND_STAGE2_BLUR: StartStage(system.blur2, {value1}, frames); break;
     default: break;  // the filters only go on with the values they hold
   }
   EnsureFilterScreen(captures);

@@ -72,7 +72,7 @@ TEST_F(CharacterModel, EffectTimers) {
   EXPECT_EQ(c.GetOpacityOffset(), -25);
   // A change during a change starts from the value in effect.
   c.ChangeOpacityOffset(0, 2);
-  EXPECT_EQ(c.opacityOffsetStart, -25);
+  EXPECT_EQ(c.opacityOffset.start[0], -25);
 }
 
 TEST_F(CharacterModel, ScreenPositionFollowsScrollAndJump) {

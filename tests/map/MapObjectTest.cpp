@@ -103,18 +103,18 @@ TEST_F(MapObject, ZoomInterpolatesAndCarriesOverTheCurrentValue) {
   EXPECT_EQ(gMap.zoomX, 320);
   // A new zoom starts from the current percent and centre.
   gMap.StartZoom(0, 0, 100, 4);
-  EXPECT_EQ(gMap.zoomStartPercent, 150);
-  EXPECT_EQ(gMap.zoomStartX, 320);
+  EXPECT_EQ(gMap.zoom.start[MAP_ZOOM_PERCENT], 150);
+  EXPECT_EQ(gMap.zoom.start[MAP_ZOOM_X], 320);
   gMap.Update();
   // 100 - 3 * (100 - 150) / 4, truncated toward zero.
   EXPECT_EQ(gMap.zoomPercent, 137);
   for (int i = 0; i < 3; ++i) gMap.Update();
   EXPECT_EQ(gMap.zoomPercent, 100);
   // A save can hold frames left without a total: no division by 0.
-  gMap.zoomLeft = 3;
-  gMap.zoomTotal = 0;
+  gMap.zoom.left = 3;
+  gMap.zoom.total = 0;
   gMap.Update();
-  EXPECT_EQ(gMap.zoomLeft, 2);
+  EXPECT_EQ(gMap.zoom.left, 2);
 }
 
 TEST_F(MapObject, SaveSectionRoundTripIsByteExact) {
@@ -137,7 +137,7 @@ TEST_F(MapObject, SaveSectionRoundTripIsByteExact) {
   EXPECT_EQ(loaded.events.size(), 2u);
   EXPECT_EQ(loaded.events[0].overlayNames, gMap.events[0].overlayNames);
   EXPECT_EQ(loaded.events[0].route, gMap.events[0].route);
-  EXPECT_EQ(loaded.zoomTargetPercent, 150);
+  EXPECT_EQ(loaded.zoom.target[MAP_ZOOM_PERCENT], 150);
   gMap = std::move(loaded);
   EXPECT_EQ(Save(), saved);
 }
@@ -180,7 +180,7 @@ TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   // Version 130: the character's items up to the flash; the map's zoom too.
   SaveStream stream;
   Game_Character character;
-  character.opacityOffsetTarget = 11;
+  character.opacityOffset.target[0] = 11;
   stream.StartMeasuring();
   gMap.events[0].SaveState(stream);
   stream.StartWriting(stream.Position());
@@ -188,7 +188,7 @@ TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   Bytes bytes = stream.TakeBuffer();
   stream.StartReading(bytes, 0, 130);
   ASSERT_TRUE(character.LoadState(stream));
-  EXPECT_EQ(character.opacityOffsetTarget, 11);
+  EXPECT_EQ(character.opacityOffset.target[0], 11);
   EXPECT_EQ(character.x, 2);
 }
 

@@ -184,6 +184,26 @@ TEST_F(Player, CentringScrollsToTheCellAndStaysOnTheMap) {
   EXPECT_EQ(gMap.scrollY, 0);
 }
 
+// The camera follows the player's moves by pixels once the player is past
+// the screen's centre line ((640 - 32) * 2 quarter pixels from the scroll);
+// an event's moves and the player's under a locked scroll leave it.
+TEST_F(Player, PixelMovesPastTheCentreLineCarryTheCamera) {
+  MakeMap(40, 30);
+  Place(gPlayer, 19, 7);
+  Game_Event& event = AddEvent(1, 25, 7);
+  event.MoveByPixels(4, 0);
+  EXPECT_EQ(gMap.scrollX, 0);
+  gSystem.scrollLocked = 1;
+  gPlayer.MoveByPixels(4, 0);
+  EXPECT_EQ(gMap.scrollX, 0);
+  gSystem.scrollLocked = 0;
+  gPlayer.MoveByPixels(4, 0);
+  EXPECT_EQ(gMap.scrollX, 16);
+  // Moving back while still right of the line leaves the camera.
+  gPlayer.MoveByPixels(-4, 0);
+  EXPECT_EQ(gMap.scrollX, 16);
+}
+
 SaveStream Saved(int32_t followerCount) {
   SaveStream stream;
   for (int pass = 0; pass < 2; ++pass) {

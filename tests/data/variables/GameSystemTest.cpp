@@ -153,31 +153,33 @@ Game_System ChangedRecord() {
          &system.filtersActive,
          &system.filter1.mode,
          &system.filter2.mode,
-         &system.blur1.target,
-         &system.blur1.start,
-         &system.filter1.counter,
+         &system.blur1.target[0],
+         &system.blur1.start[0],
+         &system.filter1.left,
          &system.filter1.total,
-         &system.blur1.counter,
+         &system.blur1.left,
          &system.blur1.total,
-         &system.blur2.target,
-         &system.blur2.start,
-         &system.filter2.counter,
+         &system.blur2.target[0],
+         &system.blur2.start[0],
+         &system.filter2.left,
          &system.filter2.total,
-         &system.blur2.counter,
+         &system.blur2.left,
          &system.blur2.total,
          &system.mapUsesMask,
          &system.choiceSpacingA,
          &system.choiceSpacingB});
-  for (int32_t* values : {system.filter1.target, system.filter1.start, system.filter2.target, system.filter2.start}) {
+  for (int32_t* values : {system.filter1.target.data(), system.filter1.start.data(), system.filter2.target.data(),
+                          system.filter2.start.data()}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;
   }
   system.currentBgmNumber = 2;
   system.currentBgsNumber = 3;
-  for (int16_t* tone : {system.toneCurrent, system.toneTarget, system.toneStart, system.flashColor}) {
+  for (int16_t* tone :
+       {system.toneCurrent.data(), system.tone.target.data(), system.tone.start.data(), system.flashColor}) {
     for (int i = 0; i < 3; ++i) tone[i] = static_cast<int16_t>(-(next++));
   }
-  system.toneCounter = 11;
-  system.toneTotal = 12;
+  system.tone.left = 11;
+  system.tone.total = 12;
   system.flashCounter = 13;
   system.flashTotal = 14;
   system.moveDuringEvents = 1;
@@ -225,7 +227,7 @@ TEST_F(GameSystem, FreshRecordSection) {
   EXPECT_EQ(Int32At(bytes, 10), -1);
   EXPECT_EQ(Int32At(bytes, 18), std::bit_cast<int32_t>(fresh.frameFactor));
   EXPECT_EQ(Int32At(bytes, 30), -1);        // messageWindowX
-  EXPECT_EQ(Int16At(bytes, 80), -1);        // toneCounter
+  EXPECT_EQ(Int16At(bytes, 80), -1);        // the tone's count
   EXPECT_EQ(Int32At(bytes, 126), 255);      // fogOpacity
   EXPECT_EQ(Int32At(bytes, 133), 16);       // keyRepeatDelay
   EXPECT_EQ(Int32At(bytes, 153), 1000000);  // stringPictureTextSpeed
@@ -270,9 +272,9 @@ TEST_F(GameSystem, SectionOrderOfKeysAndTexts) {
   // Filter values: targets, blur target and counters of both stages, then the starts and totals.
   Game_System system;
   system.filter1.target[0] = 0x11;
-  system.blur1.target = 0x12;
-  system.filter1.counter = 0x13;
-  system.blur1.counter = 0x14;
+  system.blur1.target[0] = 0x12;
+  system.filter1.left = 0x13;
+  system.blur1.left = 0x14;
   system.filter2.target[2] = 0x15;
   system.filter1.start[0] = 0x21;
   system.blur2.total = 0x22;

@@ -120,11 +120,11 @@ TEST_F(CharacterSpriteDraw, OpacityIsLimitedToItsRangeAndSoftwareModeKeepsOneSte
   WriteSheet("CharaChip/plain.png", 3);
   character_.SetGraphic("CharaChip/plain.png");
   const uint32_t s = Rgb(fixture::CellColour(1));
-  character_.opacityOffsetTarget = character_.opacityOffsetStart = 100;  // 255 + 100: opaque
+  character_.opacityOffset.target[0] = character_.opacityOffset.start[0] = 100;  // 255 + 100: opaque
   EXPECT_EQ(DrawAndSample(), s);
-  character_.opacityOffsetTarget = character_.opacityOffsetStart = -300;  // below 0: not drawn
+  character_.opacityOffset.target[0] = character_.opacityOffset.start[0] = -300;  // below 0: not drawn
   EXPECT_EQ(DrawAndSample(), 0u);
-  character_.opacityOffsetTarget = character_.opacityOffsetStart = 0;
+  character_.opacityOffset.target[0] = character_.opacityOffset.start[0] = 0;
   character_.opacity = 128;
   const uint32_t half = DrawAndSample();
   EXPECT_NEAR(static_cast<double>(half >> 16), (s >> 16) * 128.0 / 255.0, 1.5);

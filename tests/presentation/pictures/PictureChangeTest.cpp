@@ -205,32 +205,6 @@ TEST_F(PictureChangeTest, ColourCodesGiveOffsetsAndTheKeepBitKeepsThem) {
   EXPECT_EQ(Picture(1).color.target, (std::array<int32_t, 3>{-254, -254, 0}));
 }
 
-// An effect's change heads for its new target from the value drawn now
-// (products in 64 bits, truncated toward zero) and ends on its last update.
-TEST(CountedChangeTest, RetargetStartsFromTheValueDrawnNowAndStepsToTheTarget) {
-  const struct {
-    const char* name;
-    int32_t target, start, left, total;
-    int32_t to, frames;
-    int32_t startAfter;
-  } cases[] = {
-      {"halfway up", 100, 0, 5, 10, 50, 4, 50},
-      {"a third down, truncated toward zero", -7, 0, 1, 2, 0, 3, -4},
-      {"a total of 0 counts as 1", 10, 20, 1, 0, 0, 2, 20},
-      {"products past 32 bits", 2000000000, -2000000000, 3, 4, 0, 1, -1000000000},
-      {"at rest", 30, 0, 0, 9, 60, 0, 30},
-  };
-  for (const auto& c : cases) {
-    CountedChange<1> change{{c.target}, {c.start}, c.left, c.total};
-    change.Retarget({c.to}, c.frames);
-    EXPECT_EQ(change.start[0], c.startAfter) << c.name;
-    EXPECT_EQ(change.target[0], c.to) << c.name;
-    for (int32_t i = 0; i < c.frames; ++i) EXPECT_EQ(change.Step(), i == c.frames - 1) << c.name << " update " << i;
-    EXPECT_FALSE(change.Step()) << c.name;
-    EXPECT_EQ(change.Current(), c.to) << c.name;
-  }
-}
-
 }  // namespace
 
 namespace {

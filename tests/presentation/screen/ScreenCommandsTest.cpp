@@ -19,10 +19,10 @@ TEST_F(ScreenCommandsTest, ScreenColorTurnsPercentagesIntoChannels) {
   InterpreterWorld world({{SetLiteral(VARIABLE, 50), Line(151, {0, 20, VARIABLE, 100, 200}),
                            Line(151, {FLASH_BIT | 0 | (100 << 8) | (200 << 16), 9})}});
   ASSERT_EQ(world.Run(0), 1);
-  EXPECT_EQ(gSystem.toneTarget[0], -127);
-  EXPECT_EQ(gSystem.toneTarget[1], 0);
-  EXPECT_EQ(gSystem.toneTarget[2], 255);
-  EXPECT_EQ(gSystem.toneTotal, 21);
+  EXPECT_EQ(gSystem.tone.target[0], -127);
+  EXPECT_EQ(gSystem.tone.target[1], 0);
+  EXPECT_EQ(gSystem.tone.target[2], 255);
+  EXPECT_EQ(gSystem.tone.total, 21);
   EXPECT_EQ(gSystem.flashColor[0], 0);
   EXPECT_EQ(gSystem.flashColor[1], 255);
   EXPECT_EQ(gSystem.flashColor[2], 510);
@@ -52,7 +52,7 @@ TEST_F(ScreenCommandsTest, TheEffectCommandReachesItsTargets) {
   EXPECT_EQ(gSystem.filtersActive, 1);
   EXPECT_EQ(gSystem.filter1.target[1], 40);
   EXPECT_EQ(gSystem.filter1.total, 5);
-  EXPECT_EQ(gSystem.blur2.target, 6);
+  EXPECT_EQ(gSystem.blur2.target[0], 6);
   EXPECT_EQ(gSystem.blur2.total, 7);
   EXPECT_EQ(gScreenMask.created, 1);
   ASSERT_EQ(gScreenMask.operations.size(), 1u);

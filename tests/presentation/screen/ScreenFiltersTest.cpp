@@ -62,7 +62,7 @@ TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
   EXPECT_EQ(gSystem.filter1.start[0], 30 - 6 * 30 / 10);
   EXPECT_EQ(gSystem.filter1.start[1], 40 - 6 * 40 / 10);
   EXPECT_EQ(gSystem.filter1.start[2], 50 - 6 * 50 / 10);
-  EXPECT_EQ(gSystem.filter1.counter, 5);
+  EXPECT_EQ(gSystem.filter1.left, 5);
   EXPECT_EQ(gSystem.filter1.total, 5);
 
   // Off: every value 0, the filter screen kept; kind 0 only switches them on.
@@ -71,10 +71,10 @@ TEST_F(ScreenFiltersTest, AChangeStartsFromTheValuesOnScreen) {
   EXPECT_EQ(gSystem.filtersActive, 0);
   EXPECT_EQ(gSystem.filter1.target[2], 0);
   EXPECT_EQ(gScreenCaptureState.filterScreen, screen);
-  gSystem.blur2.target = 7;
+  gSystem.blur2.target[0] = 7;
   SetScreenFilter(gSystem, gScreenCaptureState, 0, 9, 9, 9, 9);
   EXPECT_EQ(gSystem.filtersActive, 1);
-  EXPECT_EQ(gSystem.blur2.target, 7);
+  EXPECT_EQ(gSystem.blur2.target[0], 7);
   EXPECT_EQ(gSystem.filter1.target[0], 0);
 }
 
@@ -107,9 +107,9 @@ TEST_F(ScreenFiltersTest, ABlurIsCappedWhileItChanges) {
   for (int i = 0; i < 9; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(FirstStage(), Blurred(16, 1600));
   // Counter 5 would be 1000: below the cap.
-  gSystem.blur1.counter = 5;
+  gSystem.blur1.left = 5;
   EXPECT_EQ(FirstStage(), Blurred(16, 1000));
-  gSystem.blur1.counter = 1;
+  gSystem.blur1.left = 1;
   UpdateScreenEffects(gSystem);
   EXPECT_EQ(FirstStage(), Blurred(16, 2000));
   EXPECT_NE(Blurred(16, 2000), Blurred(16, 1600));

@@ -16,13 +16,13 @@ std::array<int16_t, 3> Tone() { return {gSystem.toneCurrent[0], gSystem.toneCurr
 TEST_F(ToneAndFlashTest, AToneChangeShowsItsStartFirstAndItsTargetLast) {
   // Over 0 frames: one step at the start value, then the target, then idle.
   StartToneChange(gSystem, 100, -50, 0, 0);
-  EXPECT_EQ(gSystem.toneCounter, 1);
-  EXPECT_EQ(gSystem.toneTotal, 1);
+  EXPECT_EQ(gSystem.tone.left, 1);
+  EXPECT_EQ(gSystem.tone.total, 1);
   UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{0, 0, 0}));
   UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{100, -50, 0}));
-  EXPECT_EQ(gSystem.toneCounter, -1);
+  EXPECT_EQ(gSystem.tone.left, -1);
 
   // Over 10 frames from (100, -50, 0): counter and total 11; the sixth step shows
   // counter 6: target + 6 * (start - target) / 11, truncated toward zero.
@@ -31,38 +31,38 @@ TEST_F(ToneAndFlashTest, AToneChangeShowsItsStartFirstAndItsTargetLast) {
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{-255 + 6 * 355 / 11, 128 - 6 * 178 / 11, 60 - 6 * 60 / 11}));
   for (int i = 0; i < 6; ++i) UpdateScreenEffects(gSystem);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{-255, 128, 60}));
-  EXPECT_EQ(gSystem.toneCounter, -1);
+  EXPECT_EQ(gSystem.tone.left, -1);
 
   // Two ticks a frame: the counter falls by 2 and still ends on 0.
   gFrameTicks = 2;
   StartToneChange(gSystem, 0, 0, 0, 2);
   UpdateScreenEffects(gSystem);
-  EXPECT_EQ(gSystem.toneCounter, 1);
+  EXPECT_EQ(gSystem.tone.left, 1);
   UpdateScreenEffects(gSystem);
-  EXPECT_EQ(gSystem.toneCounter, 0);
+  EXPECT_EQ(gSystem.tone.left, 0);
   UpdateScreenEffects(gSystem);
-  EXPECT_EQ(gSystem.toneCounter, -1);
+  EXPECT_EQ(gSystem.tone.left, -1);
   EXPECT_EQ(Tone(), (std::array<int16_t, 3>{0, 0, 0}));
 }
 
 TEST_F(ToneAndFlashTest, FrameCountsAreClampedToTheSixteenBitCounters) {
   // Unclamped, 40000 + 1 wraps to a negative counter and the change never runs.
   StartToneChange(gSystem, 255, 0, 0, 40000);
-  EXPECT_EQ(gSystem.toneTotal, 32767);
+  EXPECT_EQ(gSystem.tone.total, 32767);
   UpdateScreenEffects(gSystem);
   UpdateScreenEffects(gSystem);
-  EXPECT_EQ(gSystem.toneCounter, 32765);
+  EXPECT_EQ(gSystem.tone.left, 32765);
   // Below 0 frames the change is immediate, never a division by a total of 0.
   StartToneChange(gSystem, -10, 0, 0, -1);
-  EXPECT_EQ(gSystem.toneTotal, 1);
+  EXPECT_EQ(gSystem.tone.total, 1);
   UpdateScreenEffects(gSystem);
   UpdateScreenEffects(gSystem);
   EXPECT_EQ(gSystem.toneCurrent[0], -10);
   // A damaged save's total of 0 does not divide by zero either.
-  gSystem.toneCounter = 3;
-  gSystem.toneTotal = 0;
+  gSystem.tone.left = 3;
+  gSystem.tone.total = 0;
   UpdateScreenEffects(gSystem);
-  EXPECT_EQ(gSystem.toneCounter, 2);
+  EXPECT_EQ(gSystem.tone.left, 2);
 
   StartScreenFlash(gSystem, 0, 0, 0, 100000);
   EXPECT_EQ(gSystem.flashTotal, 32767);

@@ -1,0 +1,65 @@
+#pragma once
+// Values that change smoothly over a number of frames: pictures, screen tone
+// and filters, the map zoom, a character's opacity.
+//
+// Vocabulary. A change takes a value from its start to its target. A picture's
+// main change (its shows, moves and erase) moves every pair on the picture's
+// one timer: a pair is drawn as target + (start - target) * timer / total. A
+// counted change counts updates of its own: `left` of its `total` are still
+// to run, and it is drawn as target - (target - start) * left / max(total, 1).
+// Integers multiply first, in 64 bits, and truncate toward zero.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Where an effect counter stands: target - (target - start) * left / max(total, 1).
+inline int32_t CountedEffectValue(int32_t target, int32_t start, int32_t left, int32_t total) {
+  return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
+}
+
+// The same, held to the 32-bit range: counters set straight from event
+// values (below 0, or past their total) reach beyond it.
+inline int32_t CountedValueHeld(int32_t target, int32_t start, int32_t left, int32_t total) {
+  const int64_t value = target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1);
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A value of the main change: where it heads and where it set out from.
+template <typename Value>
+struct ChangePair {
+  Value target{};
+  Value start{};
+
+  void Settle() { start = target; }
+};
+
+// A counted change: values that set out together and share one count, all
+// of one width (the width their save fields have).
+template <size_t N, typename Value = int32_t>
+struct CountedChange {
+  std::array<Value, N> target{};
+  std::array<Value, N> start{};
+  Value left = 0;
+  Value total = 0;
+
+  Value Current(size_t i = 0) const { return static_cast<Value>(CountedEffectValue(target[i], start[i], left, total)); }
+  Value CurrentHeld(size_t i = 0) const {
+    return static_cast<Value>(CountedValueHeld(target[i], start[i], left, total));
+  }
+  // Heads for new targets from the values drawn now, over frames updates.
+  void Retarget(const std::array<Value, N>& to, Value frames) {
+    for (size_t i = 0; i < N; ++i) {
+      start[i] = Current(i);
+      target[i] = to[i];
+    }
+    left = total = frames;
+  }
+  // One update; true when it ends the change.
+  bool Step() { return left > 0 && --left < 1; }
+  void Settle() { start = target; }
+  // No change runs and every target is value.
+  bool RestsAt(Value value) const {
+    return left < 1 && std::all_of(target.begin(), target.end(), [value](Value v) { return v == value; });
+  }
+};
