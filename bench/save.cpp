@@ -69,10 +69,10 @@ void MakeGame() {
   gPictures.pictures.resize(PICTURES);
   for (int32_t i = 0; i < PICTURES; ++i) {
     Game_Picture& picture = gPictures.pictures[static_cast<size_t>(i)];
-    picture.number = i;
-    picture.isStringPicture = 1;
-    picture.text.sourceText = "Picture " + std::to_string(i);
-    picture.x.target = i;
+    picture.saved.number = i;
+    picture.saved.isStringPicture = 1;
+    picture.saved.stringText = "Picture " + std::to_string(i);
+    picture.saved.x.target = i;
   }
   gPictures.RebuildIndex();
 }

@@ -71,7 +71,7 @@ void FillGameState(Game_CommandList& list) {
   gPictures.Reset(false);
   for (int32_t i = 0; i < 100; ++i) {
     Game_Picture picture;
-    picture.number = i * 3;
+    picture.saved.number = i * 3;
     gPictures.pictures.push_back(picture);
   }
   gPictureImageCache.entries.clear();

@@ -3,33 +3,33 @@
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
 
-Game_Picture::Game_Picture(const Game_Picture& other) : Game_PictureRecord(other) { CopyFrom(other); }
+Game_PictureLive::Game_PictureLive(const Game_PictureLive& other) : Game_PictureLiveFields(other) { CopyFrom(other); }
 
-Game_Picture::Game_Picture(Game_Picture&& other) noexcept : Game_PictureRecord(std::move(other)) {
+Game_PictureLive::Game_PictureLive(Game_PictureLive&& other) noexcept : Game_PictureLiveFields(std::move(other)) {
   other.filterCopyHandle = -1;
 }
 
-Game_Picture& Game_Picture::operator=(const Game_Picture& other) {
+Game_PictureLive& Game_PictureLive::operator=(const Game_PictureLive& other) {
   if (this == &other) return *this;
   DeleteFilterCopy();
-  Game_PictureRecord::operator=(other);
+  Game_PictureLiveFields::operator=(other);
   CopyFrom(other);
   return *this;
 }
 
-Game_Picture& Game_Picture::operator=(Game_Picture&& other) noexcept {
+Game_PictureLive& Game_PictureLive::operator=(Game_PictureLive&& other) noexcept {
   if (this == &other) return *this;
   DeleteFilterCopy();
-  Game_PictureRecord::operator=(std::move(other));
+  Game_PictureLiveFields::operator=(std::move(other));
   other.filterCopyHandle = -1;
   return *this;
 }
 
-Game_Picture::~Game_Picture() { DeleteFilterCopy(); }
+Game_PictureLive::~Game_PictureLive() { DeleteFilterCopy(); }
 
 // The filter copy and its cells stay with the original: the copy shows the
 // shared image underneath.
-void Game_Picture::CopyFrom(const Game_Picture& other) {
+void Game_PictureLive::CopyFrom(const Game_PictureLive& other) {
   if (other.filterCopyHandle == -1) return;
   imageHandle = other.unfilteredHandle;
   patternHandles = other.unfilteredPatterns;
@@ -38,14 +38,14 @@ void Game_Picture::CopyFrom(const Game_Picture& other) {
   unfilteredPatterns.clear();
 }
 
-void Game_Picture::DeleteFilterCopy() {
+void Game_PictureLive::DeleteFilterCopy() {
   if (filterCopyHandle == -1) return;
   for (const int32_t cell : patternHandles) PlatformDeleteImage(cell);
   PlatformDeleteImage(filterCopyHandle);
   filterCopyHandle = -1;
 }
 
-void Game_Picture::DropFilterCopy() {
+void Game_PictureLive::DropFilterCopy() {
   if (filterCopyHandle == -1) return;
   DeleteFilterCopy();
   imageHandle = unfilteredHandle;
@@ -55,19 +55,19 @@ void Game_Picture::DropFilterCopy() {
 }
 
 void Game_Picture::TickTimer() {
-  changeTimer -= gFrameTicks;
-  if (changeTimer < 0) changeTimer = -1;
+  saved.changeTimer -= gFrameTicks;
+  if (saved.changeTimer < 0) saved.changeTimer = -1;
 }
 
 int32_t Game_Picture::Interpolate(int32_t target, int32_t start) const {
-  const int64_t timer = changeTimer < 0 ? 0 : changeTimer;
-  const int64_t total = changeTotal < 1 ? 1 : changeTotal;
+  const int64_t timer = saved.changeTimer < 0 ? 0 : saved.changeTimer;
+  const int64_t total = saved.changeTotal < 1 ? 1 : saved.changeTotal;
   return static_cast<int32_t>(target + (static_cast<int64_t>(start) - target) * timer / total);
 }
 
 double Game_Picture::Interpolate(double target, double start) const {
-  const double timer = changeTimer < 0 ? 0 : changeTimer;
-  const double total = changeTotal < 1 ? 1 : changeTotal;
+  const double timer = saved.changeTimer < 0 ? 0 : saved.changeTimer;
+  const double total = saved.changeTotal < 1 ? 1 : saved.changeTotal;
   return target + (start - target) * timer / total;
 }
 

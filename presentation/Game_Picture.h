@@ -2,13 +2,15 @@
 // One numbered picture: an image file, a movie, a screen capture, a drawn
 // shape, a nine-part frame image or a string of text, placed on the screen and
 // changing smoothly over a number of frames. The record and its vocabulary
-// are in Game_PictureRecord.h; the draw is planned in Game_PicturePlan.cpp
-// and drawn in Game_PictureDraw.cpp.
+// are in Game_PictureRecord.h, the live images and the last draw's results
+// in Game_PictureLive.h; the draw is planned from the record alone in
+// Game_PicturePlan.cpp and drawn in Game_PictureDraw.cpp.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "presentation/Game_PictureLive.h"
 #include "presentation/Game_PictureRecord.h"
 
 class SaveStream;
@@ -54,20 +56,23 @@ struct PictureMoveParams {
   std::array<int32_t, 4> cornerY{};
 };
 
-class Game_Picture : public Game_PictureRecord {
+struct PictureDrawPlan;
+
+// A show's position after map following: the point, or the four corners.
+struct PictureShowPosition {
+  double x = 0, y = 0;
+  std::array<double, 4> cornerX{}, cornerY{};
+};
+
+// A picture's record and its live part side by side: the save writes the
+// record, copies copy both (the live part by its own rule for shared images).
+class Game_Picture {
  public:
-  Game_Picture() = default;
-  // A copy shares the image handles of the original but never owns its
-  // filter copy: it shows the unfiltered image until its filters are applied
-  // again. Moves hand the filter copy over.
-  Game_Picture(const Game_Picture& other);
-  Game_Picture(Game_Picture&& other) noexcept;
-  Game_Picture& operator=(const Game_Picture& other);
-  Game_Picture& operator=(Game_Picture&& other) noexcept;
-  ~Game_Picture();
+  Game_PictureRecord saved;
+  Game_PictureLive live;
 
   void TickTimer();
-  bool ChangeRuns() const { return changeTimer >= 1; }
+  bool ChangeRuns() const { return saved.changeTimer >= 1; }
 
   // The value drawn now of a pair.
   int32_t Interpolate(int32_t target, int32_t start) const;
@@ -86,9 +91,11 @@ class Game_Picture : public Game_PictureRecord {
   void Erase(int32_t frames, int32_t delay, int32_t colorCode);
   void Release();
   void Update();
-  // Mode 1 draws the picture as it stands this frame; mode 0 only stores
-  // the drawn rectangle and corners.
-  void Draw(int32_t mode);
+  // Draws the picture as it stands this frame.
+  void Draw();
+  // Works out the drawn rectangle and corners now, as a draw would, without
+  // drawing (the mouse test reads them).
+  void RefreshDrawnGeometry();
   // Starts a picture effect (codes of the effect command).
   void AddEffect(int32_t code, int32_t p1, int32_t p2, int32_t p3, int32_t frames);
   // One entry of imageFilters applied to the private filter copy.
@@ -104,8 +111,6 @@ class Game_Picture : public Game_PictureRecord {
 
   // Loads the file as an image of this picture alone, divided as asked.
   bool LoadUncachedImage(int32_t divisionX, int32_t divisionY, const std::string& fileName);
-  // Deletes the private filtered image and shows the shared one again.
-  void DropFilterCopy();
   // Every image filter off: the shared image and its cells shown again.
   void DropImageFilters();
 
@@ -113,11 +118,19 @@ class Game_Picture : public Game_PictureRecord {
   bool LoadState(SaveStream& stream, bool applyImages);
 
  private:
-  void CopyFrom(const Game_Picture& other);
-  void DeleteFilterCopy();
+  // The record as this frame's draw takes it, then the plan from it; false
+  // when the picture shows nothing. The drawn geometry is kept in the live part.
+  bool PlanDraw(PictureDrawPlan& plan);
+  void HoldStillForDraw();
+  void KeepDrawnGeometry(const PictureDrawPlan& plan);
 
   // Steps of the shows and moves.
   void QueueShow(const PictureShowParams& show, const std::string& source);
+  void ResetForShow(const PictureShowParams& show);
+  PictureShowPosition FollowMapPosition(const PictureShowParams& show);
+  bool TakeShowSource(const PictureShowParams& show, const std::string& source);
+  void PlaceForShow(const PictureShowParams& show, const PictureShowPosition& at);
+  void StartAsNewPicture(const PictureShowParams& show);
   void QueueMove(const PictureMoveParams& move, int32_t kind);
   bool DivisionAllowed(PictureShowParams& show);
   void FollowMap(const PictureShowParams& show, double* xs, double* ys, int count);

@@ -37,11 +37,11 @@ std::array<int32_t, 3> GradientColour(int32_t digits, int first) {
 // Nine cells: the corners at their own size, the edges and the centre
 // stretched (or tiled) between them.
 void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
-  const std::vector<int32_t>& cells = picture.patternHandles;
+  const std::vector<int32_t>& cells = picture.live.patternHandles;
   if (cells.size() < 9) return;
   const int32_t s = gScreenScale;
-  const int32_t c = picture.cellWidth.target;
-  const int32_t d = picture.cellHeight.target;
+  const int32_t c = picture.saved.cellWidth.target;
+  const int32_t d = picture.saved.cellHeight.target;
   const int32_t l = plan.left, r = plan.right, t = plan.top, b = plan.bottom;
   auto stretched = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     PlatformDrawImageStretched(x1 * s, y1 * s, x2 * s, y2 * s, cells[static_cast<size_t>(index)], 1);
@@ -50,7 +50,7 @@ void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
   stretched(2, r - c, t, r, t + d);
   stretched(6, l, b - d, l + c, b);
   stretched(8, r - c, b - d, r, b);
-  if (!picture.tiledFrame) {
+  if (!picture.saved.tiledFrame) {
     stretched(1, l + c, t, r - c, t + d);
     stretched(7, l + c, b - d, r - c, b);
     stretched(3, l, t + d, l + c, b - d);
@@ -78,25 +78,25 @@ void DrawShape(const Game_Picture& picture, const PictureDrawPlan& plan) {
   const uint32_t white = PlatformGetColor(255, 255, 255);
   const int32_t midX = (l + r) / 2;
   const int32_t midY = (t + b) / 2;
-  switch (picture.shapeKind) {
-    case PICTURE_SHAPE_SQUARE: PlatformDrawBox(l, t, r, b, white, picture.shapeFilled); return;
-    case PICTURE_SHAPE_LINE: PlatformDrawLine(l, t, r, b, white, picture.shapeFilled); return;
+  switch (picture.saved.shapeKind) {
+    case PICTURE_SHAPE_SQUARE: PlatformDrawBox(l, t, r, b, white, picture.saved.shapeFilled); return;
+    case PICTURE_SHAPE_LINE: PlatformDrawLine(l, t, r, b, white, picture.saved.shapeFilled); return;
     case PICTURE_SHAPE_CIRCLE:
-      PlatformDrawOval(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, picture.shapeFilled, 1);
+      PlatformDrawOval(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, picture.saved.shapeFilled, 1);
       return;
     case PICTURE_SHAPE_TRIANGLE:
-      switch (picture.shapeParam) {
-        case 1: PlatformDrawTriangle(l, t, r, t, midX, b, white, picture.shapeFilled); return;
-        case 2: PlatformDrawTriangle(r, t, r, b, l, midY, white, picture.shapeFilled); return;
-        case 3: PlatformDrawTriangle(l, t, l, b, r, midY, white, picture.shapeFilled); return;
-        case 4: PlatformDrawTriangle(l, b, r, b, midX, t, white, picture.shapeFilled); return;
+      switch (picture.saved.shapeParam) {
+        case 1: PlatformDrawTriangle(l, t, r, t, midX, b, white, picture.saved.shapeFilled); return;
+        case 2: PlatformDrawTriangle(r, t, r, b, l, midY, white, picture.saved.shapeFilled); return;
+        case 3: PlatformDrawTriangle(l, t, l, b, r, midY, white, picture.saved.shapeFilled); return;
+        case 4: PlatformDrawTriangle(l, b, r, b, midX, t, white, picture.saved.shapeFilled); return;
         default: return;
       }
     case PICTURE_SHAPE_GRADIENT_X:
     case PICTURE_SHAPE_GRADIENT_Y: {
-      const std::array<int32_t, 3> a = GradientColour(picture.shapeParam, 0);
-      const std::array<int32_t, 3> z = GradientColour(picture.shapeParam, 3);
-      const bool across = picture.shapeKind == PICTURE_SHAPE_GRADIENT_X;
+      const std::array<int32_t, 3> a = GradientColour(picture.saved.shapeParam, 0);
+      const std::array<int32_t, 3> z = GradientColour(picture.saved.shapeParam, 3);
+      const bool across = picture.saved.shapeKind == PICTURE_SHAPE_GRADIENT_X;
       const int32_t n = std::abs(across ? r - l : b - t) / std::max(s, 1);
       auto colourAt = [&](int32_t i) {
         return PlatformGetColor(a[0] - (a[0] - z[0]) * i / std::max(n, 1), a[1] - (a[1] - z[1]) * i / std::max(n, 1),
@@ -125,10 +125,10 @@ void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) 
   const int32_t s = gScreenScale;
   switch (plan.geometry) {
     case PictureGeometry::TEXT:
-      picture.text.originX = plan.originX;
-      picture.text.originY = plan.originY;
-      picture.text.Layout(true, plan.theta, plan.zoomX * plan.scalePercent / 10000,
-                          plan.zoomY * plan.scalePercent / 10000);
+      picture.live.text.originX = plan.originX;
+      picture.live.text.originY = plan.originY;
+      picture.live.text.Layout(true, plan.theta, plan.zoomX * plan.scalePercent / 10000,
+                               plan.zoomY * plan.scalePercent / 10000);
       return;
     case PictureGeometry::IMAGE:
       PlatformDrawImageStretched(plan.left * s, plan.top * s, plan.right * s, plan.bottom * s, cell, 1);
@@ -143,12 +143,12 @@ void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) 
       const float scaleY = static_cast<float>(plan.zoomY * 0.01 * s * plan.scalePercent / 100);
       int32_t x = plan.pointX * s;
       int32_t y = plan.pointY * s;
-      if (picture.anchor == 5 || picture.anchor == 6) {
-        x += static_cast<int32_t>(-picture.cellWidth.target * scaleX * 0.5);
-        y += static_cast<int32_t>(picture.cellHeight.target * scaleY * 0.5);
+      if (picture.saved.anchor == 5 || picture.saved.anchor == 6) {
+        x += static_cast<int32_t>(-picture.saved.cellWidth.target * scaleX * 0.5);
+        y += static_cast<int32_t>(picture.saved.cellHeight.target * scaleY * 0.5);
       }
-      PlatformDrawImageRotated(x, y, picture.cellWidth.target / 2, picture.cellHeight.target / 2, scaleX, scaleY,
-                               static_cast<float>(plan.theta), cell, 1);
+      PlatformDrawImageRotated(x, y, picture.saved.cellWidth.target / 2, picture.saved.cellHeight.target / 2, scaleX,
+                               scaleY, static_cast<float>(plan.theta), cell, 1);
       return;
     }
     case PictureGeometry::FOUR_CORNER:
@@ -157,7 +157,7 @@ void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) 
                             1);
       return;
     case PictureGeometry::FRAME_SHAPE:
-      if (picture.shapeKind >= 0) {
+      if (picture.saved.shapeKind >= 0) {
         DrawShape(picture, plan);
       } else {
         DrawFrame(picture, plan);
@@ -179,32 +179,83 @@ int32_t PictureKitBlendMode(int32_t blend) {
   }
 }
 
-void Game_Picture::Draw(int32_t mode) {
+// The picture stands still while it fades, and a change of no frames counts
+// as one; the record keeps both.
+void Game_Picture::HoldStillForDraw() {
+  if (saved.changeTotal < 1) saved.changeTotal = 1;
+  if (!saved.erasing) return;
+  saved.x.Settle();
+  saved.y.Settle();
+  saved.zoomX.Settle();
+  saved.zoomY.Settle();
+  saved.angle.Settle();
+  saved.cornerX.Settle();
+  saved.cornerY.Settle();
+}
+
+// The drawn rectangle (for four corners their bounds, and the corners), for
+// the mouse test and the four-corner show; the wrap of a picture that
+// follows the map, for its reported position.
+void Game_Picture::KeepDrawnGeometry(const PictureDrawPlan& plan) {
+  if (saved.followsMap) {
+    live.wrapOffsetX = plan.wrapOffsetX;
+    live.wrapOffsetY = plan.wrapOffsetY;
+  }
+  if (plan.geometry != PictureGeometry::FOUR_CORNER) {
+    live.drawnLeft = plan.left;
+    live.drawnRight = plan.right;
+    live.drawnTop = plan.top;
+    live.drawnBottom = plan.bottom;
+    return;
+  }
+  live.drawnLeft = *std::min_element(plan.cornerX.begin(), plan.cornerX.end());
+  live.drawnRight = *std::max_element(plan.cornerX.begin(), plan.cornerX.end());
+  live.drawnTop = *std::min_element(plan.cornerY.begin(), plan.cornerY.end());
+  live.drawnBottom = *std::max_element(plan.cornerY.begin(), plan.cornerY.end());
+  for (int i = 0; i < 4; ++i) {
+    live.drawnCornerX[i] = plan.cornerX[i];
+    live.drawnCornerY[i] = plan.cornerY[i];
+  }
+}
+
+bool Game_Picture::PlanDraw(PictureDrawPlan& plan) {
+  if (saved.erased || saved.notReady) return false;
+  HoldStillForDraw();
+  if (!PlanPictureDraw(saved, live.patternHandles.size(), plan)) return false;
+  KeepDrawnGeometry(plan);
+  return true;
+}
+
+void Game_Picture::RefreshDrawnGeometry() {
   PictureDrawPlan plan;
-  if (!PlanPictureDraw(*this, plan)) return;
-  if (!isStringPicture && plan.pattern < 1) return;
+  PlanDraw(plan);
+}
+
+void Game_Picture::Draw() {
+  PictureDrawPlan plan;
+  if (!PlanDraw(plan)) return;
+  if (!saved.isStringPicture && plan.pattern < 1) return;
   if (plan.opacity < 1) return;
   if (plan.geometry == PictureGeometry::IMAGE && Culled(plan)) return;
-  if (mode == 0) return;
 
   int32_t cell = 0;
-  if (!isStringPicture && shapeKind < 0 && !isFramePicture) {
+  if (!saved.isStringPicture && saved.shapeKind < 0 && !saved.isFramePicture) {
     const size_t index = static_cast<size_t>(plan.pattern) - 1;
-    cell = index < patternHandles.size() ? patternHandles[index] : imageHandle;
+    cell = index < live.patternHandles.size() ? live.patternHandles[index] : live.imageHandle;
     if (cell <= 0) return;
-    if (cutActive) cell = PlatformDeriveImage(cutX, cutY, cutWidth, cutHeight, cell);
+    if (saved.cutActive) cell = PlatformDeriveImage(saved.cutX, saved.cutY, saved.cutWidth, saved.cutHeight, cell);
   }
 
-  gScreenMask.SetUse(useMask);
-  if (pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
-  const int64_t t = std::max(changeTimer, 0);
+  gScreenMask.SetUse(saved.useMask);
+  if (saved.pixelExact == 1) PlatformSetDrawMode(DRAW_MODE_NEAREST);
+  const int64_t t = std::max(saved.changeTimer, 0);
   const int32_t alpha =
-      erasing ? static_cast<int32_t>(t * plan.opacityTarget / std::max(changeTotal, 1)) : plan.opacity;
-  PlatformSetBlendMode(PictureKitBlendMode(blend.target), alpha);
+      saved.erasing ? static_cast<int32_t>(t * plan.opacityTarget / std::max(saved.changeTotal, 1)) : plan.opacity;
+  PlatformSetBlendMode(PictureKitBlendMode(saved.blend.target), alpha);
   int32_t bright[3];
   for (int c = 0; c < 3; ++c) {
     bright[c] = std::min(plan.colorOffset[c] + 255 + plan.effectOffset[c], 255);
-    if (number < 0 && GameDataVersion() >= DATA_VERSION_3_06 && gSystem.toneCurrent[c] < 1) {
+    if (saved.number < 0 && GameDataVersion() >= DATA_VERSION_3_06 && gSystem.toneCurrent[c] < 1) {
       bright[c] = bright[c] * (255 + gSystem.toneCurrent[c]) / 255;
     }
   }
@@ -213,7 +264,8 @@ void Game_Picture::Draw(int32_t mode) {
 
   bool brighter = false;
   for (int c = 0; c < 3; ++c) {
-    brighter = brighter || color.target[c] + plan.effectOffset[c] > 0 || color.start[c] + plan.effectOffset[c] > 0;
+    brighter =
+        brighter || saved.color.target[c] + plan.effectOffset[c] > 0 || saved.color.start[c] + plan.effectOffset[c] > 0;
   }
   if (brighter) {
     PlatformSetDrawBright(std::max(plan.colorOffset[0] + plan.effectOffset[0], 0),
@@ -223,10 +275,10 @@ void Game_Picture::Draw(int32_t mode) {
     DrawKind(*this, plan, cell);
   }
 
-  if (cutActive && cell > 0) PlatformDeleteImage(cell);
+  if (saved.cutActive && cell > 0) PlatformDeleteImage(cell);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
   PlatformSetDrawBright(255, 255, 255);
-  if (pixelExact == 1) PlatformSetDrawMode(gDrawMode);
+  if (saved.pixelExact == 1) PlatformSetDrawMode(gDrawMode);
   // What is drawn after a masked picture (windows among it) is not masked.
-  if (useMask == 1) gScreenMask.SetUse(0);
+  if (saved.useMask == 1) gScreenMask.SetUse(0);
 }

@@ -50,13 +50,13 @@ int32_t PackEffectColour(int32_t r, int32_t g, int32_t b) {
   return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
-void StartFlash(Game_Picture& picture, const EffectArgs& a) { picture.effects.flash.Start(a.colour, a.frames); }
+void StartFlash(Game_Picture& picture, const EffectArgs& a) { picture.saved.effects.flash.Start(a.colour, a.frames); }
 
-void StartPulse(Game_Picture& picture, const EffectArgs& a) { picture.effects.pulse.Start(a.colour, a.frames); }
+void StartPulse(Game_Picture& picture, const EffectArgs& a) { picture.saved.effects.pulse.Start(a.colour, a.frames); }
 
 // The tint heads for its new colour from the one drawn now, channel by channel.
 void StartTint(Game_Picture& picture, const EffectArgs& a) {
-  CountedChange<1>& tint = picture.effects.tint;
+  CountedChange<1>& tint = picture.saved.effects.tint;
   int32_t channels[3];
   for (int c = 0; c < 3; ++c) {
     const int shift = 8 * (2 - c);
@@ -69,10 +69,12 @@ void StartTint(Game_Picture& picture, const EffectArgs& a) {
   tint.total = tint.left = a.frames;
 }
 
-void StartShift(Game_Picture& picture, const EffectArgs& a) { picture.effects.shift.Retarget({a.p1, a.p2}, a.frames); }
+void StartShift(Game_Picture& picture, const EffectArgs& a) {
+  picture.saved.effects.shift.Retarget({a.p1, a.p2}, a.frames);
+}
 
 void StartShake(Game_Picture& picture, const EffectArgs& a) {
-  PictureShake& shake = picture.effects.shake;
+  PictureShake& shake = picture.saved.effects.shake;
   shake.x = a.p1;
   shake.y = a.p2;
   shake.count = a.p3;
@@ -82,7 +84,7 @@ void StartShake(Game_Picture& picture, const EffectArgs& a) {
 
 // A scale that stands at 100 % starts its centre at the new centre.
 void StartScale(Game_Picture& picture, const EffectArgs& a) {
-  CountedChange<3>& scale = picture.effects.scale;
+  CountedChange<3>& scale = picture.saved.effects.scale;
   const bool atRest = scale.Current(PICTURE_SCALE_PERCENT) == 100;
   scale.Retarget({a.p1, a.p2, a.p3}, a.frames);
   if (atRest) {
@@ -92,63 +94,65 @@ void StartScale(Game_Picture& picture, const EffectArgs& a) {
 }
 
 void StartBlink(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.blink = {a.colour, a.frames, 0, a.code == EFFECT_BLINK_V ? 0 : 1};
+  picture.saved.effects.blink = {a.colour, a.frames, 0, a.code == EFFECT_BLINK_V ? 0 : 1};
 }
 
 void StartBeat(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.beat = {a.p1, a.p2, 2 * a.frames, a.frames, a.p3};
+  picture.saved.effects.beat = {a.p1, a.p2, 2 * a.frames, a.frames, a.p3};
 }
 
 void StartAnimation(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.animation = {a.p1, a.p2, a.frames, a.frames, a.code - EFFECT_ANIMATE_ONCE, a.p1};
+  picture.saved.effects.animation = {a.p1, a.p2, a.frames, a.frames, a.code - EFFECT_ANIMATE_ONCE, a.p1};
 }
 
-void StartPivot(Game_Picture& picture, const EffectArgs& a) { picture.effects.pivot.Retarget({a.p1, a.p2}, a.frames); }
+void StartPivot(Game_Picture& picture, const EffectArgs& a) {
+  picture.saved.effects.pivot.Retarget({a.p1, a.p2}, a.frames);
+}
 
 void StartExtraZoom(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.extraZoom.Retarget({a.p1, a.p2}, a.frames);
+  picture.saved.effects.extraZoom.Retarget({a.p1, a.p2}, a.frames);
 }
 
 void StartExtraAngle(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.extraAngle.Retarget({a.p1}, a.frames);
+  picture.saved.effects.extraAngle.Retarget({a.p1}, a.frames);
 }
 
 void StartExtraOpacity(Game_Picture& picture, const EffectArgs& a) {
-  picture.effects.extraOpacity.Retarget({a.p1}, a.frames);
+  picture.saved.effects.extraOpacity.Retarget({a.p1}, a.frames);
 }
 
 void SetMovieSpeed(Game_Picture& picture, const EffectArgs& a) {
   if (a.p1 > 0) {
-    PlatformSetMovieSpeed(picture.imageHandle, a.p1 * 0.01);
-    PlatformPlayMovie(picture.imageHandle, 1, 0);
-    picture.movieSpeed = a.p1;
-    picture.moviePlaying = 1;
+    PlatformSetMovieSpeed(picture.live.imageHandle, a.p1 * 0.01);
+    PlatformPlayMovie(picture.live.imageHandle, 1, 0);
+    picture.saved.movieSpeed = a.p1;
+    picture.saved.moviePlaying = 1;
   } else {
-    PlatformPauseMovie(picture.imageHandle);
-    picture.movieSpeed = 0;
-    picture.moviePlaying = 0;
+    PlatformPauseMovie(picture.live.imageHandle);
+    picture.saved.movieSpeed = 0;
+    picture.saved.moviePlaying = 0;
   }
 }
 
 void SeekMovie(Game_Picture& picture, const EffectArgs& a) {
-  PlatformSeekMovie(picture.imageHandle, a.p1);
-  picture.moviePosition = a.p1;
+  PlatformSeekMovie(picture.live.imageHandle, a.p1);
+  picture.saved.moviePosition = a.p1;
 }
 
 void SetMovieVolume(Game_Picture& picture, const EffectArgs& a) {
-  PlatformSetMovieVolume(picture.imageHandle,
+  PlatformSetMovieVolume(picture.live.imageHandle,
                          MovieVolumeScale(static_cast<int32_t>(int64_t{a.p1} * gSystem.bgmVolumePercent / 100)));
-  picture.movieVolume = a.p1;
+  picture.saved.movieVolume = a.p1;
 }
 
 // Filter kinds count from the first filter code.
 void AddImageFilter(Game_Picture& picture, const EffectArgs& a) {
-  if (picture.isStringPicture || picture.shapeKind >= 0 || picture.isMovie) return;
-  picture.imageFilters.push_back({a.code - EFFECT_FILTER_HSB_RELATIVE, a.p1, a.p2, a.p3, a.frames});
-  picture.ApplyImageFilter(picture.imageFilters.back());
+  if (picture.saved.isStringPicture || picture.saved.shapeKind >= 0 || picture.live.isMovie) return;
+  picture.saved.imageFilters.push_back({a.code - EFFECT_FILTER_HSB_RELATIVE, a.p1, a.p2, a.p3, a.frames});
+  picture.ApplyImageFilter(picture.saved.imageFilters.back());
 }
 
-void TurnEffectsOff(Game_Picture& picture, const EffectArgs&) { picture.effects = PictureEffects(); }
+void TurnEffectsOff(Game_Picture& picture, const EffectArgs&) { picture.saved.effects = PictureEffects(); }
 
 void DropImageFilters(Game_Picture& picture, const EffectArgs&) { picture.DropImageFilters(); }
 

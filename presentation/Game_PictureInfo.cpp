@@ -51,18 +51,18 @@ int32_t MovieLength(int32_t handle) {
 }  // namespace
 
 bool Game_Picture::MouseOver() {
-  Draw(0);
+  RefreshDrawnGeometry();
   // The extra angle is read here in 64 bits, unclipped.
-  const CountedChange<1>& extra = effects.extraAngle;
+  const CountedChange<1>& extra = saved.effects.extraAngle;
   const int64_t extraAngle = extra.target[0] - (static_cast<int64_t>(extra.target[0]) - extra.start[0]) * extra.left /
                                                    std::max(extra.total, 1);
-  const double theta = Interpolate(angle) * PICTURE_PI / 1800 + extraAngle * PICTURE_PI / 1800;
+  const double theta = Interpolate(saved.angle) * PICTURE_PI / 1800 + extraAngle * PICTURE_PI / 1800;
   const Point mouse{static_cast<double>(gInputState.mouseX), static_cast<double>(gInputState.mouseY)};
-  const bool frameOrShape = isFramePicture || shapeKind >= 0;
-  if (GameDataVersion() >= DATA_VERSION_2_30 && !frameOrShape && (fourCornerMode || theta != 0)) {
-    if (fourCornerMode) {
+  const bool frameOrShape = saved.isFramePicture || saved.shapeKind >= 0;
+  if (GameDataVersion() >= DATA_VERSION_2_30 && !frameOrShape && (saved.fourCornerMode || theta != 0)) {
+    if (saved.fourCornerMode) {
       Point c[4];
-      for (int i = 0; i < 4; ++i) c[i] = {drawnCornerX[i], drawnCornerY[i]};
+      for (int i = 0; i < 4; ++i) c[i] = {live.drawnCornerX[i], live.drawnCornerY[i]};
       const int triangles[4][3] = {{0, 2, 3}, {0, 1, 2}, {1, 2, 3}, {3, 0, 1}};
       double best = 0;
       for (const auto& tri : triangles) {
@@ -71,12 +71,14 @@ bool Game_Picture::MouseOver() {
       }
       return best > ANGLE_SUM_LIMIT;
     }
-    const double cx = static_cast<int32_t>((drawnLeft + drawnRight) / 2);
-    const double cy = static_cast<int32_t>((drawnTop + drawnBottom) / 2);
+    const double cx = static_cast<int32_t>((live.drawnLeft + live.drawnRight) / 2);
+    const double cy = static_cast<int32_t>((live.drawnTop + live.drawnBottom) / 2);
     const double s = std::sin(theta);
     const double c = std::cos(theta);
-    const Point box[4] = {
-        {drawnLeft, drawnTop}, {drawnRight, drawnTop}, {drawnRight, drawnBottom}, {drawnLeft, drawnBottom}};
+    const Point box[4] = {{live.drawnLeft, live.drawnTop},
+                          {live.drawnRight, live.drawnTop},
+                          {live.drawnRight, live.drawnBottom},
+                          {live.drawnLeft, live.drawnBottom}};
     Point turned[4];
     for (int i = 0; i < 4; ++i) {
       const double dx = box[i].x - cx;
@@ -85,61 +87,64 @@ bool Game_Picture::MouseOver() {
     }
     return AngleSum(mouse, turned, 4) > ANGLE_SUM_LIMIT;
   }
-  double left = drawnLeft, right = drawnRight, top = drawnTop, bottom = drawnBottom;
-  if (fourCornerMode) {
-    left = right = std::trunc(drawnCornerX[0]);
-    top = bottom = std::trunc(drawnCornerY[0]);
+  double left = live.drawnLeft, right = live.drawnRight, top = live.drawnTop, bottom = live.drawnBottom;
+  if (saved.fourCornerMode) {
+    left = right = std::trunc(live.drawnCornerX[0]);
+    top = bottom = std::trunc(live.drawnCornerY[0]);
     for (int i = 1; i < 4; ++i) {
-      left = std::min(left, std::trunc(drawnCornerX[i]));
-      right = std::max(right, std::trunc(drawnCornerX[i]));
-      top = std::min(top, std::trunc(drawnCornerY[i]));
-      bottom = std::max(bottom, std::trunc(drawnCornerY[i]));
+      left = std::min(left, std::trunc(live.drawnCornerX[i]));
+      right = std::max(right, std::trunc(live.drawnCornerX[i]));
+      top = std::min(top, std::trunc(live.drawnCornerY[i]));
+      bottom = std::max(bottom, std::trunc(live.drawnCornerY[i]));
     }
   }
   return mouse.x >= left && mouse.x <= right && mouse.y >= top && mouse.y <= bottom;
 }
 
 int32_t Game_Picture::GetInfo(int32_t kind) {
-  const int32_t sx = followsMap ? PictureMapScrollX() : 0;
-  const int32_t sy = followsMap ? PictureMapScrollY() : 0;
-  const bool frameOrShape = isFramePicture || shapeKind >= 0;
+  const int32_t sx = saved.followsMap ? PictureMapScrollX() : 0;
+  const int32_t sy = saved.followsMap ? PictureMapScrollY() : 0;
+  const bool frameOrShape = saved.isFramePicture || saved.shapeKind >= 0;
   auto cornerValue = [&](int corner, bool vertical) -> int32_t {
-    if (!fourCornerMode) return -1;
+    if (!saved.fourCornerMode) return -1;
     const size_t i = static_cast<size_t>(corner);
-    return vertical ? static_cast<int32_t>(Interpolate(cornerY.target[i], cornerY.start[i]) - sy)
-                    : static_cast<int32_t>(Interpolate(cornerX.target[i], cornerX.start[i]) - sx);
+    return vertical ? static_cast<int32_t>(Interpolate(saved.cornerY.target[i], saved.cornerY.start[i]) - sy)
+                    : static_cast<int32_t>(Interpolate(saved.cornerX.target[i], saved.cornerX.start[i]) - sx);
   };
   auto position = [&](bool vertical) -> int32_t {
-    const int32_t wrap = vertical ? wrapOffsetY : wrapOffsetX;
+    const int32_t wrap = vertical ? live.wrapOffsetY : live.wrapOffsetX;
     const int32_t scroll = vertical ? sy : sx;
-    if (fourCornerMode) {
+    if (saved.fourCornerMode) {
       int32_t sum = 0;
       for (size_t i = 0; i < 4; ++i) {
-        sum = static_cast<int32_t>((vertical ? Interpolate(cornerY.target[i], cornerY.start[i])
-                                             : Interpolate(cornerX.target[i], cornerX.start[i])) +
+        sum = static_cast<int32_t>((vertical ? Interpolate(saved.cornerY.target[i], saved.cornerY.start[i])
+                                             : Interpolate(saved.cornerX.target[i], saved.cornerX.start[i])) +
                                    sum);
       }
       return sum / 4 + wrap - scroll;
     }
-    return static_cast<int32_t>((vertical ? Interpolate(y) : Interpolate(x)) - scroll + wrap);
+    return static_cast<int32_t>((vertical ? Interpolate(saved.y) : Interpolate(saved.x)) - scroll + wrap);
   };
   switch (kind) {
     case 0: return position(false);
     case 1: return position(true);
-    case 2: return frameOrShape ? static_cast<int32_t>(divisionX * zoomX.target / 100.0) : cellWidth.target;
-    case 3: return frameOrShape ? static_cast<int32_t>(divisionY * zoomY.target / 100.0) : cellHeight.target;
-    case 4: return pattern.target;
-    case 5: return Interpolate(opacity);
-    case 6: return Interpolate(angle);
+    case 2:
+      return frameOrShape ? static_cast<int32_t>(saved.divisionX * saved.zoomX.target / 100.0) : saved.cellWidth.target;
+    case 3:
+      return frameOrShape ? static_cast<int32_t>(saved.divisionY * saved.zoomY.target / 100.0)
+                          : saved.cellHeight.target;
+    case 4: return saved.pattern.target;
+    case 5: return Interpolate(saved.opacity);
+    case 6: return Interpolate(saved.angle);
     case 7: {
-      const double drawnZoomX = Interpolate(zoomX);
-      return static_cast<int32_t>(drawnZoomX != 100.0 ? drawnZoomX : Interpolate(zoomY));
+      const double drawnZoomX = Interpolate(saved.zoomX);
+      return static_cast<int32_t>(drawnZoomX != 100.0 ? drawnZoomX : Interpolate(saved.zoomY));
     }
-    case 8: return erased ? 0 : (MouseOver() ? 1 : 0);
-    case 9: return !erased && (!erasing || changeTimer > 0) ? 1 : 0;
-    case 10: return isStringPicture ? (text.IsFullyTypedNextFrame() ? 1 : 0) : -1;
-    case 11: return static_cast<int32_t>(Interpolate(zoomX));
-    case 12: return static_cast<int32_t>(Interpolate(zoomY));
+    case 8: return saved.erased ? 0 : (MouseOver() ? 1 : 0);
+    case 9: return !saved.erased && (!saved.erasing || saved.changeTimer > 0) ? 1 : 0;
+    case 10: return saved.isStringPicture ? (live.text.IsFullyTypedNextFrame() ? 1 : 0) : -1;
+    case 11: return static_cast<int32_t>(Interpolate(saved.zoomX));
+    case 12: return static_cast<int32_t>(Interpolate(saved.zoomY));
     case 13:
     case 14:
     case 15:
@@ -149,11 +154,11 @@ int32_t Game_Picture::GetInfo(int32_t kind) {
     case 19:
     case 20: return cornerValue((kind - 13) / 2, (kind - 13) % 2 == 1);
     case 21: {
-      const int32_t length = MovieLength(imageHandle);
-      const int32_t at = PlatformGetMovieTime(imageHandle);
-      return moviePlaying == 0 && length > 0 && length - at <= MOVIE_END_SLACK_MS ? length : at;
+      const int32_t length = MovieLength(live.imageHandle);
+      const int32_t at = PlatformGetMovieTime(live.imageHandle);
+      return saved.moviePlaying == 0 && length > 0 && length - at <= MOVIE_END_SLACK_MS ? length : at;
     }
-    case 22: return MovieLength(imageHandle);
+    case 22: return MovieLength(live.imageHandle);
     default: return -1;
   }
 }
@@ -168,10 +173,10 @@ std::string PictureWatchLine(int32_t number, const std::string& word) {
 }
 
 std::string Game_Picture::FormatWatchLine(int32_t kind) const {
-  if (gDebugWindowOpen < 1 || gPictureWatchSet.empty() || !gPictureWatchSet.contains(number)) return {};
+  if (gDebugWindowOpen < 1 || gPictureWatchSet.empty() || !gPictureWatchSet.contains(saved.number)) return {};
   static constexpr const char16_t* WORDS[] = {u"New", u"Move", u"Delete"};
   std::string word = MessageCatalogue::Translate(WORDS[std::clamp(kind, 0, 2)]);
   word += "/";
   word += MessageCatalogue::Translate(u"D");
-  return PictureWatchLine(number, word);
+  return PictureWatchLine(saved.number, word);
 }

@@ -1,14 +1,13 @@
 // The planning half of a picture's draw, as its list of steps: the change
 // interpolated, the picture's own effects applied, its geometry worked out by
 // kind, followed to the map and wrapped round a looping map, then scaled and
-// shifted. Draw(0) stops there, having stored the drawn rectangle for the
-// mouse test.
+// shifted. It reads the record and writes only the plan.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/Globals.h"
-#include "presentation/Game_Picture.h"
+#include "presentation/Game_PictureRecord.h"
 #include "presentation/PictureAnchor.h"
 #include "presentation/PictureDrawPlan.h"
 #include "presentation/PictureMapLink.h"
@@ -68,19 +67,6 @@ struct PlannedBox {
   double left, top;
 };
 
-// The picture stands still while it fades.
-void HoldStillWhileErasing(Game_Picture& picture) {
-  if (picture.changeTotal < 1) picture.changeTotal = 1;
-  if (!picture.erasing) return;
-  picture.x.Settle();
-  picture.y.Settle();
-  picture.zoomX.Settle();
-  picture.zoomY.Settle();
-  picture.angle.Settle();
-  picture.cornerX.Settle();
-  picture.cornerY.Settle();
-}
-
 // The colour offsets of the flash, the pulse, the tint and the blink, added
 // up per channel with a truncation after each.
 std::array<int32_t, 3> EffectColorOffsets(const PictureEffects& effects) {
@@ -116,7 +102,7 @@ std::array<int32_t, 3> EffectColorOffsets(const PictureEffects& effects) {
   return e;
 }
 
-void PlanColors(const Game_Picture& picture, const PlanClock& clock, PictureDrawPlan& plan) {
+void PlanColors(const Game_PictureRecord& picture, const PlanClock& clock, PictureDrawPlan& plan) {
   plan.effectOffset = EffectColorOffsets(picture.effects);
   for (int c = 0; c < 3; ++c) plan.colorOffset[c] = clock.At(picture.color.target[c], picture.color.start[c]);
 }
@@ -152,7 +138,7 @@ void PlanScale(const PictureEffects& effects, PictureDrawPlan& plan) {
 
 // The drawn pairs after the extra zoom, the beat and the extra angle and
 // opacity, then their values now.
-void PlanZoomAngleOpacity(const Game_Picture& picture, const PlanClock& clock, PictureDrawPlan& plan) {
+void PlanZoomAngleOpacity(const Game_PictureRecord& picture, const PlanClock& clock, PictureDrawPlan& plan) {
   const PictureEffects& effects = picture.effects;
   plan.zoomXTarget = picture.zoomX.target;
   plan.zoomXStart = picture.zoomX.start;
@@ -196,7 +182,7 @@ void PlanZoomAngleOpacity(const Game_Picture& picture, const PlanClock& clock, P
 }
 
 // The pivot turns with the picture and scales with its zoom.
-PlannedPositions PivotedPositions(const Game_Picture& picture, const PictureDrawPlan& plan) {
+PlannedPositions PivotedPositions(const Game_PictureRecord& picture, const PictureDrawPlan& plan) {
   PlannedPositions at{picture.x, picture.y, picture.cornerX, picture.cornerY};
   if (!picture.effects.pivotActive) return at;
   const double px = picture.effects.pivot.Current(0);
@@ -212,9 +198,9 @@ PlannedPositions PivotedPositions(const Game_Picture& picture, const PictureDraw
   return at;
 }
 
-bool ShapeOrFrame(const Game_Picture& picture) { return picture.isFramePicture || picture.shapeKind >= 0; }
+bool ShapeOrFrame(const Game_PictureRecord& picture) { return picture.isFramePicture || picture.shapeKind >= 0; }
 
-PictureGeometry GeometryOf(const Game_Picture& picture, const PictureDrawPlan& plan) {
+PictureGeometry GeometryOf(const Game_PictureRecord& picture, const PictureDrawPlan& plan) {
   const bool turned = plan.angleTarget != plan.angleStart || plan.angleTarget % 3600 != 0;
   if (picture.isStringPicture) return PictureGeometry::TEXT;
   if (picture.fourCornerMode) return PictureGeometry::FOUR_CORNER;
@@ -225,7 +211,7 @@ PictureGeometry GeometryOf(const Game_Picture& picture, const PictureDrawPlan& p
 
 // The target box, the start box, and the left and top edges interpolated;
 // shapes and frames are their division in size.
-PlannedBox PlanBox(const Game_Picture& picture, const PlannedPositions& at, const PlanClock& clock,
+PlannedBox PlanBox(const Game_PictureRecord& picture, const PlannedPositions& at, const PlanClock& clock,
                    PictureDrawPlan& plan, Coordinates& moved) {
   const bool shapeOrFrame = ShapeOrFrame(picture);
   PlannedBox box{};
@@ -249,7 +235,7 @@ PlannedBox PlanBox(const Game_Picture& picture, const PlannedPositions& at, cons
 }
 
 // Images and texts: the zoomed cell from the box's corner, in floats.
-void PlanCellBox(const Game_Picture& picture, PictureDrawPlan& plan) {
+void PlanCellBox(const Game_PictureRecord& picture, PictureDrawPlan& plan) {
   const float zx = static_cast<float>(plan.zoomX);
   const float zy = static_cast<float>(plan.zoomY);
   plan.right =
@@ -260,7 +246,7 @@ void PlanCellBox(const Game_Picture& picture, PictureDrawPlan& plan) {
 
 // The cell turns about the centre of its unturned box (anchors 5 and 6:
 // about the box's right edge and top edge).
-void PlanTurnedPoint(const Game_Picture& picture, const PlannedPositions& at, const PlannedBox& box,
+void PlanTurnedPoint(const Game_PictureRecord& picture, const PlannedPositions& at, const PlannedBox& box,
                      const PlanClock& clock, PictureDrawPlan& plan, Coordinates& moved) {
   auto point = [](double x, double y, int32_t a, double w, double h, double* px, double* py) {
     const double left = x - AnchorOffsetX(a, w);
@@ -286,7 +272,7 @@ void PlanTurnedPoint(const Game_Picture& picture, const PlannedPositions& at, co
 }
 
 // A text's origin: its box's top-left corner turned about the box's centre.
-void PlanTextOrigin(const Game_Picture& picture, const PlannedBox& box, PictureDrawPlan& plan) {
+void PlanTextOrigin(const Game_PictureRecord& picture, const PlannedBox& box, PictureDrawPlan& plan) {
   const double w = picture.cellWidth.target * plan.zoomX / 100;
   const double h = picture.cellHeight.target * plan.zoomY / 100;
   const double cx = box.left + w / 2;
@@ -299,7 +285,7 @@ void PlanTextOrigin(const Game_Picture& picture, const PlannedBox& box, PictureD
 
 // An edge at the anchor follows the position in whole pixels; the other one
 // is the zoomed division from the box.
-void PlanFrameShapeBox(const Game_Picture& picture, const PlannedPositions& at, const PlannedBox& box,
+void PlanFrameShapeBox(const Game_PictureRecord& picture, const PlannedPositions& at, const PlannedBox& box,
                        const PlanClock& clock, PictureDrawPlan& plan) {
   const int32_t anchor = picture.anchor;
   const int32_t xTi = static_cast<int32_t>(at.x.target), xSi = static_cast<int32_t>(at.x.start);
@@ -349,7 +335,7 @@ void PlanCorners(const PlannedPositions& at, const PlanClock& clock, PictureDraw
   }
 }
 
-void PlanGeometry(const Game_Picture& picture, const PlannedPositions& at, const PlannedBox& box,
+void PlanGeometry(const Game_PictureRecord& picture, const PlannedPositions& at, const PlannedBox& box,
                   const PlanClock& clock, PictureDrawPlan& plan, Coordinates& moved) {
   switch (plan.geometry) {
     case PictureGeometry::IMAGE: PlanCellBox(picture, plan); return;
@@ -409,22 +395,22 @@ void WrapAxis(int32_t screen, int32_t mapSize, int32_t* const* values, int n, fl
   }
 }
 
-void WrapRoundLoopingMap(Game_Picture& picture, PictureDrawPlan& plan, Coordinates& moved) {
+void WrapRoundLoopingMap(PictureDrawPlan& plan, Coordinates& moved) {
   const PictureMapLink& link = GetPictureMapLink();
   const bool corners = plan.geometry == PictureGeometry::FOUR_CORNER;
   if (link.loopsX != nullptr && link.loopsX() && link.widthPixels != nullptr) {
-    WrapAxis(gScreenWidth, link.widthPixels(), moved.xs, moved.nx, &plan.originX, plan.cornerX, &picture.wrapOffsetX,
+    WrapAxis(gScreenWidth, link.widthPixels(), moved.xs, moved.nx, &plan.originX, plan.cornerX, &plan.wrapOffsetX,
              plan.geometry, false);
   }
   if (link.loopsY != nullptr && link.loopsY() && link.heightPixels != nullptr) {
-    WrapAxis(gScreenHeight, link.heightPixels(), moved.ys, moved.ny, &plan.originY, plan.cornerY, &picture.wrapOffsetY,
+    WrapAxis(gScreenHeight, link.heightPixels(), moved.ys, moved.ny, &plan.originY, plan.cornerY, &plan.wrapOffsetY,
              plan.geometry, corners);
   }
 }
 
 // A picture that follows the map moves against its scroll and wraps round a
 // looping map: four corners after their scale and shift, the rest before.
-void FollowMapAndScale(Game_Picture& picture, PictureDrawPlan& plan, Coordinates& moved) {
+void FollowMapAndScale(const Game_PictureRecord& picture, PictureDrawPlan& plan, Coordinates& moved) {
   if (!picture.followsMap) {
     ScaleAndShiftAll(plan, moved);
     return;
@@ -438,45 +424,23 @@ void FollowMapAndScale(Game_Picture& picture, PictureDrawPlan& plan, Coordinates
     plan.originX -= static_cast<float>(static_cast<int64_t>(quarterX) * gScreenScale / 4);
     plan.originY -= static_cast<float>(static_cast<int64_t>(quarterY) * gScreenScale / 4);
   }
-  picture.wrapOffsetX = 0;
-  picture.wrapOffsetY = 0;
   const bool corners = plan.geometry == PictureGeometry::FOUR_CORNER;
   if (corners) ScaleAndShiftAll(plan, moved);
-  WrapRoundLoopingMap(picture, plan, moved);
+  WrapRoundLoopingMap(plan, moved);
   if (!corners) ScaleAndShiftAll(plan, moved);
 }
 
-// The drawn rectangle, for the mouse test and the four-corner show.
-void StoreDrawnRectangle(Game_Picture& picture, const PictureDrawPlan& plan) {
-  if (plan.geometry != PictureGeometry::FOUR_CORNER) {
-    picture.drawnLeft = plan.left;
-    picture.drawnRight = plan.right;
-    picture.drawnTop = plan.top;
-    picture.drawnBottom = plan.bottom;
-    return;
-  }
-  picture.drawnLeft = *std::min_element(plan.cornerX.begin(), plan.cornerX.end());
-  picture.drawnRight = *std::max_element(plan.cornerX.begin(), plan.cornerX.end());
-  picture.drawnTop = *std::min_element(plan.cornerY.begin(), plan.cornerY.end());
-  picture.drawnBottom = *std::max_element(plan.cornerY.begin(), plan.cornerY.end());
-  for (int i = 0; i < 4; ++i) {
-    picture.drawnCornerX[i] = plan.cornerX[i];
-    picture.drawnCornerY[i] = plan.cornerY[i];
-  }
-}
-
 // An animation shows its own pattern, within the cells there are.
-int32_t PatternDrawn(const Game_Picture& picture) {
+int32_t PatternDrawn(const Game_PictureRecord& picture, size_t cellCount) {
   if (picture.isStringPicture || picture.effects.animation.interval < 1) return picture.pattern.target;
-  return std::min(picture.effects.animation.current, static_cast<int32_t>(picture.patternHandles.size()));
+  return std::min(picture.effects.animation.current, static_cast<int32_t>(cellCount));
 }
 
 }  // namespace
 
-bool PlanPictureDraw(Game_Picture& picture, PictureDrawPlan& plan) {
+bool PlanPictureDraw(const Game_PictureRecord& picture, size_t cellCount, PictureDrawPlan& plan) {
   if (picture.erased || picture.notReady) return false;
-  HoldStillWhileErasing(picture);
-  const PlanClock clock{std::max(picture.changeTimer, 0), picture.changeTotal};
+  const PlanClock clock{std::max(picture.changeTimer, 0), std::max(picture.changeTotal, 1)};
   PlanColors(picture, clock, plan);
   PlanShift(picture.effects, plan);
   PlanScale(picture.effects, plan);
@@ -487,7 +451,6 @@ bool PlanPictureDraw(Game_Picture& picture, PictureDrawPlan& plan) {
   const PlannedBox box = PlanBox(picture, at, clock, plan, moved);
   PlanGeometry(picture, at, box, clock, plan, moved);
   FollowMapAndScale(picture, plan, moved);
-  StoreDrawnRectangle(picture, plan);
-  plan.pattern = PatternDrawn(picture);
+  plan.pattern = PatternDrawn(picture, cellCount);
   return true;
 }

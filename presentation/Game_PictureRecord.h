@@ -1,7 +1,10 @@
 #pragma once
 // The record of one numbered picture: what it shows, where, how it changes
-// and what its effects are, with its defaults. It is what a save holds and
-// what the draw reads; the operations on it are Game_Picture's.
+// and what its effects are, with its defaults. It is plain data: what a save
+// writes, and the values the save format leaves out (the starts of the
+// pairs, queued operations, the running flash, pulse and shake). The draw
+// plans from it alone; the kit images and what the last draw worked out
+// are the live part's (Game_PictureLive.h). The operations are Game_Picture's.
 //
 // Vocabulary. Most drawing values are a pair (ChangePair): the target and the
 // start. While a change runs (changeTimer counts down from changeTotal to 0,
@@ -18,7 +21,6 @@
 
 #include "core/FrameChange.h"
 #include "presentation/PictureEffects.h"
-#include "presentation/TextObject.h"
 
 // Pattern, opacity, zoom or angle given as this keeps the current target.
 inline constexpr int32_t PICTURE_VALUE_KEEP = -1000000;
@@ -60,16 +62,11 @@ inline constexpr int32_t PICTURE_CAPTURE_NONE = -1;
 inline constexpr int32_t PICTURE_CAPTURE_MAP = 1;
 inline constexpr int32_t PICTURE_CAPTURE_SCREEN = 2;
 
-// The fields in declaration order, with their defaults. Game_Picture adds
-// the operations; copies are made member by member and then stripped of
-// what only the original owns.
+// The fields in declaration order, with their defaults; copies are plain
+// member-by-member copies.
 struct Game_PictureRecord {
-  int32_t imageHandle = 0;
-  int32_t previousImageHandle = 0;
-  TextObject text;  // a string picture's text
-  std::vector<int32_t> patternHandles;
-  std::string nameInUse;
-  std::string sourceName;
+  std::string sourceName;  // an image picture's file name or source word
+  std::string stringText;  // a string picture's text, as given to its text object
   ChangePair<double> x, y;
   ChangePair<int32_t> pattern{1, 1};
   ChangePair<int32_t> opacity, blend;
@@ -79,7 +76,6 @@ struct Game_PictureRecord {
   ChangePair<int32_t> cellWidth, cellHeight;
   ChangePair<double> zoomX{100.0, 100.0}, zoomY{100.0, 100.0};
   ChangePair<std::array<int32_t, 3>> color;  // red, green, blue offsets -255..255
-  int32_t wrapOffsetX = 0, wrapOffsetY = 0;
   ChangePair<std::array<double, 4>> cornerX, cornerY;
   uint8_t fourCornerMode = 0;
   std::vector<std::vector<std::string>> delayedTexts;  // [0] source or text, [1] trace
@@ -95,9 +91,6 @@ struct Game_PictureRecord {
   uint8_t erasing = 0;
   uint8_t erased = 0;
   uint8_t notReady = 1;
-  double drawnLeft = -100.0, drawnRight = -100.0, drawnTop = -100.0, drawnBottom = -100.0;
-  std::array<double, 4> drawnCornerX{};
-  std::array<double, 4> drawnCornerY{};
 
   PictureEffects effects;
 
@@ -112,14 +105,9 @@ struct Game_PictureRecord {
   int32_t movieLoops = 0;
   int32_t movieVolume = 0;
   int32_t movieSpeed = 0;
-  int32_t movieRestorePending = 0;
   std::vector<std::vector<int32_t>> imageFilters;  // [0] kind, then its values
-  int32_t filterCopyHandle = -1;
-  int32_t unfilteredHandle = -1;
-  std::vector<int32_t> unfilteredPatterns;
   int32_t useMask = 0;
   int32_t captureSource = 0;
   int32_t cutActive = 0;
   int32_t cutX = 0, cutWidth = 0, cutY = 0, cutHeight = 0;
-  int32_t isMovie = 0;
 };

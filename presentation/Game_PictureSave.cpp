@@ -25,9 +25,9 @@ int32_t Truncated(double value) {
 }
 
 // The groups of whole numbers, listed once for the writer and the reader
-// (for a const picture they list const fields).
-template <typename Picture>
-auto EffectFields(Picture& p) {
+// (for a const record they list const fields).
+template <typename Record>
+auto EffectFields(Record& p) {
   auto& e = p.effects;
   return std::array{&e.tint.target[0],
                     &e.tint.start[0],
@@ -49,37 +49,37 @@ auto EffectFields(Picture& p) {
                     &e.scale.start[PICTURE_SCALE_PERCENT]};
 }
 
-template <typename Picture>
-auto BlinkFields(Picture& p) {
+template <typename Record>
+auto BlinkFields(Record& p) {
   auto& blink = p.effects.blink;
   return std::array{&blink.color, &blink.period, &blink.phase, &blink.mode};
 }
 
-template <typename Picture>
-auto BeatFields(Picture& p) {
+template <typename Record>
+auto BeatFields(Record& p) {
   auto& beat = p.effects.beat;
   return std::array{&beat.zoomX, &beat.zoomY, &beat.phase, &beat.period, &beat.pause};
 }
 
-template <typename Picture>
-auto AnimationFields(Picture& p) {
+template <typename Record>
+auto AnimationFields(Record& p) {
   auto& a = p.effects.animation;
   return std::array{&a.first, &a.last, &a.countdown, &a.interval, &a.mode, &a.current};
 }
 
-template <typename Picture>
-auto LocationFields(Picture& p) {
+template <typename Record>
+auto LocationFields(Record& p) {
   return std::array{&p.shownBy[1], &p.shownBy[2], &p.shownBy[3], &p.movedBy[1], &p.movedBy[2], &p.movedBy[3]};
 }
 
-template <typename Picture>
-auto ShapeFields(Picture& p) {
+template <typename Record>
+auto ShapeFields(Record& p) {
   return std::array{&p.shapeKind, &p.shapeParam, &p.shapeFilled};
 }
 
 // The pixel-exact flag sits among the extra effects.
-template <typename Picture>
-auto PivotFields(Picture& p) {
+template <typename Record>
+auto PivotFields(Record& p) {
   auto& e = p.effects;
   return std::array{&e.pivot.target[0],       &e.pivot.start[0],      &e.pivot.target[1],
                     &e.pivot.start[1],        &e.pivot.total,         &e.pivot.left,
@@ -90,13 +90,13 @@ auto PivotFields(Picture& p) {
                     &e.extraOpacity.start[0], &e.extraOpacity.total,  &e.extraOpacity.left};
 }
 
-template <typename Picture>
-auto MovieFields(Picture& p) {
+template <typename Record>
+auto MovieFields(Record& p) {
   return std::array{&p.moviePosition, &p.moviePlaying, &p.movieLoops, &p.movieVolume, &p.movieSpeed};
 }
 
-template <typename Picture>
-auto CutFields(Picture& p) {
+template <typename Record>
+auto CutFields(Record& p) {
   return std::array{&p.useMask, &p.captureSource, &p.cutActive, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight};
 }
 
@@ -113,127 +113,130 @@ void ReadFields(SaveFieldReader& read, const std::array<int32_t*, N>& fields) {
 }  // namespace
 
 bool Game_Picture::SaveState(SaveStream& stream) const {
-  stream.WriteInt32(number);
-  stream.WriteByte(erasing);
-  stream.WriteByte(erased);
-  stream.WriteInt16(anchor);
-  stream.WriteByte(isStringPicture);
-  stream.WriteByte(isFramePicture);
-  stream.WriteString16(isStringPicture ? text.sourceText : sourceName);
+  stream.WriteInt32(saved.number);
+  stream.WriteByte(saved.erasing);
+  stream.WriteByte(saved.erased);
+  stream.WriteInt16(saved.anchor);
+  stream.WriteByte(saved.isStringPicture);
+  stream.WriteByte(saved.isFramePicture);
+  stream.WriteString16(saved.isStringPicture ? saved.stringText : saved.sourceName);
   for (const int32_t value :
-       {Truncated(x.target), Truncated(y.target), divisionX, divisionY, pattern.target, opacity.target, blend.target,
-        changeTimer, changeTotal, Truncated(zoomX.target), Truncated(zoomY.target), angle.target, color.target[0],
-        color.target[1], color.target[2], color.start[0], color.start[1], color.start[2]}) {
+       {Truncated(saved.x.target), Truncated(saved.y.target), saved.divisionX, saved.divisionY, saved.pattern.target,
+        saved.opacity.target, saved.blend.target, saved.changeTimer, saved.changeTotal, Truncated(saved.zoomX.target),
+        Truncated(saved.zoomY.target), saved.angle.target, saved.color.target[0], saved.color.target[1],
+        saved.color.target[2], saved.color.start[0], saved.color.start[1], saved.color.start[2]}) {
     stream.WriteInt32(value);
   }
-  WriteFields(stream, EffectFields(*this));
-  stream.WriteByte(followsMap);
-  stream.WriteByte(tiledFrame);
-  stream.WriteByte(fourCornerMode);
-  for (const double corner : cornerX.target) stream.WriteInt32(Truncated(corner));
-  for (const double corner : cornerY.target) stream.WriteInt32(Truncated(corner));
-  WriteFields(stream, BlinkFields(*this));
-  WriteFields(stream, BeatFields(*this));
-  WriteFields(stream, AnimationFields(*this));
-  WriteFields(stream, LocationFields(*this));
-  WriteFields(stream, ShapeFields(*this));
-  WriteFields(stream, PivotFields(*this));
-  WriteFields(stream, MovieFields(*this));
-  stream.WriteInt32(static_cast<int32_t>(imageFilters.size()));
-  for (const std::vector<int32_t>& filter : imageFilters) {
+  WriteFields(stream, EffectFields(saved));
+  stream.WriteByte(saved.followsMap);
+  stream.WriteByte(saved.tiledFrame);
+  stream.WriteByte(saved.fourCornerMode);
+  for (const double corner : saved.cornerX.target) stream.WriteInt32(Truncated(corner));
+  for (const double corner : saved.cornerY.target) stream.WriteInt32(Truncated(corner));
+  WriteFields(stream, BlinkFields(saved));
+  WriteFields(stream, BeatFields(saved));
+  WriteFields(stream, AnimationFields(saved));
+  WriteFields(stream, LocationFields(saved));
+  WriteFields(stream, ShapeFields(saved));
+  WriteFields(stream, PivotFields(saved));
+  WriteFields(stream, MovieFields(saved));
+  stream.WriteInt32(static_cast<int32_t>(saved.imageFilters.size()));
+  for (const std::vector<int32_t>& filter : saved.imageFilters) {
     stream.WriteInt32(static_cast<int32_t>(filter.size()));
     for (const int32_t value : filter) stream.WriteInt32(value);
   }
-  WriteFields(stream, CutFields(*this));
+  WriteFields(stream, CutFields(saved));
   return true;
 }
 
 bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   const int16_t version = stream.Version();
   SaveFieldReader read(stream);
-  read.Int32(number);
-  read.Byte(erasing);
-  read.Byte(erased);
-  read.Int16(anchor);
-  read.Byte(isStringPicture);
-  read.Byte(isFramePicture);
-  std::string saved;
-  read.Text16(saved);
-  if (isStringPicture) {
-    text.sourceText = version < SAVE_VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(saved) : saved;
+  read.Int32(saved.number);
+  read.Byte(saved.erasing);
+  read.Byte(saved.erased);
+  read.Int16(saved.anchor);
+  read.Byte(saved.isStringPicture);
+  read.Byte(saved.isFramePicture);
+  std::string savedText;
+  read.Text16(savedText);
+  if (saved.isStringPicture) {
+    saved.stringText = version < SAVE_VERSION_NEW_TEXT_CODES ? UpgradeTextCodes(savedText) : savedText;
+    live.text.sourceText = saved.stringText;
   } else {
-    sourceName = saved;
-    nameInUse = saved;
+    saved.sourceName = savedText;
+    live.nameInUse = savedText;
   }
-  read.Double(x.target);
-  read.Double(y.target);
-  read.Ints({&divisionX, &divisionY});
+  read.Double(saved.x.target);
+  read.Double(saved.y.target);
+  read.Ints({&saved.divisionX, &saved.divisionY});
   if (!read.Ok()) return false;
 
-  if (applyImages && isStringPicture) {
-    notReady = 0;
+  if (applyImages && saved.isStringPicture) {
+    saved.notReady = 0;
     MeasureTextSize();
-    cellWidth.Settle();
-    cellHeight.Settle();
-  } else if (applyImages && !sourceName.empty()) {
-    if (isFramePicture && sourceName.starts_with("<")) {
-      notReady = 0;
-    } else if (isFramePicture) {
-      const int32_t savedX = divisionX;
-      const int32_t savedY = divisionY;
-      if (LoadPictureImage(*this, 3, 3, sourceName)) notReady = 0;
-      divisionX = savedX;
-      divisionY = savedY;
-    } else if (LoadPictureImage(*this, divisionX, divisionY, sourceName)) {
-      notReady = 0;
-      PlatformGetImageSize(imageHandle, &cellWidth.start, &cellHeight.start);
+    saved.cellWidth.Settle();
+    saved.cellHeight.Settle();
+  } else if (applyImages && !saved.sourceName.empty()) {
+    if (saved.isFramePicture && saved.sourceName.starts_with("<")) {
+      saved.notReady = 0;
+    } else if (saved.isFramePicture) {
+      const int32_t savedX = saved.divisionX;
+      const int32_t savedY = saved.divisionY;
+      if (LoadPictureImage(*this, 3, 3, saved.sourceName)) saved.notReady = 0;
+      saved.divisionX = savedX;
+      saved.divisionY = savedY;
+    } else if (LoadPictureImage(*this, saved.divisionX, saved.divisionY, saved.sourceName)) {
+      saved.notReady = 0;
+      PlatformGetImageSize(live.imageHandle, &saved.cellWidth.start, &saved.cellHeight.start);
     }
   }
 
-  read.Ints({&pattern.target, &opacity.target, &blend.target, &changeTimer, &changeTotal});
-  read.Double(zoomX.target);
-  read.Double(zoomY.target);
-  read.Ints({&angle.target, &color.target[0], &color.target[1], &color.target[2], &color.start[0], &color.start[1],
-             &color.start[2]});
-  if (version >= SAVE_VERSION_PICTURE_EFFECTS) ReadFields(read, EffectFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_FOLLOWS_MAP) read.Byte(followsMap);
+  read.Ints(
+      {&saved.pattern.target, &saved.opacity.target, &saved.blend.target, &saved.changeTimer, &saved.changeTotal});
+  read.Double(saved.zoomX.target);
+  read.Double(saved.zoomY.target);
+  read.Ints({&saved.angle.target, &saved.color.target[0], &saved.color.target[1], &saved.color.target[2],
+             &saved.color.start[0], &saved.color.start[1], &saved.color.start[2]});
+  if (version >= SAVE_VERSION_PICTURE_EFFECTS) ReadFields(read, EffectFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_FOLLOWS_MAP) read.Byte(saved.followsMap);
   if (version >= SAVE_VERSION_PICTURE_CORNERS) {
-    read.Byte(tiledFrame);
-    read.Byte(fourCornerMode);
-    for (double& corner : cornerX.target) read.Double(corner);
-    for (double& corner : cornerY.target) read.Double(corner);
+    read.Byte(saved.tiledFrame);
+    read.Byte(saved.fourCornerMode);
+    for (double& corner : saved.cornerX.target) read.Double(corner);
+    for (double& corner : saved.cornerY.target) read.Double(corner);
   }
-  if (version >= SAVE_VERSION_PICTURE_BLINK) ReadFields(read, BlinkFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_BEAT) ReadFields(read, BeatFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_ANIMATION) ReadFields(read, AnimationFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_LOCATIONS) ReadFields(read, LocationFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_SHAPES) ReadFields(read, ShapeFields(*this));
-  if (version >= SAVE_VERSION_PICTURE_PIVOT) ReadFields(read, PivotFields(*this));
+  if (version >= SAVE_VERSION_PICTURE_BLINK) ReadFields(read, BlinkFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_BEAT) ReadFields(read, BeatFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_ANIMATION) ReadFields(read, AnimationFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_LOCATIONS) ReadFields(read, LocationFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_SHAPES) ReadFields(read, ShapeFields(saved));
+  if (version >= SAVE_VERSION_PICTURE_PIVOT) ReadFields(read, PivotFields(saved));
   if (version >= SAVE_VERSION_PICTURE_MOVIE) {
-    ReadFields(read, MovieFields(*this));
-    movieRestorePending = 1;
+    ReadFields(read, MovieFields(saved));
+    live.movieRestorePending = 1;
   }
   if (version >= SAVE_VERSION_PICTURE_FILTERS) {
     int32_t filterCount = 0;
-    if (read.Count(filterCount)) imageFilters.assign(static_cast<size_t>(filterCount), {});
-    for (std::vector<int32_t>& filter : imageFilters) {
+    if (read.Count(filterCount)) saved.imageFilters.assign(static_cast<size_t>(filterCount), {});
+    for (std::vector<int32_t>& filter : saved.imageFilters) {
       int32_t valueCount = 0;
       if (!read.Count(valueCount)) break;
       filter.assign(static_cast<size_t>(valueCount), 0);
       for (int32_t& value : filter) read.Int32(value);
     }
-    ReadFields(read, CutFields(*this));
+    ReadFields(read, CutFields(saved));
   }
   if (!read.Ok()) return false;
 
-  if (cutActive) {
-    cellWidth.target = std::min(cutWidth, cellWidth.target);
-    cellHeight.target = std::min(cutHeight, cellHeight.target);
+  if (saved.cutActive) {
+    saved.cellWidth.target = std::min(saved.cutWidth, saved.cellWidth.target);
+    saved.cellHeight.target = std::min(saved.cutHeight, saved.cellHeight.target);
   }
   // Captures do not survive a load, nor pictures without a source.
-  if ((!isStringPicture && sourceName.empty()) || captureSource >= PICTURE_CAPTURE_MAP) {
+  if ((!saved.isStringPicture && saved.sourceName.empty()) || saved.captureSource >= PICTURE_CAPTURE_MAP) {
     Release();
-  } else if (applyImages && !notReady) {
+  } else if (applyImages && !saved.notReady) {
     // Each filter as it was applied before the save.
     ReapplyImageFilters();
   }

@@ -20,27 +20,27 @@ double Mean(const std::array<double, 4>& values) { return (values[0] + values[1]
 
 void Game_Picture::QueueShow(const PictureShowParams& s, const std::string& source) {
   if (s.kind == PICTURE_SHOW_FOUR_CORNER) {
-    delayedOps.push_back({s.delay,      s.kind,       s.divisionX,  s.divisionY,    s.cornerX[0], s.cornerY[0],
-                          s.cornerX[1], s.cornerY[1], s.cornerX[2], s.cornerY[2],   s.cornerX[3], s.cornerY[3],
-                          s.pattern,    s.opacity,    s.flags,      s.frames,       s.zoomX,      s.zoomY,
-                          s.angle,      s.anchor,     s.colorCode,  s.relative != 0});
+    saved.delayedOps.push_back({s.delay,      s.kind,       s.divisionX,  s.divisionY,    s.cornerX[0], s.cornerY[0],
+                                s.cornerX[1], s.cornerY[1], s.cornerX[2], s.cornerY[2],   s.cornerX[3], s.cornerY[3],
+                                s.pattern,    s.opacity,    s.flags,      s.frames,       s.zoomX,      s.zoomY,
+                                s.angle,      s.anchor,     s.colorCode,  s.relative != 0});
   } else {
-    delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.x, s.y, s.pattern, s.opacity, s.flags, s.frames,
-                          s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
+    saved.delayedOps.push_back({s.delay, s.kind, s.divisionX, s.divisionY, s.x, s.y, s.pattern, s.opacity, s.flags,
+                                s.frames, s.zoomX, s.zoomY, s.angle, s.anchor, s.colorCode, s.relative != 0});
   }
-  delayedTexts.push_back({source, FormatWatchLine(0)});
+  saved.delayedTexts.push_back({source, FormatWatchLine(0)});
 }
 
 void Game_Picture::QueueMove(const PictureMoveParams& m, int32_t kind) {
   if (kind == PICTURE_OP_MOVE_FOUR_CORNER) {
-    delayedOps.push_back({m.delay, kind, m.cornerX[0], m.cornerY[0], m.cornerX[1], m.cornerY[1], m.cornerX[2],
-                          m.cornerY[2], m.cornerX[3], m.cornerY[3], m.pattern, m.opacity, m.blend, m.frames, m.zoomX,
-                          m.zoomY, m.angle, m.colorCode, m.relative});
+    saved.delayedOps.push_back({m.delay, kind, m.cornerX[0], m.cornerY[0], m.cornerX[1], m.cornerY[1], m.cornerX[2],
+                                m.cornerY[2], m.cornerX[3], m.cornerY[3], m.pattern, m.opacity, m.blend, m.frames,
+                                m.zoomX, m.zoomY, m.angle, m.colorCode, m.relative});
   } else {
-    delayedOps.push_back({m.delay, kind, m.x, m.y, m.pattern, m.opacity, m.blend, m.frames, m.zoomX, m.zoomY, m.angle,
-                          m.colorCode, m.relative});
+    saved.delayedOps.push_back({m.delay, kind, m.x, m.y, m.pattern, m.opacity, m.blend, m.frames, m.zoomX, m.zoomY,
+                                m.angle, m.colorCode, m.relative});
   }
-  delayedTexts.push_back({"", FormatWatchLine(1)});
+  saved.delayedTexts.push_back({"", FormatWatchLine(1)});
 }
 
 // Map following: positions given to a following picture are map pixels.
@@ -49,10 +49,10 @@ void Game_Picture::FollowMap(const PictureShowParams& show, double* xs, double* 
   const int32_t sy = PictureMapScrollY();
   double sign = 0;
   if (show.flags & PICTURE_FLAG_FOLLOWS_MAP) {
-    if (!(show.relative && followsMap)) sign = 1;
-    followsMap = 1;
-  } else if (followsMap) {
-    followsMap = 0;
+    if (!(show.relative && saved.followsMap)) sign = 1;
+    saved.followsMap = 1;
+  } else if (saved.followsMap) {
+    saved.followsMap = 0;
     if (show.relative) sign = -1;
   }
   for (int i = 0; i < count; ++i) {
@@ -62,117 +62,211 @@ void Game_Picture::FollowMap(const PictureShowParams& show, double* xs, double* 
 }
 
 void Game_Picture::SwitchSourceName(const std::string& source) {
-  if (source == sourceName) return;
-  MarkPictureImageForRelease(nameInUse, 0, number);
-  if (fourCornerMode) {
+  if (source == saved.sourceName) return;
+  MarkPictureImageForRelease(live.nameInUse, 0, saved.number);
+  if (saved.fourCornerMode) {
     // Leaving four-corner mode: the picture stands where its corners are drawn now.
-    fourCornerMode = 0;
+    saved.fourCornerMode = 0;
     for (int i = 0; i < 4; ++i) {
-      cornerX.start[i] =
-          ChangeRuns() ? std::trunc(Interpolate(cornerX.target[i], cornerX.start[i])) : cornerX.target[i];
-      cornerY.start[i] =
-          ChangeRuns() ? std::trunc(Interpolate(cornerY.target[i], cornerY.start[i])) : cornerY.target[i];
+      saved.cornerX.start[i] = ChangeRuns() ? std::trunc(Interpolate(saved.cornerX.target[i], saved.cornerX.start[i]))
+                                            : saved.cornerX.target[i];
+      saved.cornerY.start[i] = ChangeRuns() ? std::trunc(Interpolate(saved.cornerY.target[i], saved.cornerY.start[i]))
+                                            : saved.cornerY.target[i];
     }
-    x.target = x.start = Mean(cornerX.start);
-    y.target = y.start = Mean(cornerY.start);
+    saved.x.target = saved.x.start = Mean(saved.cornerX.start);
+    saved.y.target = saved.y.start = Mean(saved.cornerY.start);
   }
-  sourceName = source;
-  nameInUse = source;
-  MarkPictureImageForRelease(source, -1, number);
+  saved.sourceName = source;
+  live.nameInUse = source;
+  MarkPictureImageForRelease(source, -1, saved.number);
 }
 
 // Starts of every pair from what is drawn now; pattern, opacity and blend
 // starts keep their values unless no change runs (a move passes true to
 // carry the opacity too).
 void Game_Picture::CarryStarts(bool keepOpacityStart) {
-  if (changeTimer < 1) {
-    x.Settle();
-    y.Settle();
+  if (saved.changeTimer < 1) {
+    saved.x.Settle();
+    saved.y.Settle();
     SettleSharedStarts();
     return;
   }
-  x.start = std::trunc(Interpolate(x));
-  y.start = std::trunc(Interpolate(y));
-  if (keepOpacityStart) opacity.start = Interpolate(opacity);
+  saved.x.start = std::trunc(Interpolate(saved.x));
+  saved.y.start = std::trunc(Interpolate(saved.y));
+  if (keepOpacityStart) saved.opacity.start = Interpolate(saved.opacity);
   CarrySharedStarts();
 }
 
 void Game_Picture::CarryCornerStarts() {
-  if (changeTimer < 1) {
-    cornerX.Settle();
-    cornerY.Settle();
+  if (saved.changeTimer < 1) {
+    saved.cornerX.Settle();
+    saved.cornerY.Settle();
     SettleSharedStarts();
     return;
   }
   for (int i = 0; i < 4; ++i) {
-    cornerX.start[i] = std::trunc(Interpolate(cornerX.target[i], cornerX.start[i]));
-    cornerY.start[i] = std::trunc(Interpolate(cornerY.target[i], cornerY.start[i]));
+    saved.cornerX.start[i] = std::trunc(Interpolate(saved.cornerX.target[i], saved.cornerX.start[i]));
+    saved.cornerY.start[i] = std::trunc(Interpolate(saved.cornerY.target[i], saved.cornerY.start[i]));
   }
   CarrySharedStarts();
 }
 
 // The pairs both forms carry, whether placed by position or by corners.
 void Game_Picture::SettleSharedStarts() {
-  pattern.Settle();
-  opacity.Settle();
-  blend.Settle();
-  zoomX.Settle();
-  zoomY.Settle();
-  angle.Settle();
-  color.Settle();
+  saved.pattern.Settle();
+  saved.opacity.Settle();
+  saved.blend.Settle();
+  saved.zoomX.Settle();
+  saved.zoomY.Settle();
+  saved.angle.Settle();
+  saved.color.Settle();
 }
 
 void Game_Picture::CarrySharedStarts() {
-  zoomX.start = Interpolate(zoomX);
-  zoomY.start = Interpolate(zoomY);
-  angle.start = Interpolate(angle);
-  for (int i = 0; i < 3; ++i) color.start[i] = Interpolate(color.target[i], color.start[i]);
+  saved.zoomX.start = Interpolate(saved.zoomX);
+  saved.zoomY.start = Interpolate(saved.zoomY);
+  saved.angle.start = Interpolate(saved.angle);
+  for (int i = 0; i < 3; ++i) saved.color.start[i] = Interpolate(saved.color.target[i], saved.color.start[i]);
 }
 
 // Four-corner mode: the picture's centre goes to (x, y), or every corner
 // moves by (x, y).
 void Game_Picture::SetCornersToCentre(double centreX, double centreY, bool relative) {
-  const double dx = relative ? centreX : centreX - std::trunc(Mean(cornerX.start));
-  const double dy = relative ? centreY : centreY - std::trunc(Mean(cornerY.start));
+  const double dx = relative ? centreX : centreX - std::trunc(Mean(saved.cornerX.start));
+  const double dy = relative ? centreY : centreY - std::trunc(Mean(saved.cornerY.start));
   for (int i = 0; i < 4; ++i) {
-    cornerX.target[i] = cornerX.start[i] + dx;
-    cornerY.target[i] = cornerY.start[i] + dy;
+    saved.cornerX.target[i] = saved.cornerX.start[i] + dx;
+    saved.cornerY.target[i] = saved.cornerY.start[i] + dy;
   }
 }
 
 // A new anchor on the same image keeps the picture where it is drawn.
 void Game_Picture::CompensateAnchorChange(int32_t newAnchor) {
-  const int32_t dx = AnchorOffsetX(anchor, cellWidth.target) - AnchorOffsetX(newAnchor, cellWidth.target);
-  const int32_t dy = AnchorOffsetY(anchor, cellHeight.target) - AnchorOffsetY(newAnchor, cellHeight.target);
-  x.start -= static_cast<int32_t>(dx * zoomX.start / 100);
-  y.start -= static_cast<int32_t>(dy * zoomY.start / 100);
+  const int32_t dx =
+      AnchorOffsetX(saved.anchor, saved.cellWidth.target) - AnchorOffsetX(newAnchor, saved.cellWidth.target);
+  const int32_t dy =
+      AnchorOffsetY(saved.anchor, saved.cellHeight.target) - AnchorOffsetY(newAnchor, saved.cellHeight.target);
+  saved.x.start -= static_cast<int32_t>(dx * saved.zoomX.start / 100);
+  saved.y.start -= static_cast<int32_t>(dy * saved.zoomY.start / 100);
 }
 
 void Game_Picture::SetTargets(int32_t newPattern, int32_t newOpacity, int32_t newBlend, int32_t newZoomX,
                               int32_t newZoomY, int32_t newAngle, int32_t colorCode, bool zoomsTogether) {
-  if (newPattern != PICTURE_VALUE_KEEP) pattern.target = newPattern;
-  if (newOpacity != PICTURE_VALUE_KEEP) opacity.target = newOpacity;
-  if (newBlend != PICTURE_BLEND_KEEP) blend.target = newBlend;
+  if (newPattern != PICTURE_VALUE_KEEP) saved.pattern.target = newPattern;
+  if (newOpacity != PICTURE_VALUE_KEEP) saved.opacity.target = newOpacity;
+  if (newBlend != PICTURE_BLEND_KEEP) saved.blend.target = newBlend;
   if (zoomsTogether) {
     if (newZoomX != PICTURE_VALUE_KEEP && newZoomY != PICTURE_VALUE_KEEP) {
-      zoomX.target = newZoomX;
-      zoomY.target = newZoomY;
+      saved.zoomX.target = newZoomX;
+      saved.zoomY.target = newZoomY;
     }
   } else {
-    if (newZoomX != PICTURE_VALUE_KEEP) zoomX.target = newZoomX;
-    if (newZoomY != PICTURE_VALUE_KEEP) zoomY.target = newZoomY;
+    if (newZoomX != PICTURE_VALUE_KEEP) saved.zoomX.target = newZoomX;
+    if (newZoomY != PICTURE_VALUE_KEEP) saved.zoomY.target = newZoomY;
   }
-  if (newAngle != PICTURE_VALUE_KEEP) angle.target = newAngle;
-  if (!(colorCode & PICTURE_COLOR_KEEP)) color.target = PictureColorOffsets(colorCode);
+  if (newAngle != PICTURE_VALUE_KEEP) saved.angle.target = newAngle;
+  if (!(colorCode & PICTURE_COLOR_KEEP)) saved.color.target = PictureColorOffsets(colorCode);
 }
 
 // Image pictures may not ask for a pattern beyond their cells.
 bool Game_Picture::PatternAllowed() const {
-  if (isStringPicture || isFramePicture) return true;
-  const size_t count = patternHandles.size();
-  if (count == 0 || static_cast<int64_t>(count) >= pattern.target) return true;
-  ReportPicturePatternTooLarge(number, pattern.target, static_cast<int32_t>(count));
+  if (saved.isStringPicture || saved.isFramePicture) return true;
+  const size_t count = live.patternHandles.size();
+  if (count == 0 || static_cast<int64_t>(count) >= saved.pattern.target) return true;
+  ReportPicturePatternTooLarge(saved.number, saved.pattern.target, static_cast<int32_t>(count));
   return false;
+}
+
+// The resets of every image, shape and four-corner show; a four-corner show
+// of a picture placed by its position starts from its drawn rectangle.
+void Game_Picture::ResetForShow(const PictureShowParams& show) {
+  const bool fourCornerShow = show.kind == PICTURE_SHOW_FOUR_CORNER;
+  saved.erased = 0;
+  saved.notReady = 0;
+  saved.erasing = 0;
+  saved.isStringPicture = 0;
+  saved.isFramePicture = show.kind == PICTURE_SHOW_SHAPE ? 1 : 0;
+  saved.captureSource = PICTURE_CAPTURE_NONE;
+  saved.cutActive = 0;
+  if (fourCornerShow) {
+    saved.shapeKind = PICTURE_SHAPE_NONE;
+    if (!saved.fourCornerMode) {
+      saved.cornerX.target = {live.drawnLeft, live.drawnRight, live.drawnLeft, live.drawnRight};
+      saved.cornerY.target = {live.drawnTop, live.drawnTop, live.drawnBottom, live.drawnBottom};
+    }
+  } else {
+    saved.shapeFilled = 1;
+  }
+  live.DropFilterCopy();
+  saved.pixelExact = gSystem.pictureDrawModeDefault;
+}
+
+// The given point, or the given corners of a four-corner show, in the
+// pixels the picture keeps (map pixels when it follows the map).
+PictureShowPosition Game_Picture::FollowMapPosition(const PictureShowParams& show) {
+  PictureShowPosition at;
+  at.x = show.x;
+  at.y = show.y;
+  for (int i = 0; i < 4; ++i) {
+    at.cornerX[i] = show.cornerX[i];
+    at.cornerY[i] = show.cornerY[i];
+  }
+  if (show.kind == PICTURE_SHOW_FOUR_CORNER) {
+    FollowMap(show, at.cornerX.data(), at.cornerY.data(), 4);
+  } else {
+    FollowMap(show, &at.x, &at.y, 1);
+  }
+  return at;
+}
+
+// The source step; false (the picture erased) when it fails. A movie shown
+// again plays from its start.
+bool Game_Picture::TakeShowSource(const PictureShowParams& show, const std::string& source) {
+  if (show.kind != PICTURE_SHOW_FOUR_CORNER) saved.tiledFrame = (show.flags & PICTURE_FLAG_TILED_FRAME) ? 1 : 0;
+  live.previousImageHandle = live.imageHandle;
+  std::string name = source;
+  if (!TakeSource(show, name)) {
+    saved.erased = 1;
+    return false;
+  }
+  if (PlatformPlayMovie(live.imageHandle) == 0) PlatformSeekMovie(live.imageHandle, 0);
+  SwitchSourceName(name);
+  return true;
+}
+
+// The new position: the given corners, the centre of the corners, or the
+// point, where an anchor change on the same image keeps the picture still.
+void Game_Picture::PlaceForShow(const PictureShowParams& show, const PictureShowPosition& at) {
+  if (show.kind == PICTURE_SHOW_FOUR_CORNER) {
+    for (int i = 0; i < 4; ++i) {
+      saved.cornerX.target[i] = at.cornerX[i] + (show.relative ? saved.cornerX.start[i] : 0);
+      saved.cornerY.target[i] = at.cornerY[i] + (show.relative ? saved.cornerY.start[i] : 0);
+    }
+  } else if (saved.fourCornerMode) {
+    SetCornersToCentre(at.x, at.y, show.relative != 0);
+  } else {
+    saved.x.target = at.x + (show.relative ? saved.x.start : 0);
+    saved.y.target = at.y + (show.relative ? saved.y.start : 0);
+    if (live.previousImageHandle != 0) CompensateAnchorChange(show.anchor);
+  }
+}
+
+// A new picture fades in from nothing at the given values.
+void Game_Picture::StartAsNewPicture(const PictureShowParams& show) {
+  const bool fourCornerShow = show.kind == PICTURE_SHOW_FOUR_CORNER;
+  saved.pattern.start = show.pattern;
+  saved.blend.start = show.flags & PICTURE_FLAG_BLEND_MASK;
+  saved.angle.start = fourCornerShow && show.angle == PICTURE_VALUE_KEEP ? 0 : show.angle;
+  saved.x.Settle();
+  saved.y.Settle();
+  saved.zoomX.start = show.zoomX;
+  saved.zoomY.start = show.zoomY;
+  saved.color.Settle();
+  if (fourCornerShow) {
+    saved.cornerX.Settle();
+    saved.cornerY.Settle();
+  }
+  saved.opacity.start = 0;
 }
 
 void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& source) {
@@ -181,104 +275,31 @@ void Game_Picture::ShowImage(const PictureShowParams& given, const std::string& 
     return;
   }
   PictureShowParams show = given;
-  const bool shape = show.kind == PICTURE_SHOW_SHAPE;
   const bool fourCornerShow = show.kind == PICTURE_SHOW_FOUR_CORNER;
-  erased = 0;
-  notReady = 0;
-  erasing = 0;
-  isStringPicture = 0;
-  isFramePicture = shape ? 1 : 0;
-  captureSource = PICTURE_CAPTURE_NONE;
-  cutActive = 0;
-  if (fourCornerShow) {
-    shapeKind = PICTURE_SHAPE_NONE;
-    if (!fourCornerMode) {
-      cornerX.target = {drawnLeft, drawnRight, drawnLeft, drawnRight};
-      cornerY.target = {drawnTop, drawnTop, drawnBottom, drawnBottom};
-    }
-  } else {
-    shapeFilled = 1;
-  }
-  DropFilterCopy();
-  pixelExact = gSystem.pictureDrawModeDefault;
-  if (!shape && !DivisionAllowed(show)) return;
-
-  double atX = show.x;
-  double atY = show.y;
-  std::array<double, 4> atCornersX{};
-  std::array<double, 4> atCornersY{};
-  for (int i = 0; i < 4; ++i) {
-    atCornersX[i] = show.cornerX[i];
-    atCornersY[i] = show.cornerY[i];
-  }
-  if (fourCornerShow) {
-    FollowMap(show, atCornersX.data(), atCornersY.data(), 4);
-  } else {
-    FollowMap(show, &atX, &atY, 1);
-  }
-  const int32_t blendMode = show.flags & PICTURE_FLAG_BLEND_MASK;
-  if (!fourCornerShow) tiledFrame = (show.flags & PICTURE_FLAG_TILED_FRAME) ? 1 : 0;
-  previousImageHandle = imageHandle;
-
-  std::string name = source;
-  if (!TakeSource(show, name)) {
-    erased = 1;
-    return;
-  }
-  // A movie shown again plays from its start.
-  if (PlatformPlayMovie(imageHandle) == 0) PlatformSeekMovie(imageHandle, 0);
-  SwitchSourceName(name);
+  ResetForShow(show);
+  if (show.kind != PICTURE_SHOW_SHAPE && !DivisionAllowed(show)) return;
+  const PictureShowPosition at = FollowMapPosition(show);
+  if (!TakeShowSource(show, source)) return;
   TickTimer();
-
-  const bool cornerForm = fourCornerMode || fourCornerShow;
-  if (cornerForm) {
+  if (saved.fourCornerMode || fourCornerShow) {
     CarryCornerStarts();
   } else {
     CarryStarts(false);
   }
-  previousAnchor = anchor;
-
-  if (fourCornerShow) {
-    for (int i = 0; i < 4; ++i) {
-      cornerX.target[i] = atCornersX[i] + (show.relative ? cornerX.start[i] : 0);
-      cornerY.target[i] = atCornersY[i] + (show.relative ? cornerY.start[i] : 0);
-    }
-  } else if (fourCornerMode) {
-    SetCornersToCentre(atX, atY, show.relative != 0);
-  } else {
-    x.target = atX + (show.relative ? x.start : 0);
-    y.target = atY + (show.relative ? y.start : 0);
-    if (previousImageHandle != 0) CompensateAnchorChange(show.anchor);
-  }
-
-  SetTargets(show.pattern, show.opacity, blendMode, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
-  anchor = static_cast<int16_t>(show.anchor);
-
-  if (previousImageHandle == 0) {
-    // A new picture fades in from nothing at the given values.
-    pattern.start = show.pattern;
-    blend.start = blendMode;
-    angle.start = fourCornerShow && show.angle == PICTURE_VALUE_KEEP ? 0 : show.angle;
-    x.Settle();
-    y.Settle();
-    zoomX.start = show.zoomX;
-    zoomY.start = show.zoomY;
-    color.Settle();
-    if (fourCornerShow) {
-      cornerX.Settle();
-      cornerY.Settle();
-    }
-    opacity.start = 0;
-  }
-  previousAnchor = anchor;
-  cellWidth.Settle();
-  cellHeight.Settle();
-
+  saved.previousAnchor = saved.anchor;
+  PlaceForShow(show, at);
+  SetTargets(show.pattern, show.opacity, show.flags & PICTURE_FLAG_BLEND_MASK, show.zoomX, show.zoomY, show.angle,
+             show.colorCode, false);
+  saved.anchor = static_cast<int16_t>(show.anchor);
+  if (live.previousImageHandle == 0) StartAsNewPicture(show);
+  saved.previousAnchor = saved.anchor;
+  saved.cellWidth.Settle();
+  saved.cellHeight.Settle();
   if (!PatternAllowed()) return;
-  wrapOffsetX = 0;
-  wrapOffsetY = 0;
-  changeTimer = changeTotal = show.frames;
-  if (fourCornerShow) fourCornerMode = 1;
+  live.wrapOffsetX = 0;
+  live.wrapOffsetY = 0;
+  saved.changeTimer = saved.changeTotal = show.frames;
+  if (fourCornerShow) saved.fourCornerMode = 1;
 }
 
 void Game_Picture::ShowFourCorner(const PictureShowParams& show, const std::string& source) {
@@ -293,34 +314,34 @@ void Game_Picture::Move(const PictureMoveParams& move) {
     return;
   }
   TickTimer();
-  if (fourCornerMode) {
+  if (saved.fourCornerMode) {
     CarryCornerStarts();
     SetCornersToCentre(move.x, move.y, move.relative != 0);
   } else {
     CarryStarts(true);
-    x.target = move.x + (move.relative ? x.start : 0);
-    y.target = move.y + (move.relative ? y.start : 0);
+    saved.x.target = move.x + (move.relative ? saved.x.start : 0);
+    saved.y.target = move.y + (move.relative ? saved.y.start : 0);
   }
-  previousAnchor = anchor;
+  saved.previousAnchor = saved.anchor;
   SetTargets(move.pattern, move.opacity, move.blend, move.zoomX, move.zoomY, move.angle, move.colorCode, true);
-  if (isStringPicture) MeasureTextSize();
+  if (saved.isStringPicture) MeasureTextSize();
   if (!PatternAllowed()) return;
-  changeTimer = changeTotal = move.frames;
+  saved.changeTimer = saved.changeTotal = move.frames;
 }
 
 // The rectangle drawn now, as four corners.
 void Game_Picture::TakeRectangleAsCorners() {
-  const double w = Interpolate(cellWidth) * Interpolate(zoomX) / 100;
-  const double h = Interpolate(cellHeight) * Interpolate(zoomY) / 100;
+  const double w = Interpolate(saved.cellWidth) * Interpolate(saved.zoomX) / 100;
+  const double h = Interpolate(saved.cellHeight) * Interpolate(saved.zoomY) / 100;
   const double round = gScreenScale == 1 ? 0.5 : 0;
-  const double left = std::trunc(Interpolate(x) - AnchorOffsetX(anchor, w));
-  const double top = std::trunc(Interpolate(y) - AnchorOffsetY(anchor, h));
-  drawnLeft = left;
-  drawnTop = top;
-  drawnRight = std::trunc(left + w + round);
-  drawnBottom = std::trunc(top + h + round);
-  cornerX.target = {drawnLeft, drawnRight, drawnLeft, drawnRight};
-  cornerY.target = {drawnTop, drawnTop, drawnBottom, drawnBottom};
+  const double left = std::trunc(Interpolate(saved.x) - AnchorOffsetX(saved.anchor, w));
+  const double top = std::trunc(Interpolate(saved.y) - AnchorOffsetY(saved.anchor, h));
+  live.drawnLeft = left;
+  live.drawnTop = top;
+  live.drawnRight = std::trunc(left + w + round);
+  live.drawnBottom = std::trunc(top + h + round);
+  saved.cornerX.target = {live.drawnLeft, live.drawnRight, live.drawnLeft, live.drawnRight};
+  saved.cornerY.target = {live.drawnTop, live.drawnTop, live.drawnBottom, live.drawnBottom};
 }
 
 void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
@@ -328,7 +349,7 @@ void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
     QueueMove(move, PICTURE_OP_MOVE_FOUR_CORNER);
     return;
   }
-  if (isStringPicture || isFramePicture) {
+  if (saved.isStringPicture || saved.isFramePicture) {
     PictureMoveParams plain = move;
     plain.x = move.cornerX[0];
     plain.y = move.cornerY[0];
@@ -336,42 +357,42 @@ void Game_Picture::MoveFourCorner(const PictureMoveParams& move) {
     Move(plain);
     return;
   }
-  if (!fourCornerMode) TakeRectangleAsCorners();
+  if (!saved.fourCornerMode) TakeRectangleAsCorners();
   TickTimer();
   CarryCornerStarts();
-  previousAnchor = anchor;
+  saved.previousAnchor = saved.anchor;
   for (int i = 0; i < 4; ++i) {
-    cornerX.target[i] = move.cornerX[i] + (move.relative ? cornerX.start[i] : 0);
-    cornerY.target[i] = move.cornerY[i] + (move.relative ? cornerY.start[i] : 0);
+    saved.cornerX.target[i] = move.cornerX[i] + (move.relative ? saved.cornerX.start[i] : 0);
+    saved.cornerY.target[i] = move.cornerY[i] + (move.relative ? saved.cornerY.start[i] : 0);
   }
   SetTargets(move.pattern, move.opacity, move.blend, move.zoomX, move.zoomY, move.angle, move.colorCode, true);
   if (!PatternAllowed()) return;
-  changeTimer = changeTotal = move.frames;
-  fourCornerMode = 1;
+  saved.changeTimer = saved.changeTotal = move.frames;
+  saved.fourCornerMode = 1;
 }
 
 void Game_Picture::Erase(int32_t frames, int32_t delay, int32_t colorCode) {
   if (delay > 0) {
-    delayedOps.push_back({delay, PICTURE_OP_ERASE, frames, colorCode});
-    delayedTexts.push_back({"", FormatWatchLine(2)});
+    saved.delayedOps.push_back({delay, PICTURE_OP_ERASE, frames, colorCode});
+    saved.delayedTexts.push_back({"", FormatWatchLine(2)});
     return;
   }
-  if (erasing) return;
-  changeTimer = changeTotal = frames;
-  color.Settle();
-  if (!(colorCode & PICTURE_COLOR_KEEP)) color.target = PictureColorOffsets(colorCode);
-  erasing = 1;
+  if (saved.erasing) return;
+  saved.changeTimer = saved.changeTotal = frames;
+  saved.color.Settle();
+  if (!(colorCode & PICTURE_COLOR_KEEP)) saved.color.target = PictureColorOffsets(colorCode);
+  saved.erasing = 1;
   if (frames < 1) {
-    DropFilterCopy();
-    erased = 1;
-    imageHandle = previousImageHandle = 0;
+    live.DropFilterCopy();
+    saved.erased = 1;
+    live.imageHandle = live.previousImageHandle = 0;
   }
 }
 
 void Game_Picture::Release() {
-  MarkPictureImageForRelease(sourceName, 0, number);
-  DropFilterCopy();
-  erased = 1;
-  notReady = 1;
-  imageHandle = previousImageHandle = 0;
+  MarkPictureImageForRelease(saved.sourceName, 0, saved.number);
+  live.DropFilterCopy();
+  saved.erased = 1;
+  saved.notReady = 1;
+  live.imageHandle = live.previousImageHandle = 0;
 }

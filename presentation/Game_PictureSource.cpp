@@ -91,19 +91,19 @@ int32_t TriangleDirection(std::string_view word) {
 
 bool Game_Picture::DivisionAllowed(PictureShowParams& show) {
   if (show.divisionX < 1 || show.divisionY < 1) {
-    if (gTestPlay) ReportPictureDivisionBelowOne(number, show.divisionX, show.divisionY);
+    if (gTestPlay) ReportPictureDivisionBelowOne(saved.number, show.divisionX, show.divisionY);
     show.divisionX = std::max(show.divisionX, 1);
     show.divisionY = std::max(show.divisionY, 1);
   }
   const int64_t cells = static_cast<int64_t>(show.divisionX) * show.divisionY;
   if (cells >= PICTURE_DIVISION_LIMIT) {
-    ReportPictureDivisionLimit(number, show.divisionX, show.divisionY);
-    erased = 1;
+    ReportPictureDivisionLimit(saved.number, show.divisionX, show.divisionY);
+    saved.erased = 1;
     return false;
   }
   if (PlatformGetImageHandleCount() + cells >= PICTURE_SPRITE_LIMIT) {
     ReportPictureSpriteLimit();
-    erased = 1;
+    saved.erased = 1;
     return false;
   }
   return true;
@@ -115,24 +115,24 @@ bool Game_Picture::TakeSource(const PictureShowParams& show, std::string& source
 }
 
 bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& source) {
-  cutActive = 0;
-  captureSource = PICTURE_CAPTURE_NONE;
+  saved.cutActive = 0;
+  saved.captureSource = PICTURE_CAPTURE_NONE;
   if (source.size() > 13 && source.starts_with("<CUT/X")) {
     const CutPrefix cut = ParseCutPrefix(source);
-    cutX = cut.x;
-    cutWidth = cut.width;
-    cutY = cut.y;
-    cutHeight = cut.height;
-    cutActive = 1;
+    saved.cutX = cut.x;
+    saved.cutWidth = cut.width;
+    saved.cutY = cut.y;
+    saved.cutHeight = cut.height;
+    saved.cutActive = 1;
     if (cut.restAt != std::string::npos) source.erase(0, cut.restAt);
     if (!source.starts_with("<")) {
       if (!LoadPictureImage(*this, show.divisionX, show.divisionY, source)) return false;
-      cellWidth.target = std::min(cellWidth.target, cutWidth);
-      cellHeight.target = std::min(cellHeight.target, cutHeight);
+      saved.cellWidth.target = std::min(saved.cellWidth.target, saved.cutWidth);
+      saved.cellHeight.target = std::min(saved.cellHeight.target, saved.cutHeight);
     }
   }
   if (source.starts_with("<SCREENSHOT>")) {
-    captureSource = PICTURE_CAPTURE_SCREEN;
+    saved.captureSource = PICTURE_CAPTURE_SCREEN;
     gScreenCaptureState.screenCaptureWanted = 1;
     if (CaptureScreen(gScreenCaptureState, PICTURE_CAPTURE_SCREEN) == 1) ReleasePictureImage("<SCREENSHOT>");
     LoadPictureImage(*this, show.divisionX, show.divisionY, source);
@@ -140,14 +140,14 @@ bool Game_Picture::TakeImageSource(const PictureShowParams& show, std::string& s
     if (source == "<MAP_SCREENSHOT>") gScreenCaptureState.mapCaptureWanted = 1;
     if (!LoadPictureImage(*this, show.divisionX, show.divisionY, source)) return false;
   }
-  if (cutActive) {
+  if (saved.cutActive) {
     // Fitted into the cell; a reversed or empty cut keeps one pixel.
-    cutX = std::max(std::min(cutX, cellWidth.target - 1), 0);
-    cutY = std::max(std::min(cutY, cellHeight.target - 1), 0);
-    cutWidth = std::max(std::min(cutWidth, std::max(cellWidth.target - cutX, 1)), 1);
-    cutHeight = std::max(std::min(cutHeight, std::max(cellHeight.target - cutY, 1)), 1);
-    cellWidth.target = std::min(cellWidth.target, cutWidth);
-    cellHeight.target = std::min(cellHeight.target, cutHeight);
+    saved.cutX = std::max(std::min(saved.cutX, saved.cellWidth.target - 1), 0);
+    saved.cutY = std::max(std::min(saved.cutY, saved.cellHeight.target - 1), 0);
+    saved.cutWidth = std::max(std::min(saved.cutWidth, std::max(saved.cellWidth.target - saved.cutX, 1)), 1);
+    saved.cutHeight = std::max(std::min(saved.cutHeight, std::max(saved.cellHeight.target - saved.cutY, 1)), 1);
+    saved.cellWidth.target = std::min(saved.cellWidth.target, saved.cutWidth);
+    saved.cellHeight.target = std::min(saved.cellHeight.target, saved.cutHeight);
   }
   return true;
 }
@@ -164,33 +164,33 @@ bool Game_Picture::TakeShapeSource(const PictureShowParams& show, const std::str
     }
     if (word == nullptr) {
       ReportPictureUnknownShape();
-      erased = 1;
+      saved.erased = 1;
       return false;
     }
-    shapeKind = word->kind;
+    saved.shapeKind = word->kind;
     if (word->kind == PICTURE_SHAPE_TRIANGLE) {
       const int32_t direction = TriangleDirection(source);
       if (direction != 0) {
-        shapeParam = direction;
+        saved.shapeParam = direction;
       } else {
         ReportPictureTriangleSuffix(source);
       }
     } else if (word->kind >= PICTURE_SHAPE_GRADIENT_X) {
-      shapeParam = GradientDigits(source);
+      saved.shapeParam = GradientDigits(source);
     }
-    if (word->outlineAllowed && source.find("FRAME") != std::string::npos) shapeFilled = 0;
+    if (word->outlineAllowed && source.find("FRAME") != std::string::npos) saved.shapeFilled = 0;
   } else if (!LoadPictureImage(*this, 3, 3, source)) {
     return false;
   }
-  divisionX = show.divisionX;
-  divisionY = show.divisionY;
+  saved.divisionX = show.divisionX;
+  saved.divisionY = show.divisionY;
   return true;
 }
 
 bool Game_Picture::LoadUncachedImage(int32_t wantedX, int32_t wantedY, const std::string& fileName) {
   const int32_t image = OpenPictureFile(fileName, gTestPlay != 0);
   if (image == -1) return false;
-  isMovie = IsMovieFileName(fileName) ? 1 : 0;
+  live.isMovie = IsMovieFileName(fileName) ? 1 : 0;
   int32_t width = 0;
   int32_t height = 0;
   PlatformGetImageSize(image, &width, &height);
@@ -201,15 +201,15 @@ bool Game_Picture::LoadUncachedImage(int32_t wantedX, int32_t wantedY, const std
     cutX = 1;
     cutY = 1;
   }
-  imageHandle = image;
-  patternHandles = DerivePictureCells(image, cutX, cutY);
-  cellWidth.Settle();
-  cellHeight.Settle();
-  cellWidth.target = width / cutX;
-  cellHeight.target = height / cutY;
-  divisionX = wantedX;
-  divisionY = wantedY;
-  shapeKind = PICTURE_SHAPE_NONE;
-  shapeFilled = 1;
+  live.imageHandle = image;
+  live.patternHandles = DerivePictureCells(image, cutX, cutY);
+  saved.cellWidth.Settle();
+  saved.cellHeight.Settle();
+  saved.cellWidth.target = width / cutX;
+  saved.cellHeight.target = height / cutY;
+  saved.divisionX = wantedX;
+  saved.divisionY = wantedY;
+  saved.shapeKind = PICTURE_SHAPE_NONE;
+  saved.shapeFilled = 1;
   return true;
 }

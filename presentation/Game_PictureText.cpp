@@ -6,31 +6,32 @@
 #include "presentation/PictureImageCache.h"
 
 void Game_Picture::MeasureTextSize() {
-  text.typingSpeed = gSystem.stringPictureTextSpeed;
-  text.MeasureText(&cellWidth.target, &cellHeight.target);
+  live.text.typingSpeed = gSystem.stringPictureTextSpeed;
+  live.text.MeasureText(&saved.cellWidth.target, &saved.cellHeight.target);
 }
 
 // The text step: the show of a text always counts as the show of a new
 // picture, and any image shown before goes.
 void Game_Picture::TakeText(const std::string& source) {
-  shapeKind = PICTURE_SHAPE_NONE;
-  shapeFilled = 1;
-  captureSource = PICTURE_CAPTURE_NONE;
-  cutActive = 0;
-  fourCornerMode = 0;
-  isMovie = 0;
-  text.showAll = 0;
-  text.appliedText.clear();
-  text.sourceText = source;
-  if (!nameInUse.empty()) MarkPictureImageForRelease(nameInUse, 0, number);
-  sourceName.clear();
-  nameInUse.clear();
-  patternHandles.clear();
-  imageHandle = 0;
-  previousImageHandle = 0;
+  saved.shapeKind = PICTURE_SHAPE_NONE;
+  saved.shapeFilled = 1;
+  saved.captureSource = PICTURE_CAPTURE_NONE;
+  saved.cutActive = 0;
+  saved.fourCornerMode = 0;
+  live.isMovie = 0;
+  live.text.showAll = 0;
+  live.text.appliedText.clear();
+  saved.stringText = source;
+  live.text.sourceText = source;
+  if (!live.nameInUse.empty()) MarkPictureImageForRelease(live.nameInUse, 0, saved.number);
+  saved.sourceName.clear();
+  live.nameInUse.clear();
+  live.patternHandles.clear();
+  live.imageHandle = 0;
+  live.previousImageHandle = 0;
   MeasureTextSize();
-  cellWidth.Settle();
-  cellHeight.Settle();
+  saved.cellWidth.Settle();
+  saved.cellHeight.Settle();
 }
 
 void Game_Picture::ShowText(const PictureShowParams& given, const std::string& source) {
@@ -40,13 +41,13 @@ void Game_Picture::ShowText(const PictureShowParams& given, const std::string& s
     QueueShow(show, source);
     return;
   }
-  erased = 0;
-  notReady = 0;
-  erasing = 0;
-  isStringPicture = 1;
-  isFramePicture = 0;
-  DropFilterCopy();
-  pixelExact = gSystem.pictureDrawModeDefault;
+  saved.erased = 0;
+  saved.notReady = 0;
+  saved.erasing = 0;
+  saved.isStringPicture = 1;
+  saved.isFramePicture = 0;
+  live.DropFilterCopy();
+  saved.pixelExact = gSystem.pictureDrawModeDefault;
   double atX = show.x;
   double atY = show.y;
   FollowMap(show, &atX, &atY, 1);
@@ -54,24 +55,24 @@ void Game_Picture::ShowText(const PictureShowParams& given, const std::string& s
   TakeText(source);
   TickTimer();
   CarryStarts(false);
-  x.target = atX + (show.relative ? x.start : 0);
-  y.target = atY + (show.relative ? y.start : 0);
+  saved.x.target = atX + (show.relative ? saved.x.start : 0);
+  saved.y.target = atY + (show.relative ? saved.y.start : 0);
   SetTargets(show.pattern, show.opacity, blendMode, show.zoomX, show.zoomY, show.angle, show.colorCode, false);
-  anchor = static_cast<int16_t>(show.anchor);
-  text.originX = static_cast<float>(x.target * gScreenScale);
-  text.originY = static_cast<float>(y.target * gScreenScale);
+  saved.anchor = static_cast<int16_t>(show.anchor);
+  live.text.originX = static_cast<float>(saved.x.target * gScreenScale);
+  live.text.originY = static_cast<float>(saved.y.target * gScreenScale);
   // Always a new picture: it fades in from nothing at the given values.
-  pattern.start = show.pattern;
-  blend.start = blendMode;
-  angle.Settle();
-  x.Settle();
-  y.Settle();
-  zoomX.start = show.zoomX;
-  zoomY.start = show.zoomY;
-  color.Settle();
-  opacity.start = 0;
-  previousAnchor = anchor;
-  wrapOffsetX = 0;
-  wrapOffsetY = 0;
-  changeTimer = changeTotal = show.frames;
+  saved.pattern.start = show.pattern;
+  saved.blend.start = blendMode;
+  saved.angle.Settle();
+  saved.x.Settle();
+  saved.y.Settle();
+  saved.zoomX.start = show.zoomX;
+  saved.zoomY.start = show.zoomY;
+  saved.color.Settle();
+  saved.opacity.start = 0;
+  saved.previousAnchor = saved.anchor;
+  live.wrapOffsetX = 0;
+  live.wrapOffsetY = 0;
+  saved.changeTimer = saved.changeTotal = show.frames;
 }

@@ -71,16 +71,16 @@ PictureMoveParams MoveFromQueue(const std::vector<int32_t>& op) {
 }  // namespace
 
 void Game_Picture::RunDueOperations() {
-  for (size_t i = 0; i < delayedOps.size();) {
-    if (delayedOps[i][0] >= 1) {
-      delayedOps[i][0] -= gFrameTicks;
+  for (size_t i = 0; i < saved.delayedOps.size();) {
+    if (saved.delayedOps[i][0] >= 1) {
+      saved.delayedOps[i][0] -= gFrameTicks;
       ++i;
       continue;
     }
-    const std::vector<int32_t> op = std::move(delayedOps[i]);
-    const std::vector<std::string> texts = std::move(delayedTexts[i]);
-    delayedOps.erase(delayedOps.begin() + static_cast<std::ptrdiff_t>(i));
-    delayedTexts.erase(delayedTexts.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::vector<int32_t> op = std::move(saved.delayedOps[i]);
+    const std::vector<std::string> texts = std::move(saved.delayedTexts[i]);
+    saved.delayedOps.erase(saved.delayedOps.begin() + static_cast<std::ptrdiff_t>(i));
+    saved.delayedTexts.erase(saved.delayedTexts.begin() + static_cast<std::ptrdiff_t>(i));
     switch (op[1]) {
       case PICTURE_SHOW_IMAGE:
       case PICTURE_SHOW_SHAPE: ShowImage(ShowFromQueue(op), texts[0]); break;
@@ -102,7 +102,7 @@ void Game_Picture::RunDueOperations() {
 // Every effect steps once per update; a once-through animation shows its
 // patterns as the picture's own.
 void Game_Picture::UpdateEffects() {
-  PictureEffects& e = effects;
+  PictureEffects& e = saved.effects;
   e.flash.Step();
   e.pulse.Step();
   e.tint.Step();
@@ -112,7 +112,7 @@ void Game_Picture::UpdateEffects() {
   if (e.scale.Step()) e.scale.start[PICTURE_SCALE_PERCENT] = e.scale.target[PICTURE_SCALE_PERCENT];
   e.blink.Step();
   e.beat.Step();
-  if (e.animation.Step()) pattern.target = e.animation.current;
+  if (e.animation.Step()) saved.pattern.target = e.animation.current;
   e.pivotActive = !e.pivot.RestsAt(0);
   if (e.pivot.Step()) e.pivot.Settle();
   e.extraZoomActive = !e.extraZoom.RestsAt(100);
@@ -124,40 +124,40 @@ void Game_Picture::UpdateEffects() {
 }
 
 void Game_Picture::UpdateMovie() {
-  if (movieRestorePending == 1) {
+  if (live.movieRestorePending == 1) {
     // After a load: the movie as it was saved.
-    movieRestorePending = 0;
-    PlatformSeekMovie(imageHandle, moviePosition);
-    PlatformSetMovieSpeed(imageHandle, movieSpeed * 0.01);
-    PlatformSetMovieVolume(
-        imageHandle, MovieVolumeScale(static_cast<int32_t>(int64_t{movieVolume} * gSystem.bgmVolumePercent / 100)));
-    if (moviePlaying == 1) {
-      PlatformPlayMovie(imageHandle);
+    live.movieRestorePending = 0;
+    PlatformSeekMovie(live.imageHandle, saved.moviePosition);
+    PlatformSetMovieSpeed(live.imageHandle, saved.movieSpeed * 0.01);
+    PlatformSetMovieVolume(live.imageHandle, MovieVolumeScale(static_cast<int32_t>(int64_t{saved.movieVolume} *
+                                                                                   gSystem.bgmVolumePercent / 100)));
+    if (saved.moviePlaying == 1) {
+      PlatformPlayMovie(live.imageHandle);
     } else {
-      PlatformPauseMovie(imageHandle);
+      PlatformPauseMovie(live.imageHandle);
     }
   }
-  if (!isMovie) return;
-  const int32_t wasPlaying = moviePlaying;
-  moviePosition = PlatformGetMovieTime(imageHandle);
-  moviePlaying = PlatformIsMoviePlaying(imageHandle);
-  if (movieLoops == 1 && wasPlaying == 1 && moviePlaying == 0) {
-    PlatformSeekMovie(imageHandle, 0);
-    moviePosition = 0;
-    PlatformPlayMovie(imageHandle, 1, 0);
-    moviePlaying = 1;
+  if (!live.isMovie) return;
+  const int32_t wasPlaying = saved.moviePlaying;
+  saved.moviePosition = PlatformGetMovieTime(live.imageHandle);
+  saved.moviePlaying = PlatformIsMoviePlaying(live.imageHandle);
+  if (saved.movieLoops == 1 && wasPlaying == 1 && saved.moviePlaying == 0) {
+    PlatformSeekMovie(live.imageHandle, 0);
+    saved.moviePosition = 0;
+    PlatformPlayMovie(live.imageHandle, 1, 0);
+    saved.moviePlaying = 1;
   }
 }
 
 void Game_Picture::Update() {
-  if (!delayedOps.empty()) RunDueOperations();
-  if (isStringPicture) text.AdvanceTyping();
+  if (!saved.delayedOps.empty()) RunDueOperations();
+  if (saved.isStringPicture) live.text.AdvanceTyping();
   UpdateEffects();
-  if (movieRestorePending == 1 || isMovie) UpdateMovie();
-  if (!erasing) {
+  if (live.movieRestorePending == 1 || live.isMovie) UpdateMovie();
+  if (!saved.erasing) {
     TickTimer();
   } else {
-    changeTimer -= gFrameTicks;
-    if (changeTimer < 1) Release();
+    saved.changeTimer -= gFrameTicks;
+    if (saved.changeTimer < 1) Release();
   }
 }

@@ -56,8 +56,8 @@ size_t Game_Pictures::FindIndex(int32_t number) const {
   // The keys may be stale (copies inserted since the last rebuild): never
   // start past the end, and step back while the start overshoots.
   start = std::min(start, pictures.size());
-  while (start > 0 && pictures[start - 1].number >= number) --start;
-  while (start < pictures.size() && pictures[start].number < number) ++start;
+  while (start > 0 && pictures[start - 1].saved.number >= number) --start;
+  while (start < pictures.size() && pictures[start].saved.number < number) ++start;
   return start;
 }
 
@@ -66,13 +66,13 @@ void Game_Pictures::RebuildIndex() {
   if (indexCount <= 0) return;
   for (int32_t i = 0; i < PICTURE_INDEX_KEYS; ++i) {
     const size_t position = static_cast<size_t>(static_cast<int64_t>(indexCount) * (i + 1) / 32);
-    indexKeys[i] = pictures[std::min(position, pictures.size() - 1)].number;
+    indexKeys[i] = pictures[std::min(position, pictures.size() - 1)].saved.number;
   }
 }
 
 Game_Picture* Game_Pictures::Find(int32_t number) {
   const size_t position = FindIndex(number);
-  if (position >= pictures.size() || pictures[position].number != number) return nullptr;
+  if (position >= pictures.size() || pictures[position].saved.number != number) return nullptr;
   return &pictures[position];
 }
 
@@ -86,15 +86,15 @@ void Game_Pictures::ShowRange(int32_t first, int32_t last, Show show) {
   for (int64_t k = 0; k < count; ++k, ++position) {
     const int32_t number = static_cast<int32_t>(first + k);
     // Erased predecessors of copies stand behind the live picture of their number.
-    while (position < pictures.size() && pictures[position].number < number) ++position;
-    if (position >= pictures.size() || pictures[position].number != number) {
+    while (position < pictures.size() && pictures[position].saved.number < number) ++position;
+    if (position >= pictures.size() || pictures[position].saved.number != number) {
       Game_Picture picture;
-      picture.number = number;
+      picture.saved.number = number;
       pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(position), std::move(picture));
     }
     Game_Picture& picture = pictures[position];
     show(picture);
-    picture.shownBy = PictureRunningEvent();
+    picture.saved.shownBy = PictureRunningEvent();
   }
   RebuildIndex();
 }
@@ -117,8 +117,8 @@ template <typename Visit>
 void Game_Pictures::ForEachInRange(int32_t first, int32_t last, Visit visit) {
   for (size_t position = FindIndex(first); position < pictures.size(); ++position) {
     Game_Picture& picture = pictures[position];
-    if (picture.number < first) continue;
-    if (picture.number > last) break;
+    if (picture.saved.number < first) continue;
+    if (picture.saved.number > last) break;
     visit(picture);
   }
 }
@@ -126,14 +126,14 @@ void Game_Pictures::ForEachInRange(int32_t first, int32_t last, Visit visit) {
 void Game_Pictures::MoveRange(int32_t first, int32_t last, const PictureMoveParams& move) {
   ForEachInRange(first, last, [&](Game_Picture& picture) {
     picture.Move(move);
-    picture.movedBy = PictureRunningEvent();
+    picture.saved.movedBy = PictureRunningEvent();
   });
 }
 
 void Game_Pictures::MoveRangeEx(int32_t first, int32_t last, const PictureMoveParams& move) {
   ForEachInRange(first, last, [&](Game_Picture& picture) {
     picture.MoveFourCorner(move);
-    picture.movedBy = PictureRunningEvent();
+    picture.saved.movedBy = PictureRunningEvent();
   });
 }
 
@@ -143,8 +143,8 @@ void Game_Pictures::EraseRange(int32_t first, int32_t last, int32_t frames, int3
 
 void Game_Pictures::ClearDelayedRange(int32_t first, int32_t last) {
   ForEachInRange(first, last, [](Game_Picture& picture) {
-    picture.delayedOps.clear();
-    picture.delayedTexts.clear();
+    picture.saved.delayedOps.clear();
+    picture.saved.delayedTexts.clear();
   });
 }
 
@@ -156,7 +156,7 @@ void Game_Pictures::ApplyEffectRange(int32_t first, int32_t last, int32_t code, 
     case PICTURE_EFFECT_MASK_ON:
     case PICTURE_EFFECT_MASK_OFF: {
       const int32_t use = code == PICTURE_EFFECT_MASK_ON ? 1 : 0;
-      ForEachInRange(first, last, [use](Game_Picture& picture) { picture.useMask = use; });
+      ForEachInRange(first, last, [use](Game_Picture& picture) { picture.saved.useMask = use; });
       break;
     }
     default:
@@ -181,16 +181,16 @@ void Game_Pictures::CopyToRange(int32_t first, int32_t last, int32_t sourceNumbe
   for (int64_t k = 0; k < count;) {
     const int32_t number = static_cast<int32_t>(first + k);
     const bool pastEnd = position >= pictures.size();
-    if (!pastEnd && pictures[position].number < number) {
+    if (!pastEnd && pictures[position].saved.number < number) {
       // Numbers below the range, and erased predecessors already passed.
       ++position;
       continue;
     }
-    const bool replaces = !pastEnd && pictures[position].number == number;
+    const bool replaces = !pastEnd && pictures[position].saved.number == number;
     if (replaces) pictures[position].Erase(0, 0, 0);
     Game_Picture inserted = copy;
-    inserted.number = number;
-    inserted.shownBy = PictureRunningEvent();
+    inserted.saved.number = number;
+    inserted.saved.shownBy = PictureRunningEvent();
     pictures.insert(pictures.begin() + static_cast<std::ptrdiff_t>(position), std::move(inserted));
     position += replaces ? 2 : 1;
     ++k;
@@ -205,7 +205,8 @@ int32_t Game_Pictures::GetPictureInfo(int32_t number, int32_t kind) {
 
 void Game_Pictures::UpdateAll() {
   for (Game_Picture& picture : pictures) picture.Update();
-  std::erase_if(pictures, [](const Game_Picture& picture) { return picture.erased && picture.delayedOps.empty(); });
+  std::erase_if(pictures,
+                [](const Game_Picture& picture) { return picture.saved.erased && picture.saved.delayedOps.empty(); });
   RebuildIndex();
   ReleaseMarkedPictureImages();
 }
@@ -232,6 +233,6 @@ void Game_Pictures::DrawLayer(int32_t layer) {
       break;
     default: return;
   }
-  ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(1); });
+  ForEachInRange(low, high, [](Game_Picture& picture) { picture.Draw(); });
   gScreenMask.SetUse(-1);
 }

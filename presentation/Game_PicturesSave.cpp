@@ -50,7 +50,7 @@ bool Game_Pictures::LoadState(SaveStream& stream, bool applyImages) {
   for (Game_Picture& picture : pictures) {
     if (!picture.LoadState(stream, applyImages)) return false;
   }
-  std::erase_if(pictures, [](const Game_Picture& picture) { return picture.erased; });
+  std::erase_if(pictures, [](const Game_Picture& picture) { return picture.saved.erased; });
   RebuildIndex();
   return true;
 }
@@ -71,7 +71,7 @@ void Game_Pictures::ReloadImages(int32_t mode) {
     CutCacheEntry(entry, false);
   }
   for (Game_Picture& picture : pictures) {
-    if (picture.isMovie) picture.movieRestorePending = 1;
+    if (picture.live.isMovie) picture.live.movieRestorePending = 1;
   }
   const int32_t oldMapCapture = gScreenCaptureState.mapCaptureImage;
   const int32_t oldScreenCapture = gScreenCaptureState.screenCaptureImage;
@@ -87,17 +87,17 @@ void Game_Pictures::ReloadImages(int32_t mode) {
   }
   for (Game_Picture& picture : pictures) {
     // Captures came back with their release above, filters and all.
-    if (picture.sourceName.empty() || picture.sourceName.starts_with("<")) continue;
+    if (picture.saved.sourceName.empty() || picture.saved.sourceName.starts_with("<")) continue;
     // The filter copy went with the other handles; the filters are made again below.
-    picture.DropFilterCopy();
-    const int32_t divisionX = picture.divisionX;
-    const int32_t divisionY = picture.divisionY;
-    if (picture.isFramePicture) {
-      LoadPictureImage(picture, 3, 3, picture.sourceName);
-      picture.divisionX = divisionX;
-      picture.divisionY = divisionY;
+    picture.live.DropFilterCopy();
+    const int32_t divisionX = picture.saved.divisionX;
+    const int32_t divisionY = picture.saved.divisionY;
+    if (picture.saved.isFramePicture) {
+      LoadPictureImage(picture, 3, 3, picture.saved.sourceName);
+      picture.saved.divisionX = divisionX;
+      picture.saved.divisionY = divisionY;
     } else {
-      LoadPictureImage(picture, divisionX, divisionY, picture.sourceName);
+      LoadPictureImage(picture, divisionX, divisionY, picture.saved.sourceName);
     }
     picture.ReapplyImageFilters();
   }

@@ -4,9 +4,10 @@
 // the map scroll and the looping-map wrap, and the opacity and pattern.
 // Positions are game pixels unless named screen pixels.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-class Game_Picture;
+struct Game_PictureRecord;
 
 enum class PictureGeometry : uint8_t {
   IMAGE,        // an unturned image: the box
@@ -41,11 +42,14 @@ struct PictureDrawPlan {
   std::array<int32_t, 4> cornerX{}, cornerY{};
   // A text's origin in screen pixels.
   float originX = 0, originY = 0;
+  // What the wrap round a looping map added, for a picture that follows the map.
+  int32_t wrapOffsetX = 0, wrapOffsetY = 0;
 };
 
-// Works out this frame's plan; false when the picture shows nothing. Erasing
-// pictures stand still, and the drawn rectangle is stored for the mouse test.
-bool PlanPictureDraw(Game_Picture& picture, PictureDrawPlan& plan);
+// Works out this frame's plan from the record alone (cellCount: the cells
+// its image has); false when the picture shows nothing. The record is taken
+// as the draw leaves it: an erasing picture already stands still.
+bool PlanPictureDraw(const Game_PictureRecord& picture, size_t cellCount, PictureDrawPlan& plan);
 
 // Blend mode of the kit for a picture's blend; past the table: none.
 int32_t PictureKitBlendMode(int32_t blend);

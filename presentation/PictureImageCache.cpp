@@ -60,38 +60,39 @@ int32_t MakeSourceImage(Game_Picture& picture, const std::string& name, bool& ma
     return -1;
   }
   const int32_t image = OpenPictureFile(name, gDataFromArchive != 0);
-  picture.isMovie = IsMovieFileName(name) ? 1 : 0;
+  picture.live.isMovie = IsMovieFileName(name) ? 1 : 0;
   made = image != -1;
   return image;
 }
 
 void TakeEntry(Game_Picture& picture, const PictureCacheEntry& entry) {
-  picture.imageHandle = entry.handle;
-  picture.patternHandles = entry.patterns;
-  picture.cellWidth.Settle();
-  picture.cellHeight.Settle();
-  picture.cellWidth.target = entry.cellWidth;
-  picture.cellHeight.target = entry.cellHeight;
-  picture.divisionX = entry.divisionX;
-  picture.divisionY = entry.divisionY;
-  picture.shapeKind = PICTURE_SHAPE_NONE;
-  picture.shapeFilled = 1;
+  picture.live.imageHandle = entry.handle;
+  picture.live.patternHandles = entry.patterns;
+  picture.saved.cellWidth.Settle();
+  picture.saved.cellHeight.Settle();
+  picture.saved.cellWidth.target = entry.cellWidth;
+  picture.saved.cellHeight.target = entry.cellHeight;
+  picture.saved.divisionX = entry.divisionX;
+  picture.saved.divisionY = entry.divisionY;
+  picture.saved.shapeKind = PICTURE_SHAPE_NONE;
+  picture.saved.shapeFilled = 1;
 }
 
 // A movie starts from its beginning at the music volume; other images mark
 // the picture as no looping movie.
 void StartMovie(Game_Picture& picture, int32_t image, const std::string& name) {
   if (PlatformPlayMovie(image) != 0) {
-    picture.movieLoops = -1;
+    picture.saved.movieLoops = -1;
     return;
   }
   PlatformSeekMovie(image, 0);
   PlatformSetMovieVolume(image, MovieVolumeScale(gSystem.bgmVolumePercent));
-  picture.moviePosition = 0;
-  picture.moviePlaying = 1;
-  picture.movieLoops = name.find("_loop.") != std::string::npos || name.find("_LOOP.") != std::string::npos ? 1 : 0;
-  picture.movieVolume = 100;
-  picture.movieSpeed = 100;
+  picture.saved.moviePosition = 0;
+  picture.saved.moviePlaying = 1;
+  picture.saved.movieLoops =
+      name.find("_loop.") != std::string::npos || name.find("_LOOP.") != std::string::npos ? 1 : 0;
+  picture.saved.movieVolume = 100;
+  picture.saved.movieSpeed = 100;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) { return PlatformStrCompareNoCase(a, b) == 0; }
@@ -211,7 +212,7 @@ void ReleaseMarkedPictureImages() {
     const auto exempt = cache.releaseExemptPicture.find(name);
     const int32_t exemptNumber = exempt != cache.releaseExemptPicture.end() ? exempt->second : INT32_MIN;
     const bool inUse = std::ranges::any_of(gPictures.pictures, [&](const Game_Picture& picture) {
-      return picture.sourceName == name && picture.number != exemptNumber;
+      return picture.saved.sourceName == name && picture.saved.number != exemptNumber;
     });
     if (!inUse) ReleaseEntries([&](const PictureCacheEntry& entry) { return entry.name == name; });
   }
@@ -226,16 +227,16 @@ void ReleasePictureImage(std::string name) {
   ReleaseEntries([&](const PictureCacheEntry& entry) { return EqualNoCase(entry.name, name); });
   std::erase_if(gPictureImageCache.releaseMarks, [&](const std::string& mark) { return EqualNoCase(mark, name); });
   for (Game_Picture& picture : gPictures.pictures) {
-    if (picture.sourceName.empty() || !EqualNoCase(picture.sourceName, name)) continue;
-    picture.DropFilterCopy();
-    if (picture.isFramePicture) {
-      const int32_t divisionX = picture.divisionX;
-      const int32_t divisionY = picture.divisionY;
-      LoadPictureImage(picture, 3, 3, picture.sourceName);
-      picture.divisionX = divisionX;
-      picture.divisionY = divisionY;
+    if (picture.saved.sourceName.empty() || !EqualNoCase(picture.saved.sourceName, name)) continue;
+    picture.live.DropFilterCopy();
+    if (picture.saved.isFramePicture) {
+      const int32_t divisionX = picture.saved.divisionX;
+      const int32_t divisionY = picture.saved.divisionY;
+      LoadPictureImage(picture, 3, 3, picture.saved.sourceName);
+      picture.saved.divisionX = divisionX;
+      picture.saved.divisionY = divisionY;
     } else {
-      LoadPictureImage(picture, picture.divisionX, picture.divisionY, picture.sourceName);
+      LoadPictureImage(picture, picture.saved.divisionX, picture.saved.divisionY, picture.saved.sourceName);
     }
     picture.ReapplyImageFilters();
   }
@@ -249,5 +250,5 @@ void ClearPictureImageCache() {
 std::string GetPictureSourceName(int32_t number) {
   const Game_Picture* picture = gPictures.Find(number);
   if (picture == nullptr) return "<<NotFound>>";
-  return picture->isStringPicture ? picture->text.sourceText : picture->sourceName;
+  return picture->saved.isStringPicture ? picture->saved.stringText : picture->saved.sourceName;
 }

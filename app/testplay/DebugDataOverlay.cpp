@@ -98,7 +98,7 @@ void DrawPictureNumbers() {
   for (size_t i = 0; i < gPictures.pictures.size(); ++i) {
     const PictureNumberPlace place = PlacePictureNumber(static_cast<int32_t>(i));
     PlatformDrawText(place.column * OVERLAY_NUMBER_WIDTH, OVERLAY_NUMBERS_TOP + place.row * OVERLAY_LINE_HEIGHT,
-                     std::to_string(gPictures.pictures[i].number) + ",", White());
+                     std::to_string(gPictures.pictures[i].saved.number) + ",", White());
   }
 }
 

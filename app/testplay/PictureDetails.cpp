@@ -39,15 +39,15 @@ std::string AnchorName(int32_t anchor) {
 int32_t Truncated(double value) { return static_cast<int32_t>(value); }
 
 std::string SourceText(const Game_Picture& picture) {
-  if (!picture.isStringPicture) return picture.sourceName;
-  std::string text = RestoreEscapeText(StripTextCodes(picture.text.sourceText));
+  if (!picture.saved.isStringPicture) return picture.saved.sourceName;
+  std::string text = RestoreEscapeText(StripTextCodes(picture.saved.stringText));
   if (text.size() > DETAIL_TEXT_BYTES) text.resize(DETAIL_TEXT_BYTES);
   return text;
 }
 
 const char16_t* KindLabel(const Game_Picture& picture) {
-  if (picture.isStringPicture) return u"文字列:";
-  if (picture.isFramePicture) return u"ウィンドウ:";
+  if (picture.saved.isStringPicture) return u"文字列:";
+  if (picture.saved.isFramePicture) return u"ウィンドウ:";
   return u"ファイル:";
 }
 
@@ -81,13 +81,13 @@ std::vector<size_t> ListPictures(bool filter, int32_t mouseX, int32_t mouseY) {
 void DrawScreenMap(const Game_Picture& picture, int32_t y) {
   const int32_t d = std::max(1, gScreenHeight / 30 / gScreenScale);
   const uint32_t frame = PlatformGetColor(155, 155, 155);
-  if (picture.fourCornerMode) {
+  if (picture.saved.fourCornerMode) {
     PlatformDrawBox(549, y - 1, 591, y + 31, frame, 0);
     std::array<int32_t, 4> cx{};
     std::array<int32_t, 4> cy{};
     for (int i = 0; i < 4; ++i) {
-      cx[i] = 550 + Truncated(picture.drawnCornerX[i]) / d;
-      cy[i] = y + Truncated(picture.drawnCornerY[i]) / d;
+      cx[i] = 550 + Truncated(picture.live.drawnCornerX[i]) / d;
+      cy[i] = y + Truncated(picture.live.drawnCornerY[i]) / d;
     }
     PlatformSetBlendMode(BLEND_MODE_ALPHA, 255);
     const uint32_t fill = PlatformGetColor(105, 55, 55);
@@ -102,10 +102,10 @@ void DrawScreenMap(const Game_Picture& picture, int32_t y) {
   }
   const int32_t x0 = gScreenWidth > 800 ? 630 : 500;
   PlatformDrawBox(x0 - 1, y - 1, x0 + 30 * gScreenWidth / std::max(gScreenHeight, 1) + 1, y + 31, frame, 0);
-  const int32_t left = x0 + Truncated(picture.drawnLeft) / d;
-  const int32_t top = y + Truncated(picture.drawnTop) / d;
-  const int32_t right = x0 + 1 + Truncated(picture.drawnRight) / d;
-  const int32_t bottom = y + 1 + Truncated(picture.drawnBottom) / d;
+  const int32_t left = x0 + Truncated(picture.live.drawnLeft) / d;
+  const int32_t top = y + Truncated(picture.live.drawnTop) / d;
+  const int32_t right = x0 + 1 + Truncated(picture.live.drawnRight) / d;
+  const int32_t bottom = y + 1 + Truncated(picture.live.drawnBottom) / d;
   PlatformSetBlendMode(BLEND_MODE_ALPHA, DETAIL_MAP_OPACITY);
   PlatformDrawBox(left, top, right, bottom, PlatformGetColor(205, 105, 105), 1);
   PlatformSetBlendMode(BLEND_MODE_NONE, 255);
@@ -205,49 +205,51 @@ PageAnswer WaitOnPage(bool morePages) {
 
 std::string FormatPictureHeadLine(const Game_Picture& picture, int32_t mapScrollX, int32_t mapScrollY) {
   const std::string source = SourceText(picture);
-  if (picture.fourCornerMode) {
+  if (picture.saved.fourCornerMode) {
     std::array<int32_t, 8> corners{};
     for (int i = 0; i < 4; ++i) {
-      corners[2 * i] = Truncated(picture.Interpolate(picture.cornerX.target[i], picture.cornerX.start[i]));
-      corners[2 * i + 1] = Truncated(picture.Interpolate(picture.cornerY.target[i], picture.cornerY.start[i]));
+      corners[2 * i] = Truncated(picture.Interpolate(picture.saved.cornerX.target[i], picture.saved.cornerX.start[i]));
+      corners[2 * i + 1] =
+          Truncated(picture.Interpolate(picture.saved.cornerY.target[i], picture.saved.cornerY.start[i]));
     }
-    return FormatTranslated(u"■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s", picture.number,
+    return FormatTranslated(u"■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s", picture.saved.number,
                             corners[0], corners[1], corners[2], corners[3], corners[4], corners[5], corners[6],
                             corners[7], Translated(u"自由変形:").c_str(), source.c_str());
   }
-  int32_t x = Truncated(picture.Interpolate(picture.x));
-  int32_t y = Truncated(picture.Interpolate(picture.y));
-  if (picture.followsMap) {
+  int32_t x = Truncated(picture.Interpolate(picture.saved.x));
+  int32_t y = Truncated(picture.Interpolate(picture.saved.y));
+  if (picture.saved.followsMap) {
     x -= mapScrollX / 4;
     y -= mapScrollY / 4;
   }
-  x += picture.wrapOffsetX;
-  y += picture.wrapOffsetY;
-  int32_t width = picture.cellWidth.target;
-  int32_t height = picture.cellHeight.target;
-  if (picture.isFramePicture) {
-    width = Truncated(width * picture.zoomX.target / 100);
-    height = Truncated(height * picture.zoomY.target / 100);
+  x += picture.live.wrapOffsetX;
+  y += picture.live.wrapOffsetY;
+  int32_t width = picture.saved.cellWidth.target;
+  int32_t height = picture.saved.cellHeight.target;
+  if (picture.saved.isFramePicture) {
+    width = Truncated(width * picture.saved.zoomX.target / 100);
+    height = Truncated(height * picture.saved.zoomY.target / 100);
   }
-  return FormatTranslated(u"■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s", picture.number, x, y,
-                          AnchorName(picture.anchor).c_str(), width, height, Translated(KindLabel(picture)).c_str(),
-                          source.c_str());
+  return FormatTranslated(u"■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s", picture.saved.number, x, y,
+                          AnchorName(picture.saved.anchor).c_str(), width, height,
+                          Translated(KindLabel(picture)).c_str(), source.c_str());
 }
 
 std::string FormatPictureMotionLine(const Game_Picture& picture) {
-  const int32_t remaining = std::max(picture.changeTimer, 0);
+  const int32_t remaining = std::max(picture.saved.changeTimer, 0);
   int32_t delay = 0;
-  if (!picture.delayedOps.empty() && picture.delayedOps.front().size() >= 2) delay = picture.delayedOps.front()[0];
+  if (!picture.saved.delayedOps.empty() && picture.saved.delayedOps.front().size() >= 2)
+    delay = picture.saved.delayedOps.front()[0];
   return FormatTranslated(u"　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)",
-                          picture.Interpolate(picture.opacity), picture.Interpolate(picture.angle),
-                          Truncated(picture.Interpolate(picture.zoomX)), Truncated(picture.Interpolate(picture.zoomY)),
-                          remaining, delay);
+                          picture.Interpolate(picture.saved.opacity), picture.Interpolate(picture.saved.angle),
+                          Truncated(picture.Interpolate(picture.saved.zoomX)),
+                          Truncated(picture.Interpolate(picture.saved.zoomY)), remaining, delay);
 }
 
 std::string FormatPictureOriginLine(const Game_Picture& picture) {
   return FormatTranslated(u"　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】",
-                          DescribeOrigin(picture.shownBy, " Ev").c_str(),
-                          DescribeOrigin(picture.movedBy, " MapEv").c_str());
+                          DescribeOrigin(picture.saved.shownBy, " Ev").c_str(),
+                          DescribeOrigin(picture.saved.movedBy, " MapEv").c_str());
 }
 
 PictureDetailPaging ComputePictureDetailPaging(int32_t count, int32_t rememberedPage) {

@@ -87,80 +87,80 @@ TEST_F(TestPlayOverlays, PageBarSharesTheWidthAndShowsNothingWithoutATotal) {
 
 TEST_F(TestPlayOverlays, PictureHeadLinePlacesTheDrawnValuesWithTheirKind) {
   Game_Picture moving;
-  moving.number = 12;
-  moving.x.target = 100;
-  moving.x.start = 0;
-  moving.y.target = 50;
-  moving.y.start = 50;
-  moving.changeTimer = 1;  // a quarter of the move left
-  moving.changeTotal = 4;
-  moving.anchor = 1;
-  moving.cellWidth.target = 32;
-  moving.cellHeight.target = 48;
-  moving.sourceName = "Picture/a.png";
+  moving.saved.number = 12;
+  moving.saved.x.target = 100;
+  moving.saved.x.start = 0;
+  moving.saved.y.target = 50;
+  moving.saved.y.start = 50;
+  moving.saved.changeTimer = 1;  // a quarter of the move left
+  moving.saved.changeTotal = 4;
+  moving.saved.anchor = 1;
+  moving.saved.cellWidth.target = 32;
+  moving.saved.cellHeight.target = 48;
+  moving.saved.sourceName = "Picture/a.png";
   EXPECT_EQ(FormatPictureHeadLine(moving, 400, 0),
             "■ID: 12 / X:75 Y:50 [中心] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
   // Following the map: the scroll (quarter pixels) moves it; then its wrap offset.
-  moving.followsMap = 1;
-  moving.wrapOffsetX = 640;
-  moving.anchor = 9;  // no name
+  moving.saved.followsMap = 1;
+  moving.live.wrapOffsetX = 640;
+  moving.saved.anchor = 9;  // no name
   EXPECT_EQ(FormatPictureHeadLine(moving, 400, 40),
             "■ID: 12 / X:615 Y:40 [] サイズ=X:32 Y:48 / ファイル:Picture/a.png");
 
   Game_Picture frame;
-  frame.number = 3;
-  frame.isFramePicture = 1;
-  frame.cellWidth.target = 100;
-  frame.cellHeight.target = 40;
-  frame.zoomX.target = 150;
-  frame.zoomY.target = 50;
-  frame.sourceName = "Window.png";
+  frame.saved.number = 3;
+  frame.saved.isFramePicture = 1;
+  frame.saved.cellWidth.target = 100;
+  frame.saved.cellHeight.target = 40;
+  frame.saved.zoomX.target = 150;
+  frame.saved.zoomY.target = 50;
+  frame.saved.sourceName = "Window.png";
   EXPECT_EQ(FormatPictureHeadLine(frame, 0, 0), "■ID: 3 / X:0 Y:0 [左上] サイズ=X:150 Y:20 / ウィンドウ:Window.png");
 
   Game_Picture text;
-  text.number = -7;
-  text.isStringPicture = 1;
-  text.text.sourceText = std::string(200, 'x');
+  text.saved.number = -7;
+  text.saved.isStringPicture = 1;
+  text.saved.stringText = std::string(200, 'x');
   EXPECT_EQ(FormatPictureHeadLine(text, 0, 0),
             "■ID: -7 / X:0 Y:0 [左上] サイズ=X:0 Y:0 / 文字列:" + std::string(150, 'x'));
 
   Game_Picture corners;
-  corners.number = 5;
-  corners.fourCornerMode = 1;
-  corners.cornerX.target = {10, 20, 30, 40};
-  corners.cornerY.target = {1, 2, 3, 4};
-  corners.cornerX.start = {10, 20, 30, 40};
-  corners.cornerY.start = {1, 2, 3, 4};
-  corners.sourceName = "b.png";
+  corners.saved.number = 5;
+  corners.saved.fourCornerMode = 1;
+  corners.saved.cornerX.target = {10, 20, 30, 40};
+  corners.saved.cornerY.target = {1, 2, 3, 4};
+  corners.saved.cornerX.start = {10, 20, 30, 40};
+  corners.saved.cornerY.start = {1, 2, 3, 4};
+  corners.saved.sourceName = "b.png";
   EXPECT_EQ(FormatPictureHeadLine(corners, 0, 0),
             "■ID: 5 / 左上[10,1] 右上[20,2] 左下[30,3] 右下[40,4] / 自由変形:b.png");
 }
 
 TEST_F(TestPlayOverlays, PictureMotionAndOriginLines) {
   Game_Picture picture;
-  picture.opacity.target = 255;
-  picture.opacity.start = 55;
-  picture.angle.target = 900;
-  picture.angle.start = 900;
-  picture.zoomX.target = 200;
-  picture.zoomX.start = 100;
-  picture.zoomY.target = 100;
-  picture.zoomY.start = 100;
-  picture.changeTimer = 5;
-  picture.changeTotal = 10;
-  picture.delayedOps = {{30, 2, 0}};
+  picture.saved.opacity.target = 255;
+  picture.saved.opacity.start = 55;
+  picture.saved.angle.target = 900;
+  picture.saved.angle.start = 900;
+  picture.saved.zoomX.target = 200;
+  picture.saved.zoomX.start = 100;
+  picture.saved.zoomY.target = 100;
+  picture.saved.zoomY.start = 100;
+  picture.saved.changeTimer = 5;
+  picture.saved.changeTotal = 10;
+  picture.saved.delayedOps = {{30, 2, 0}};
   EXPECT_EQ(FormatPictureMotionLine(picture),
             "　不透明度:155 / 角度:900 / 拡大率 横150％ 縦100％ /動作フレーム:残5(ディレイ:30)");
-  picture.changeTimer = -1;
-  picture.delayedOps.clear();
+  picture.saved.changeTimer = -1;
+  picture.saved.delayedOps.clear();
   EXPECT_EQ(FormatPictureMotionLine(picture),
             "　不透明度:255 / 角度:900 / 拡大率 横200％ 縦100％ /動作フレーム:残0(ディレイ:0)");
 
-  picture.shownBy = {2, 5, -1, 7};
-  picture.movedBy = {-1, -1, 3, 4};
+  picture.saved.shownBy = {2, 5, -1, 7};
+  picture.saved.movedBy = {-1, -1, 3, 4};
   EXPECT_EQ(FormatPictureOriginLine(picture),
             "　最後に[表示]したEv 【 Map2 Ev5 / 7行 】 /  最後に[移動]したEv 【 コモン3 / 4行 】");
-  picture.shownBy = {-1, -1, -1, -1};
+  picture.saved.shownBy = {-1, -1, -1, -1};
   EXPECT_EQ(FormatPictureOriginLine(picture), "　最後に[表示]したEv 【 / 】 /  最後に[移動]したEv 【 コモン3 / 4行 】");
 }
 

@@ -26,10 +26,10 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   filled.map.mapData.RebuildLayers();
   filled.map.events.resize(2);
   filled.pictures.pictures.resize(2);
-  filled.pictures.pictures[0].number = 1;
-  filled.pictures.pictures[1].number = 7;
-  filled.pictures.pictures[1].isStringPicture = 1;
-  filled.pictures.pictures[1].text.sourceText = "text";
+  filled.pictures.pictures[0].saved.number = 1;
+  filled.pictures.pictures[1].saved.number = 7;
+  filled.pictures.pictures[1].saved.isStringPicture = 1;
+  filled.pictures.pictures[1].saved.stringText = "text";
   Game_DatabaseType type;
   type.itemCodes = {1000, 2000};
   type.data.assign(1, Game_DatabaseData{{5}, {"cell"}});

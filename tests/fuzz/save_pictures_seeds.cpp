@@ -9,8 +9,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   list.pictures.resize(3);
   for (int i = 0; i < 3; ++i) {
     Game_Picture& picture = list.pictures[static_cast<size_t>(i)];
-    picture.number = i * 10 + 1;
-    picture.sourceName = i == 2 ? "<SCREENSHOT>" : "Picture/p" + std::to_string(i) + ".png";
+    picture.saved.number = i * 10 + 1;
+    picture.saved.sourceName = i == 2 ? "<SCREENSHOT>" : "Picture/p" + std::to_string(i) + ".png";
   }
   list.RebuildIndex();
   SaveStream stream;

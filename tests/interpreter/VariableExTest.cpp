@@ -239,10 +239,10 @@ TEST(VariableEx, SoundLengthsAndPositionsOfTheCurrentMusic) {
 TEST(VariableEx, PictureFieldsReadTheShownPicture) {
   VariableExWorld world;
   Game_Picture picture;
-  picture.number = 7;
-  picture.x.target = picture.x.start = 120;
-  picture.y.target = picture.y.start = 45;
-  picture.opacity.target = picture.opacity.start = 200;
+  picture.saved.number = 7;
+  picture.saved.x.target = picture.saved.x.start = 120;
+  picture.saved.y.target = picture.saved.y.start = 45;
+  picture.saved.opacity.target = picture.saved.opacity.start = 200;
   gPictures.pictures.push_back(picture);
   gPictures.RebuildIndex();
   // The picture number is read as a value: a variable may hold it.

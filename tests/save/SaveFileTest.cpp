@@ -104,7 +104,7 @@ TEST_F(SaveTest, AppliedLoadRestoresTheLiveGameByteExactly) {
   EXPECT_EQ(gPlayer.y, 8);
   EXPECT_EQ(gMap.scrollX, 256);
   ASSERT_EQ(gPictures.pictures.size(), 1u);
-  EXPECT_EQ(gPictures.pictures[0].x.target, 30);
+  EXPECT_EQ(gPictures.pictures[0].saved.x.target, 30);
   EXPECT_EQ(gSystem.playTimeSeconds, 4321);
   EXPECT_EQ(gSystem.lastSaveSlot, 3);
   EXPECT_EQ(gVariables.system, &gSystem);

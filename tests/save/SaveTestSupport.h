@@ -108,11 +108,11 @@ class SaveTest : public RuntimeStateTest {
     gPlayer.x = 6;
     gPlayer.y = 8;
     Game_Picture picture;
-    picture.number = 12;
-    picture.x.target = 30;
-    picture.y.target = -40;
-    picture.isStringPicture = 1;
-    picture.text.sourceText = "絵の文字";
+    picture.saved.number = 12;
+    picture.saved.x.target = 30;
+    picture.saved.y.target = -40;
+    picture.saved.isStringPicture = 1;
+    picture.saved.stringText = "絵の文字";
     gPictures.pictures.push_back(picture);
     gPictures.RebuildIndex();
     gVariableDatabase.SetNumber(0, 1, 0, number + 1);

@@ -149,11 +149,11 @@ TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
   gPictures.ShowImageRange(1, 1, inside, show);
   Game_Picture* picture = gPictures.Find(1);
   ASSERT_NE(picture, nullptr);
-  ASSERT_FALSE(picture->erased);
-  EXPECT_EQ(picture->isMovie, 1);
-  EXPECT_EQ(picture->movieLoops, 1);
-  EXPECT_EQ(picture->moviePlaying, 1);
-  PlatformSetMovieSpeed(picture->imageHandle, 20.0);
+  ASSERT_FALSE(picture->saved.erased);
+  EXPECT_EQ(picture->live.isMovie, 1);
+  EXPECT_EQ(picture->saved.movieLoops, 1);
+  EXPECT_EQ(picture->saved.moviePlaying, 1);
+  PlatformSetMovieSpeed(picture->live.imageHandle, 20.0);
   // The movie ends and starts again: its time falls back.
   int32_t latest = 0;
   bool restarted = false;
@@ -161,12 +161,12 @@ TEST_P(MovieTest, AMoviePictureLoopsAndAnArchivedOneLoads) {
     gPictures.UpdateAll();
     picture = gPictures.Find(1);
     ASSERT_NE(picture, nullptr);
-    restarted = picture->moviePosition < latest;
-    latest = picture->moviePosition;
+    restarted = picture->saved.moviePosition < latest;
+    latest = picture->saved.moviePosition;
     PlatformSleep(5);
   }
   EXPECT_TRUE(restarted);
-  EXPECT_EQ(picture->moviePlaying, 1);
+  EXPECT_EQ(picture->saved.moviePlaying, 1);
 
   gPictures.Reset(true);
   EndArchiveLayer();

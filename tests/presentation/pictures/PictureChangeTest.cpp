@@ -14,11 +14,11 @@ class PictureChangeTest : public PictureTest {
   static void ShowA(PictureShowParams show) { gPictures.ShowImageRange(1, 1, "Picture/a.png", show); }
   static int32_t Opacity() {
     const Game_Picture& p = Picture(1);
-    return p.Interpolate(p.opacity.target, p.opacity.start);
+    return p.Interpolate(p.saved.opacity.target, p.saved.opacity.start);
   }
   static double X() {
     const Game_Picture& p = Picture(1);
-    return p.Interpolate(p.x.target, p.x.start);
+    return p.Interpolate(p.saved.x.target, p.saved.x.start);
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(PictureChangeTest, AShowDuringAMoveStartsWhereThePictureIsDrawn) {
   UpdateFrames(5);
   EXPECT_DOUBLE_EQ(X(), 50);
   ShowA(Show(200, 0, 10));
-  EXPECT_DOUBLE_EQ(Picture(1).x.start, 60);  // drawn after this show's own tick: 100 - 100 * 4 / 10
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.start, 60);  // drawn after this show's own tick: 100 - 100 * 4 / 10
   UpdateFrames(5);
   EXPECT_DOUBLE_EQ(X(), 130);
 }
@@ -66,7 +66,7 @@ TEST_F(PictureChangeTest, AMoveDuringAMoveStartsTheOpacityFromTheDrawnOne) {
   PictureMoveParams back = MoveTo(0, 0, 10);
   back.opacity = 0;
   gPictures.MoveRange(1, 1, back);
-  EXPECT_EQ(Picture(1).opacity.start, 120);  // drawn after the move's own tick: 200 - 200 * 4 / 10
+  EXPECT_EQ(Picture(1).saved.opacity.start, 120);  // drawn after the move's own tick: 200 - 200 * 4 / 10
 }
 
 TEST_F(PictureChangeTest, AMoveChangesTheZoomsOnlyWhenBothAreGiven) {
@@ -75,12 +75,12 @@ TEST_F(PictureChangeTest, AMoveChangesTheZoomsOnlyWhenBothAreGiven) {
   move.zoomX = 150;
   move.zoomY = PICTURE_VALUE_KEEP;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 100);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 100);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomX.target, 100);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomY.target, 100);
   move.zoomY = 50;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 150);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 50);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomY.target, 50);
 }
 
 TEST_F(PictureChangeTest, ANewAnchorStartsFromWhereThePictureIsDrawn) {
@@ -91,10 +91,10 @@ TEST_F(PictureChangeTest, ANewAnchorStartsFromWhereThePictureIsDrawn) {
   ShowA(centred);
   const Game_Picture& p = Picture(1);
   // The start, taken about the new anchor, is the old top-left corner.
-  EXPECT_DOUBLE_EQ(p.x.start, 120);
-  EXPECT_DOUBLE_EQ(p.y.start, 110);
-  EXPECT_EQ(p.previousAnchor, 1);
-  EXPECT_EQ(p.anchor, 1);
+  EXPECT_DOUBLE_EQ(p.saved.x.start, 120);
+  EXPECT_DOUBLE_EQ(p.saved.y.start, 110);
+  EXPECT_EQ(p.saved.previousAnchor, 1);
+  EXPECT_EQ(p.saved.anchor, 1);
 }
 
 TEST_F(PictureChangeTest, ErasesEndAtOnceOrFadeAndASecondEraseDoesNothing) {
@@ -107,7 +107,7 @@ TEST_F(PictureChangeTest, ErasesEndAtOnceOrFadeAndASecondEraseDoesNothing) {
   gPictures.EraseRange(2, 2, 0, 0, PICTURE_COLOR_KEEP);  // ignored: an erase runs
   UpdateFrames(1);
   ASSERT_NE(gPictures.Find(2), nullptr);
-  EXPECT_EQ(Picture(2).changeTimer, 8);
+  EXPECT_EQ(Picture(2).saved.changeTimer, 8);
   UpdateFrames(8);
   EXPECT_EQ(gPictures.Find(2), nullptr);
 }
@@ -116,12 +116,12 @@ TEST_F(PictureChangeTest, DelayedOperationsRunWhenTheirFramesHavePassed) {
   PictureShowParams later = Show(10, 0, 0);
   later.delay = 3;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", later);
-  EXPECT_TRUE(Picture(1).notReady);
+  EXPECT_TRUE(Picture(1).saved.notReady);
   UpdateFrames(3);
-  EXPECT_TRUE(Picture(1).notReady);
+  EXPECT_TRUE(Picture(1).saved.notReady);
   UpdateFrames(1);
-  EXPECT_FALSE(Picture(1).notReady);
-  EXPECT_DOUBLE_EQ(Picture(1).x.target, 10);
+  EXPECT_FALSE(Picture(1).saved.notReady);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.target, 10);
 }
 
 TEST_F(PictureChangeTest, ADelayedMoveDoesNotReviveAnErasedPictureButADelayedShowDoes) {
@@ -140,8 +140,8 @@ TEST_F(PictureChangeTest, ADelayedMoveDoesNotReviveAnErasedPictureButADelayedSho
   gPictures.EraseRange(1, 1, 0, 0, PICTURE_COLOR_KEEP);
   UpdateFrames(5);
   ASSERT_NE(gPictures.Find(1), nullptr);
-  EXPECT_FALSE(Picture(1).erased);
-  EXPECT_DOUBLE_EQ(Picture(1).x.target, 70);
+  EXPECT_FALSE(Picture(1).saved.erased);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.target, 70);
 }
 
 TEST_F(PictureChangeTest, APatternBeyondTheCellsIsReportedAndStartsNoChange) {
@@ -153,7 +153,7 @@ TEST_F(PictureChangeTest, APatternBeyondTheCellsIsReportedAndStartsNoChange) {
   move.pattern = 3;
   gPictures.MoveRange(1, 1, move);
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
-  EXPECT_EQ(Picture(1).pattern.target, 3);
+  EXPECT_EQ(Picture(1).saved.pattern.target, 3);
   EXPECT_DOUBLE_EQ(X(), 90);  // no change runs: the targets show at once
 }
 
@@ -162,26 +162,26 @@ TEST_F(PictureChangeTest, PatternAnimationOnceStepsDownAndStops) {
   show.divisionX = 4;
   ShowA(show);
   Game_Picture& p = Picture(1);
-  p.effects.animation.first = p.effects.animation.current = 3;
-  p.effects.animation.last = 1;
-  p.effects.animation.countdown = p.effects.animation.interval = 1;
-  std::vector<int32_t> seen{p.effects.animation.current};
+  p.saved.effects.animation.first = p.saved.effects.animation.current = 3;
+  p.saved.effects.animation.last = 1;
+  p.saved.effects.animation.countdown = p.saved.effects.animation.interval = 1;
+  std::vector<int32_t> seen{p.saved.effects.animation.current};
   for (int i = 0; i < 5; ++i) {
     gPictures.UpdateAll();
-    seen.push_back(Picture(1).effects.animation.current);
+    seen.push_back(Picture(1).saved.effects.animation.current);
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{3, 2, 1, 1, 1, 1}));
-  EXPECT_EQ(Picture(1).effects.animation.interval, 0);
-  EXPECT_EQ(Picture(1).pattern.target, 1);
+  EXPECT_EQ(Picture(1).saved.effects.animation.interval, 0);
+  EXPECT_EQ(Picture(1).saved.pattern.target, 1);
 }
 
 TEST_F(PictureChangeTest, AnEvenShakeCountFromOneHundredThousandNeverEnds) {
   ShowA(Show(0, 0, 0));
-  Picture(1).effects.shake.count = 100000;
-  Picture(1).effects.shake.period = 1;
+  Picture(1).saved.effects.shake.count = 100000;
+  Picture(1).saved.effects.shake.period = 1;
   for (int i = 0; i < 1000; ++i) {
     gPictures.UpdateAll();
-    ASSERT_GE(Picture(1).effects.shake.count, 100000) << "after " << i + 1 << " updates";
+    ASSERT_GE(Picture(1).saved.effects.shake.count, 100000) << "after " << i + 1 << " updates";
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(PictureChangeTest, ColourCodesGiveOffsetsAndTheKeepBitKeepsThem) {
   PictureMoveParams move = MoveTo(0, 0, 0);
   move.colorCode = PICTURE_COLOR_KEEP | PICTURE_COLOR_NORMAL;
   gPictures.MoveRange(1, 1, move);
-  EXPECT_EQ(Picture(1).color.target, (std::array<int32_t, 3>{-254, -254, 0}));
+  EXPECT_EQ(Picture(1).saved.color.target, (std::array<int32_t, 3>{-254, -254, 0}));
 }
 
 }  // namespace
@@ -228,24 +228,24 @@ TEST_F(PictureMapFollowTest, AFollowingPictureKeepsMapPixelsAndIsDrawnLessTheScr
   show.flags = PICTURE_FLAG_FOLLOWS_MAP;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
   Game_Picture& p = Picture(1);
-  EXPECT_DOUBLE_EQ(p.x.target, 820);
-  EXPECT_DOUBLE_EQ(p.y.target, 9);
+  EXPECT_DOUBLE_EQ(p.saved.x.target, 820);
+  EXPECT_DOUBLE_EQ(p.saved.y.target, 9);
   gPictures.UpdateAll();
   gMap.scrollX = 0;
   gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 820);
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 820);
   // A relative show of a following picture moves it by the given amount only.
   show.x = 5;
   show.y = 0;
   show.relative = 1;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
-  EXPECT_DOUBLE_EQ(Picture(1).x.target, 825);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.target, 825);
   // Leaving the map: a relative show gives back the scroll.
   gMap.scrollX = 100 * 4;
   show.flags = 0;
   gPictures.ShowImageRange(1, 1, "Picture/a.png", show);
-  EXPECT_DOUBLE_EQ(Picture(1).x.target, 825 + 5 - 100);
-  EXPECT_FALSE(Picture(1).followsMap);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.target, 825 + 5 - 100);
+  EXPECT_FALSE(Picture(1).saved.followsMap);
 }
 
 }  // namespace

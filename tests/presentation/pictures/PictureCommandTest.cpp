@@ -34,12 +34,12 @@ class PictureCommandTest : public PictureTest {
 TEST_F(PictureCommandTest, AShortShowTakesTheDefaults) {
   Run({0, 5, 0, 1, 1, 1, 255, 30, 40});  // ten ints: no colour, delay or zoom element
   Game_Picture& p = Picture(5);
-  EXPECT_DOUBLE_EQ(p.x.target, 30);
-  EXPECT_DOUBLE_EQ(p.y.target, 40);
-  EXPECT_EQ(p.color.target, (std::array<int32_t, 3>{0, 0, 0}));
-  EXPECT_DOUBLE_EQ(p.zoomX.target, 100);
-  EXPECT_TRUE(p.delayedOps.empty());
-  EXPECT_EQ(p.cellWidth.target, 20);
+  EXPECT_DOUBLE_EQ(p.saved.x.target, 30);
+  EXPECT_DOUBLE_EQ(p.saved.y.target, 40);
+  EXPECT_EQ(p.saved.color.target, (std::array<int32_t, 3>{0, 0, 0}));
+  EXPECT_DOUBLE_EQ(p.saved.zoomX.target, 100);
+  EXPECT_TRUE(p.saved.delayedOps.empty());
+  EXPECT_EQ(p.saved.cellWidth.target, 20);
 }
 
 TEST_F(PictureCommandTest, ARangeRunsBetweenItsEndsEitherWayRound) {
@@ -49,8 +49,8 @@ TEST_F(PictureCommandTest, ARangeRunsBetweenItsEndsEitherWayRound) {
   EXPECT_EQ(gPictures.Find(11), nullptr);
   // Erase with the range end in ints[6].
   Run({2 | RANGE, 4, 0, 0, 0, 8});
-  for (int32_t n = 4; n <= 8; ++n) EXPECT_TRUE(Picture(n).erasing || Picture(n).erased) << n;
-  EXPECT_FALSE(Picture(9).erasing);
+  for (int32_t n = 4; n <= 8; ++n) EXPECT_TRUE(Picture(n).saved.erasing || Picture(n).saved.erased) << n;
+  EXPECT_FALSE(Picture(9).saved.erasing);
 }
 
 TEST_F(PictureCommandTest, ColoursZoomModesAndBlendsAreDecoded) {
@@ -59,15 +59,15 @@ TEST_F(PictureCommandTest, ColoursZoomModesAndBlendsAreDecoded) {
       0 | (1 << 8) | (3 << 20), 1, 0, 1, 1, 1, 255, 0, 0, 150, 0, 0, 0x2000000, 0, 0, 300, -5, 100, 50};
   Run(ints);
   Game_Picture& p = Picture(1);
-  EXPECT_DOUBLE_EQ(p.zoomX.target, 150);
-  EXPECT_DOUBLE_EQ(p.zoomY.target, 50);
-  EXPECT_EQ(p.color.target, PictureColorOffsets(200 << 16 | 0 << 8 | 100));
-  EXPECT_EQ(p.blend.target, 1);
+  EXPECT_DOUBLE_EQ(p.saved.zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(p.saved.zoomY.target, 50);
+  EXPECT_EQ(p.saved.color.target, PictureColorOffsets(200 << 16 | 0 << 8 | 100));
+  EXPECT_EQ(p.saved.blend.target, 1);
   // A move in zoom mode 4 keeps the zoom.
   Run({1 | (4 << 20), 1, 0, 0, 0, 1, 255, 5, 5, 10, 0});
-  EXPECT_DOUBLE_EQ(Picture(1).zoomX.target, 150);
-  EXPECT_DOUBLE_EQ(Picture(1).zoomY.target, 50);
-  EXPECT_DOUBLE_EQ(Picture(1).x.target, 5);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomX.target, 150);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.zoomY.target, 50);
+  EXPECT_DOUBLE_EQ(Picture(1).saved.x.target, 5);
 }
 
 TEST_F(PictureCommandTest, FourCornersComeFromTheirElements) {
@@ -75,9 +75,9 @@ TEST_F(PictureCommandTest, FourCornersComeFromTheirElements) {
       0 | FOUR_CORNER, 2, 0, 1, 1, 1, 255, 10, 11, 100, 0, 0, 0x646464, 0, 0, 0, 0, 0, 0, 20, 21, 30, 31, 40, 41};
   Run(ints);
   Game_Picture& p = Picture(2);
-  EXPECT_TRUE(p.fourCornerMode);
-  EXPECT_EQ(p.cornerX.target, (std::array<double, 4>{10, 20, 30, 40}));
-  EXPECT_EQ(p.cornerY.target, (std::array<double, 4>{11, 21, 31, 41}));
+  EXPECT_TRUE(p.saved.fourCornerMode);
+  EXPECT_EQ(p.saved.cornerX.target, (std::array<double, 4>{10, 20, 30, 40}));
+  EXPECT_EQ(p.saved.cornerY.target, (std::array<double, 4>{11, 21, 31, 41}));
 }
 
 TEST_F(PictureCommandTest, AWatchedNumberIsTracedWithItsDelay) {
@@ -88,11 +88,11 @@ TEST_F(PictureCommandTest, AWatchedNumberIsTracedWithItsDelay) {
   EXPECT_EQ(gDebugText,
             "# PictureWatch=> 4 <New(D7)>\r\n     -->[Common0/0line]\r\n"
             "# PictureWatch=> 6 <New(D7)>\r\n     -->[Common0/0line]\r\n");
-  EXPECT_EQ(Picture(4).delayedOps.size(), 1u);
+  EXPECT_EQ(Picture(4).saved.delayedOps.size(), 1u);
   gDebugText.clear();
   Run({3, 4});  // delay reset
   EXPECT_EQ(gDebugText, "# PictureWatch=> 4 <Reset Delay>\r\n     -->[Common0/0line]\r\n");
-  EXPECT_TRUE(Picture(4).delayedOps.empty());
+  EXPECT_TRUE(Picture(4).saved.delayedOps.empty());
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST_F(PictureDrawTest, AnImageLandsByItsAnchorAndZoom) {
       EXPECT_EQ(Pixel(right, bottom - 1), 0u) << where;
       EXPECT_EQ(Pixel(left, top - 1), 0u) << where;
       EXPECT_EQ(Pixel(left, bottom), 0u) << where;
-      EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, left) << where;
-      EXPECT_DOUBLE_EQ(Picture(1).drawnBottom, bottom) << where;
+      EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, left) << where;
+      EXPECT_DOUBLE_EQ(Picture(1).live.drawnBottom, bottom) << where;
     }
   }
 }
@@ -165,7 +165,7 @@ TEST_F(PictureDrawTest, AColourAboveAHundredPercentAddsASecondPass) {
   EXPECT_EQ(Pixel(12, 12), GREY);  // neutral: one pass at full brightness
   show.colorCode = 150 << 16 | 100 << 8 | 100;
   gPictures.ShowImageRange(1, 1, "Picture/g.png", show);
-  EXPECT_EQ(Picture(1).color.target[0], 127);
+  EXPECT_EQ(Picture(1).saved.color.target[0], 127);
   DrawFrame();
   // The normal pass, then the image added at brightness (127, 0, 0).
   EXPECT_EQ(Pixel(12, 12), Rgb(100 + 50, 100, 100));
@@ -202,10 +202,10 @@ TEST_F(PictureDrawTest, AFourCornerShowFillsItsQuadrangle) {
   EXPECT_EQ(Pixel(12, 38), RED);  // the wide bottom
   EXPECT_EQ(Pixel(30, 41), 0u);
   const Game_Picture& p = Picture(1);
-  EXPECT_EQ(p.drawnCornerX[2], 50);  // drawn round: bottom-right third
-  EXPECT_EQ(p.drawnCornerX[3], 10);
-  EXPECT_DOUBLE_EQ(p.drawnLeft, 10);
-  EXPECT_DOUBLE_EQ(p.drawnRight, 50);
+  EXPECT_EQ(p.live.drawnCornerX[2], 50);  // drawn round: bottom-right third
+  EXPECT_EQ(p.live.drawnCornerX[3], 10);
+  EXPECT_DOUBLE_EQ(p.live.drawnLeft, 10);
+  EXPECT_DOUBLE_EQ(p.live.drawnRight, 50);
 }
 
 TEST_F(PictureDrawTest, AFramePictureStretchesOrTilesItsEdgesAndCentre) {
@@ -284,18 +284,18 @@ TEST_F(PictureDrawTest, AGradientDrawsOneBoxPerGamePixel) {
 
 TEST_F(PictureDrawTest, ATurnedTextTurnsAboutItsBoxCentre) {
   Game_Picture p;
-  p.number = 1;
-  p.isStringPicture = 1;
-  p.notReady = 0;
-  p.cellWidth.target = p.cellWidth.start = 100;
-  p.cellHeight.target = p.cellHeight.start = 20;
-  p.x.target = p.x.start = 200;
-  p.y.target = p.y.start = 100;
-  p.angle.target = p.angle.start = 900;
-  p.opacity.target = p.opacity.start = 255;
-  p.Draw(1);
-  EXPECT_NEAR(p.text.originX, 260, 1e-3);
-  EXPECT_NEAR(p.text.originY, 60, 1e-3);
+  p.saved.number = 1;
+  p.saved.isStringPicture = 1;
+  p.saved.notReady = 0;
+  p.saved.cellWidth.target = p.saved.cellWidth.start = 100;
+  p.saved.cellHeight.target = p.saved.cellHeight.start = 20;
+  p.saved.x.target = p.saved.x.start = 200;
+  p.saved.y.target = p.saved.y.start = 100;
+  p.saved.angle.target = p.saved.angle.start = 900;
+  p.saved.opacity.target = p.saved.opacity.start = 255;
+  p.Draw();
+  EXPECT_NEAR(p.live.text.originX, 260, 1e-3);
+  EXPECT_NEAR(p.live.text.originY, 60, 1e-3);
 }
 
 TEST_F(PictureDrawTest, FrameAndImageFarEdgesRoundDifferently) {
@@ -311,8 +311,8 @@ TEST_F(PictureDrawTest, FrameAndImageFarEdgesRoundDifferently) {
   show.divisionX = show.divisionY = 1;
   gPictures.ShowImageRange(2, 2, "Picture/i.png", show);
   DrawFrame();
-  EXPECT_DOUBLE_EQ(Picture(1).drawnRight, 18);  // 10 + 7.5 + 0.5
-  EXPECT_DOUBLE_EQ(Picture(2).drawnRight, 17);  // 10 + 7.5
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnRight, 18);  // 10 + 7.5 + 0.5
+  EXPECT_DOUBLE_EQ(Picture(2).live.drawnRight, 17);  // 10 + 7.5
 }
 
 TEST_F(PictureDrawTest, AMaskedPictureDrawsOnlyWhereTheMaskLetsIt) {

@@ -40,19 +40,19 @@ TEST_F(PictureEffectTest, ShiftScaleAndShakeMoveTheDrawnBox) {
   ShowGrey(1);
   gPictures.UpdateAll();
   Effect(1, 2, 10, 5, 0, 0);  // shift
-  Picture(1).Draw(0);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnTop, 15);
+  Picture(1).RefreshDrawnGeometry();
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 20);
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnTop, 15);
   Effect(1, 25, 0, 0, 0, 0);   // all effects off
   Effect(1, 4, 0, 0, 200, 0);  // scale about (0, 0) to 200 %
-  Picture(1).Draw(0);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 20);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnRight, 60);
+  Picture(1).RefreshDrawnGeometry();
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 20);
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnRight, 60);
   Effect(1, 25, 0, 0, 0, 0);
   Effect(1, 3, 8, 0, 3, 4);  // shake: 8 pixels, three half-swings of 4 frames
   gPictures.UpdateAll();     // phase 7 of 8: 8 - 3 * 8 / 4 = 2, odd count to the right
-  Picture(1).Draw(0);
-  EXPECT_DOUBLE_EQ(Picture(1).drawnLeft, 12);
+  Picture(1).RefreshDrawnGeometry();
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 12);
 }
 
 TEST_F(PictureEffectTest, ColourEffectsOffsetTheBrightness) {
@@ -78,10 +78,10 @@ TEST_F(PictureEffectTest, FramesCountUpdatesInSlowerGames) {
   ShowGrey(1);
   gFrameTicks = 2;
   Effect(1, 26, 0, 255, 0, 255);  // levels; the fourth value is the frames value
-  ASSERT_EQ(Picture(1).imageFilters.size(), 1u);
-  EXPECT_EQ(Picture(1).imageFilters[0], (std::vector<int32_t>{5, 0, 255, 0, 127}));
+  ASSERT_EQ(Picture(1).saved.imageFilters.size(), 1u);
+  EXPECT_EQ(Picture(1).saved.imageFilters[0], (std::vector<int32_t>{5, 0, 255, 0, 127}));
   Effect(1, 21, 0, 0, 0, 1);  // one frame stays one
-  EXPECT_EQ(Picture(1).imageFilters[1][4], 1);
+  EXPECT_EQ(Picture(1).saved.imageFilters[1][4], 1);
 }
 
 TEST_F(PictureEffectTest, AFilterWorksOnAPrivateCopyAndIsDroppedWhole) {
@@ -95,8 +95,8 @@ TEST_F(PictureEffectTest, AFilterWorksOnAPrivateCopyAndIsDroppedWhole) {
   // A copy of the filtered picture shows the shared image; then the filters go.
   Effect(3, 15, 1, 0, 0, 0);
   Effect(1, 27, 0, 0, 0, 0);
-  EXPECT_TRUE(Picture(1).imageFilters.empty());
-  EXPECT_EQ(Picture(1).filterCopyHandle, -1);
+  EXPECT_TRUE(Picture(1).saved.imageFilters.empty());
+  EXPECT_EQ(Picture(1).live.filterCopyHandle, -1);
   EXPECT_EQ(DrawnAt(12, 12), GREY);
   gPictures.UpdateAll();
   EXPECT_EQ(DrawnAt(12, 12), GREY);
@@ -114,7 +114,7 @@ TEST_F(PictureEffectTest, FiltersComeBackWithALoadedSave) {
   std::vector<uint8_t> bytes = SavePictureSection(&saved);
   ASSERT_TRUE(saved);
   ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
-  EXPECT_NE(Picture(1).filterCopyHandle, -1);
+  EXPECT_NE(Picture(1).live.filterCopyHandle, -1);
   EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
 }
 
@@ -124,8 +124,8 @@ TEST_F(PictureEffectTest, StringsAndShapesTakeNoFilters) {
   show.divisionX = show.divisionY = 10;
   gPictures.ShowImageRange(1, 1, "<SQUARE>", show);
   Effect(1, 23, 0, 0, 0, 0);
-  EXPECT_TRUE(Picture(1).imageFilters.empty());
-  EXPECT_EQ(Picture(1).filterCopyHandle, -1);
+  EXPECT_TRUE(Picture(1).saved.imageFilters.empty());
+  EXPECT_EQ(Picture(1).live.filterCopyHandle, -1);
 }
 
 TEST_F(PictureEffectTest, InformationReadsTheValuesAsDrawn) {

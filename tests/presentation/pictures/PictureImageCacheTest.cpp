@@ -31,9 +31,9 @@ TEST_F(PictureImageCacheTest, PicturesShareOneImagePerNameAndDivision) {
   ShowSheet(2, 2, 2);
   ASSERT_EQ(Entries(), 1u);
   EXPECT_EQ(PlatformGetImageHandleCount() - handlesBefore, 5);  // the image and four cells
-  EXPECT_EQ(Picture(1).patternHandles, Picture(2).patternHandles);
-  EXPECT_EQ(Picture(1).cellWidth.target, 32);
-  EXPECT_EQ(Picture(1).cellHeight.target, 16);
+  EXPECT_EQ(Picture(1).live.patternHandles, Picture(2).live.patternHandles);
+  EXPECT_EQ(Picture(1).saved.cellWidth.target, 32);
+  EXPECT_EQ(Picture(1).saved.cellHeight.target, 16);
   ShowSheet(3, 1, 1);
   EXPECT_EQ(Entries(), 2u);
 }
@@ -56,8 +56,8 @@ TEST_F(PictureImageCacheTest, ADivisionLargerThanTheImageIsReportedAndCutWhole) 
   const std::vector<ReportedError> errors = TakeRecordedErrors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].message.find("100"), std::string::npos);
-  EXPECT_EQ(Picture(1).patternHandles.size(), 1u);
-  EXPECT_EQ(Picture(1).cellWidth.target, 64);
+  EXPECT_EQ(Picture(1).live.patternHandles.size(), 1u);
+  EXPECT_EQ(Picture(1).saved.cellWidth.target, 64);
   EXPECT_EQ(gPictureImageCache.entries[0].divisionX, 100);  // the key keeps the request
 }
 
@@ -69,7 +69,7 @@ TEST_F(PictureImageCacheTest, DivisionLimitsEraseThePicture) {
   int32_t number = 1;
   for (const auto& c : cases) {
     ShowSheet(number, c.divisionX, c.divisionY);
-    EXPECT_EQ(!Picture(number).erased, c.shown) << c.divisionX << " x " << c.divisionY;
+    EXPECT_EQ(!Picture(number).saved.erased, c.shown) << c.divisionX << " x " << c.divisionY;
     ++number;
   }
 }
@@ -108,7 +108,7 @@ TEST_F(PictureImageCacheTest, NamesThatLeaveTheGameFolderAreRefusedUnread) {
   for (const auto& c : cases) {
     TakeRecordedErrors();
     ShowSheet(number, 1, 1, c.name);
-    EXPECT_EQ(!Picture(number).erased, c.loads) << c.name;
+    EXPECT_EQ(!Picture(number).saved.erased, c.loads) << c.name;
     const std::vector<ReportedError> errors = TakeRecordedErrors();
     EXPECT_EQ(errors.size(), c.loads ? 0u : 1u) << c.name;
     if (!c.loads && !errors.empty()) {
@@ -131,8 +131,8 @@ TEST_F(PictureImageCacheTest, APictureInsideAnArchiveLoads) {
   SelectFileAccessTable(nullptr);
   gDataFromArchive = 1;
   ShowSheet(1, 2, 1, "Picture/inside.png");
-  EXPECT_FALSE(Picture(1).erased);
-  EXPECT_EQ(Picture(1).cellWidth.target, 32);
+  EXPECT_FALSE(Picture(1).saved.erased);
+  EXPECT_EQ(Picture(1).saved.cellWidth.target, 32);
   EXPECT_TRUE(TakeRecordedErrors().empty());
   EndArchiveLayer();
 }
@@ -140,13 +140,13 @@ TEST_F(PictureImageCacheTest, APictureInsideAnArchiveLoads) {
 TEST_F(PictureImageCacheTest, ReleasingANameReloadsEveryPictureShowingIt) {
   ShowSheet(1, 2, 2);
   ShowSheet(2, 2, 2);
-  const int32_t oldImage = Picture(1).imageHandle;
+  const int32_t oldImage = Picture(1).live.imageHandle;
   WritePng("Data/Picture/sheet.png", 32, 32);
   ReleasePictureImage("DATA/Picture/SHEET.png");
   ASSERT_EQ(Entries(), 1u);
-  EXPECT_NE(Picture(1).imageHandle, oldImage);
-  EXPECT_EQ(Picture(1).imageHandle, Picture(2).imageHandle);
-  EXPECT_EQ(Picture(1).cellWidth.target, 16);
+  EXPECT_NE(Picture(1).live.imageHandle, oldImage);
+  EXPECT_EQ(Picture(1).live.imageHandle, Picture(2).live.imageHandle);
+  EXPECT_EQ(Picture(1).saved.cellWidth.target, 16);
 }
 
 TEST_F(PictureImageCacheTest, TheSourceNameQueryNamesThePictureOrNothing) {
@@ -162,11 +162,11 @@ TEST_F(PictureImageCacheTest, TheScreenCaptureIsTakenOncePerFrame) {
   gPictures.ShowImageRange(1, 1, "<SCREENSHOT>", Show(0, 0, 0));
   const int32_t first = gScreenCaptureState.screenCaptureImage;
   ASSERT_NE(first, -1);
-  EXPECT_EQ(Picture(1).imageHandle, first);
-  EXPECT_EQ(Picture(1).captureSource, PICTURE_CAPTURE_SCREEN);
+  EXPECT_EQ(Picture(1).live.imageHandle, first);
+  EXPECT_EQ(Picture(1).saved.captureSource, PICTURE_CAPTURE_SCREEN);
   gPictures.ShowImageRange(2, 2, "<SCREENSHOT>", Show(0, 0, 0));
   EXPECT_EQ(gScreenCaptureState.screenCaptureImage, first);
-  EXPECT_EQ(Picture(1).cellWidth.target, 32);
+  EXPECT_EQ(Picture(1).saved.cellWidth.target, 32);
 }
 
 }  // namespace

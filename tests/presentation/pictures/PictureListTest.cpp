@@ -14,7 +14,7 @@ class PictureListTest : public PictureTest {
 
   static std::vector<int32_t> Numbers() {
     std::vector<int32_t> numbers;
-    for (const Game_Picture& picture : gPictures.pictures) numbers.push_back(picture.number);
+    for (const Game_Picture& picture : gPictures.pictures) numbers.push_back(picture.saved.number);
     return numbers;
   }
   static void ShowA(int32_t first, int32_t last) {
@@ -53,12 +53,12 @@ TEST_F(PictureListTest, FindIndexIsTheLowerBoundWithFreshOrStaleKeys) {
 TEST_F(PictureListTest, ACopyReplacesTheTargetWhichGoesAtTheNextUpdate) {
   ShowA(1, 1);
   ShowA(100, 100);
-  gPictures.pictures[0].x.target = 42;
+  gPictures.pictures[0].saved.x.target = 42;
   gPictures.CopyToRange(100, 101, 1, false);
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 100, 100, 101}));
-  EXPECT_FALSE(gPictures.pictures[1].erased);
-  EXPECT_DOUBLE_EQ(gPictures.pictures[1].x.target, 42);
-  EXPECT_TRUE(gPictures.pictures[2].erased);
+  EXPECT_FALSE(gPictures.pictures[1].saved.erased);
+  EXPECT_DOUBLE_EQ(gPictures.pictures[1].saved.x.target, 42);
+  EXPECT_TRUE(gPictures.pictures[2].saved.erased);
   gPictures.UpdateAll();
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 100, 101}));
 }
@@ -87,11 +87,11 @@ TEST_F(PictureListTest, RangeOperationsOverHugeSpansWalkOnlyThePictures) {
 TEST_F(PictureListTest, TheMaskEffectsSwitchEveryPictureOfTheRange) {
   ShowA(1, 3);
   gPictures.ApplyEffectRange(2, 9, PICTURE_EFFECT_MASK_ON, 0, 0, 0, 0);
-  EXPECT_EQ(gPictures.pictures[0].useMask, 0);
-  EXPECT_EQ(gPictures.pictures[1].useMask, 1);
-  EXPECT_EQ(gPictures.pictures[2].useMask, 1);
+  EXPECT_EQ(gPictures.pictures[0].saved.useMask, 0);
+  EXPECT_EQ(gPictures.pictures[1].saved.useMask, 1);
+  EXPECT_EQ(gPictures.pictures[2].saved.useMask, 1);
   gPictures.ApplyEffectRange(3, 3, PICTURE_EFFECT_MASK_OFF, 0, 0, 0, 0);
-  EXPECT_EQ(gPictures.pictures[2].useMask, 0);
+  EXPECT_EQ(gPictures.pictures[2].saved.useMask, 0);
 }
 
 TEST_F(PictureListTest, EachBandDrawsItsNumbersOnly) {
@@ -143,8 +143,8 @@ TEST_F(PictureListTest, DrawingPlacesTheCellAtItsAnchorAndScale) {
   EXPECT_TRUE(red(19, 19));
   EXPECT_FALSE(red(20, 20));
   EXPECT_FALSE(red(11, 12));
-  EXPECT_DOUBLE_EQ(gPictures.pictures[0].drawnLeft, 12);
-  EXPECT_DOUBLE_EQ(gPictures.pictures[0].drawnBottom, 20);
+  EXPECT_DOUBLE_EQ(gPictures.pictures[0].live.drawnLeft, 12);
+  EXPECT_DOUBLE_EQ(gPictures.pictures[0].live.drawnBottom, 20);
 }
 
 }  // namespace

@@ -61,15 +61,15 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   show.colorCode = 0x646400;
   gPictures.ShowImageRange(3, 4, "Picture/a.png", show);
   Game_Picture& p = Picture(4);
-  p.effects.shake.count = 7;  // not saved
-  p.effects.blink.color = 9;
-  p.effects.animation.current = 2;
-  p.effects.pivot.target[0] = 5;
-  p.movieSpeed = 80;
-  p.imageFilters = {{5, 1, 2, 3, 4}, {6}};
-  p.cutActive = 1;
-  p.cutWidth = 10;
-  p.cutHeight = 30;
+  p.saved.effects.shake.count = 7;  // not saved
+  p.saved.effects.blink.color = 9;
+  p.saved.effects.animation.current = 2;
+  p.saved.effects.pivot.target[0] = 5;
+  p.saved.movieSpeed = 80;
+  p.saved.imageFilters = {{5, 1, 2, 3, 4}, {6}};
+  p.saved.cutActive = 1;
+  p.saved.cutWidth = 10;
+  p.saved.cutHeight = 30;
   gPictures.UpdateAll();
   bool ok = false;
   const std::vector<uint8_t> bytes = SavePictureSection(&ok);
@@ -77,24 +77,37 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   ASSERT_TRUE(LoadPictureSection(bytes, SAVE_FORMAT_VERSION));
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& q = Picture(4);
-  EXPECT_EQ(q.sourceName, "Picture/a.png");
-  EXPECT_DOUBLE_EQ(q.x.target, 30);
-  EXPECT_EQ(q.changeTimer, 19);
-  EXPECT_EQ(q.changeTotal, 20);
-  EXPECT_DOUBLE_EQ(q.x.start, 0);  // starts are not saved
-  EXPECT_DOUBLE_EQ(q.zoomX.target, 150);
-  EXPECT_EQ(q.color.target, (std::array<int32_t, 3>{0, 0, -254}));
-  EXPECT_EQ(q.effects.blink.color, 9);
-  EXPECT_EQ(q.effects.animation.current, 2);
-  EXPECT_EQ(q.effects.pivot.target[0], 5);
-  EXPECT_EQ(q.movieSpeed, 80);
-  EXPECT_EQ(q.movieRestorePending, 1);
-  EXPECT_EQ(q.effects.shake.count, 0);
-  EXPECT_EQ(q.imageFilters, (std::vector<std::vector<int32_t>>{{5, 1, 2, 3, 4}, {6}}));
-  EXPECT_FALSE(q.notReady);
-  EXPECT_EQ(q.cellWidth.target, 10);  // fitted to the cut
-  EXPECT_EQ(q.cellWidth.start, 40);
-  EXPECT_EQ(q.cellHeight.target, 20);
+  EXPECT_EQ(q.saved.sourceName, "Picture/a.png");
+  EXPECT_DOUBLE_EQ(q.saved.x.target, 30);
+  EXPECT_EQ(q.saved.changeTimer, 19);
+  EXPECT_EQ(q.saved.changeTotal, 20);
+  EXPECT_DOUBLE_EQ(q.saved.x.start, 0);  // starts are not saved
+  EXPECT_DOUBLE_EQ(q.saved.zoomX.target, 150);
+  EXPECT_EQ(q.saved.color.target, (std::array<int32_t, 3>{0, 0, -254}));
+  EXPECT_EQ(q.saved.effects.blink.color, 9);
+  EXPECT_EQ(q.saved.effects.animation.current, 2);
+  EXPECT_EQ(q.saved.effects.pivot.target[0], 5);
+  EXPECT_EQ(q.saved.movieSpeed, 80);
+  EXPECT_EQ(q.live.movieRestorePending, 1);
+  EXPECT_EQ(q.saved.effects.shake.count, 0);
+  EXPECT_EQ(q.saved.imageFilters, (std::vector<std::vector<int32_t>>{{5, 1, 2, 3, 4}, {6}}));
+  EXPECT_FALSE(q.saved.notReady);
+  EXPECT_EQ(q.saved.cellWidth.target, 10);  // fitted to the cut
+  EXPECT_EQ(q.saved.cellWidth.start, 40);
+  EXPECT_EQ(q.saved.cellHeight.target, 20);
+}
+
+// The section is the records alone: the images, the laid-out text and what
+// the last draw worked out leave it as it is.
+TEST_F(PictureSaveTest, TheSectionHoldsTheRecordsAlone) {
+  gPictures.ShowImageRange(1, 1, "Picture/a.png", Show(30, 40, 0));
+  PictureShowParams text = Show(5, 6, 0);
+  text.kind = PICTURE_SHOW_TEXT;
+  gPictures.ShowTextRange(2, 2, "abc", text);
+  gPictures.DrawLayer(PICTURE_LAYER_NORMAL);
+  const std::vector<uint8_t> drawn = SavePictureSection();
+  for (Game_Picture& picture : gPictures.pictures) picture.live = Game_PictureLive();
+  EXPECT_EQ(SavePictureSection(), drawn);
 }
 
 TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
@@ -116,14 +129,14 @@ TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
     ASSERT_TRUE(LoadPictureSection(record.Section("Picture/a.png", 9), c.version)) << c.version;
     ASSERT_EQ(gPictures.pictures.size(), 1u) << c.version;
     const Game_Picture& p = gPictures.pictures[0];
-    EXPECT_EQ(p.followsMap != 0, c.followsMap) << c.version;
-    EXPECT_EQ(p.effects.blink.color, c.blinkColor) << c.version;
-    EXPECT_EQ(p.effects.beat.zoomX, c.beatZoomX) << c.version;
-    EXPECT_EQ(p.effects.animation.first, c.animFirst) << c.version;
-    EXPECT_EQ(p.shownBy[1], c.shownByEvent) << c.version;
-    EXPECT_EQ(p.shapeKind, c.shapeKind) << c.version;
-    EXPECT_EQ(p.effects.tint.target[0], c.version >= 105 ? 105 : PICTURE_COLOR_NORMAL) << c.version;
-    EXPECT_DOUBLE_EQ(p.y.target, 22) << c.version;
+    EXPECT_EQ(p.saved.followsMap != 0, c.followsMap) << c.version;
+    EXPECT_EQ(p.saved.effects.blink.color, c.blinkColor) << c.version;
+    EXPECT_EQ(p.saved.effects.beat.zoomX, c.beatZoomX) << c.version;
+    EXPECT_EQ(p.saved.effects.animation.first, c.animFirst) << c.version;
+    EXPECT_EQ(p.saved.shownBy[1], c.shownByEvent) << c.version;
+    EXPECT_EQ(p.saved.shapeKind, c.shapeKind) << c.version;
+    EXPECT_EQ(p.saved.effects.tint.target[0], c.version >= 105 ? 105 : PICTURE_COLOR_NORMAL) << c.version;
+    EXPECT_DOUBLE_EQ(p.saved.y.target, 22) << c.version;
   }
 }
 
@@ -133,16 +146,16 @@ TEST_F(PictureSaveTest, ErasedPicturesAndCapturesDoNotSurviveALoad) {
   later.delay = 10;
   gPictures.MoveRange(2, 2, later);  // keeps the erased picture in the list
   gPictures.EraseRange(2, 2, 0, 0, PICTURE_COLOR_KEEP);
-  gPictures.pictures[2].captureSource = PICTURE_CAPTURE_SCREEN;
+  gPictures.pictures[2].saved.captureSource = PICTURE_CAPTURE_SCREEN;
   ASSERT_TRUE(LoadPictureSection(SavePictureSection(), SAVE_FORMAT_VERSION));
   ASSERT_EQ(gPictures.pictures.size(), 1u);
-  EXPECT_EQ(gPictures.pictures[0].number, 1);
+  EXPECT_EQ(gPictures.pictures[0].saved.number, 1);
 }
 
 TEST_F(PictureSaveTest, DamagedSectionsFailWithoutReadingPastTheEnd) {
   gPictures.ShowImageRange(1, 2, "Picture/a.png", Show(0, 0, 0));
   constexpr int32_t MARK = 0x11223344;
-  gPictures.pictures[0].imageFilters = {{MARK}};
+  gPictures.pictures[0].saved.imageFilters = {{MARK}};
   const std::vector<uint8_t> whole = SavePictureSection();
   for (size_t length = 0; length < whole.size(); length += 7) {
     EXPECT_FALSE(LoadPictureSection({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)},
@@ -173,26 +186,26 @@ TEST_F(PictureSaveTest, AListTheCountCannotHoldIsRefused) {
 TEST_F(PictureSaveTest, ACopyNeverOwnsTheFilterCopy) {
   gPictures.ShowImageRange(1, 1, "Picture/a.png", Show(0, 0, 0));
   Game_Picture& original = Picture(1);
-  const int32_t shared = original.imageHandle;
-  const std::vector<int32_t> sharedCells = original.patternHandles;
+  const int32_t shared = original.live.imageHandle;
+  const std::vector<int32_t> sharedCells = original.live.patternHandles;
   // A private filtered image, as the filters make it.
-  original.unfilteredHandle = shared;
-  original.unfilteredPatterns = sharedCells;
-  original.filterCopyHandle = original.imageHandle = PlatformMakeScreenImage(40, 20, 1);
-  original.patternHandles = {PlatformDeriveImage(0, 0, 40, 20, original.filterCopyHandle)};
-  const int32_t filterCopy = original.filterCopyHandle;
+  original.live.unfilteredHandle = shared;
+  original.live.unfilteredPatterns = sharedCells;
+  original.live.filterCopyHandle = original.live.imageHandle = PlatformMakeScreenImage(40, 20, 1);
+  original.live.patternHandles = {PlatformDeriveImage(0, 0, 40, 20, original.live.filterCopyHandle)};
+  const int32_t filterCopy = original.live.filterCopyHandle;
   {
     const Game_Picture copy = original;
-    EXPECT_EQ(copy.filterCopyHandle, -1);
-    EXPECT_EQ(copy.imageHandle, shared);
-    EXPECT_EQ(copy.patternHandles, sharedCells);
+    EXPECT_EQ(copy.live.filterCopyHandle, -1);
+    EXPECT_EQ(copy.live.imageHandle, shared);
+    EXPECT_EQ(copy.live.patternHandles, sharedCells);
   }
   int32_t width = 0;
   int32_t height = 0;
   EXPECT_EQ(PlatformGetImageSize(filterCopy, &width, &height), 0);  // still alive
-  original.DropFilterCopy();
+  original.live.DropFilterCopy();
   EXPECT_EQ(PlatformGetImageSize(filterCopy, &width, &height), -1);
-  EXPECT_EQ(original.imageHandle, shared);
+  EXPECT_EQ(original.live.imageHandle, shared);
 }
 
 }  // namespace

@@ -45,24 +45,24 @@ TEST_F(PictureSourceTest, ShapeWords) {
     gPictures.Reset(true);
     TakeRecordedErrors();
     const Game_Picture& p = ShowShape(c.word);
-    EXPECT_EQ(!p.erased, c.shown) << c.word;
+    EXPECT_EQ(!p.saved.erased, c.shown) << c.word;
     EXPECT_EQ(TakeRecordedErrors().size(), c.reports) << c.word;
     if (!c.shown) continue;
-    EXPECT_EQ(p.shapeKind, c.kind) << c.word;
-    EXPECT_EQ(p.shapeParam, c.param) << c.word;
-    EXPECT_EQ(p.shapeFilled, c.filled) << c.word;
-    EXPECT_EQ(p.divisionX, 30) << c.word;  // a shape's size
-    EXPECT_TRUE(p.isFramePicture) << c.word;
+    EXPECT_EQ(p.saved.shapeKind, c.kind) << c.word;
+    EXPECT_EQ(p.saved.shapeParam, c.param) << c.word;
+    EXPECT_EQ(p.saved.shapeFilled, c.filled) << c.word;
+    EXPECT_EQ(p.saved.divisionX, 30) << c.word;  // a shape's size
+    EXPECT_TRUE(p.saved.isFramePicture) << c.word;
   }
 }
 
 TEST_F(PictureSourceTest, AFrameImageIsCutIntoNineCellsAndKeepsItsSize) {
   const Game_Picture& p = ShowShape("Picture/a.png");
-  EXPECT_FALSE(p.erased);
-  EXPECT_EQ(p.patternHandles.size(), 9u);
-  EXPECT_EQ(p.cellWidth.target, 80 / 3);
-  EXPECT_EQ(p.divisionX, 30);
-  EXPECT_EQ(p.divisionY, 20);
+  EXPECT_FALSE(p.saved.erased);
+  EXPECT_EQ(p.live.patternHandles.size(), 9u);
+  EXPECT_EQ(p.saved.cellWidth.target, 80 / 3);
+  EXPECT_EQ(p.saved.divisionX, 30);
+  EXPECT_EQ(p.saved.divisionY, 20);
 }
 
 TEST_F(PictureSourceTest, TheCutPrefixIsFittedIntoTheCell) {
@@ -83,14 +83,14 @@ TEST_F(PictureSourceTest, TheCutPrefixIsFittedIntoTheCell) {
   for (const auto& c : cases) {
     gPictures.ShowImageRange(number, number, c.name, Show(0, 0, 0));
     const Game_Picture& p = Picture(number);
-    EXPECT_EQ(!p.erased, c.shown) << c.name;
+    EXPECT_EQ(!p.saved.erased, c.shown) << c.name;
     if (c.shown) {
-      EXPECT_EQ(p.cutActive, 1) << c.name;
-      EXPECT_EQ((std::array<int32_t, 4>{p.cutX, p.cutWidth, p.cutY, p.cutHeight}),
+      EXPECT_EQ(p.saved.cutActive, 1) << c.name;
+      EXPECT_EQ((std::array<int32_t, 4>{p.saved.cutX, p.saved.cutWidth, p.saved.cutY, p.saved.cutHeight}),
                 (std::array<int32_t, 4>{c.cutX, c.cutWidth, c.cutY, c.cutHeight}))
           << c.name;
-      EXPECT_EQ(p.cellWidth.target, c.cutWidth) << c.name;
-      EXPECT_EQ(p.sourceName, "Picture/a.png") << c.name;
+      EXPECT_EQ(p.saved.cellWidth.target, c.cutWidth) << c.name;
+      EXPECT_EQ(p.saved.sourceName, "Picture/a.png") << c.name;
     }
     ++number;
   }

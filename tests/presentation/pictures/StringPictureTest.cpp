@@ -34,25 +34,25 @@ TEST_F(StringPictureTest, TheTextIsMeasuredAndEveryShowFadesIn) {
   ShowText(1, "\\f[20]abc", 10, 10, 10);
   Game_Picture* p = gPictures.Find(1);
   ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(p->isStringPicture);
-  EXPECT_FALSE(p->notReady);
-  EXPECT_EQ(p->cellWidth.target, 30);
-  EXPECT_EQ(p->cellHeight.target, 20);
+  EXPECT_TRUE(p->saved.isStringPicture);
+  EXPECT_FALSE(p->saved.notReady);
+  EXPECT_EQ(p->saved.cellWidth.target, 30);
+  EXPECT_EQ(p->saved.cellHeight.target, 20);
   EXPECT_EQ(GetPictureSourceName(1), CompileShown("\\f[20]abc"));
   for (int i = 0; i < 10; ++i) gPictures.UpdateAll();
   ShowText(1, "\\f[20]ab\nc", 10, 10, 10);
   p = gPictures.Find(1);
-  EXPECT_EQ(p->opacity.start, 0);
-  EXPECT_EQ(p->cellWidth.target, 20);
-  EXPECT_EQ(p->cellHeight.target, 20 + LINE_SPACING + 20);
+  EXPECT_EQ(p->saved.opacity.start, 0);
+  EXPECT_EQ(p->saved.cellWidth.target, 20);
+  EXPECT_EQ(p->saved.cellHeight.target, 20 + LINE_SPACING + 20);
 }
 
 TEST_F(StringPictureTest, ADelayedStringShowRunsLater) {
   ShowText(2, "\\f[20]x", 0, 0, 0, 2);
-  EXPECT_FALSE(gPictures.Find(2)->isStringPicture);
+  EXPECT_FALSE(gPictures.Find(2)->saved.isStringPicture);
   for (int i = 0; i < 3; ++i) gPictures.UpdateAll();
-  EXPECT_TRUE(gPictures.Find(2)->isStringPicture);
-  EXPECT_EQ(gPictures.Find(2)->cellWidth.target, 10);
+  EXPECT_TRUE(gPictures.Find(2)->saved.isStringPicture);
+  EXPECT_EQ(gPictures.Find(2)->saved.cellWidth.target, 10);
 }
 
 TEST_F(StringPictureTest, TheTextIsDrawnInItsBox) {
@@ -85,10 +85,10 @@ TEST_F(StringPictureTest, ASavedTextIsMeasuredAgainAndCutToTheSaveField) {
   ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
   ASSERT_EQ(gPictures.pictures.size(), 2u);
   const Game_Picture& first = gPictures.pictures[0];
-  EXPECT_EQ(first.text.sourceText, CompileShown("\\f[20]abc"));
-  EXPECT_EQ(first.cellWidth.target, 30);
-  EXPECT_FALSE(first.notReady);
-  const std::string& cut = gPictures.pictures[1].text.sourceText;
+  EXPECT_EQ(first.saved.stringText, CompileShown("\\f[20]abc"));
+  EXPECT_EQ(first.saved.cellWidth.target, 30);
+  EXPECT_FALSE(first.saved.notReady);
+  const std::string& cut = gPictures.pictures[1].saved.stringText;
   EXPECT_LE(cut.size(), 32766u);
   EXPECT_GT(cut.size(), 32000u);
   EXPECT_EQ(cut.size() % 3, 0u);  // whole characters only

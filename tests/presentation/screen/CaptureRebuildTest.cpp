@@ -47,7 +47,7 @@ TEST_F(CaptureRebuildTest, TheMapCaptureImageIsMadeOnFirstReadFromThePixelsOfIts
   FillBackBuffer(0x0000FF);
   gPictures.ShowImageRange(1, 1, "<MAP_SCREENSHOT>", Show(0, 0, 0));
   ASSERT_NE(gScreenCaptureState.mapCaptureImage, -1);
-  EXPECT_EQ(Picture(1).imageHandle, gScreenCaptureState.mapCaptureImage);
+  EXPECT_EQ(Picture(1).live.imageHandle, gScreenCaptureState.mapCaptureImage);
   FillBackBuffer(0x000000);
   PlatformDrawImage(0, 0, gScreenCaptureState.mapCaptureImage, 0);
   EXPECT_EQ(BackBufferPixel(0, 0), 0xFFFF0000u);
@@ -106,15 +106,15 @@ TEST_F(CaptureRebuildTest, OldCapturesGoOnlyAfterThePicturesTakeTheNewOnes) {
   const int32_t oldScreen = gScreenCaptureState.screenCaptureImage;
   const int32_t oldMap = gScreenCaptureState.mapCaptureImage;
   ASSERT_NE(oldScreen, -1);
-  ASSERT_EQ(Picture(1).imageHandle, oldScreen);
-  ASSERT_EQ(Picture(2).imageHandle, oldMap);
+  ASSERT_EQ(Picture(1).live.imageHandle, oldScreen);
+  ASSERT_EQ(Picture(2).live.imageHandle, oldMap);
 
   // Contents lost, handles kept.
   gPictures.ReloadImages(0);
   EXPECT_NE(gScreenCaptureState.screenCaptureImage, oldScreen);
   EXPECT_NE(gScreenCaptureState.mapCaptureImage, oldMap);
-  EXPECT_EQ(Picture(1).imageHandle, gScreenCaptureState.screenCaptureImage);
-  EXPECT_EQ(Picture(2).imageHandle, gScreenCaptureState.mapCaptureImage);
+  EXPECT_EQ(Picture(1).live.imageHandle, gScreenCaptureState.screenCaptureImage);
+  EXPECT_EQ(Picture(2).live.imageHandle, gScreenCaptureState.mapCaptureImage);
   int32_t width = 0;
   EXPECT_EQ(PlatformGetImageSize(gScreenCaptureState.screenCaptureImage, &width, nullptr), 0);
   EXPECT_EQ(width, 32);
