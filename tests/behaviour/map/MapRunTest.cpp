@@ -14,6 +14,15 @@ namespace {
 
 fixture::GameRunResult RunGame(const std::string& folder) { return fixture::RunGame(HeadlessRunOptions(folder, 300)); }
 
+// Changes a byte of the file's body, so that its stored byte sum no longer
+// matches.
+void BreakByteSum(const std::string& folder, const std::string& file) {
+  std::string bytes = fixture::ReadGameFile(folder, file).value_or("");
+  ASSERT_GT(bytes.size(), 2u);
+  bytes[2] = static_cast<char>(bytes[2] ^ 0xFF);
+  std::ofstream(folder + "/" + file, std::ios::binary) << bytes;
+}
+
 // Tile 1 (flag index 33) is a wall; every other chip is open.
 std::string TileSets() {
   std::string flags = "    flags";
@@ -76,12 +85,8 @@ TEST(MapRun, ADamagedTileSetFileIsSetAsideAndTheStartStops) {
                         "database DataBase\nend\ndatabase CDataBase\nend\n"
                         "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 7 0 2 0\nend\n"
                         "commonevents\nend\n");
-  // The stored byte sum no longer matches the body.
   const std::string path = folder + "/Data/BasicData/TileSetData.dat";
-  std::string bytes = fixture::ReadGameFile(folder, "Data/BasicData/TileSetData.dat").value_or("");
-  ASSERT_GT(bytes.size(), 2u);
-  bytes[2] = static_cast<char>(bytes[2] ^ 0xFF);
-  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(BreakByteSum(folder, "Data/BasicData/TileSetData.dat"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
@@ -107,10 +112,7 @@ TEST(MapRun, ADamagedMapFileEndsTheRunAtOnceWithoutTheShutdown) {
           "commonevents\n  event 0 \"Mover\"\n    start autorun\n    condition 2000000 == 0\n"
           "    cmd 121 9000033 2 0 0xC\n    cmd 130 -2 2 2 1\n    cmd 180 60\n    cmd 175\n  end\nend\n");
   const std::string path = folder + "/Data/MapData/Map001.mps";
-  std::string bytes = fixture::ReadGameFile(folder, "Data/MapData/Map001.mps").value_or("");
-  ASSERT_GT(bytes.size(), 2u);
-  bytes[2] = static_cast<char>(bytes[2] ^ 0xFF);
-  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_NO_FATAL_FAILURE(BreakByteSum(folder, "Data/MapData/Map001.mps"));
   const fixture::GameRunResult run = RunGame(folder);
   EXPECT_EQ(run.exitStatus, 1) << run.err;
   EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
