@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image/Rasterizer.h"
+#include "platform/image/TexelOpacity.h"
 
 struct TexelSource {
   const uint32_t* pixels = nullptr;  // the top-left pixel
@@ -23,6 +24,9 @@ struct TexelSource {
   int32_t width = 0;
   int32_t height = 0;
   bool hasAlpha = true;  // false: every alpha counts as 255
+  // The TEXELS_ kind of the texels where known (it then holds for any part
+  // of them), else TEXELS_MIXED.
+  uint8_t opacity = TEXELS_MIXED;
 };
 
 struct AffineMap {
@@ -37,8 +41,9 @@ struct AffineMap {
 
 // The texel source of an image handle for a draw with the transparent flag:
 // alpha images keep their alpha, the others their colour key when drawn
-// transparent; otherwise alpha counts as 255 (except when copying onto a
-// target with alpha). False for a dead handle or an empty image.
+// transparent (with the kind of their texels, once known); otherwise alpha
+// counts as 255 (except when copying onto a target with alpha). False for a
+// dead handle or an empty image.
 bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source);
 
 // Bounds of the drawing target as a clip box.
