@@ -120,7 +120,7 @@ TargetRect CutToTarget(const TexelSource& source, int32_t x, int32_t y, const Pi
 // Unscaled drawing onto the target's rectangle [left, right) x [top, bottom),
 // the source's top-left pixel at (x, y), by our own row loops where they give
 // pixman's pixels without its per-call set-up: copies, "over" at full opacity
-// of opaque and colour-keyed sources and of small ones.
+// of opaque and colour-keyed sources and of small ones, "add" at any opacity.
 // False where pixman should do it.
 bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param, PixelBlock& target, int32_t x, int32_t y,
                    const TargetRect& rect) {
@@ -134,13 +134,15 @@ bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param, PixelB
   const bool copy = op == PIXMAN_OP_SRC || (fullOver && (opaque != 0 || source.opacity == TEXELS_OPAQUE));
   const bool keyed = fullOver && source.opacity == TEXELS_KEYED;
   const bool small = int64_t{right - left} * (bottom - top) <= SMALL_RECT_PIXELS;
-  if (!copy && !keyed && !(fullOver && small)) return false;
+  if (!copy && !keyed && op != PIXMAN_OP_ADD && !(fullOver && small)) return false;
   const uint32_t* from = source.pixels + static_cast<std::size_t>(top - y) * source.stride + (left - x);
   const RectCopy rows{target.Row(top) + left, target.width, from, source.stride, right - left, bottom - top};
   if (copy) {
     CopyRect(rows, opaque);
   } else if (keyed) {
     KeyedRect(rows);
+  } else if (op == PIXMAN_OP_ADD) {
+    AddRect(rows, param, opaque);
   } else {
     OverRect(rows);
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Unscaled drawing at full brightness without the mask screen, each form
 // giving the pixels pixman's operator of the same name gives: the copy
-// ("src") and "over" at full opacity; and the pick of a colour-keyed source,
-// where "over" reduces to a choice.
+// ("src"), "over" at full opacity, and "add" at a constant opacity; and the
+// pick of a colour-keyed source, where "over" reduces to a choice.
 //
 // Each takes a rectangle of width x height pixels: to and from are its
 // top-left pixels, the strides count pixels.
@@ -25,3 +25,6 @@ void KeyedRect(const RectCopy& rect);
 // "over" of premultiplied texels: d * (1 - sa) + s per channel, rounded as
 // Mul255, the sum saturated.
 void OverRect(const RectCopy& rect);
+// "add" at opacity param: d + s * param per channel (alpha too), each
+// product rounded as Mul255, the sum saturated; opaque as for CopyRect.
+void AddRect(const RectCopy& rect, uint32_t param, uint32_t opaque);

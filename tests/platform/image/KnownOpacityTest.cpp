@@ -1,6 +1,6 @@
 // Unscaled drawing that learns what an image's texels hold (opaque, colour
-// keyed or mixed) and copies or picks by its own row loops: every pixel stays
-// the formula's, also after the image's pixels change.
+// keyed or mixed) and copies, picks or adds by its own row loops: every pixel
+// stays the formula's, also after the image's pixels change.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -85,6 +85,7 @@ TEST_F(KnownOpacityTest, OpaqueKeyedAndMixedImagesKeepEachPixelsFormulaOverRepea
       // The first draws learn the kind of the texels; the later ones use it.
       for (int32_t round = 0; round < 3; ++round) {
         DrawAndCheck(image, picture, c.withAlpha, false, 255, c.what);
+        for (const uint32_t param : {255u, 96u, 0u}) DrawAndCheck(image, picture, c.withAlpha, true, param, c.what);
       }
       PlatformDeleteImage(image);
     }
