@@ -113,6 +113,17 @@ uint32_t PlatformGetColor(int32_t red, int32_t green, int32_t blue);
 
 // ---- Drawing images (transparent: honour alpha / the colour key) --------------
 int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent);
+// An image of PlatformDrawImages and where its top-left pixel goes.
+struct PlatformImagePlace {
+  int32_t image;
+  int32_t x;
+  int32_t y;
+};
+// Draws the images one after another, each as PlatformDrawImage would, with
+// the target and the blend set up once: the form for many small images, such
+// as the tiles of a map row. Dead handles are passed over; -1 when there was
+// one.
+int32_t PlatformDrawImages(const PlatformImagePlace* places, std::size_t count, int32_t transparent);
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
                               int32_t image, int32_t transparent);
 int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX, int32_t sourceY,

@@ -498,6 +498,24 @@ void CompositeRect(const TexelSource& original, int32_t x, int32_t y, bool trans
   target.Touch();
 }
 
+RectBatch::RectBatch(bool transparent) : target_(DrawTargetBlock()), transparent_(transparent) {
+  const BlendSetup setup = MakeSetup(transparent, false, true, target_);
+  op_ = PixmanOperator(setup, false);
+  param_ = setup.param;
+}
+
+void RectBatch::Draw(const TexelSource& source, int32_t x, int32_t y) {
+  const TargetRect rect = CutToTarget(source, x, y, target_);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const uint32_t* begin = target_.pixels.data();
+  const bool inTarget = source.pixels >= begin && source.pixels < begin + target_.pixels.size();
+  if (op_ < 0 || inTarget || !CompositeRows(source, op_, param_, target_, x, y, rect)) {
+    CompositeRect(source, x, y, transparent_);
+    return;
+  }
+  target_.Touch();
+}
+
 void CompositeMapped(const TexelSource& original, const AffineMap& targetToSource, const std::vector<Span>& spans,
                      bool repeat, bool transparent) {
   PixelBlock& target = DrawTargetBlock();

@@ -54,6 +54,23 @@ ClipBox TargetClipBox();
 void CompositeRect(const TexelSource& source, int32_t x, int32_t y, bool transparent,
                    const uint8_t* coverage = nullptr);
 
+struct PixelBlock;
+
+// Many unscaled draws one after another in one draw state (a row of map
+// tiles): the target and the blend are set up once, then each Draw gives
+// CompositeRect's pixels.
+class RectBatch {
+ public:
+  explicit RectBatch(bool transparent);
+  void Draw(const TexelSource& source, int32_t x, int32_t y);
+
+ private:
+  PixelBlock& target_;
+  bool transparent_;
+  int32_t op_;
+  uint32_t param_;
+};
+
 // Draws the source over the spans through a target-to-source map; repeat
 // tiles the source, otherwise its edge pixels extend outwards.
 void CompositeMapped(const TexelSource& source, const AffineMap& targetToSource, const std::vector<Span>& spans,

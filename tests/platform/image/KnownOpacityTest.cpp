@@ -1,6 +1,7 @@
 // Unscaled drawing that learns what an image's texels hold (opaque, colour
 // keyed or mixed) and copies, picks or adds by its own row loops: every pixel
-// stays the formula's, also after the image's pixels change.
+// stays the formula's, also after the image's pixels change; and a batch of
+// draws equals the draws one by one.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -107,6 +108,29 @@ TEST_F(KnownOpacityTest, AnImageLearnedOpaqueBlendsAgainOnceItsPixelsChange) {
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   const Picture changed = SolidPicture(16, 12, 0x80FF0000);
   for (int32_t round = 0; round < 3; ++round) DrawAndCheck(screen, changed, true, false, 255, "changed screen");
+}
+
+TEST_F(KnownOpacityTest, ABatchOfDrawsEqualsTheDrawsOneByOne) {
+  const int32_t opaque = LoadPicture(SolidPicture(8, 8, 0xFF336699), true);
+  const int32_t keyed =
+      LoadPicture(MakePicture(8, 8, [](int32_t x, int32_t) { return x < 4 ? 0u : 0xFF80C040u; }), false);
+  const int32_t mixed = LoadPicture(SolidPicture(8, 8, 0x60FFFFFF), true);
+  const std::vector<PlatformImagePlace> places = {{opaque, -3, 4},  {keyed, 2, 6},   {mixed, 4, 4}, {-7, 0, 0},
+                                                  {opaque, 60, 44}, {mixed, 58, 40}, {keyed, 5, 8}};
+  for (const int32_t mode : {BLEND_MODE_NONE, BLEND_MODE_ADD}) {
+    for (const int32_t transparent : {1, 0}) {
+      for (int32_t round = 0; round < 3; ++round) {
+        FillBack(BACKGROUND);
+        PlatformSetBlendMode(mode, 96);
+        for (const PlatformImagePlace& place : places) PlatformDrawImage(place.x, place.y, place.image, transparent);
+        const std::vector<uint32_t> single = TargetPixels(BACK_WIDTH, BACK_HEIGHT);
+        FillBack(BACKGROUND);
+        PlatformSetBlendMode(mode, 96);
+        EXPECT_EQ(PlatformDrawImages(places.data(), places.size(), transparent), -1);
+        EXPECT_EQ(TargetPixels(BACK_WIDTH, BACK_HEIGHT), single) << "mode " << mode << " transparent " << transparent;
+      }
+    }
+  }
 }
 
 }  // namespace
