@@ -172,6 +172,15 @@ int32_t PlatformDrawTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
                              int32_t fill);
 // Clears the drawing target to black (a screen with alpha to transparent).
 int32_t PlatformClearDrawScreen();
+// The same, but for the rows that the image, drawn next with transparency
+// over the whole width, will cover with opaque texels: target row y shows
+// image row (y - originY) wrapped to the image's height, for y below that
+// height. Rows whose cover is not known yet (the image's pixels are looked
+// at once they held still from one such call to the next) are cleared, and
+// every row for an image narrower than the target or inside it, dimmed
+// drawing and an active mask screen. -1 for a dead handle (the whole target
+// is cleared).
+int32_t PlatformClearDrawScreenUnder(int32_t image, int32_t originY);
 
 // ---- Filters (in place; derived images show the result) --------------------
 int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t value1 = 0, int32_t value2 = 0, int32_t value3 = 0,

@@ -46,6 +46,12 @@ struct AffineMap {
 // dead handle or an empty image.
 bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source);
 
+struct ImageRecord;
+
+// Per row of the image's area, 1 where a transparent draw reads only opaque
+// texels; null while that is not known yet (see ImageRecord).
+const std::vector<uint8_t>* ImageOpaqueRows(ImageRecord& record);
+
 // Bounds of the drawing target as a clip box.
 ClipBox TargetClipBox();
 

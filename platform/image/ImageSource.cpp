@@ -1,6 +1,8 @@
 // Texel sources of image handles, with the kind of their texels found once
 // their pixels held still.
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "platform/PlatformImage.h"
 #include "platform/image/Compositor.h"
@@ -32,6 +34,25 @@ const uint32_t* TransparentTexels(ImageRecord& record, const PixelRect& area) {
 }
 
 }  // namespace
+
+const std::vector<uint8_t>* ImageOpaqueRows(ImageRecord& record) {
+  const uint64_t version = record.block->version;
+  if (record.opaqueRowsVersion == version) return &record.opaqueRows;
+  if (record.rowsAskedVersion != version) {
+    record.rowsAskedVersion = version;
+    return nullptr;
+  }
+  const PixelRect area = record.Area();
+  const uint32_t* texels = TransparentTexels(record, area);
+  record.opaqueRows.resize(static_cast<std::size_t>(std::max(area.height, 0)));
+  for (int32_t y = 0; y < area.height; ++y) {
+    const uint32_t* row = texels + static_cast<std::size_t>(y) * record.block->width;
+    record.opaqueRows[static_cast<std::size_t>(y)] =
+        FindTexelOpacity(row, record.block->width, area.width, 1) == TEXELS_OPAQUE ? 1 : 0;
+  }
+  record.opaqueRowsVersion = version;
+  return &record.opaqueRows;
+}
 
 bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source) {
   ImageRecord* record = ImageTable().Find(image);

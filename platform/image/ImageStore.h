@@ -53,6 +53,11 @@ struct ImageRecord {
   uint8_t opacity = TEXELS_MIXED;
   uint64_t opacityVersion = ~uint64_t{0};
   uint64_t drawnVersion = ~uint64_t{0};
+  // Per row of the area, 1 where all its texels are opaque, on the same
+  // terms, for the versions opaqueRowsVersion and rowsAskedVersion.
+  std::vector<uint8_t> opaqueRows;
+  uint64_t opaqueRowsVersion = ~uint64_t{0};
+  uint64_t rowsAskedVersion = ~uint64_t{0};
 
   // The rectangle shown now: the whole block, or the derived rectangle cut to
   // the block's present size (which may have changed by a re-creation).

@@ -1,7 +1,8 @@
 // Unscaled drawing that learns what an image's texels hold (opaque, colour
 // keyed or mixed) and copies, picks or adds by its own row loops: every pixel
-// stays the formula's, also after the image's pixels change; and a batch of
-// draws equals the draws one by one.
+// stays the formula's, also after the image's pixels change; a batch of draws
+// equals the draws one by one; and the clear that leaves out the rows an
+// opaque image will cover gives the frame of a full clear.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -131,6 +132,45 @@ TEST_F(KnownOpacityTest, ABatchOfDrawsEqualsTheDrawsOneByOne) {
       }
     }
   }
+}
+
+TEST_F(KnownOpacityTest, ClearingUnderAnImageGivesTheFrameOfAFullClear) {
+  // Rows of 70 opaque texels, but row 3 with one clear texel, row 5 with a
+  // half-transparent one and row 9 black (clear by the colour key).
+  const auto texel = [](int32_t x, int32_t y) {
+    if (y == 3 && x == 40) return 0u;
+    if (y == 5 && x == 7) return 0x80FFFFFFu;
+    if (y == 9) return 0xFF000000u;
+    return 0xFF000000u | static_cast<uint32_t>(x * 3) << 16 | static_cast<uint32_t>(y * 20) << 8;
+  };
+  const Picture picture = MakePicture(70, 12, texel);
+  for (const bool withAlpha : {true, false}) {
+    const int32_t image = LoadPicture(picture, withAlpha);
+    ASSERT_NE(image, -1);
+    for (const int32_t origin : {0, 4, 11}) {
+      // Target row y shows image row (y - origin) wrapped, for y below 12.
+      const auto drawWrapped = [&] {
+        PlatformDrawImagePart(0, origin, 0, 0, 70, 12 - origin, image, 1);
+        if (origin > 0) PlatformDrawImagePart(0, 0, 0, 12 - origin, 70, origin, image, 1);
+      };
+      FillBack(0xFF0000);
+      PlatformClearDrawScreen();
+      drawWrapped();
+      const std::vector<uint32_t> full = TargetPixels(BACK_WIDTH, BACK_HEIGHT);
+      // The first clear only learns the image's rows; the later ones use them.
+      for (int32_t round = 0; round < 3; ++round) {
+        FillBack(0xFF0000);
+        EXPECT_EQ(PlatformClearDrawScreenUnder(image, origin), 0);
+        drawWrapped();
+        EXPECT_EQ(TargetPixels(BACK_WIDTH, BACK_HEIGHT), full)
+            << (withAlpha ? "alpha" : "keyed") << " origin " << origin << " round " << round;
+      }
+    }
+    PlatformDeleteImage(image);
+  }
+  FillBack(0xFF0000);
+  EXPECT_EQ(PlatformClearDrawScreenUnder(-5, 0), -1);
+  EXPECT_EQ(BackPixel(10, 10), 0xFF000000u);
 }
 
 }  // namespace
