@@ -42,8 +42,9 @@ class Game_Scene {
   void RebuildSprites();
   // The distant view's and the fog's scroll of this frame.
   void UpdateLayers();
-  // The map scene: distant view, pictures below the map, tiles, characters
-  // row by row with the row-priority tiles, tiles above all, fog.
+  // The map scene: the frame cleared where the distant view leaves it
+  // uncovered, distant view, pictures below the map, tiles, characters row
+  // by row with the row-priority tiles, tiles above all, fog.
   void DrawMapScene();
 
   // The map scene's drawing records. Sprites are held by pointer: each

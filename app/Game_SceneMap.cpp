@@ -82,9 +82,12 @@ void Game_Scene::DrawCharacterEntry(int32_t entry) {
 }
 
 void Game_Scene::DrawMapScene() {
-  if (!tileMap) return;
+  if (!tileMap) {
+    PlatformClearDrawScreen();
+    return;
+  }
   DimByColorTone(gSystem);
-  distantView.Draw();
+  distantView.DrawOnFreshFrame();
   gPictures.DrawLayer(PICTURE_LAYER_BELOW_TILES);
   DimByColorTone(gSystem);
   if (gSystem.mapFloatDrawing == 1) PlatformSetDrawMode(DRAW_MODE_ANISOTROPIC);

@@ -195,7 +195,10 @@ void Game_Scene::DrawFrame() {
   const int64_t startUs = PlatformGetTimeUs();
   // With screen filters on, the frame is drawn off screen.
   BeginScreenFilters(gSystem, gScreenCaptureState);
-  PlatformClearDrawScreen();
+  // The map scene clears its frame itself, leaving out what its distant view
+  // covers.
+  const bool mapScene = gSystem.mapSceneShown && !gSceneState.transition.captureRequested;
+  if (!mapScene) PlatformClearDrawScreen();
   pacing.drawAccumulator = 0.0f;
   PlatformSetDrawMode(DRAW_MODE_NEAREST);
   if (gSceneState.transition.captureRequested) {

@@ -111,7 +111,7 @@ void BM_MapScene(benchmark::State& state, int32_t width, int32_t height, int32_t
       scene.UpdateLayers();
       scene.tileMap->drawScrollX = gMap.scrollX / 4;
       scene.tileMap->drawScrollY = gMap.scrollY / 4;
-      PlatformClearDrawScreen();
+      // The scene clears the frame itself.
       scene.DrawMapScene();
       benchmark::DoNotOptimize(PlatformGetBackBufferPixels().pixels);
     }

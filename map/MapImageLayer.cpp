@@ -200,9 +200,37 @@ void MapImageLayer::SetBlend() const {
   PlatformSetBlendMode(mode, alpha);
 }
 
-void MapImageLayer::Draw() {
+void MapImageLayer::LoadChanged() {
   if (number != SystemNumber()) LoadByNumber();
   if (TextChanged()) LoadByFile();
+}
+
+void MapImageLayer::Draw() {
+  LoadChanged();
+  DrawLoaded();
+}
+
+void MapImageLayer::DrawOnFreshFrame() {
+  LoadChanged();
+  ClearUncovered();
+  DrawLoaded();
+}
+
+// Only a plain copy (the distant view outside soft mode, unzoomed at the
+// screen scale 1) replaces what lies below it; the platform knows which of
+// the image's rows are opaque.
+void MapImageLayer::ClearUncovered() const {
+  const int32_t image = number != LAYER_NONE && imageSlot >= 0 ? CachedCellHandle(imageSlot, 0) : -1;
+  const bool copied = !fog_ && gGameSettings.SoftModeFlag != 1;
+  const bool plain = CurrentMapZoom().IsIdentity() && gScreenScale <= 1;
+  if (image <= 0 || !copied || !plain || imageHeight <= 0) {
+    PlatformClearDrawScreen();
+    return;
+  }
+  PlatformClearDrawScreenUnder(image, offsetY / EIGHTHS % imageHeight);
+}
+
+void MapImageLayer::DrawLoaded() const {
   if (number == LAYER_NONE || imageSlot < 0) return;
   SetBlend();
   DrawPieces();

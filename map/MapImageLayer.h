@@ -19,6 +19,9 @@ class MapImageLayer {
   void LoadByFile();
   void Update();
   void Draw();
+  // Draws the layer as the first drawing of a frame: the frame is cleared
+  // first, all but the rows the layer will cover with opaque pixels.
+  void DrawOnFreshFrame();
 
   int32_t number = -1;  // -1 none, -2 given by file
   int32_t imageSlot = -1;
@@ -43,6 +46,10 @@ class MapImageLayer {
 
   void ClearImage();
   bool LoadImage(const std::string& name);
+  // The image the layer's game-system settings ask for, if it changed.
+  void LoadChanged();
+  void ClearUncovered() const;
+  void DrawLoaded() const;
   void SetBlend() const;
   void DrawPieces() const;
 

@@ -102,7 +102,7 @@ bool TileMapRenderer::DrawBigChipTile(int32_t phase, int32_t layer, int32_t tile
   return true;
 }
 
-bool TileMapRenderer::DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t screenTop) const {
+bool TileMapRenderer::DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t screenTop) {
   if (flagIndex < 0 || static_cast<size_t>(flagIndex) >= bigChipSlots.size()) return false;
   const size_t index = static_cast<size_t>(flagIndex);
   const int32_t slot = bigChipSlots[index];

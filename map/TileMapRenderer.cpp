@@ -176,6 +176,7 @@ void TileMapRenderer::Draw(int32_t phase, int32_t row) {
   offsetX_ = static_cast<int32_t>(FloorMod(drawScrollX, chip));
   offsetY_ = static_cast<int32_t>(FloorMod(drawScrollY, chip));
   if (bigChips) RefreshEmptyCells();
+  plain_ = CurrentMapZoom().IsIdentity() && gScreenScale <= 1;
   for (int32_t r = range_.firstRow; r <= range_.lastRow; ++r) {
     if (phase == TILE_PRIORITY_ROW && MapRowOf(r) != row) continue;
     DrawRow(phase, r);
@@ -221,6 +222,10 @@ void TileMapRenderer::DrawRow(int32_t phase, int32_t r) {
       if (!goesOn) break;
     }
   }
+  if (!rowChips_.empty()) {
+    PlatformDrawImages(rowChips_.data(), rowChips_.size(), 1);
+    rowChips_.clear();
+  }
 }
 
 bool TileMapRenderer::DrawTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop,
@@ -244,7 +249,7 @@ bool TileMapRenderer::DrawTile(int32_t phase, int32_t layer, int32_t tile, int32
   return true;
 }
 
-void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop) const {
+void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop) {
   const size_t at = static_cast<size_t>(image);
   const int32_t slot = autoTileSlots[at];
   const int32_t frames = autoTileFrames[at];
@@ -267,14 +272,14 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   }
 }
 
-void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) const {
+void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) {
   if (handle <= 0) return;
-  const MapZoom zoom = CurrentMapZoom();
-  const int32_t scale = std::max(1, gScreenScale);
-  if (zoom.IsIdentity() && scale == 1) {
-    PlatformDrawImage(left, top, handle, 1);
+  if (plain_) {
+    rowChips_.push_back(PlatformImagePlace{handle, left, top});
     return;
   }
+  const MapZoom zoom = CurrentMapZoom();
+  const int32_t scale = std::max(1, gScreenScale);
   if (gSystem.mapFloatDrawing == 1) {
     const auto edge = [&](int32_t v, int32_t centre) {
       return static_cast<float>((centre + (v - centre) * zoom.percent / 100.0) * scale);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/Game_SceneState.h"
+#include "platform/PlatformImage.h"
 
 inline constexpr int32_t TILE_AUTO_TILE_IMAGES = 31;
 inline constexpr int32_t TILE_AUTO_TILE_BASE = 100000;
@@ -101,9 +102,11 @@ class TileMapRenderer final : public TileChipSource {
   bool DrawBigChipTile(int32_t phase, int32_t layer, int32_t tile, int32_t screenLeft, int32_t screenTop,
                        int8_t& progress);
   // The tile's own chip image; false when its index has none.
-  bool DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t screenTop) const;
-  void DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop) const;
-  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) const;
+  bool DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t screenTop);
+  void DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop);
+  // At the plain zoom and scale the chip joins the row's chips, drawn
+  // together at the row's end; otherwise it is drawn at once.
+  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height);
 
   TileRange range_;
   int32_t baseCellCount_ = 0;
@@ -113,4 +116,7 @@ class TileMapRenderer final : public TileChipSource {
   int32_t offsetY_ = 0;
   // The visible window the empty-cell table was made for (map tiles).
   TileRange emptyCellsWindow_ = {0, 0, -1, -1};
+  // This draw's zoom and scale leave the chips unscaled.
+  bool plain_ = true;
+  std::vector<PlatformImagePlace> rowChips_;
 };

@@ -113,6 +113,17 @@ uint32_t PlatformGetColor(int32_t red, int32_t green, int32_t blue);
 
 // ---- Drawing images (transparent: honour alpha / the colour key) --------------
 int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent);
+// An image of PlatformDrawImages and where its top-left pixel goes.
+struct PlatformImagePlace {
+  int32_t image;
+  int32_t x;
+  int32_t y;
+};
+// Draws the images one after another, each as PlatformDrawImage would, with
+// the target and the blend set up once: the form for many small images, such
+// as the tiles of a map row. Dead handles are passed over; -1 when there was
+// one.
+int32_t PlatformDrawImages(const PlatformImagePlace* places, std::size_t count, int32_t transparent);
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
                               int32_t image, int32_t transparent);
 int32_t PlatformDrawImagePartStretched(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sourceX, int32_t sourceY,
@@ -161,6 +172,15 @@ int32_t PlatformDrawTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
                              int32_t fill);
 // Clears the drawing target to black (a screen with alpha to transparent).
 int32_t PlatformClearDrawScreen();
+// The same, but for the rows that the image, drawn next with transparency
+// over the whole width, will cover with opaque texels: target row y shows
+// image row (y - originY) wrapped to the image's height, for y below that
+// height. Rows whose cover is not known yet (the image's pixels are looked
+// at once they held still from one such call to the next) are cleared, and
+// every row for an image narrower than the target or inside it, dimmed
+// drawing and an active mask screen. -1 for a dead handle (the whole target
+// is cleared).
+int32_t PlatformClearDrawScreenUnder(int32_t image, int32_t originY);
 
 // ---- Filters (in place; derived images show the result) --------------------
 int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t value1 = 0, int32_t value2 = 0, int32_t value3 = 0,

@@ -12,6 +12,7 @@
 #include "platform/image/DrawState.h"
 #include "platform/image/ImageStore.h"
 #include "platform/image/MaskScreen.h"
+#include "platform/image/RectRows.h"
 #include "platform/image/TurnedSpanWide.h"
 
 namespace {
@@ -101,67 +102,51 @@ pixman_image_t* OpacityMaskFor(const BlendSetup& setup) {
 // themselves (map tiles and their quarters, character cells).
 constexpr int64_t SMALL_RECT_PIXELS = 32 * 32;
 
-// pixman's "over" of one premultiplied pixel: d * (1 - sa) + s per channel,
-// rounded as Mul255, the sum saturated.
-uint32_t OverPixel(uint32_t d, uint32_t s) {
-  const uint32_t alpha = s >> 24;
-  if (alpha == 255) return s;
-  if (s == 0) return d;
-  uint32_t out = 0;
-  for (uint32_t shift = 0; shift < 32; shift += 8) {
-    const uint32_t channel = Mul255((d >> shift) & 255, 255 - alpha) + ((s >> shift) & 255);
-    out |= std::min(channel, 255u) << shift;
-  }
-  return out;
+// The target's rectangle [left, right) x [top, bottom) that a source drawn
+// unscaled at (x, y) covers; empty when it misses the target.
+struct TargetRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+TargetRect CutToTarget(const TexelSource& source, int32_t x, int32_t y, const PixelBlock& target) {
+  return TargetRect{std::max(x, 0), std::max(y, 0),
+                    static_cast<int32_t>(std::min<int64_t>(int64_t{x} + source.width, target.width)),
+                    static_cast<int32_t>(std::min<int64_t>(int64_t{y} + source.height, target.height))};
 }
 
-// "over" along a row: whole groups of opaque texels are copied and clear
-// ones skipped; the others are blended in 16-bit lanes, the sum saturated as
-// pixman does.
-void OverRow(uint32_t* to, const uint32_t* from, int32_t count) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), s);
-      continue;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) continue;
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    const auto blend = [&](__m128i dLanes, __m128i sLanes) {
-      const __m128i rest = _mm_sub_epi16(full, affine_sampler::AlphaLanesTwo(sLanes));
-      return _mm_add_epi16(sLanes, affine_sampler::Mul255Lanes(dLanes, rest));
-    };
-    const __m128i low = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-    const __m128i high = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; i < count; ++i) to[i] = OverPixel(to[i], from[i]);
-}
-
-// A small copy ("src") or full-opacity "over" onto the target's rectangle
-// [left, right) x [top, bottom), the source's top-left pixel at (x, y): the
-// pixels pixman would give, without its per-call setup.
-void CompositeSmallRect(const TexelSource& source, int32_t op, PixelBlock& target, int32_t x, int32_t y, int32_t left,
-                        int32_t top, int32_t right, int32_t bottom) {
-  // An opaque source (alpha counted as 255) makes "over" a copy.
+// Unscaled drawing onto the target's rectangle [left, right) x [top, bottom),
+// the source's top-left pixel at (x, y), by our own row loops where they give
+// pixman's pixels without its per-call set-up: copies, "over" at full opacity
+// of opaque and colour-keyed sources and of small ones, "add" at any opacity.
+// False where pixman should do it.
+bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param, PixelBlock& target, int32_t x, int32_t y,
+                   const TargetRect& rect) {
+  const int32_t left = rect.left;
+  const int32_t top = rect.top;
+  const int32_t right = rect.right;
+  const int32_t bottom = rect.bottom;
+  // A source without alpha counts every alpha as 255.
   const uint32_t opaque = source.hasAlpha ? 0u : 0xFF000000u;
-  const bool copy = op == PIXMAN_OP_SRC || !source.hasAlpha;
-  const int32_t count = right - left;
-  for (int32_t row = top; row < bottom; ++row) {
-    const uint32_t* from = source.pixels + static_cast<std::size_t>(row - y) * source.stride + (left - x);
-    uint32_t* to = target.Row(row) + left;
-    if (copy) {
-      for (int32_t i = 0; i < count; ++i) to[i] = from[i] | opaque;
-    } else {
-      OverRow(to, from, count);
-    }
+  const bool fullOver = op == PIXMAN_OP_OVER && param == 255;
+  const bool copy = op == PIXMAN_OP_SRC || (fullOver && (opaque != 0 || source.opacity == TEXELS_OPAQUE));
+  const bool keyed = fullOver && source.opacity == TEXELS_KEYED;
+  const bool small = int64_t{right - left} * (bottom - top) <= SMALL_RECT_PIXELS;
+  if (!copy && !keyed && op != PIXMAN_OP_ADD && !(fullOver && small)) return false;
+  const uint32_t* from = source.pixels + static_cast<std::size_t>(top - y) * source.stride + (left - x);
+  const RectCopy rows{target.Row(top) + left, target.width, from, source.stride, right - left, bottom - top};
+  if (copy) {
+    CopyRect(rows, opaque);
+  } else if (keyed) {
+    KeyedRect(rows);
+  } else if (op == PIXMAN_OP_ADD) {
+    AddRect(rows, param, opaque);
+  } else {
+    OverRect(rows);
   }
+  return true;
 }
 
 // Blends [x0, x1) of row y, honouring the mask screen where it reaches.
@@ -483,47 +468,19 @@ bool AffineMap::Invert(AffineMap* inverse) const {
   return true;
 }
 
-bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source) {
-  ImageRecord* record = ImageTable().Find(image);
-  if (record == nullptr) return false;
-  const PixelRect area = record->Area();
-  if (area.width <= 0 || area.height <= 0) return false;
-  PixelBlock& block = *record->block;
-  const uint32_t* base = block.pixels.data();
-  bool hasAlpha = true;
-  if (transparent) {
-    if (!block.hasAlpha) base = block.KeyedPixels();
-  } else {
-    // Copying onto a target with alpha carries the alpha along; everything
-    // else drawn without transparency is opaque.
-    hasAlpha = block.hasAlpha && CurrentDrawState().blendMode == BLEND_MODE_NONE && DrawTargetBlock().hasAlpha;
-  }
-  source->pixels = base + static_cast<std::size_t>(area.y) * block.width + area.x;
-  source->stride = block.width;
-  source->width = area.width;
-  source->height = area.height;
-  source->hasAlpha = hasAlpha;
-  return true;
-}
-
-ClipBox TargetClipBox() {
-  const PixelBlock& target = DrawTargetBlock();
-  return ClipBox{0, 0, target.width, target.height};
-}
-
 void CompositeRect(const TexelSource& original, int32_t x, int32_t y, bool transparent, const uint8_t* coverage) {
   PixelBlock& target = DrawTargetBlock();
-  const int32_t left = std::max(x, 0);
-  const int32_t top = std::max(y, 0);
-  const int32_t right = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + original.width, target.width));
-  const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + original.height, target.height));
+  const TargetRect rect = CutToTarget(original, x, y, target);
+  const int32_t left = rect.left;
+  const int32_t top = rect.top;
+  const int32_t right = rect.right;
+  const int32_t bottom = rect.bottom;
   if (right <= left || bottom <= top) return;
   const TexelSource source = DetachFromTarget(original, target);
   const BlendSetup setup = MakeSetup(transparent, coverage != nullptr, source.hasAlpha, target);
   const int32_t op = PixmanOperator(setup, coverage != nullptr);
-  const bool small = int64_t{right - left} * (bottom - top) <= SMALL_RECT_PIXELS;
-  if (op >= 0 && small && OpacityMaskFor(setup) == nullptr && (op == PIXMAN_OP_SRC || op == PIXMAN_OP_OVER)) {
-    CompositeSmallRect(source, op, target, x, y, left, top, right, bottom);
+  if (op >= 0 && CompositeRows(source, op, setup.param, target, x, y, rect)) {
+    // done by the row loops
   } else if (op >= 0) {
     pixman_image_t* image = WrapPixels(source.pixels, source.width, source.height, source.stride, source.hasAlpha);
     pixman_image_t* destination = WrapTarget(target);
@@ -539,6 +496,24 @@ void CompositeRect(const TexelSource& original, int32_t x, int32_t y, bool trans
     }
   }
   target.Touch();
+}
+
+RectBatch::RectBatch(bool transparent) : target_(DrawTargetBlock()), transparent_(transparent) {
+  const BlendSetup setup = MakeSetup(transparent, false, true, target_);
+  op_ = PixmanOperator(setup, false);
+  param_ = setup.param;
+}
+
+void RectBatch::Draw(const TexelSource& source, int32_t x, int32_t y) {
+  const TargetRect rect = CutToTarget(source, x, y, target_);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const uint32_t* begin = target_.pixels.data();
+  const bool inTarget = source.pixels >= begin && source.pixels < begin + target_.pixels.size();
+  if (op_ < 0 || inTarget || !CompositeRows(source, op_, param_, target_, x, y, rect)) {
+    CompositeRect(source, x, y, transparent_);
+    return;
+  }
+  target_.Touch();
 }
 
 void CompositeMapped(const TexelSource& original, const AffineMap& targetToSource, const std::vector<Span>& spans,

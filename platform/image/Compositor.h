@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/image/Rasterizer.h"
+#include "platform/image/TexelOpacity.h"
 
 struct TexelSource {
   const uint32_t* pixels = nullptr;  // the top-left pixel
@@ -23,6 +24,9 @@ struct TexelSource {
   int32_t width = 0;
   int32_t height = 0;
   bool hasAlpha = true;  // false: every alpha counts as 255
+  // The TEXELS_ kind of the texels where known (it then holds for any part
+  // of them), else TEXELS_MIXED.
+  uint8_t opacity = TEXELS_MIXED;
 };
 
 struct AffineMap {
@@ -37,9 +41,16 @@ struct AffineMap {
 
 // The texel source of an image handle for a draw with the transparent flag:
 // alpha images keep their alpha, the others their colour key when drawn
-// transparent; otherwise alpha counts as 255 (except when copying onto a
-// target with alpha). False for a dead handle or an empty image.
+// transparent (with the kind of their texels, once known); otherwise alpha
+// counts as 255 (except when copying onto a target with alpha). False for a
+// dead handle or an empty image.
 bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source);
+
+struct ImageRecord;
+
+// Per row of the image's area, 1 where a transparent draw reads only opaque
+// texels; null while that is not known yet (see ImageRecord).
+const std::vector<uint8_t>* ImageOpaqueRows(ImageRecord& record);
 
 // Bounds of the drawing target as a clip box.
 ClipBox TargetClipBox();
@@ -48,6 +59,23 @@ ClipBox TargetClipBox();
 // given, holds one opacity per source pixel with the source's width as stride.
 void CompositeRect(const TexelSource& source, int32_t x, int32_t y, bool transparent,
                    const uint8_t* coverage = nullptr);
+
+struct PixelBlock;
+
+// Many unscaled draws one after another in one draw state (a row of map
+// tiles): the target and the blend are set up once, then each Draw gives
+// CompositeRect's pixels.
+class RectBatch {
+ public:
+  explicit RectBatch(bool transparent);
+  void Draw(const TexelSource& source, int32_t x, int32_t y);
+
+ private:
+  PixelBlock& target_;
+  bool transparent_;
+  int32_t op_;
+  uint32_t param_;
+};
 
 // Draws the source over the spans through a target-to-source map; repeat
 // tiles the source, otherwise its edge pixels extend outwards.

@@ -3,6 +3,7 @@
 // image to target; the compositor does the rest.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "platform/PlatformImage.h"
@@ -131,6 +132,20 @@ int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transpare
   if (!ImageTexelSource(image, transparent != 0, &source)) return -1;
   CompositeRect(source, x, y, transparent != 0);
   return 0;
+}
+
+int32_t PlatformDrawImages(const PlatformImagePlace* places, std::size_t count, int32_t transparent) {
+  RectBatch batch(transparent != 0);
+  int32_t result = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    TexelSource source;
+    if (!ImageTexelSource(places[i].image, transparent != 0, &source)) {
+      result = -1;
+      continue;
+    }
+    batch.Draw(source, places[i].x, places[i].y);
+  }
+  return result;
 }
 
 int32_t PlatformDrawImagePart(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,

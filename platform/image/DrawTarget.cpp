@@ -1,9 +1,15 @@
 // The drawing target, clearing it, and copies out of it.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <cwchar>
+#include <vector>
 
 #include "platform/PlatformImage.h"
+#include "platform/image/Compositor.h"
+#include "platform/image/DrawState.h"
 #include "platform/image/ImageStore.h"
+#include "platform/image/MaskScreen.h"
 
 namespace {
 
@@ -19,6 +25,16 @@ ImageRecord* ChosenScreenRecord() {
   ImageRecord* record = ImageTable().Find(screen);
   if (record == nullptr) screen = DRAW_SCREEN_BACK;
   return record;
+}
+
+// The C library's wide-character fill stores 32-bit words at memset's speed
+// (a plain loop runs at about half of it on a frame that leaves the cache).
+void FillPixels(uint32_t* pixels, std::size_t count, uint32_t value) {
+  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), count);
+  } else {
+    std::fill(pixels, pixels + count, value);
+  }
 }
 
 }  // namespace
@@ -69,9 +85,39 @@ int32_t PlatformGetDrawScreen() {
 
 int32_t PlatformClearDrawScreen() {
   PixelBlock& target = DrawTargetBlock();
-  std::fill(target.pixels.begin(), target.pixels.end(), target.hasAlpha ? 0u : 0xFF000000u);
+  FillPixels(target.pixels.data(), target.pixels.size(), target.hasAlpha ? 0u : 0xFF000000u);
   target.Touch();
   return 0;
+}
+
+int32_t PlatformClearDrawScreenUnder(int32_t image, int32_t originY) {
+  PixelBlock& target = DrawTargetBlock();
+  const uint32_t value = target.hasAlpha ? 0u : 0xFF000000u;
+  ImageRecord* record = ImageTable().Find(image);
+  const std::vector<uint8_t>* opaqueRows = record != nullptr ? ImageOpaqueRows(*record) : nullptr;
+  const int32_t height = record != nullptr ? record->Area().height : 0;
+  // Dimmed or masked drawing, or an image in the target itself, may not
+  // replace what lies below.
+  const bool known = opaqueRows != nullptr && height > 0 && record->Area().width >= target.width &&
+                     record->block.get() != &target && CurrentDrawState().FullBright() && ActiveMaskScreen() == nullptr;
+  auto covered = [&](int32_t y) {
+    if (!known || y >= height) return false;
+    const int64_t row = (int64_t{y} - originY) % height;
+    return (*opaqueRows)[static_cast<std::size_t>(row < 0 ? row + height : row)] != 0;
+  };
+  // Runs of rows to clear, each one fill.
+  for (int32_t y = 0; y < target.height;) {
+    if (covered(y)) {
+      ++y;
+      continue;
+    }
+    int32_t end = y + 1;
+    while (end < target.height && !covered(end)) ++end;
+    FillPixels(target.Row(y), static_cast<std::size_t>(end - y) * target.width, value);
+    y = end;
+  }
+  target.Touch();
+  return record != nullptr ? 0 : -1;
 }
 
 int32_t PlatformCaptureScreenToImage(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t image,

@@ -25,15 +25,6 @@ const uint32_t* PixelBlock::KeyedPixels() {
   return keyed.data();
 }
 
-PixelRect ImageRecord::Area() const {
-  if (!derived) return PixelRect{0, 0, block->width, block->height};
-  const int32_t left = std::clamp(rect.x, 0, block->width);
-  const int32_t top = std::clamp(rect.y, 0, block->height);
-  const int32_t right = std::clamp(rect.x + rect.width, left, block->width);
-  const int32_t bottom = std::clamp(rect.y + rect.height, top, block->height);
-  return PixelRect{left, top, right - left, bottom - top};
-}
-
 bool IsAcceptableImageSize(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE &&
          width * height <= IMAGE_MAX_PIXELS;

@@ -6,12 +6,14 @@
 // An *image* is a handle on a rectangle of a block; a derived image shares the
 // block of its source, so new pixels in the block show in every image of it.
 // A block without alpha keeps every alpha byte at 0xFF.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/HandleTable.h"
 #include "platform/image/PixelStore.h"
+#include "platform/image/TexelOpacity.h"
 
 struct PixelRect {
   int32_t x = 0;
@@ -44,10 +46,29 @@ struct ImageRecord {
   PixelRect rect;        // the asked rectangle of a derived image
   bool derived = false;  // false: the image is the whole block, whatever its size
   bool screen = false;   // may be a drawing target
+  // The TEXELS_ kind of the texels a transparent draw reads, valid while the
+  // block's version is opacityVersion. It is looked for only once the pixels
+  // held still from one transparent draw to the next (drawnVersion), so that
+  // a screen drawn on between its draws does not pay for the look each time.
+  uint8_t opacity = TEXELS_MIXED;
+  uint64_t opacityVersion = ~uint64_t{0};
+  uint64_t drawnVersion = ~uint64_t{0};
+  // Per row of the area, 1 where all its texels are opaque, on the same
+  // terms, for the versions opaqueRowsVersion and rowsAskedVersion.
+  std::vector<uint8_t> opaqueRows;
+  uint64_t opaqueRowsVersion = ~uint64_t{0};
+  uint64_t rowsAskedVersion = ~uint64_t{0};
 
   // The rectangle shown now: the whole block, or the derived rectangle cut to
   // the block's present size (which may have changed by a re-creation).
-  PixelRect Area() const;
+  PixelRect Area() const {
+    if (!derived) return PixelRect{0, 0, block->width, block->height};
+    const int32_t left = std::clamp(rect.x, 0, block->width);
+    const int32_t top = std::clamp(rect.y, 0, block->height);
+    const int32_t right = std::clamp(rect.x + rect.width, left, block->width);
+    const int32_t bottom = std::clamp(rect.y + rect.height, top, block->height);
+    return PixelRect{left, top, right - left, bottom - top};
+  }
 };
 
 // Images larger than this are refused (decoders, blank images, screens).
