@@ -17,10 +17,10 @@ jobs=${GAME_JOBS:-$(nproc)}
 fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 
 # Processor seconds of one build step (with an empty compiler cache) and of
-# the whole test run, measured on the development machine under load; the
+# the whole test run, measured on two cores of the development machine; the
 # estimates divide them by the jobs.
-TEST_STEP_SECONDS=6
-TEST_RUN_SECONDS=2300
+TEST_STEP_SECONDS=4
+TEST_RUN_SECONDS=600
 
 # stage NAME WHAT SECONDS: one line before a stage.
 stage() {
