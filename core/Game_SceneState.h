@@ -130,7 +130,9 @@ class Game_SceneState {
   ShellRequests requests;
 
   // The transition set up, prepared and running, and the frozen still
-  // (presentation/ScreenTransition.h).
+  // (presentation/ScreenTransition.h). Its counts are no counted change: the
+  // drawn count (remaining) is taken one step ahead of the timer, and the
+  // opacity drawn over them always runs from 255 to 0.
   struct Transition {
     std::string imageName;
     bool active = false;

@@ -1,5 +1,6 @@
 #include "presentation/ScreenTransition.h"
 
+#include "core/FrameChange.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
@@ -88,7 +89,9 @@ void DrawTransition(Game_SceneState& state) {
   if (!state.transition.active) return;
   PlatformSetDrawBright(255, 255, 255);
   if (state.transition.remaining >= 0 && state.transition.total > 0) {
-    const int32_t shown = state.transition.remaining * 255 / state.transition.total;
+    // The capture's opacity runs from 255 down to 0 over the count; in 64
+    // bits, since an event may set a transition of any length.
+    const int32_t shown = CountedEffectValue(0, 255, state.transition.remaining, state.transition.total);
     if (state.transition.runFadeOnly == 1) {
       PlatformSetBlendMode(BLEND_MODE_ALPHA, shown);
       PlatformDrawImage(0, 0, TakeScreenImage(state.transition.captureImage), 0);

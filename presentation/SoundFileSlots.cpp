@@ -68,10 +68,10 @@ int32_t SoundManager::ChangePlayingFile(int32_t kind, int32_t handle, const std:
     return 0;
   }
   MusicFields music = Music(kind);
-  music.fadeCounter = music.fadeTotal = std::max(1, fadeFrames + 1);
-  music.fadeStartVolume = music.previousVolume = music.targetVolume;
+  music.fade.left = music.fade.total = std::max(1, fadeFrames + 1);
+  music.fade.start[0] = music.previousVolume = music.fade.target[0];
   Channel(kind).tempo = tempo;
-  music.targetVolume = volume * music.masterPercent / 100;
+  music.fade.target[0] = volume * music.masterPercent / 100;
   if (kind == SOUND_KIND_BGM && bgmIsMidi) {
     GetMidiPlayer().SetMasterTempo(static_cast<float>(tempo * 0.01));
     if (startPosition != 0) {
@@ -82,7 +82,7 @@ int32_t SoundManager::ChangePlayingFile(int32_t kind, int32_t handle, const std:
     if (startPosition != 0) PlatformSetSoundPosition(handle, startPosition);
     PlatformSetSoundFrequency(handle, baseFrequency[handle] * tempo / 100);
   }
-  music.systemVolume = music.targetVolume;
+  music.systemVolume = music.fade.target[0];
   (kind == SOUND_KIND_BGM ? gSystem.bgmTempo : gSystem.bgsTempo) = tempo;
   return SOUND_FILE_NOTHING_TO_PLAY;
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameChange.h"
+
 enum SoundKind : int32_t {
   SOUND_KIND_BGM = 0,
   SOUND_KIND_BGS = 1,
@@ -130,12 +132,10 @@ class SoundManager {
   struct MusicChannel {
     int32_t previousHandle = 0;  // the piece fading out
     int32_t currentHandle = 0;
-    int32_t fadeCounter = -1;
-    int32_t fadeTotal = -1;
-    int32_t targetVolume = 100;
+    // The volume's fade from its start to its target; the count rests at -1.
+    CountedChange<1> fade{{100}, {0}, -1, -1};
     int32_t tempo = 100;
     int32_t previousVolume = 0;
-    int32_t fadeStartVolume = 0;
   };
   MusicChannel bgm;
   MusicChannel bgs;

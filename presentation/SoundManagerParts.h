@@ -110,10 +110,7 @@ inline int32_t ParseLineNumber(const std::string& line) {
 struct SoundManager::MusicFields {
   int32_t& previousHandle;
   int32_t& currentHandle;
-  int32_t& fadeCounter;
-  int32_t& fadeTotal;
-  int32_t& targetVolume;
-  int32_t& fadeStartVolume;
+  CountedChange<1>& fade;
   int32_t& previousVolume;
   int32_t& systemVolume;    // the save value of gSystem
   int32_t& databaseVolume;  // the playing entry's own percent

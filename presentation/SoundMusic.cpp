@@ -19,10 +19,7 @@ SoundManager::MusicFields SoundManager::Music(int32_t kind) {
   const bool isBgm = kind == SOUND_KIND_BGM;
   return {c.previousHandle,
           c.currentHandle,
-          c.fadeCounter,
-          c.fadeTotal,
-          c.targetVolume,
-          c.fadeStartVolume,
+          c.fade,
           c.previousVolume,
           isBgm ? gSystem.bgmVolume : gSystem.bgsVolume,
           isBgm ? gSceneState.bgmVolumePercent : gSceneState.bgsVolumePercent,
@@ -101,8 +98,8 @@ void SoundManager::PlayBgm(int32_t number, int32_t fade, int32_t startPosition) 
 // fade a loaded entry (not a file slot) is let go at once.
 void SoundManager::StopMusic(int32_t kind, int32_t fade) {
   MusicFields music = Music(kind);
-  music.previousVolume = music.targetVolume;
-  music.targetVolume = 0;
+  music.previousVolume = music.fade.target[0];
+  music.fade.target[0] = 0;
   const int32_t number = music.currentNumber;
   if (fade == 0 && music.currentHandle != 0 && !IsFileSlot(kind, number)) {
     PlatformDeleteSound(music.currentHandle);
@@ -112,8 +109,8 @@ void SoundManager::StopMusic(int32_t kind, int32_t fade) {
   }
   music.currentNumber = SOUND_STOP;
   music.currentHandle = 0;
-  music.fadeCounter = music.fadeTotal = fade + 1;
-  music.fadeStartVolume = 0;
+  music.fade.left = music.fade.total = fade + 1;
+  music.fade.start[0] = 0;
   music.fileName.clear();
 }
 
@@ -121,21 +118,21 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   MidiPlayer& midi = GetMidiPlayer();
   bgmIsMidi = true;
   bgm.currentHandle = 0;
-  bgm.previousVolume = bgm.targetVolume;
+  bgm.previousVolume = bgm.fade.target[0];
   midi.SetMasterVolume(MIDI_SILENT);
   const int32_t tempo = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_TEMPO));
   bgm.tempo = tempo;
   midi.SetMasterTempo(static_cast<float>(tempo * 0.01));
   const int32_t volume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
   gSceneState.bgmVolumePercent = volume;
-  bgm.targetVolume = volume * gSystem.bgmVolumePercent / 100;
-  bgm.fadeStartVolume = 0;
-  bgm.fadeCounter = bgm.fadeTotal = fade + 1;
+  bgm.fade.target[0] = volume * gSystem.bgmVolumePercent / 100;
+  bgm.fade.start[0] = 0;
+  bgm.fade.left = bgm.fade.total = fade + 1;
   const int32_t keyShift =
       std::clamp(ItemNumber(SOUND_KIND_BGM, number, ITEM_LOOP), -MIDI_KEY_SHIFT_LIMIT, MIDI_KEY_SHIFT_LIMIT);
   midiListIndex = number + 1;
   midi.Play(midiListIndex, startPosition, keyShift);
-  gSceneState.midiPaused = bgm.targetVolume == 0;
+  gSceneState.midiPaused = bgm.fade.target[0] == 0;
   if (gSceneState.midiPaused) midi.Pause();
   gSystem.bgmFileName = ItemText(SOUND_KIND_BGM, number, ITEM_FILE);
   gSystem.bgmVolume = volume;
@@ -157,8 +154,8 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   const int32_t entryTempo = ItemNumber(kind, number, ITEM_TEMPO);
   const int32_t entryLoop = ItemNumber(kind, number, ITEM_LOOP);
   if (!Preload(kind, number)) {
-    music.fadeCounter = music.fadeTotal = fade + 1;
-    music.targetVolume = entryVolume;
+    music.fade.left = music.fade.total = fade + 1;
+    music.fade.target[0] = entryVolume;
     music.systemVolume = entryVolume;
     music.systemTempo = entryTempo;
     music.systemLoopValue = entryLoop;
@@ -168,19 +165,19 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   if (handle == 0) {
     Report(Translated(u"サウンドデータを正常に読み込めませんでした"), READ_ERROR);
     music.currentNumber = SOUND_STOP;
-    music.targetVolume = music.previousVolume = music.fadeStartVolume = 0;
+    music.fade.target[0] = music.previousVolume = music.fade.start[0] = 0;
     music.currentHandle = 0;
     music.fileName.clear();
     return;
   }
   music.currentHandle = handle;
-  music.previousVolume = music.targetVolume;
+  music.previousVolume = music.fade.target[0];
   const int32_t volume = PercentOr100(entryVolume);
   music.databaseVolume = volume;
-  music.targetVolume = volume * music.masterPercent / 100;
-  if (!bgm) music.targetVolume = std::max(1, music.targetVolume);
-  music.fadeStartVolume = 0;
-  music.fadeCounter = music.fadeTotal = fade + 1;
+  music.fade.target[0] = volume * music.masterPercent / 100;
+  if (!bgm) music.fade.target[0] = std::max(1, music.fade.target[0]);
+  music.fade.start[0] = 0;
+  music.fade.left = music.fade.total = fade + 1;
   if (entryLoop != 0) {
     PlatformSetSoundLoopStart(handle, entryLoop);
   } else {
@@ -233,11 +230,11 @@ void SoundManager::PlayBgs(int32_t number, int32_t fade, int32_t startPosition) 
 // fades out, the playing one in. Only music can be MIDI.
 void SoundManager::UpdateMusicFade(int32_t kind) {
   MusicFields music = Music(kind);
-  if (music.fadeCounter == -1) return;
+  if (music.fade.left == -1) return;
   const bool previousWasMidi = kind == SOUND_KIND_BGM && previousBgmWasMidi;
   const bool isMidi = kind == SOUND_KIND_BGM && bgmIsMidi;
-  const int32_t c = music.fadeCounter;
-  const int32_t total = std::max(music.fadeTotal, 1);
+  const int32_t c = music.fade.left;
+  const int32_t total = std::max(music.fade.total, 1);
   const double T = total;
   MidiPlayer& midi = GetMidiPlayer();
   auto fadeOutgoing = [&] {
@@ -258,18 +255,20 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
       fadeOutgoing();
     }
     if (music.currentHandle != 0) {
-      const int32_t volume = static_cast<int32_t>((T - c) / T * music.targetVolume) + c * music.fadeStartVolume / total;
+      // Not fade.Current(): the target's share is floored apart from the
+      // start's, which rounds differently and is what is heard.
+      const int32_t volume = static_cast<int32_t>((T - c) / T * music.fade.target[0]) + c * music.fade.start[0] / total;
       PlatformSetSoundVolume(music.currentHandle, PlatformVolume(volume));
     } else if (isMidi) {
-      if ((bgm.targetVolume == 0 || gSystem.bgmVolumePercent == 0) && c == 0) {
+      if ((bgm.fade.target[0] == 0 || gSystem.bgmVolumePercent == 0) && c == 0) {
         if (!gSceneState.midiPaused) midi.Pause();
         gSceneState.midiPaused = true;
       } else {
-        if (gSceneState.midiPaused && bgm.targetVolume != 0) {
+        if (gSceneState.midiPaused && bgm.fade.target[0] != 0) {
           midi.Restart();
           gSceneState.midiPaused = false;
         }
-        const double level = (T - c) / T * bgm.targetVolume + c * bgm.fadeStartVolume / total;
+        const double level = (T - c) / T * bgm.fade.target[0] + c * bgm.fade.start[0] / total;
         midi.SetMasterVolume(AdjustVolume(static_cast<int32_t>((level - 110) * 1.27)));
       }
     }
@@ -278,7 +277,7 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
     ReleaseHandle(kind, music.previousHandle);
     music.previousHandle = 0;
   }
-  music.fadeCounter = c < 1 ? -1 : std::max(0, c - gFrameTicks);
+  music.fade.left = c < 1 ? -1 : std::max(0, c - gFrameTicks);
 }
 
 void SoundManager::SetMusicTempo(int32_t kind, int32_t percent) {
@@ -323,28 +322,28 @@ int32_t SoundManager::MusicLengthMs(int32_t kind) const {
 void SoundManager::ChangeMusicVolume(int32_t kind, int32_t percent) {
   if (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS) return;
   MusicFields music = Music(kind);
-  if (music.fadeCounter < 0) music.fadeCounter = music.fadeTotal = MUSIC_VOLUME_CHANGE_FRAMES;
-  music.fadeStartVolume = music.targetVolume;
+  if (music.fade.left < 0) music.fade.left = music.fade.total = MUSIC_VOLUME_CHANGE_FRAMES;
+  music.fade.start[0] = music.fade.target[0];
   music.systemVolume = percent;
   music.databaseVolume = percent;
-  music.targetVolume = percent * music.masterPercent / 100;
+  music.fade.target[0] = percent * music.masterPercent / 100;
 }
 
 void SoundManager::ChangeMasterVolume(int32_t kind, int32_t percent) {
   if (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS) return;
   MusicFields music = Music(kind);
-  if (music.fadeCounter < 0) {
-    music.fadeTotal = 1;
-    music.fadeCounter = 0;
+  if (music.fade.left < 0) {
+    music.fade.total = 1;
+    music.fade.left = 0;
   }
-  music.targetVolume = percent * music.databaseVolume / 100;
+  music.fade.target[0] = percent * music.databaseVolume / 100;
 }
 
 void SoundManager::SetMusicVolumeNow(int32_t kind, int32_t percent) {
   if (kind != SOUND_KIND_BGM && kind != SOUND_KIND_BGS) return;
   MusicFields music = Music(kind);
-  music.fadeTotal = 1;
-  music.fadeCounter = 0;
+  music.fade.total = 1;
+  music.fade.left = 0;
   music.systemVolume = percent;
-  music.targetVolume = percent * music.masterPercent / 100;
+  music.fade.target[0] = percent * music.masterPercent / 100;
 }

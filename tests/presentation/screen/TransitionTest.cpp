@@ -72,6 +72,18 @@ TEST_F(TransitionTest, AFadeHalfDoneShowsTheCaptureAtHalfOpacity) {
   EXPECT_TRUE(Near(BackRgb(30, 20), {0, 0, 0}));
 }
 
+TEST_F(TransitionTest, AnEventLongTransitionStartsFromTheWholeCapture) {
+  // A length an event variable sets, far past what 255 times the count holds in 32 bits.
+  Fill(240, 0, 0);
+  SetTransitionImage(gSceneState, -1, 100000000, false);
+  ASSERT_TRUE(StartTransition(gSceneState));
+  gSceneState.UpdateFrame();
+  Fill(0, 0, 0);
+  DrawTransition(gSceneState);
+  // 99999998 of 100000000 ticks remain: opacity 254.
+  EXPECT_TRUE(Near(BackRgb(30, 20), {240 * 254 / 255, 0, 0}));
+}
+
 TEST_F(TransitionTest, NothingCapturedYetShowsBlack) {
   // The frozen still and a transition started from no capture show the
   // blank screen-size image, made when first drawn.
