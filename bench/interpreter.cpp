@@ -81,10 +81,12 @@ void BM_MapPageNumericLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MapPageNumericLoop)->Unit(benchmark::kMillisecond);
 
-// The loop in a common event not prepared, adding into its self variable:
-// the prepared row's list, run as the handlers run it.
-void BM_UnpreparedCommonNumericLoop(benchmark::State& state) {
+// The loop in a common event adding into its self variable: not prepared,
+// the list run as the handlers run it, or prepared, with a fast addition and
+// a fast loop end.
+void RunCommonNumericLoop(benchmark::State& state, bool prepared) {
   SetUpWorld({NumericLoop(CSELF)});
+  if (prepared) PrepareCommonEvents();
   Game_Interpreter interpreter;
   int64_t steps = 0;
   for (auto _ : state) {
@@ -94,21 +96,11 @@ void BM_UnpreparedCommonNumericLoop(benchmark::State& state) {
   }
   ReportSteps(state, steps);
 }
+
+void BM_UnpreparedCommonNumericLoop(benchmark::State& state) { RunCommonNumericLoop(state, false); }
 BENCHMARK(BM_UnpreparedCommonNumericLoop)->Unit(benchmark::kMillisecond);
 
-// The same common event prepared: a fast addition and a fast loop end.
-void BM_PreparedNumericLoop(benchmark::State& state) {
-  SetUpWorld({NumericLoop(CSELF)});
-  PrepareCommonEvents();
-  Game_Interpreter interpreter;
-  int64_t steps = 0;
-  for (auto _ : state) {
-    interpreter.Setup(false);
-    interpreter.Start(gCommonEvents[0].commands, -1, 0);
-    steps += RunFrame(interpreter);
-  }
-  ReportSteps(state, steps);
-}
+void BM_PreparedNumericLoop(benchmark::State& state) { RunCommonNumericLoop(state, true); }
 BENCHMARK(BM_PreparedNumericLoop)->Unit(benchmark::kMillisecond);
 
 // A runaway loop: one frame that spends the whole budget of 5,000,000 steps.

@@ -42,7 +42,7 @@ configure_test_tree
 # Every step of the tree: the ones already done, or found in the compiler
 # cache, take next to nothing.
 steps=$(ninja -C "$TEST_TREE" -t commands all fuzz | wc -l)
-stage build "$steps compile and link steps on $jobs jobs, for a tree not built yet and an empty compiler cache" \
+stage build "$steps compile and link steps on $jobs jobs, for a fresh tree and an empty compiler cache" \
   $((steps * TEST_STEP_SECONDS / jobs))
 cmake --build "$TEST_TREE" -j "$jobs" --target all fuzz
 
