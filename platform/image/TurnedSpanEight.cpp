@@ -1,9 +1,10 @@
-// Turned drawing eight samples at a time with AVX-512 (F, BW and VBMI),
+// Turned drawing eight samples at a time with AVX-512 (F, BW, VL and VBMI),
 // where the processor has it. A whole row goes through here, its edges
 // included: the groups inside the source read their texels straight, the
-// others clamp each texel position, and the last group is cut to the row by
-// masks. The channels are weighed and blended with the very arithmetic of
-// the one-sample forms (AffineSampler.h): the same pixels.
+// others clamp each texel position (bilinear: each square, which comes to
+// the same), and the last group is cut to the row by masks. The channels are
+// weighed and blended with the very arithmetic of the one-sample forms
+// (AffineSampler.h): the same pixels.
 #include "platform/image/TurnedSpanWide.h"
 
 #include <cstddef>
@@ -22,7 +23,8 @@
 
 namespace {
 
-#define EIGHT __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+// VL lets the narrower steps use all 32 vector registers too.
+#define EIGHT __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 // Sixteen-bit lanes, four per pixel (blue, green, red, alpha), pixels in order.
 // x * m / 255 rounded: with t = x * m + 128 (below 65536), (t + (t >> 8)) >> 8
@@ -72,8 +74,8 @@ EIGHT inline __m512i FractionLanes(__m512i points) {
 }
 
 // The whole texel position of each point, clamped to [0, size - 1].
-EIGHT inline __m512i ClampedCell(__m512i points, int64_t add, int32_t size) {
-  const __m512i cell = _mm512_add_epi64(_mm512_srai_epi64(points, 16), _mm512_set1_epi64(add));
+EIGHT inline __m512i ClampedCell(__m512i points, int32_t size) {
+  const __m512i cell = _mm512_srai_epi64(points, 16);
   return _mm512_max_epi64(_mm512_min_epi64(cell, _mm512_set1_epi64(size - 1)), _mm512_setzero_si512());
 }
 
@@ -82,40 +84,43 @@ EIGHT inline __m512i Gather(__m512i offsets, __mmask8 mask, const uint32_t* pixe
   return _mm512_cvtepu8_epi16(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), mask, offsets, pixels, 4));
 }
 
-// The texel pairs at the offsets (the left texel in the low half).
-EIGHT inline __m512i GatherPairs(__m512i offsets, __mmask8 mask, const uint32_t* pixels) {
-  return _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), mask, offsets, pixels, 4);
+// Two texel pairs, a's in the low half.
+EIGHT inline __m128i TwoPairs(const uint32_t* a, const uint32_t* b) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
+// The texel pairs (the left texel in the low half) of four samples at the
+// offsets, in the rows from upper and from lower, loaded one by one: on some
+// processors a gather of pairs costs more than the rest of the sample.
+EIGHT inline void LoadFourPairs(__m256i offsets, const uint32_t* upper, const uint32_t* lower, __m256i* upperPairs,
+                                __m256i* lowerPairs) {
+  const __m128i low = _mm256_castsi256_si128(offsets);
+  const __m128i high = _mm256_extracti128_si256(offsets, 1);
+  const int64_t a = _mm_cvtsi128_si64(low);
+  const int64_t b = _mm_extract_epi64(low, 1);
+  const int64_t c = _mm_cvtsi128_si64(high);
+  const int64_t d = _mm_extract_epi64(high, 1);
+  *upperPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPairs(upper + a, upper + b)),
+                                        TwoPairs(upper + c, upper + d), 1);
+  *lowerPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPairs(lower + a, lower + b)),
+                                        TwoPairs(lower + c, lower + d), 1);
+}
+
+// The same for eight samples.
+EIGHT inline void LoadPairs(__m512i offsets, const uint32_t* upper, const uint32_t* lower, __m512i* upperPairs,
+                            __m512i* lowerPairs) {
+  __m256i upperLow, lowerLow, upperHigh, lowerHigh;
+  LoadFourPairs(_mm512_castsi512_si256(offsets), upper, lower, &upperLow, &lowerLow);
+  LoadFourPairs(_mm512_extracti64x4_epi64(offsets, 1), upper, lower, &upperHigh, &lowerHigh);
+  *upperPairs = _mm512_inserti64x4(_mm512_castsi256_si512(upperLow), upperHigh, 1);
+  *lowerPairs = _mm512_inserti64x4(_mm512_castsi256_si512(lowerLow), lowerHigh, 1);
 }
 
 // The points start + k * step, k = 0..7.
 EIGHT inline __m512i Points(int64_t start, int64_t step) {
   return _mm512_setr_epi64(start, start + step, start + 2 * step, start + 3 * step, start + 4 * step, start + 5 * step,
                            start + 6 * step, start + 7 * step);
-}
-
-// The texel pairs in the rows at the offsets rows for samples whose left
-// columns (cells) may lie outside the source, each texel clamped to it as a
-// lone sample's would be.
-EIGHT inline __m512i ClampedPairs(__m512i rows, __m512i cells, __mmask8 mask, const TexelSource& source) {
-  if (source.width < 2) {
-    // One column: both texels of a pair are its.
-    const __m512i single =
-        _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), mask, rows, source.pixels, 4));
-    return _mm512_or_si512(single, _mm512_slli_epi64(single, 32));
-  }
-  // Columns brought near the source first, so that their halves compare as
-  // 32-bit numbers: the low one is the column, the high one its sign.
-  const __m512i near =
-      _mm512_max_epi64(_mm512_min_epi64(cells, _mm512_set1_epi64(source.width)), _mm512_set1_epi64(-1));
-  const __m512i start =
-      _mm512_max_epi64(_mm512_min_epi64(near, _mm512_set1_epi64(source.width - 2)), _mm512_setzero_si512());
-  const __m512i pairs = GatherPairs(_mm512_add_epi64(rows, start), mask, source.pixels);
-  // Left of the source both texels are the first column's, right of it the
-  // last column's.
-  const __mmask16 left = _mm512_cmplt_epi32_mask(near, _mm512_setzero_si512()) & 0xAAAA;
-  const __mmask16 right = _mm512_cmpgt_epi32_mask(near, _mm512_set1_epi32(source.width - 2)) & 0x5555;
-  const __m512i leftDone = _mm512_mask_shuffle_epi32(pairs, left, pairs, _MM_PERM_CCAA);
-  return _mm512_mask_shuffle_epi32(leftDone, right, leftDone, _MM_PERM_DDBB);
 }
 
 // (a * (256 - f) + b * f + 128) / 256 in each lane, one weighing step, as
@@ -153,6 +158,37 @@ EIGHT inline __m512i WeighPairs(__m512i upper, __m512i lower, __m512i us, __m512
   return Weigh(left, right, FractionLanes(us));
 }
 
+// The offsets of the points' texels (the left upper texel for bilinear
+// squares); the points must not be negative.
+EIGHT inline __m512i Offsets(__m512i us, __m512i vs, __m512i strides) {
+  return _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides), _mm512_srli_epi64(us, 16));
+}
+
+// Eight bilinear samples whose squares (us, vs) may reach past a source of
+// at least two columns and rows, with the pixels of edges extended texel by
+// texel. Each square is moved inside: one reaching before the first column
+// (row) starts there with the weight of the next one 0, which gives the
+// first column alone; one reaching past the last column (row) takes the last
+// column (row) whole. Every lane reads inside the source, those past the
+// row's end too.
+EIGHT inline __m512i EdgeSamples(const TexelSource& source, __m512i us, __m512i vs, __m512i strides) {
+  const __m512i lastU = _mm512_set1_epi64((int64_t{source.width} - 1) * 65536);
+  const __m512i lastV = _mm512_set1_epi64((int64_t{source.height} - 1) * 65536);
+  const __mmask8 pastRight = _mm512_cmpge_epi64_mask(us, lastU);
+  const __mmask8 pastBottom = _mm512_cmpge_epi64_mask(vs, lastV);
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i insideU = _mm512_max_epi64(_mm512_min_epi64(us, _mm512_sub_epi64(lastU, one)), zero);
+  const __m512i insideV = _mm512_max_epi64(_mm512_min_epi64(vs, _mm512_sub_epi64(lastV, one)), zero);
+  __m512i upper, lower;
+  LoadPairs(Offsets(insideU, insideV, strides), source.pixels, source.pixels + source.stride, &upper, &lower);
+  upper = _mm512_mask_mov_epi64(upper, pastBottom, lower);
+  const __m512i fy = FractionLanes(insideV);
+  const __m512i left = Weigh(TexelLanes(upper, LEFT_TEXEL), TexelLanes(lower, LEFT_TEXEL), fy);
+  const __m512i right = Weigh(TexelLanes(upper, RIGHT_TEXEL), TexelLanes(lower, RIGHT_TEXEL), fy);
+  return _mm512_mask_mov_epi64(Weigh(left, right, FractionLanes(insideU)), pastRight, right);
+}
+
 template <int32_t MODE, bool BILINEAR>
 EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du, int64_t dv, int32_t count,
                     uint32_t* row, uint32_t param) {
@@ -177,28 +213,25 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
     const int32_t n = count - i < 8 ? count - i : 8;
     const __mmask8 mask = static_cast<__mmask8>((1u << n) - 1);
     const __mmask64 bytes = (__mmask64{1} << (4 * n)) - 1;
-    const bool inside = i >= first && i + n <= last;
+    // A cut bilinear group takes the edge way: its lanes past the row's end
+    // may point outside the source, and it reads every lane.
+    const bool inside = i >= first && i + n <= last && (n == 8 || !BILINEAR);
     __m512i samples;
     if (inside) {
-      const __m512i at =
-          _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides), _mm512_srli_epi64(us, 16));
+      const __m512i at = Offsets(us, vs, strides);
       if constexpr (BILINEAR) {
-        const __m512i upper = GatherPairs(at, mask, source.pixels);
-        const __m512i lower = GatherPairs(_mm512_add_epi64(at, strides), mask, source.pixels);
+        __m512i upper, lower;
+        LoadPairs(at, source.pixels, source.pixels + source.stride, &upper, &lower);
         samples = WeighPairs(upper, lower, us, vs);
       } else {
         samples = Gather(at, mask, source.pixels);
       }
+    } else if constexpr (BILINEAR) {
+      samples = EdgeSamples(source, us, vs, strides);
     } else {
-      const __m512i top = _mm512_mul_epu32(ClampedCell(vs, 0, source.height), strides);
-      if constexpr (BILINEAR) {
-        const __m512i bottom = _mm512_mul_epu32(ClampedCell(vs, 1, source.height), strides);
-        const __m512i cells = _mm512_srai_epi64(us, 16);
-        samples = WeighPairs(ClampedPairs(top, cells, mask, source), ClampedPairs(bottom, cells, mask, source), us, vs);
-      } else {
-        const __m512i x0 = ClampedCell(us, 0, source.width);
-        samples = Gather(_mm512_add_epi64(top, x0), mask, source.pixels);
-      }
+      const __m512i top = _mm512_mul_epu32(ClampedCell(vs, source.height), strides);
+      const __m512i x0 = ClampedCell(us, source.width);
+      samples = Gather(_mm512_add_epi64(top, x0), mask, source.pixels);
     }
     if (!source.hasAlpha) samples = _mm512_or_si512(samples, opaque);
     // Whole groups load and store just their 32 bytes: a masked store of the
@@ -234,12 +267,14 @@ bool TurnedKernelEightAvailable() {
   // Also asked during start-up, perhaps before the run-time library has looked.
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi");
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 }
 
 bool BlendTurnedRowEight(const TexelSource& source, bool bilinear, int64_t u, int64_t v, int64_t du, int64_t dv,
                          int32_t count, uint32_t* row, int32_t mode, uint32_t param) {
   if (TurnedKernelLevel() < TURNED_KERNEL_EIGHT) return false;
+  // Bilinear squares here read two texels each way.
+  if (bilinear && (source.width < 2 || source.height < 2)) return false;
   const RowKernel kernel = bilinear ? RowKernelFor<true>(mode) : RowKernelFor<false>(mode);
   if (kernel == nullptr) return false;
   kernel(source, u, v, du, dv, count, row, param);

@@ -8,7 +8,7 @@
 #include "platform/image/Compositor.h"
 
 // Kernel levels of turned drawing: the general per-pixel blend, two samples
-// at a time (SSE2), four at a time (AVX2), eight (AVX-512 F, BW and VBMI).
+// at a time (SSE2), four at a time (AVX2), eight (AVX-512 F, BW, VL and VBMI).
 inline constexpr int32_t TURNED_KERNEL_GENERAL = 0;
 inline constexpr int32_t TURNED_KERNEL_TWO = 1;
 inline constexpr int32_t TURNED_KERNEL_FOUR = 2;

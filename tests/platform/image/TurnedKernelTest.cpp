@@ -57,6 +57,40 @@ std::vector<uint32_t> DrawScene(int32_t level) {
   return pixels;
 }
 
+// Quarter turns at whole and half zooms put samples exactly on texel edges
+// and on the source's last column and row, where the eight-wide kernel
+// moves squares inside in place of clamping each texel.
+std::vector<uint32_t> DrawQuarterTurns(int32_t level) {
+  SetTurnedKernelLevel(level);
+  std::mt19937 random(777);
+  PlatformResizeBackBuffer(160, 120);
+  PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+  const int32_t backgroundImage = LoadPicture(NoisePicture(random, 160, 120, true), false);
+  PlatformSetBlendMode(BLEND_MODE_NONE, 255);
+  PlatformDrawImage(0, 0, backgroundImage, 0);
+  const int32_t sizes[][2] = {{2, 2}, {2, 9}, {9, 2}, {16, 16}};
+  const float zooms[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+  int32_t n = 0;
+  for (const auto& size : sizes) {
+    const int32_t image = LoadPicture(NoisePicture(random, size[0], size[1], false), true);
+    for (const float zoom : zooms) {
+      for (int32_t quarter = 1; quarter < 4; ++quarter, ++n) {
+        PlatformSetDrawMode(DRAW_MODE_BILINEAR);
+        PlatformSetBlendMode(BLEND_MODE_ALPHA, n % 2 == 0 ? 255 : 100 + n);
+        const float angle = static_cast<float>(quarter) * 1.5707963f;
+        PlatformDrawImageRotated(10 + (n * 37) % 140, 10 + (n * 23) % 100, size[0] / 2, size[1] / 2, zoom, zoom, angle,
+                                 image, 1);
+      }
+    }
+  }
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  std::vector<uint32_t> pixels;
+  for (int32_t row = 0; row < view.height; ++row) {
+    pixels.insert(pixels.end(), view.pixels + row * view.stride, view.pixels + row * view.stride + view.width);
+  }
+  return pixels;
+}
+
 class TurnedKernelTest : public ImageTest {
  protected:
   void TearDown() override {
@@ -97,6 +131,20 @@ TEST_F(TurnedKernelTest, TheEightWideKernelGivesTheGeneralKernelsPixels) {
   EXPECT_EQ(differing, 0u) << "first at " << first % 200 << ", " << first / 200 << ": " << std::hex << fast[first]
                            << " against " << general[first];
   SetTurnedKernelLevel(TURNED_KERNEL_EIGHT);
+}
+
+TEST_F(TurnedKernelTest, TheEightWideKernelMatchesOnTexelEdges) {
+  if (!TurnedKernelEightAvailable()) GTEST_SKIP() << "the processor has no AVX-512";
+  const std::vector<uint32_t> general = DrawQuarterTurns(TURNED_KERNEL_GENERAL);
+  const std::vector<uint32_t> fast = DrawQuarterTurns(TURNED_KERNEL_EIGHT);
+  ASSERT_EQ(fast.size(), general.size());
+  size_t differing = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << "first at " << first % 160 << ", " << first / 160 << ": " << std::hex << fast[first]
+                           << " against " << general[first];
 }
 
 }  // namespace
