@@ -9,9 +9,12 @@
 namespace {
 
 constexpr const char* DEVICE_FOLDER = "/dev";
+// A pad plugged in later is found within this time.
+constexpr Uint64 LOOK_AGAIN_MS = 1000;
 
-// The device folder's change time when pads last could not start.
+// When and at which change time of the device folder pads last could not start.
 bool gLooked = false;
+Uint64 gLookedTicks = 0;
 timespec gLookedAt{};
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -36,13 +39,19 @@ bool HasInputDeviceNodes(const std::string& deviceFolder) {
 bool EnsurePadSubsystem() {
   if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) return true;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const Uint64 now = SDL_GetTicks64();
+  if (gLooked && now - gLookedTicks < LOOK_AGAIN_MS) return false;
   struct stat folder {};
   if (stat(DEVICE_FOLDER, &folder) != 0) return false;
-  if (gLooked && SameTime(folder.st_mtim, gLookedAt)) return false;
+  if (gLooked && SameTime(folder.st_mtim, gLookedAt)) {
+    gLookedTicks = now;
+    return false;
+  }
   // Optional: a machine without it still runs the game.
   if (HasInputDeviceNodes(DEVICE_FOLDER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) return true;
   gLooked = true;
+  gLookedTicks = now;
   gLookedAt = folder.st_mtim;
   return false;
 }

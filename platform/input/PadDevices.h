@@ -10,5 +10,6 @@ bool HasInputDeviceNodes(const std::string& deviceFolder);
 
 // Starts the pad subsystem once the platform is started and the machine has
 // input device nodes; true when it runs. When it cannot start, the device
-// folder is looked at again only after it changed.
+// folder is looked at again a second later, and the machine's devices only
+// once the folder changed.
 bool EnsurePadSubsystem();
