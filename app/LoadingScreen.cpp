@@ -79,8 +79,10 @@ void DrawFrame(int32_t progress) {
   PlatformClearDrawScreen();
   PlatformSetBlendMode(BLEND_MODE_ALPHA, 255);
   const int32_t s = gScreenScale;
-  if (gBack.handle != -1) PlatformDrawImageStretched(0, 0, gBack.width * s, gBack.height * s, gBack.handle, 1);
-  if (gGauge.handle != -1 && progress >= 0) {
+  const bool backDrawn = gBack.handle != -1;
+  const bool gaugeDrawn = gGauge.handle != -1 && progress >= 0;
+  if (backDrawn) PlatformDrawImageStretched(0, 0, gBack.width * s, gBack.height * s, gBack.handle, 1);
+  if (gaugeDrawn) {
     PlatformSetBlendMode(gLoadingGaugeAdditive ? BLEND_MODE_ADD : BLEND_MODE_ALPHA, 255);
     const int32_t w = LoadingGaugeWidth(progress, gGauge.width);
     const int32_t x = gBasicData.Setting(BASIC_SETTING_GAUGE_X);
@@ -89,7 +91,13 @@ void DrawFrame(int32_t progress) {
                                    gGauge.handle, 1);
   }
   const int32_t opacity = LoadingFadeOpacity(progress, gBasicData.LoadingFade());
-  if (opacity > 0) DrawFadeBox(opacity);
+  // Black over the cleared back buffer alone (opaque black) changes no pixel:
+  // only the fade's blend mode is left, as the box would leave it.
+  if (opacity > 0 && !backDrawn && !gaugeDrawn && PlatformGetDrawScreen() == DRAW_SCREEN_BACK) {
+    PlatformSetBlendMode(BLEND_MODE_ALPHA, opacity);
+  } else if (opacity > 0) {
+    DrawFadeBox(opacity);
+  }
   // Not a game frame: scripted test frames count from the first game frame.
   PlatformShowBackBuffer();
 }

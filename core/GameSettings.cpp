@@ -144,6 +144,20 @@ std::string WithCrLf(std::string_view text) {
 
 bool gSettingsRead = false;
 
+// Whether the file holds exactly these bytes.
+bool FileHolds(const std::string& path, const std::string& text) {
+  const uint32_t file = PlatformOpenFile(path);
+  if (file == 0) return false;
+  std::string held;
+  if (PlatformGetOpenFileSize(file) == static_cast<int64_t>(text.size())) {
+    held.resize(text.size());
+    held.resize(static_cast<size_t>(
+        std::max<int64_t>(PlatformReadFile(held.data(), static_cast<int64_t>(held.size()), file), 0)));
+  }
+  PlatformCloseFile(file);
+  return held.size() == text.size() && held == text;
+}
+
 }  // namespace
 
 bool ReadGameIni(int32_t& start, int32_t& softModeFlag, int32_t& windowModeFlag, int32_t& seAndBgm,
@@ -189,6 +203,9 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
   // mid-write never leaves the player's settings half written.
   const std::string path = PlatformResolvePath(SettingsPath());
   const std::string temporary = path + ".new";
+  // Settings the file holds as they stand are not written again: the end of
+  // a run that changed none renames nothing.
+  if (FileHolds(path, text) && !PlatformFileExists(temporary)) return true;
   std::FILE* file = PlatformOpenFileForWriting(temporary, "wb");
   bool written = file != nullptr;
   if (file != nullptr) {

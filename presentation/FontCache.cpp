@@ -64,8 +64,8 @@ void DeleteIcons() {
     if (handle > 0) PlatformDeleteImage(handle);
   }
   gFontCache.iconHandles.clear();
-  gFontCache.iconWidths.assign(ICON_NUMBER_LIMIT, 0);
-  gFontCache.iconHeights.assign(ICON_NUMBER_LIMIT, 0);
+  gFontCache.iconWidths.clear();
+  gFontCache.iconHeights.clear();
 }
 
 // Windows wildcards: a trailing run of "?" also matches fewer characters, so
@@ -90,8 +90,6 @@ void ScanIconFolder(std::vector<std::pair<int32_t, std::string>>& icons) {
 
 FontCache::FontCache() : fontTypeNormal(TYPE_SMOOTH), fontTypeEdge(TYPE_SMOOTH_EDGE) {
   slotCharsets.fill(FONT_CACHE_CHARSET);
-  iconWidths.assign(ICON_NUMBER_LIMIT, 0);
-  iconHeights.assign(ICON_NUMBER_LIMIT, 0);
 }
 
 void FontCache::Clear() {
@@ -180,8 +178,9 @@ bool FontCache::GetIcon(int32_t number, int32_t* handle, int32_t* width, int32_t
   const int32_t found = iconHandles[static_cast<size_t>(number)];
   if (found <= 0) return false;
   *handle = found;
-  *width = iconWidths[static_cast<size_t>(number)];
-  *height = iconHeights[static_cast<size_t>(number)];
+  const auto index = static_cast<size_t>(number);
+  *width = index < iconWidths.size() ? iconWidths[index] : 0;
+  *height = index < iconHeights.size() ? iconHeights[index] : 0;
   return true;
 }
 
@@ -293,7 +292,11 @@ void LoadIconImages() {
     const int32_t handle = LoadGraphicHandle(1, 1, nullptr, false, path);
     if (handle == -1) continue;
     std::vector<int32_t>& handles = gFontCache.iconHandles;
-    if (handles.size() < static_cast<size_t>(number) + 1) handles.resize(static_cast<size_t>(number) + 1, 0);
+    if (handles.size() < static_cast<size_t>(number) + 1) {
+      handles.resize(static_cast<size_t>(number) + 1, 0);
+      gFontCache.iconWidths.resize(handles.size(), 0);
+      gFontCache.iconHeights.resize(handles.size(), 0);
+    }
     if (handles[static_cast<size_t>(number)] > 0) PlatformDeleteImage(handles[static_cast<size_t>(number)]);
     handles[static_cast<size_t>(number)] = handle;
     int32_t width = 0;

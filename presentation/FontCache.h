@@ -60,6 +60,8 @@ class FontCache {
   // Names of face slots 0..3; an empty name stands for the default face.
   std::array<std::string, FONT_CACHE_FACE_SLOTS> faceNames;
   std::vector<int32_t> iconHandles;
+  // By icon number as far as the loaded icons reach: the program starts
+  // without the pages of ten thousand numbers.
   std::vector<int32_t> iconWidths;
   std::vector<int32_t> iconHeights;
   int32_t glyphScalePercent = 100;  // 200: fonts at half size drawn twice as large

@@ -9,6 +9,7 @@
 
 #include "platform/PlatformInput.h"
 #include "platform/input/PadButtons.h"
+#include "platform/input/PadDevices.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace {
@@ -44,7 +45,7 @@ void ClosePad() {
 bool OpenFirstPad() {
   if (gJoystick != nullptr && SDL_JoystickGetAttached(gJoystick)) return true;
   ClosePad();
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0 || SDL_NumJoysticks() < 1) return false;
+  if (!EnsurePadSubsystem() || SDL_NumJoysticks() < 1) return false;
   if (SDL_IsGameController(0)) {
     gController = SDL_GameControllerOpen(0);
     if (gController != nullptr) gJoystick = SDL_GameControllerGetJoystick(gController);

@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -75,18 +78,33 @@ std::vector<std::string> SearchFolders() {
   return folders;
 }
 
-std::string ReadLoaderCache() {
-  std::string bytes;
-  std::FILE* file = std::fopen(LOADER_CACHE, "rbe");
-  if (file == nullptr) return bytes;
-  char chunk[65536];
-  size_t read = 0;
-  while (bytes.size() < LOADER_CACHE_LIMIT && (read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.append(chunk, read);
+// The loader's cache mapped rather than copied: its pages are the ones the
+// loader itself has read, and a copy would take as many fresh ones.
+class LoaderCache {
+ public:
+  LoaderCache() {
+    const int file = open(LOADER_CACHE, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return;
+    struct stat info {};
+    if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      size_ = std::min(static_cast<size_t>(info.st_size), LOADER_CACHE_LIMIT);
+      void* bytes = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file, 0);
+      bytes_ = bytes == MAP_FAILED ? nullptr : static_cast<const char*>(bytes);
+    }
+    close(file);
   }
-  std::fclose(file);
-  return bytes;
-}
+  ~LoaderCache() {
+    if (bytes_ != nullptr) munmap(const_cast<char*>(bytes_), size_);
+  }
+  LoaderCache(const LoaderCache&) = delete;
+  LoaderCache& operator=(const LoaderCache&) = delete;
+
+  std::string_view Bytes() const { return bytes_ == nullptr ? std::string_view() : std::string_view(bytes_, size_); }
+
+ private:
+  const char* bytes_ = nullptr;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -122,7 +140,8 @@ bool IsOptionalLibraryPresent(const char* fileName) {
     candidates.emplace_back(fileName);
   } else {
     for (const std::string& folder : SearchFolders()) candidates.push_back(folder + "/" + fileName);
-    for (std::string& path : FindLibraryInLoaderCache(ReadLoaderCache(), fileName)) {
+    const LoaderCache cache;
+    for (std::string& path : FindLibraryInLoaderCache(cache.Bytes(), fileName)) {
       candidates.push_back(std::move(path));
     }
   }

@@ -112,6 +112,7 @@ bool PlatformEnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   static bool refusedUnseenDriver = false;
   if (refusedUnseenDriver) return false;
+  platform_window::InstallLargeBlockAllocator();
   // The platform turns SIGTERM and SIGINT into its own close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

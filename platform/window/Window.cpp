@@ -81,9 +81,9 @@ void PlatformAddShutdownHandler(PlatformShutdownHandler handler) {
 int32_t PlatformInit() {
   if (gWindow.window != nullptr) return 0;
   if (!PlatformEnsureVideo()) return -1;
-  // Audio and pads are optional: a machine without them still runs the game.
+  // Audio is optional: a machine without it still runs the game. Pads start
+  // when first read (platform/input/PadDevices.h).
   SDL_InitSubSystem(SDL_INIT_AUDIO);
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   uint32_t flags = SDL_WINDOW_SHOWN;
   if (gWindow.resizable) flags |= SDL_WINDOW_RESIZABLE;

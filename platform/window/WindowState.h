@@ -64,6 +64,9 @@ void ApplyWindowIcon();
 void HandleEvent(const SDL_Event& event);
 // Drops the close request (a new platform session starts without one).
 void ClearCloseRequest();
+// Gives SDL's blocks of a megabyte and more (the framebuffer) memory of their
+// own, in huge pages where the kernel has them; called before SDL starts.
+void InstallLargeBlockAllocator();
 // Makes the window's own surface and the frame surface over the back
 // buffer; false when the window has no surface.
 bool PrepareFrameSurface();

@@ -111,6 +111,20 @@ TEST_F(LoadingScreenFrames, FadesFollowTheFadeBits) {
   EXPECT_NEAR(static_cast<int>(Pixel(5, 5)), 100 * (255 - 153) / 255, 1);
 }
 
+TEST_F(LoadingScreenFrames, FadeOverAnEmptyScreenLeavesItBlackAndTheFadeBlendSet) {
+  gBasicData.options[BASIC_OPTION_LOADING_FADE] = 1;
+  DrawLoadingScreen(LOADING_SCREEN_LOAD);
+  DrawLoadingScreen(-50);
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  for (const size_t at :
+       {size_t{0}, static_cast<size_t>(view.stride * 240 + 320), static_cast<size_t>(view.stride * 480 - 1)}) {
+    EXPECT_EQ(view.pixels[at], 0xFF000000u) << at;
+  }
+  // What is drawn next blends as after the fade's box: 127 of 255 white.
+  PlatformDrawBox(0, 0, 10, 10, PlatformGetColor(255, 255, 255), 1);
+  EXPECT_NEAR(static_cast<int>(Pixel(5, 5) & 0xFF), 127, 1);
+}
+
 TEST_F(LoadingScreenFrames, MissingImagesAreNamedAndTheScreenDrawsWithout) {
   WriteImage("back.png", 320, 240, BACK);
   gBasicData.texts[BASIC_TEXT_LOADING_BACK_IMAGE] = "back.png";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "CoreTestFolder.h"
 #include "catalogue/MessageCatalogue.h"
@@ -164,6 +167,30 @@ TEST_F(GameSettingsTest, LongFilesAreReadOnlyInTheirFirst5000Bytes) {
   EXPECT_EQ(v.skip, 0);
   v = ReadText(std::string(4980, '#') + "FrameSkip=2\r\n");
   EXPECT_EQ(v.skip, 2);
+}
+
+TEST_F(GameSettingsTest, SettingsTheFileHoldsAreNotWrittenAgain) {
+  ASSERT_TRUE(WriteGameIni(0, 0));
+  const auto fileId = [this] {
+    struct stat info {};
+    EXPECT_EQ(stat((folder_.Path() / "Game.ini").c_str(), &info), 0);
+    return info.st_ino;
+  };
+  const auto written = fileId();
+  EXPECT_TRUE(WriteGameIni(0, 0));
+  EXPECT_EQ(fileId(), written);
+  // A change writes it, and so do more bytes after the same settings and a
+  // temporary file left behind.
+  EXPECT_TRUE(WriteGameIni(1, 0));
+  EXPECT_NE(fileId(), written);
+  EXPECT_EQ(ReadText(folder_.Read("Game.ini") + "#").start, 1);
+  EXPECT_TRUE(WriteGameIni(1, 0));
+  EXPECT_EQ(folder_.Read("Game.ini").back(), '\n');
+  folder_.Write("Game.ini.new", "x");
+  const auto beforeLeftover = fileId();
+  EXPECT_TRUE(WriteGameIni(1, 0));
+  EXPECT_NE(fileId(), beforeLeftover);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Game.ini.new"));
 }
 
 TEST_F(GameSettingsTest, UnwritableFileReturnsFalseAndKeepsNothingBehind) {

@@ -108,6 +108,15 @@ TEST_F(DataLocation, KeyFilesAreFoundAndChecked) {
   EXPECT_EQ(FindGameData(-1, extension), "");
 }
 
+TEST_F(DataLocation, KeyFileNamesAreFoundInAnyCaseAndAFolderOfTheNameStopsTheSearch) {
+  std::string extension = ".kivo";
+  WriteKeyFile("Data/bASICdATA2.KIVO", "last-name-key", 3);
+  EXPECT_EQ(FindGameData(0, extension), "last-name-key");
+  EXPECT_EQ(extension, ".bin");
+  folder_.Write("Data/gamefile.RES/x", "");
+  EXPECT_EQ(FindGameData(0, extension), "");  // a name found decides, even a folder's
+}
+
 TEST_F(DataLocation, PlainDataFolder) {
   folder_.Write("Data/BasicData/Game.dat", "plain");
   EXPECT_EQ(Check(true), "");

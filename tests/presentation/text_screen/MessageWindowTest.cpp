@@ -183,8 +183,8 @@ TEST_F(MessageWindowTest, ColouredEdgedShadowedTextAndIconStandWhereTheLayoutPut
   PlatformDrawBox(0, 0, 24, 16, YELLOW, 1);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   gFontCache.iconHandles = {0, icon};
-  gFontCache.iconWidths[1] = 24;
-  gFontCache.iconHeights[1] = 16;
+  gFontCache.iconWidths = {0, 24};
+  gFontCache.iconHeights = {0, 16};
   // Cells of 20-pixel glyphs from (16, 304): A [16, 26), B [26, 36), C [36, 46),
   // then the icon [46, 70) standing on the line's bottom (324).
   Show("\\f[20]\\c[1]A\\c[0]\\E\\cE[2]B\\N\\sh+\\cS[3]C\\sh-\\i[1]");

@@ -122,8 +122,8 @@ TEST_F(TextLayout, OlderDataSkipsTheHeightOfLeadingEmptyLines) {
 TEST_F(TextLayout, IconsTakeTheirScaledSize) {
   const int32_t icon = PlatformMakeImage(24, 16);
   gFontCache.iconHandles = {0, icon};
-  gFontCache.iconWidths[1] = 24;
-  gFontCache.iconHeights[1] = 16;
+  gFontCache.iconWidths = {0, 24};
+  gFontCache.iconHeights = {0, 16};
   ExpectSizes({
       {"\\f[10]a\\i[1]b", 34, 16},
       {"\\f[10]\\isize[50]\\iS[1]", 12, 10},
