@@ -168,12 +168,14 @@ int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines
 // nor read the run's published state: false for any other line, which its
 // handler runs.
 inline bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line,
-                         PlainVariableStore& store, LoopStartMemo& memo) {
+                         PlainVariableStore& store, PlainOperationMemo& operations, LoopStartMemo& loopStart) {
   const Game_EventCommand& command = lines[line];
   switch (code) {
     case CMD_SET_VARIABLE:
-      return !command.prepared && RunPlainVariableOperation(command, interpreter.commonEventId, store);
-    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line, memo); return true;
+      return operations.Run(line) ||
+             (!command.prepared &&
+              RunPlainVariableOperation(command, line, interpreter.commonEventId, store, operations));
+    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line, loopStart); return true;
     case CMD_BRANCH_END: interpreter.branchStates[command.indent] = BRANCH_DONE; return true;
     default: return false;
   }
@@ -356,8 +358,8 @@ bool Game_Interpreter::ExecuteCommands() {
   // The last line run, which reports name as the running one.
   int32_t ran = -1;
   int32_t* const* blocks = gPreparedBlocks;
-  bool reloadPending = gSceneState.requests.reloadPending;
   PlainVariableStore store;
+  PlainOperationMemo operations;
   LoopStartMemo loopStart;
   // Writes the loop's state back before code that reads it, and reads it
   // again after that code, which may have moved the line or spent steps,
@@ -375,18 +377,26 @@ bool Game_Interpreter::ExecuteCommands() {
       store.written = false;
     }
   };
-  auto reload = [&] {
+  // Reads the state back after a handler or an out-of-line form. False when
+  // a reset is pending: the run stops there, with the line's step spent.
+  auto resume = [&] {
     line = programCounter;
     steps = gCommandStepCount;
     blocks = gPreparedBlocks;
-    reloadPending = gSceneState.requests.reloadPending;
     store.stale = true;
+    operations.Clear();
+    // Only a handler or an out-of-line form asks for a reset: the flag is
+    // looked at after them, not once a line.
+    if (!gSceneState.requests.reloadPending) return true;
+    ++steps;
+    publish();
+    return false;
   };
+  if (gSceneState.requests.reloadPending) {
+    publish();
+    return true;
+  }
   for (;;) {
-    if (reloadPending) {
-      publish();
-      return true;
-    }
     ++line;
     // A list without its end line, or a jump past it, ends like the end line.
     if (static_cast<uint32_t>(line) >= lineCount) {
@@ -403,13 +413,13 @@ bool Game_Interpreter::ExecuteCommands() {
       if (command.prepared && !RunFastForm(*this, command, code, line, blocks)) {
         publish();
         RunFastFormOutOfLine(command);
-        reload();
+        if (!resume()) return true;
       }
-    } else if (!RunPlainLine(*this, lines, code, line, store, loopStart)) {
+    } else if (!RunPlainLine(*this, lines, code, line, store, operations, loopStart)) {
       publish();
       const LineOutcome outcome = RunHandlerLine(code);
       if (outcome != LineOutcome::NEXT_LINE) return outcome == LineOutcome::STOP_DONE;
-      reload();
+      if (!resume()) return true;
     }
     if (++steps >= INTERPRETER_STEP_LIMIT) {
       publish();

@@ -4,7 +4,11 @@
 // value watch traces. The dispatcher runs it inside its loop, without the
 // interpreter's published state; any other line goes to the handler
 // (ExecuteSetVariable), which gives the same results through the full reads.
+// A line of the frequent forms, once run, runs again from a memo of what it
+// reads and writes until the next handler: a loop's body is decoded once.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "core/Globals.h"
 #include "data/Game_EventCommand.h"
@@ -88,7 +92,8 @@ struct PlainVariableStore {
   // event's own numeric self variables, or null.
   int32_t* Cell(int32_t id) const {
     const uint32_t offset = static_cast<uint32_t>(id) - static_cast<uint32_t>(VAR_ID_VARIABLE_BASE);
-    if (offset < normalCount) return normal + offset;
+    if (offset < normalCount) [[likely]]
+      return normal + offset;
     const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(VAR_ID_THIS_COMMON_SELF_BASE);
     if (slot < static_cast<uint32_t>(COMMON_SELF_SLOT_COUNT)) {
       const bool text = slot >= COMMON_SELF_STRING_FIRST && slot < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRING_COUNT;
@@ -97,24 +102,101 @@ struct PlainVariableStore {
     return gVariables.VariableSetCell(id);
   }
 
-  // An operand that is a literal or a variable with a cell, read; false for
-  // the others, which the full read takes.
-  bool Read(int32_t operand, bool literal, int32_t& value) const {
-    if (literal || operand < VAR_ID_REFERENCE_MIN) {
-      value = operand;
-      return true;
-    }
-    const int32_t* cell = Cell(operand);
-    if (cell == nullptr) return false;
-    value = *cell;
-    return true;
+  // Where an operand that is a literal or a variable with a cell is read
+  // (a literal in its own word of the line), or null for the others, which
+  // the full read takes.
+  const int32_t* Operand(const int32_t& operand, bool literal) const {
+    if (literal || operand < VAR_ID_REFERENCE_MIN) [[likely]]
+      return &operand;
+    return Cell(operand);
   }
 };
 
+// A variable operation of the frequent forms (=, += and -= of a + b or
+// a - b) decoded: where it reads and writes, and its form as masks, so that
+// a run is a few loads and a calculation without branches.
+struct FrequentVariableOperation {
+  int32_t* cell;
+  const int32_t* a;
+  const int32_t* b;
+  // The largest magnitude stored.
+  int32_t limit;
+  // All ones or zero: keep the current value (+= and -=), negate the
+  // calculated value (-=), negate b (a - b). Bytes, so that an entry of the
+  // memo is 32 bytes.
+  int8_t keep;
+  int8_t negateR;
+  int8_t negateB;
+
+  static FrequentVariableOperation Decode(int32_t* cell, const int32_t* a, const int32_t* b, int32_t flags) {
+    const int32_t assignment = AssignmentOf(flags);
+    const bool six = (flags & VARIABLE_FLAG_SIX_DIGITS) != 0;
+    return {cell,
+            a,
+            b,
+            six ? SIX_DIGIT_LIMIT : static_cast<int32_t>(CALC_RESULT_LIMIT),
+            static_cast<int8_t>(assignment == ASSIGN_SET ? 0 : -1),
+            static_cast<int8_t>(assignment == ASSIGN_SUBTRACT ? -1 : 0),
+            static_cast<int8_t>(CalculationOf(flags) == CALC_SUBTRACT ? -1 : 0)};
+  }
+
+  [[gnu::always_inline]] void Run() const {
+    // x ^ m - m is x when m is 0 and -x when m is -1.
+    int64_t r = *a + ((static_cast<int64_t>(*b) ^ negateB) - negateB);
+    if (!IsWithin(r, CALC_RESULT_LIMIT)) [[unlikely]]
+      r = ClampCalcResult(r);
+    int64_t result = (*cell & static_cast<int64_t>(keep)) + ((r ^ negateR) - negateR);
+    // The six-digit limit is within the calculation's, so one clamp gives both.
+    if (!IsWithin(result, limit)) [[unlikely]]
+      result = std::clamp<int64_t>(result, -limit, limit);
+    *cell = static_cast<int32_t>(result);
+  }
+
+ private:
+  // One test for a value that needs no clamp, so that the write of a loop's
+  // counter waits only on the addition.
+  static bool IsWithin(int64_t value, int64_t bound) {
+    return static_cast<uint64_t>(value + bound) <= static_cast<uint64_t>(2 * bound);
+  }
+};
+
+// The frequent-form operations the dispatcher has run since its last
+// handler, by line, in a few slots (enough for the body of a loop), for
+// their next runs. Valid while the store is: a handler clears it. A line
+// has an entry only after it wrote in this stretch, so the store is
+// already marked written when the entry runs.
+class PlainOperationMemo {
+ public:
+  PlainOperationMemo() { Clear(); }
+  void Clear() { std::fill(std::begin(lines_), std::end(lines_), -1); }
+
+  // Runs the line from its entry; false when it has none.
+  [[gnu::always_inline]] bool Run(int32_t line) const {
+    const uint32_t slot = SlotOf(line);
+    if (lines_[slot] != line) return false;
+    operations_[slot].Run();
+    return true;
+  }
+  void Keep(int32_t line, const FrequentVariableOperation& operation) {
+    const uint32_t slot = SlotOf(line);
+    lines_[slot] = line;
+    operations_[slot] = operation;
+  }
+
+ private:
+  static constexpr uint32_t SLOTS = 8;
+  static uint32_t SlotOf(int32_t line) { return static_cast<uint32_t>(line) % SLOTS; }
+
+  int32_t lines_[SLOTS];
+  FrequentVariableOperation operations_[SLOTS];
+};
+
 // It does what the handler does for such a line; false, with nothing done,
-// for any other line.
-[[gnu::always_inline]] inline bool RunPlainVariableOperation(const Game_EventCommand& line, int32_t commonEventId,
-                                                             PlainVariableStore& store) {
+// for any other line. Out of the dispatcher's loop: a line of a loop comes
+// here once and then runs from the memo, and the loop stays small.
+[[gnu::noinline]] inline bool RunPlainVariableOperation(const Game_EventCommand& line, int32_t index,
+                                                        int32_t commonEventId, PlainVariableStore& store,
+                                                        PlainOperationMemo& memo) {
   constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
                                 VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
   // The code and the four arguments, read after one test.
@@ -124,12 +206,9 @@ struct PlainVariableStore {
   const int32_t flags = ints[4];
   const int32_t destination = ints[1];
   int32_t* cell = store.Cell(destination);
-  int32_t a = 0;
-  int32_t b = 0;
-  if (cell == nullptr || !store.Read(ints[2], (flags & VARIABLE_FLAG_A_LITERAL) != 0, a) ||
-      !store.Read(ints[3], (flags & VARIABLE_FLAG_B_LITERAL) != 0, b)) {
-    return false;
-  }
+  const int32_t* a = store.Operand(ints[2], (flags & VARIABLE_FLAG_A_LITERAL) != 0);
+  const int32_t* b = store.Operand(ints[3], (flags & VARIABLE_FLAG_B_LITERAL) != 0);
+  if (cell == nullptr || a == nullptr || b == nullptr) return false;
   // A watch names the variable by its absolute ID.
   if (store.watching) {
     const bool relative = destination < VAR_ID_VARIABLE_BASE;
@@ -140,23 +219,16 @@ struct PlainVariableStore {
   store.written = true;
   const int32_t assignment = AssignmentOf(flags);
   const int32_t calculation = CalculationOf(flags);
-  int32_t result = 0;
-  if (assignment <= ASSIGN_SUBTRACT && calculation <= CALC_SUBTRACT) {
-    // The frequent forms (=, += and -= of a + b or a - b) without the tables.
-    const int64_t r =
-        ClampCalcResult(calculation == CALC_ADD ? static_cast<int64_t>(a) + b : static_cast<int64_t>(a) - b);
-    const int64_t current = *cell;
-    result = assignment == ASSIGN_SET ? static_cast<int32_t>(r)
-                                      : ClampCalcResult(assignment == ASSIGN_ADD ? current + r : current - r);
-  } else {
-    if (assignment > ASSIGN_COSINE) return true;
-    result = IntegerAssignment(assignment, *cell, IntegerCalculation(calculation, a, b), a, b);
-    // An angle is never limited to six digits.
-    if (assignment == ASSIGN_ANGLE) {
-      *cell = result;
-      return true;
-    }
+  if (assignment <= ASSIGN_SUBTRACT && calculation <= CALC_SUBTRACT) [[likely]] {
+    const FrequentVariableOperation operation = FrequentVariableOperation::Decode(cell, a, b, flags);
+    operation.Run();
+    // A watched line never gets here: it is looked at on every run.
+    memo.Keep(index, operation);
+    return true;
   }
-  *cell = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
+  if (assignment > ASSIGN_COSINE) return true;
+  const int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(calculation, *a, *b), *a, *b);
+  // An angle is never limited to six digits.
+  *cell = assignment == ASSIGN_ANGLE ? result : ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
   return true;
 }

@@ -123,6 +123,24 @@ TEST(ValueAccess, MapPageWritesOfWatchedVariablesAreTraced) {
   EXPECT_EQ(world.Number(VARIABLE + 4), 6);
 }
 
+TEST(ValueAccess, AWatchTracesEveryPassOfALoopFromThePassAfterItBegins) {
+  // The watch begins inside the loop, after the first pass's write: the
+  // later passes' writes of the same line are traced, the unwatched line's
+  // never.
+  const OpenDebugWindow window;
+  InterpreterWorld world({{LoopCount(3), AddTo(VARIABLE + 4, 1, 1), AddTo(VARIABLE + 3, 2, 1),
+                           Line(106, {}, 1, {"ValWatch:ON=2000003"}), LoopEnd()}});
+  EXPECT_EQ(world.RunAsMapPage(0), 1);
+  EXPECT_EQ(gDebugText,
+            "# Start monitoring Val=> 2000003\r\n"
+            "# ValWatch=> 2000003=4\r\n     -->[MapEv1/2line]\r\n"
+            "# Start monitoring Val=> 2000003\r\n"
+            "# ValWatch=> 2000003=6\r\n     -->[MapEv1/2line]\r\n"
+            "# Start monitoring Val=> 2000003\r\n");
+  EXPECT_EQ(world.Number(VARIABLE + 3), 6);
+  EXPECT_EQ(world.Number(VARIABLE + 4), 3);
+}
+
 TEST(ValueAccess, LocationNamesTheRunningLineAndItsCallers) {
   // Common event 1 calls 12 at its line 1; 12 reports at its line 3, through
   // the interpreter (an indirect destination below 1000000) or through the

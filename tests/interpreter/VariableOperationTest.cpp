@@ -111,6 +111,67 @@ TEST(VariableOperation, FlagsOfTheHandler) {
   EXPECT_EQ(world.Number(CommonSelf(0, 1)), 6);
 }
 
+TEST(VariableOperation, TheFrequentFormsRepeatedInALoopKeepTheirLimits) {
+  // The dispatcher runs a line of the frequent forms (=, += and -= of a + b
+  // or a - b) that ran once before in the same frame from what it learned
+  // then: four passes give what four separate runs give.
+  struct RepeatCase {
+    const char* name;
+    int32_t destination;
+    int32_t a;  // self variable 1
+    int32_t b;  // self variable 2
+    int32_t assignment;
+    int32_t calculation;
+    int32_t flags;
+    int32_t unprepared;
+    int32_t prepared;
+  };
+  const RepeatCase cases[] = {
+      {"+= a + b", 5, 2, 1, ADD, PLUS, 0, 17, 17},
+      {"-= a - b", 5, 2, 7, SUB, MINUS, 0, 25, 25},
+      {"= a - b", 5, 2, 7, SET, MINUS, 0, -5, -5},
+      {"+= stops at the top", 1999999998, 1, 0, ADD, PLUS, 0, 2000000000, 2000000002},
+      {"-= stops at the bottom", -1999999998, 1, 0, SUB, PLUS, 0, -2000000000, -2000000002},
+      {"a - INT_MIN is limited before -=", 0, 0, INT_MIN, SUB, MINUS, 0, -2000000000, 0},
+      {"= a + b limited at the top", 0, INT_MAX, INT_MAX, SET, PLUS, 0, 2000000000, -2},
+      // Lines with flags are never prepared.
+      {"+= with six digits", 999997, 1, 0, ADD, PLUS, VARIABLE_FLAG_SIX_DIGITS, 999999, 999999},
+      {"-= with six digits", -999997, 1, 0, SUB, PLUS, VARIABLE_FLAG_SIX_DIGITS, -999999, -999999},
+      {"= with six digits", 0, 1500000, 1, SET, MINUS, VARIABLE_FLAG_SIX_DIGITS, 999999, 999999},
+  };
+  for (const RepeatCase& c : cases) {
+    for (const RunKind kind : RUN_KINDS) {
+      InterpreterWorld world({ForRunKind(
+          {LoopCount(4),
+           Line(121, {CSELF, CSELF + 1, CSELF + 2, c.flags | OperationFlags(c.assignment, c.calculation)}, 1),
+           LoopEnd()},
+          kind)});
+      gVariables.SetNumber(OwnVariable(kind, 0), c.destination);
+      gVariables.SetNumber(OwnVariable(kind, 1), c.a);
+      gVariables.SetNumber(OwnVariable(kind, 2), c.b);
+      EXPECT_EQ(RunKindOf(world, kind), 1) << c.name;
+      EXPECT_EQ(world.Number(OwnVariable(kind, 0)), kind == RunKind::PREPARED ? c.prepared : c.unprepared)
+          << c.name << " " << RunKindName(kind);
+    }
+  }
+}
+
+TEST(VariableOperation, RepeatedLinesReadTheirOperandsAnewAndShareNothing) {
+  // A line that reads its own destination, one that reads what the line
+  // before wrote, and more lines in the loop than are remembered at once.
+  Commands lines = {LoopCount(3), Assign(CSELF, CSELF, 1, SET, PLUS, 1),
+                    Assign(CSELF + 1, CSELF, CSELF + 1, SET, PLUS, 1)};
+  for (int32_t i = 0; i < 10; ++i) lines.push_back(AddTo(CSELF + 10 + i, i + 1, 1));
+  lines.push_back(LoopEnd());
+  for (const RunKind kind : RUN_KINDS) {
+    InterpreterWorld world({ForRunKind(lines, kind)});
+    EXPECT_EQ(RunKindOf(world, kind), 1) << RunKindName(kind);
+    EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 3) << RunKindName(kind);
+    EXPECT_EQ(world.Number(OwnVariable(kind, 1)), 1 + 2 + 3) << RunKindName(kind);
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(world.Number(OwnVariable(kind, 10 + i)), 3 * (i + 1)) << i;
+  }
+}
+
 TEST(VariableOperation, RandomStaysBetweenItsBoundsInEitherOrder) {
   InterpreterWorld world({{LoopCount(200), Line(121, {CSELF, 10, 5, 6 << 12}, 1), IfNumber(CSELF, 4, 5, 1), Case(1, 1),
                            AddTo(CSELF + 1, 1, 2), BranchEnd(1), IfNumber(CSELF, 0, 10, 1), Case(1, 1),
