@@ -7,10 +7,12 @@
 #include <bit>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ErrorReport.h"
@@ -24,6 +26,10 @@
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -116,10 +122,17 @@ uint64_t BytesEqual(uint64_t word, char value) {
 }
 
 // The position of the first of the stop bytes in text from at on, or the
-// text's size. Fields are short and plain runs long, so the bytes are
-// tested a word at a time.
+// text's size. Plain runs may be long, so the bytes are tested sixteen at a
+// time where the processor has the instructions, else a word at a time.
 template <char... STOPS>
 size_t FindStop(std::string_view text, size_t at) {
+#if defined(__SSE2__)
+  for (; at + sizeof(__m128i) <= text.size(); at += sizeof(__m128i)) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8((_mm_cmpeq_epi8(bytes, _mm_set1_epi8(STOPS)) | ...)));
+    if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits));
+  }
+#endif
   for (; at + WORD_BYTES <= text.size(); at += WORD_BYTES) {
     const uint64_t word = LoadWord(text.data() + at);
     const uint64_t hits = (BytesEqual(word, STOPS) | ...);
@@ -138,6 +151,67 @@ size_t PlainRunLength(std::string_view text, size_t at, bool quoted) {
   return end - at;
 }
 
+// Where the bytes that can move the counting pass lie (quotes, commas, line
+// feeds and lead bytes), found for 64 bytes at once: the pass goes from one
+// to the next by bit tests instead of searching again from each.
+class StopMasks {
+ public:
+  static constexpr unsigned QUOTES = 1;
+  static constexpr unsigned COMMAS = 2;
+  static constexpr unsigned LINE_FEEDS = 4;
+  static constexpr unsigned LEADS = 8;
+
+  explicit StopMasks(std::string_view text) : text_(text) {}
+
+  // The first byte from at on of the kinds asked for, or the text's size.
+  size_t Next(size_t at, unsigned kinds) {
+    while (at < text_.size()) {
+      const size_t base = at - at % BLOCK;
+      if (base != base_) Load(base);
+      uint64_t hits = 0;
+      for (unsigned kind = 0; kind < KINDS; ++kind) {
+        if (kinds & (1u << kind)) hits |= masks_[kind];
+      }
+      hits &= ~uint64_t{0} << (at - base);
+      if (hits != 0) return base + static_cast<size_t>(std::countr_zero(hits));
+      at = base + BLOCK;
+    }
+    return text_.size();
+  }
+
+ private:
+  static constexpr size_t BLOCK = 64;
+  static constexpr unsigned KINDS = 4;
+  static constexpr char KIND_BYTES[KINDS] = {'"', ',', '\n', CODE_LEAD};
+
+  void Load(size_t base) {
+    base_ = base;
+    for (uint64_t& mask : masks_) mask = 0;
+    const char* bytes = text_.data() + base;
+    size_t at = 0;
+#if defined(__SSE2__)
+    if (base + BLOCK <= text_.size()) {
+      for (; at < BLOCK; at += sizeof(__m128i)) {
+        const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        for (unsigned kind = 0; kind < KINDS; ++kind) {
+          const __m128i equal = _mm_cmpeq_epi8(part, _mm_set1_epi8(KIND_BYTES[kind]));
+          masks_[kind] |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(equal))} << at;
+        }
+      }
+    }
+#endif
+    for (; at < BLOCK && base + at < text_.size(); ++at) {
+      for (unsigned kind = 0; kind < KINDS; ++kind) {
+        if (bytes[at] == KIND_BYTES[kind]) masks_[kind] |= uint64_t{1} << at;
+      }
+    }
+  }
+
+  std::string_view text_;
+  size_t base_ = SIZE_MAX;
+  uint64_t masks_[KINDS] = {};
+};
+
 enum class FieldState { START, QUOTED, BARE, AFTER_QUOTE };
 
 // A byte that begins a bare field and its plain run at a field start (a
@@ -149,15 +223,29 @@ bool IsPlainAtFieldStart(char c) { return c != '"' && c != ',' && c != '\n' && c
 // or a code sequence leaves a field start as it is, so only quotes, commas
 // and line feeds move it (a quote after plain bytes opens a quoted field, a
 // last line of one bare field counts no line).
+//
+// A comma at a field start changes nothing but what a last line without a
+// line feed counts: the scan passes over those commas (bare fields then cost
+// nothing) and reads such a last line again with them (COMMAS).
+template <bool COMMAS>
 int32_t CountCsvLines(std::string_view text, int32_t count) {
   FieldState state = FieldState::START;
   bool fieldsPassed = false;
   int32_t line = 0;
   size_t at = 0;
+  size_t lineStart = 0;
   const size_t size = text.size();
+  StopMasks stops(text);
+  using S = StopMasks;
   while (at < size) {
-    at = state == FieldState::QUOTED ? FindStop<'"', CODE_LEAD>(text, at)
-                                     : FindStop<'"', ',', '\n', CODE_LEAD>(text, at);
+    // A quote after a closing quote changes nothing either.
+    if (state == FieldState::QUOTED) {
+      at = stops.Next(at, S::QUOTES | S::LEADS);
+    } else if (state == FieldState::AFTER_QUOTE) {
+      at = stops.Next(at, S::COMMAS | S::LINE_FEEDS | S::LEADS);
+    } else {
+      at = stops.Next(at, S::QUOTES | S::LINE_FEEDS | S::LEADS | (COMMAS ? S::COMMAS : 0));
+    }
     if (at == size) break;
     const char c = text[at];
     if (c == CODE_LEAD) {
@@ -174,7 +262,7 @@ int32_t CountCsvLines(std::string_view text, int32_t count) {
         state = FieldState::AFTER_QUOTE;
       }
     } else if (c == '"') {
-      if (state == FieldState::START) state = FieldState::QUOTED;
+      state = FieldState::QUOTED;
     } else if (c == ',') {
       fieldsPassed = true;
       state = FieldState::START;
@@ -182,7 +270,11 @@ int32_t CountCsvLines(std::string_view text, int32_t count) {
       if (++line == count) return count;
       fieldsPassed = false;
       state = FieldState::START;
+      lineStart = at;
     }
+  }
+  if constexpr (!COMMAS) {
+    if (state == FieldState::START && !fieldsPassed) return line + CountCsvLines<true>(text.substr(lineStart), 1);
   }
   // A line that no line feed ended counts when anything of it moved the count.
   return line + (state == FieldState::START && !fieldsPassed ? 0 : 1);
@@ -214,7 +306,7 @@ class CsvReader {
       if (state_ == FieldState::START && IsPlainAtFieldStart(text[at])) state_ = FieldState::BARE;
       if (state_ == FieldState::QUOTED || state_ == FieldState::BARE) {
         if (const size_t run = PlainRunLength(text, at, state_ == FieldState::QUOTED)) {
-          Field().append(text, at, run);
+          TakeRun(text.substr(at, run));
           at += run;
           continue;
         }
@@ -235,7 +327,7 @@ class CsvReader {
             state_ = FieldState::QUOTED;
           } else if (state_ == FieldState::QUOTED) {
             if (at < text.size() && text[at] == '"') {
-              Field() += '"';
+              Appending() += '"';
               ++at;
             } else {
               StoreField();
@@ -247,7 +339,7 @@ class CsvReader {
           break;
         case ',':
           if (state_ == FieldState::QUOTED) {
-            Field() += c;
+            Appending() += c;
           } else {
             if (state_ != FieldState::AFTER_QUOTE) StoreField();
             ++field_number_;
@@ -256,7 +348,7 @@ class CsvReader {
           break;
         case '\n':
           if (state_ == FieldState::QUOTED) {
-            Field() += CSV_LINE_END;
+            Appending() += CSV_LINE_END;
             break;
           }
           // A line feed where a field would start closes no field: the item keeps its value.
@@ -283,7 +375,25 @@ class CsvReader {
   void TakeBytes(std::string_view bytes) {
     if (state_ == FieldState::AFTER_QUOTE) return;
     if (state_ == FieldState::START) state_ = FieldState::BARE;
-    Field() += bytes;
+    Appending() += bytes;
+  }
+  // A plain run of the text: kept as a view while it is all of the field
+  // (most fields are one run), else appended.
+  void TakeRun(std::string_view run) {
+    if (run_.empty() && Field().empty()) {
+      run_ = run;
+    } else {
+      Appending() += run;
+    }
+  }
+  // The field's buffer for more bytes, holding what was read so far.
+  std::string& Appending() {
+    std::string& field = Field();
+    if (!run_.empty()) {
+      field += run_;
+      run_ = {};
+    }
+    return field;
   }
   // Where the current field is read to: a text item's own buffer, which it
   // keeps until the texts of its data are set together, or the one buffer of
@@ -305,14 +415,19 @@ class CsvReader {
   // the line's texts are set); it starts empty again.
   void StoreField() {
     std::string& field = Field();
+    std::string_view value = run_.empty() ? std::string_view(field) : std::exchange(run_, {});
     if (row_ != nullptr && field_number_ < itemCount_) {
       const int32_t kind = kinds_[field_number_];
       const auto slot = static_cast<uint32_t>(slots_[field_number_]);
       if (kind == DB_ITEM_KIND_NUMBER && slot < row_->numbers.size()) {
-        row_->numbers[slot] = FieldNumber(field);
+        row_->numbers[slot] = FieldNumber(value);
       } else if (kind == DB_ITEM_KIND_STRING && slot < row_->texts.size()) {
-        if (!utf8_) field = CodePageToUtf8KeepingCodes(field, gLocaleNames[gDataCharset]);
-        changes_.push_back({slot, field});
+        if (!utf8_) {
+          field = CodePageToUtf8KeepingCodes(std::string(value), gLocaleNames[gDataCharset]);
+          value = field;
+        }
+        // A view of the text itself stays valid until the line's texts are set.
+        changes_.push_back({slot, value});
         return;
       }
     }
@@ -344,6 +459,8 @@ class CsvReader {
   int32_t slots_[DB_ITEM_SETTING_COUNT] = {};
   FieldState state_ = FieldState::START;
   std::string field_;
+  // The field read so far while it is one plain run of the text (see TakeRun).
+  std::string_view run_;
   std::vector<std::string> rowTexts_;
   std::vector<PackedTexts::Change> changes_;
   int32_t field_number_ = 0;
@@ -422,7 +539,7 @@ int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t fi
   const size_t header = lines.find('\n');
   if (header == std::string_view::npos || count <= 0) return 0;
   lines.remove_prefix(header + 1);
-  if (!store) return CountCsvLines(lines, count);
+  if (!store) return CountCsvLines<false>(lines, count);
   // The encoding matters to the texts stored only.
   const bool utf8 = marked || IsValidUtf8(std::string(text).c_str());
   CsvReader reader(*this, type, first, utf8);

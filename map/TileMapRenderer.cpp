@@ -253,8 +253,11 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   const size_t at = static_cast<size_t>(image);
   const int32_t slot = autoTileSlots[at];
   const int32_t frames = autoTileFrames[at];
-  if (slot < 0 || frames < 1) return;
-  const int32_t cells = CachedCellCount(slot);
+  if (slot < 0 || frames < 1 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size()) return;
+  // The sheet's cells, found once for the four quarters (as CachedCellCount
+  // and CachedCellHandle would).
+  const std::vector<int32_t>& handles = GraphicCache::handleLists[static_cast<size_t>(slot)];
+  const int32_t cells = static_cast<int32_t>(handles.size() > 1 ? handles.size() - 1 : handles.size());
   const int32_t k = 2 * (animationStep % frames);
   const int32_t half = gChipSize / 2;
   const int32_t a = digits / 1000 % 10;
@@ -267,17 +270,13 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   for (int q = 0; q < 4; ++q) {
     // Patterns past the image's rows have no cells to draw.
     if (patternDigits[q] >= AUTO_TILE_PATTERNS || quarterCells[q] > cells) continue;
-    DrawChip(CachedCellHandle(slot, quarterCells[q]), screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half,
+    const auto cell = static_cast<size_t>(quarterCells[q]);
+    DrawChip(cell < handles.size() ? handles[cell] : -1, screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half,
              half);
   }
 }
 
-void TileMapRenderer::DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) {
-  if (handle <= 0) return;
-  if (plain_) {
-    rowChips_.push_back(PlatformImagePlace{handle, left, top});
-    return;
-  }
+void TileMapRenderer::DrawScaledChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) {
   const MapZoom zoom = CurrentMapZoom();
   const int32_t scale = std::max(1, gScreenScale);
   if (gSystem.mapFloatDrawing == 1) {

@@ -106,7 +106,16 @@ class TileMapRenderer final : public TileChipSource {
   void DrawAutoTile(int32_t image, int32_t digits, int32_t screenLeft, int32_t screenTop);
   // At the plain zoom and scale the chip joins the row's chips, drawn
   // together at the row's end; otherwise it is drawn at once.
-  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height);
+  void DrawChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) {
+    if (handle <= 0) return;
+    if (plain_) {
+      rowChips_.push_back(PlatformImagePlace{handle, left, top});
+      return;
+    }
+    DrawScaledChip(handle, left, top, width, height);
+  }
+  // The chip through the map zoom and the screen scale.
+  void DrawScaledChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height);
 
   TileRange range_;
   int32_t baseCellCount_ = 0;

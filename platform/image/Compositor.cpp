@@ -122,8 +122,9 @@ TargetRect CutToTarget(const TexelSource& source, int32_t x, int32_t y, const Pi
 // pixman's pixels without its per-call set-up: copies, "over" at full opacity
 // of opaque and colour-keyed sources and of small ones, "add" at any opacity.
 // False where pixman should do it.
-bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param, PixelBlock& target, int32_t x, int32_t y,
-                   const TargetRect& rect) {
+// Inlined: a batch of map tiles calls it for each small tile.
+[[gnu::always_inline]] inline bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param,
+                                                 PixelBlock& target, int32_t x, int32_t y, const TargetRect& rect) {
   const int32_t left = rect.left;
   const int32_t top = rect.top;
   const int32_t right = rect.right;
@@ -140,7 +141,7 @@ bool CompositeRows(const TexelSource& source, int32_t op, uint32_t param, PixelB
   if (copy) {
     CopyRect(rows, opaque);
   } else if (keyed) {
-    KeyedRect(rows);
+    KeyedRect(rows, source.opaqueRows != nullptr ? source.opaqueRows + (top - y) : nullptr);
   } else if (op == PIXMAN_OP_ADD) {
     AddRect(rows, param, opaque);
   } else {

@@ -27,6 +27,9 @@ struct TexelSource {
   // The TEXELS_ kind of the texels where known (it then holds for any part
   // of them), else TEXELS_MIXED.
   uint8_t opacity = TEXELS_MIXED;
+  // For a keyed source, where known: one byte per row, nonzero where the
+  // row's texels are all opaque (else null).
+  const uint8_t* opaqueRows = nullptr;
 };
 
 struct AffineMap {
@@ -45,6 +48,40 @@ struct AffineMap {
 // counts as 255 (except when copying onto a target with alpha). False for a
 // dead handle or an empty image.
 bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source);
+
+// An image's texel source as a batch of draws knows it (see BatchTexelSources).
+struct KnownTexelSource {
+  int32_t image = 0;
+  uint64_t batch = 0;
+  TexelSource source;
+};
+
+// The texel sources of a batch of draws with one transparent flag onto one
+// target: each image is looked up once, unless its pixels are the target's
+// or their kind is still being learned. Valid only while the batch's draws
+// run (nothing else changes images then).
+class BatchTexelSources {
+ public:
+  explicit BatchTexelSources(bool transparent);
+  // The image's source, or null for a dead handle or an empty image.
+  const TexelSource* Find(int32_t image) {
+    const KnownTexelSource& known = known_[static_cast<uint32_t>(image) % KNOWN_SLOTS];
+    if (known.image == image && known.batch == batch_) return &known.source;
+    return LookUp(image);
+  }
+
+  // Images made one after another (the cells of a sheet) take slots one
+  // after another: a row of map tiles from two sheets keeps them all.
+  static constexpr uint32_t KNOWN_SLOTS = 256;
+
+ private:
+  const TexelSource* LookUp(int32_t image);
+
+  KnownTexelSource* known_;  // KNOWN_SLOTS of them, kept from batch to batch
+  bool transparent_;
+  uint64_t batch_;
+  TexelSource looked_;
+};
 
 struct ImageRecord;
 

@@ -30,6 +30,7 @@ void DrawPartThroughMap(const TexelSource& image, int64_t u0, int64_t v0, int64_
   if (u1 <= u0 || v1 <= v0) return;
   TexelSource part = image;
   part.pixels = image.pixels + v0 * image.stride + u0;
+  if (part.opaqueRows != nullptr) part.opaqueRows += v0;
   part.width = static_cast<int32_t>(u1 - u0);
   part.height = static_cast<int32_t>(v1 - v0);
   const AffineMap& m = imageToTarget;
@@ -136,14 +137,15 @@ int32_t PlatformDrawImage(int32_t x, int32_t y, int32_t image, int32_t transpare
 
 int32_t PlatformDrawImages(const PlatformImagePlace* places, std::size_t count, int32_t transparent) {
   RectBatch batch(transparent != 0);
+  BatchTexelSources sources(transparent != 0);
   int32_t result = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    TexelSource source;
-    if (!ImageTexelSource(places[i].image, transparent != 0, &source)) {
+    const TexelSource* source = sources.Find(places[i].image);
+    if (source == nullptr) {
       result = -1;
       continue;
     }
-    batch.Draw(source, places[i].x, places[i].y);
+    batch.Draw(*source, places[i].x, places[i].y);
   }
   return result;
 }

@@ -54,8 +54,9 @@ const std::vector<uint8_t>* ImageOpaqueRows(ImageRecord& record) {
   return &record.opaqueRows;
 }
 
-bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source) {
-  ImageRecord* record = ImageTable().Find(image);
+namespace {
+
+bool RecordTexelSource(ImageRecord* record, bool transparent, TexelSource* source) {
   if (record == nullptr) return false;
   const PixelRect area = record->Area();
   if (area.width <= 0 || area.height <= 0) return false;
@@ -77,7 +78,50 @@ bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source) {
   source->height = area.height;
   source->hasAlpha = hasAlpha;
   source->opacity = opacity;
+  // Rows known opaque (the clear under a distant view asks for them) are
+  // copied rather than picked.
+  const bool rowsKnown = record->opaqueRowsVersion == block.version;
+  source->opaqueRows = opacity == TEXELS_KEYED && rowsKnown ? record->opaqueRows.data() : nullptr;
   return true;
+}
+
+}  // namespace
+
+bool ImageTexelSource(int32_t image, bool transparent, TexelSource* source) {
+  return RecordTexelSource(ImageTable().Find(image), transparent, source);
+}
+
+namespace {
+
+// Kept from batch to batch so that a batch starts without clearing them; the
+// batch number tells which are its own.
+struct KnownSources {
+  KnownTexelSource slots[BatchTexelSources::KNOWN_SLOTS];
+  uint64_t batches = 0;
+};
+
+KnownSources& Known() {
+  static auto* known = new KnownSources();
+  return *known;
+}
+
+}  // namespace
+
+BatchTexelSources::BatchTexelSources(bool transparent)
+    : known_(Known().slots), transparent_(transparent), batch_(++Known().batches) {}
+
+const TexelSource* BatchTexelSources::LookUp(int32_t image) {
+  KnownTexelSource& known = known_[static_cast<uint32_t>(image) % KNOWN_SLOTS];
+  ImageRecord* record = ImageTable().Find(image);
+  if (!RecordTexelSource(record, transparent_, &looked_)) return nullptr;
+  // Only what no draw of the batch can change is kept: the pixels of another
+  // block than the target's, their kind known for this version.
+  const bool settled = !transparent_ || record->opacityVersion == record->block->version;
+  if (settled && record->block.get() != &DrawTargetBlock()) {
+    known = KnownTexelSource{image, batch_, looked_};
+    return &known.source;
+  }
+  return &looked_;
 }
 
 ClipBox TargetClipBox() {

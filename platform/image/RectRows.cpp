@@ -156,8 +156,19 @@ void CopyRect(const RectCopy& rect, uint32_t opaque) {
   EachRow(rect, [&](uint32_t* to, const uint32_t* from) { CopyRow(to, from, rect.width, opaque); });
 }
 
-void KeyedRect(const RectCopy& rect) {
-  EachRow(rect, [&](uint32_t* to, const uint32_t* from) { KeyedRow(to, from, rect.width); });
+void KeyedRect(const RectCopy& rect, const uint8_t* opaqueRows) {
+  if (opaqueRows == nullptr) {
+    EachRow(rect, [&](uint32_t* to, const uint32_t* from) { KeyedRow(to, from, rect.width); });
+    return;
+  }
+  int32_t y = 0;
+  EachRow(rect, [&](uint32_t* to, const uint32_t* from) {
+    if (opaqueRows[y++] != 0) {
+      CopyRow(to, from, rect.width, 0);
+    } else {
+      KeyedRow(to, from, rect.width);
+    }
+  });
 }
 
 void OverRect(const RectCopy& rect) {

@@ -20,8 +20,9 @@ struct RectCopy {
 // to = from, every alpha set where opaque is 0xFF000000.
 void CopyRect(const RectCopy& rect, uint32_t opaque);
 // "over" of texels that are each opaque or 0: the opaque ones replace the
-// target, the others leave it.
-void KeyedRect(const RectCopy& rect);
+// target, the others leave it. opaqueRows, when given, marks the rows (one
+// byte each from the first) whose texels are all opaque: those are copied.
+void KeyedRect(const RectCopy& rect, const uint8_t* opaqueRows);
 // "over" of premultiplied texels: d * (1 - sa) + s per channel, rounded as
 // Mul255, the sum saturated.
 void OverRect(const RectCopy& rect);

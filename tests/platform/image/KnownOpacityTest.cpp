@@ -1,8 +1,9 @@
 // Unscaled drawing that learns what an image's texels hold (opaque, colour
 // keyed or mixed) and copies, picks or adds by its own row loops: every pixel
 // stays the formula's, also after the image's pixels change; a batch of draws
-// equals the draws one by one; and the clear that leaves out the rows an
-// opaque image will cover gives the frame of a full clear.
+// equals the draws one by one; a keyed image copies the rows known opaque in
+// any part of it; and the clear that leaves out the rows an opaque image will
+// cover gives the frame of a full clear.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -129,6 +130,39 @@ TEST_F(KnownOpacityTest, ABatchOfDrawsEqualsTheDrawsOneByOne) {
         PlatformSetBlendMode(mode, 96);
         EXPECT_EQ(PlatformDrawImages(places.data(), places.size(), transparent), -1);
         EXPECT_EQ(TargetPixels(BACK_WIDTH, BACK_HEIGHT), single) << "mode " << mode << " transparent " << transparent;
+      }
+    }
+  }
+}
+
+TEST_F(KnownOpacityTest, AKeyedImageWithItsOpaqueRowsKnownKeepsEachPixelOfEveryPart) {
+  // Rows 2 and 6 hold black texels (clear by the colour key); the others are
+  // opaque, and once known they are copied.
+  const auto texel = [](int32_t x, int32_t y) {
+    if ((y == 2 || y == 6) && x % 3 == 0) return 0xFF000000u;
+    return 0xFF000040u | static_cast<uint32_t>(x * 20) << 16 | static_cast<uint32_t>(y * 20 + 10) << 8;
+  };
+  const Picture picture = MakePicture(10, 8, texel);
+  const int32_t image = LoadPicture(picture, false);
+  ASSERT_NE(image, -1);
+  // The first clear under it asks for its rows, the second learns them.
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(PlatformClearDrawScreenUnder(image, 0), 0);
+  // Parts from several first rows, and the whole image cut by the top edge.
+  struct Part {
+    int32_t sourceY, x, y;
+  };
+  for (const Part part : {Part{0, 3, 2}, Part{1, 3, 2}, Part{2, 3, 2}, Part{5, 3, 2}, Part{0, 3, -3}}) {
+    // The texels' kind is learned on the second draw; the third uses it.
+    for (int32_t round = 0; round < 3; ++round) {
+      FillBack(BACKGROUND);
+      PlatformDrawImagePart(part.x, part.y, 0, part.sourceY, 10, 8 - part.sourceY, image, 1);
+      for (int32_t row = std::max(0, -part.y); row < 8 - part.sourceY; ++row) {
+        for (int32_t x = 0; x < 10; ++x) {
+          const uint32_t source = picture.pixels[static_cast<size_t>((row + part.sourceY) * 10 + x)];
+          ASSERT_EQ(BackPixel(part.x + x, part.y + row), Expected(false, 255, ReadTexel(source, false)))
+              << "part from row " << part.sourceY << " at " << part.y << ", round " << round << ", at " << x << ","
+              << row;
+        }
       }
     }
   }
