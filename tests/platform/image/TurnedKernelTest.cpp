@@ -3,6 +3,7 @@
 // two-wide kernel against the general per-pixel blend, over many turns,
 // scales, sizes, blends and both samplings.
 #include <random>
+#include <string>
 
 #include "ImageTestSupport.h"
 #include "platform/PlatformBackBuffer.h"
@@ -21,6 +22,30 @@ Picture NoisePicture(std::mt19937& random, int32_t width, int32_t height, bool o
     picture.pixels.push_back(alpha << 24 | (random() & 0xFFFFFFu));
   }
   return picture;
+}
+
+// The back buffer's pixels, row after row.
+std::vector<uint32_t> BackBufferPixels() {
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  std::vector<uint32_t> pixels;
+  for (int32_t row = 0; row < view.height; ++row) {
+    pixels.insert(pixels.end(), view.pixels + row * view.stride, view.pixels + row * view.stride + view.width);
+  }
+  return pixels;
+}
+
+// The kernels agree on every pixel's colour; the back buffer's alpha byte is
+// not compared.
+void ExpectSameColours(const std::vector<uint32_t>& fast, const std::vector<uint32_t>& general, int32_t width,
+                       const std::string& label) {
+  ASSERT_EQ(fast.size(), general.size());
+  size_t differing = 0;
+  size_t first = 0;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << label << "first at " << first % width << ", " << first / width << ": " << std::hex
+                           << fast[first] << " against " << general[first];
 }
 
 std::vector<uint32_t> DrawScene(int32_t level) {
@@ -49,12 +74,7 @@ std::vector<uint32_t> DrawScene(int32_t level) {
     const int32_t y = static_cast<int32_t>(random() % 200) - 20;
     PlatformDrawImageRotated(x, y, 8, 4, scale, scale * 0.8f, angle, image, 1);
   }
-  const PlatformPixelView view = PlatformGetBackBufferPixels();
-  std::vector<uint32_t> pixels;
-  for (int32_t row = 0; row < view.height; ++row) {
-    pixels.insert(pixels.end(), view.pixels + row * view.stride, view.pixels + row * view.stride + view.width);
-  }
-  return pixels;
+  return BackBufferPixels();
 }
 
 // Quarter turns at whole and half zooms put samples exactly on texel edges
@@ -83,12 +103,7 @@ std::vector<uint32_t> DrawQuarterTurns(int32_t level) {
       }
     }
   }
-  const PlatformPixelView view = PlatformGetBackBufferPixels();
-  std::vector<uint32_t> pixels;
-  for (int32_t row = 0; row < view.height; ++row) {
-    pixels.insert(pixels.end(), view.pixels + row * view.stride, view.pixels + row * view.stride + view.width);
-  }
-  return pixels;
+  return BackBufferPixels();
 }
 
 class TurnedKernelTest : public ImageTest {
@@ -102,15 +117,7 @@ class TurnedKernelTest : public ImageTest {
 TEST_F(TurnedKernelTest, EveryKernelGivesTheGeneralKernelsPixels) {
   const std::vector<uint32_t> general = DrawScene(TURNED_KERNEL_GENERAL);
   for (const int32_t level : {TURNED_KERNEL_TWO, TURNED_KERNEL_FOUR}) {
-    const std::vector<uint32_t> fast = DrawScene(level);
-    ASSERT_EQ(fast.size(), general.size());
-    size_t differing = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < fast.size(); ++i) {
-      if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
-    }
-    EXPECT_EQ(differing, 0u) << "level " << level << ", first at " << first % 200 << ", " << first / 200 << ": "
-                             << std::hex << fast[first] << " against " << general[first];
+    ExpectSameColours(DrawScene(level), general, 200, "level " + std::to_string(level) + ", ");
   }
   // The scene reaches the wide kernel at all only where the processor has it.
   SetTurnedKernelLevel(TURNED_KERNEL_FOUR);
@@ -122,29 +129,14 @@ TEST_F(TurnedKernelTest, TheEightWideKernelGivesTheGeneralKernelsPixels) {
   const std::vector<uint32_t> general = DrawScene(TURNED_KERNEL_GENERAL);
   const std::vector<uint32_t> fast = DrawScene(TURNED_KERNEL_EIGHT);
   ASSERT_EQ(TurnedKernelLevel(), TURNED_KERNEL_EIGHT);
-  ASSERT_EQ(fast.size(), general.size());
-  size_t differing = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < fast.size(); ++i) {
-    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
-  }
-  EXPECT_EQ(differing, 0u) << "first at " << first % 200 << ", " << first / 200 << ": " << std::hex << fast[first]
-                           << " against " << general[first];
+  ExpectSameColours(fast, general, 200, "");
   SetTurnedKernelLevel(TURNED_KERNEL_EIGHT);
 }
 
 TEST_F(TurnedKernelTest, TheEightWideKernelMatchesOnTexelEdges) {
   if (!TurnedKernelEightAvailable()) GTEST_SKIP() << "the processor has no AVX-512";
   const std::vector<uint32_t> general = DrawQuarterTurns(TURNED_KERNEL_GENERAL);
-  const std::vector<uint32_t> fast = DrawQuarterTurns(TURNED_KERNEL_EIGHT);
-  ASSERT_EQ(fast.size(), general.size());
-  size_t differing = 0;
-  size_t first = 0;
-  for (size_t i = 0; i < fast.size(); ++i) {
-    if ((fast[i] & 0xFFFFFF) != (general[i] & 0xFFFFFF) && differing++ == 0) first = i;
-  }
-  EXPECT_EQ(differing, 0u) << "first at " << first % 160 << ", " << first / 160 << ": " << std::hex << fast[first]
-                           << " against " << general[first];
+  ExpectSameColours(DrawQuarterTurns(TURNED_KERNEL_EIGHT), general, 160, "");
 }
 
 }  // namespace
