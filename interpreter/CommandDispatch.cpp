@@ -409,11 +409,14 @@ bool Game_Interpreter::ExecuteCommands() {
     const int32_t code = command.ints[0];
     if (code >= CMD_FAST_FIRST) {
       // Fast codes carry their prepared data; a fast code from the data
-      // files without it has no handler.
-      if (command.prepared && !RunFastForm(*this, command, code, line, blocks)) {
-        publish();
-        RunFastFormOutOfLine(command);
-        if (!resume()) return true;
+      // files without it has no handler. The prepared form is the
+      // fall-through into its dispatch: a step spends no taken branch on it.
+      if (command.prepared) [[likely]] {
+        if (!RunFastForm(*this, command, code, line, blocks)) {
+          publish();
+          RunFastFormOutOfLine(command);
+          if (!resume()) return true;
+        }
       }
     } else if (!RunPlainLine(*this, lines, code, line, store, operations, loopStart)) {
       publish();
