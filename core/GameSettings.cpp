@@ -144,18 +144,10 @@ std::string WithCrLf(std::string_view text) {
 
 bool gSettingsRead = false;
 
-// Whether the file holds exactly these bytes.
+// Whether the file holds exactly these bytes (a larger file is not read).
 bool FileHolds(const std::string& path, const std::string& text) {
-  const uint32_t file = PlatformOpenFile(path);
-  if (file == 0) return false;
   std::string held;
-  if (PlatformGetOpenFileSize(file) == static_cast<int64_t>(text.size())) {
-    held.resize(text.size());
-    held.resize(static_cast<size_t>(
-        std::max<int64_t>(PlatformReadFile(held.data(), static_cast<int64_t>(held.size()), file), 0)));
-  }
-  PlatformCloseFile(file);
-  return held.size() == text.size() && held == text;
+  return PlatformReadWholeFile(path, held, static_cast<int64_t>(text.size())) && held == text;
 }
 
 }  // namespace

@@ -53,16 +53,9 @@ int32_t CachedEntry(const std::string& name) {
   return found == GraphicCache::indexByName.end() ? -1 : found->second;
 }
 
-int32_t CachedCellHandle(int32_t slot, int32_t cell) {
-  if (slot < 0 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size() || cell < 0) return -1;
-  const std::vector<int32_t>& handles = GraphicCache::handleLists[static_cast<size_t>(slot)];
-  return static_cast<size_t>(cell) < handles.size() ? handles[static_cast<size_t>(cell)] : -1;
-}
-
-int32_t CachedCellCount(int32_t slot) {
-  if (slot < 0 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size()) return 0;
-  const size_t handles = GraphicCache::handleLists[static_cast<size_t>(slot)].size();
-  return handles > 1 ? static_cast<int32_t>(handles - 1) : static_cast<int32_t>(handles);
+std::span<const int32_t> CachedHandles(int32_t slot) {
+  if (slot < 0 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size()) return {};
+  return GraphicCache::handleLists[static_cast<size_t>(slot)];
 }
 
 CharacterSprite::CharacterSprite(Game_Character* drawn) : character(drawn) { Draw(); }

@@ -8,6 +8,7 @@
 // `columns` cells; cells are numbered from 1, row by row. Positions are game
 // pixels (the screen scale is applied when drawing).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,18 @@ class CharacterSprite {
 
 // The graphic-cache entry of a file name, or -1 when it is not cached.
 int32_t CachedEntry(const std::string& name);
+// The handle list of a graphic-cache entry (the whole image, then its cells
+// from 1), empty for none: one lookup for a drawer that reads several cells.
+std::span<const int32_t> CachedHandles(int32_t slot);
+// The handle of cell (1-based) of a handle list, or -1.
+inline int32_t CellHandle(std::span<const int32_t> handles, int32_t cell) {
+  return cell >= 0 && static_cast<size_t>(cell) < handles.size() ? handles[static_cast<size_t>(cell)] : -1;
+}
+// Cells of a handle list (without the whole image).
+inline int32_t CellCount(std::span<const int32_t> handles) {
+  return static_cast<int32_t>(handles.size() > 1 ? handles.size() - 1 : handles.size());
+}
 // The handle of cell (1-based) of a graphic-cache entry, or -1.
-int32_t CachedCellHandle(int32_t slot, int32_t cell);
+inline int32_t CachedCellHandle(int32_t slot, int32_t cell) { return CellHandle(CachedHandles(slot), cell); }
 // Cells of a graphic-cache entry (its handle list without the whole image).
-int32_t CachedCellCount(int32_t slot);
+inline int32_t CachedCellCount(int32_t slot) { return CellCount(CachedHandles(slot)); }

@@ -253,11 +253,10 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   const size_t at = static_cast<size_t>(image);
   const int32_t slot = autoTileSlots[at];
   const int32_t frames = autoTileFrames[at];
-  if (slot < 0 || frames < 1 || static_cast<size_t>(slot) >= GraphicCache::handleLists.size()) return;
-  // The sheet's cells, found once for the four quarters (as CachedCellCount
-  // and CachedCellHandle would).
-  const std::vector<int32_t>& handles = GraphicCache::handleLists[static_cast<size_t>(slot)];
-  const int32_t cells = static_cast<int32_t>(handles.size() > 1 ? handles.size() - 1 : handles.size());
+  if (slot < 0 || frames < 1) return;
+  // The sheet's cells, found once for the four quarters.
+  const std::span<const int32_t> handles = CachedHandles(slot);
+  const int32_t cells = CellCount(handles);
   const int32_t k = 2 * (animationStep % frames);
   const int32_t half = gChipSize / 2;
   const int32_t a = digits / 1000 % 10;
@@ -270,9 +269,7 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
   for (int q = 0; q < 4; ++q) {
     // Patterns past the image's rows have no cells to draw.
     if (patternDigits[q] >= AUTO_TILE_PATTERNS || quarterCells[q] > cells) continue;
-    const auto cell = static_cast<size_t>(quarterCells[q]);
-    DrawChip(cell < handles.size() ? handles[cell] : -1, screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half,
-             half);
+    DrawChip(CellHandle(handles, quarterCells[q]), screenLeft + (q % 2) * half, screenTop + (q / 2) * half, half, half);
   }
 }
 
