@@ -2,12 +2,13 @@
 // where the processor has it. A whole row goes through here, its edges
 // included: the groups inside the source read their texels straight, the
 // others clamp each texel position (bilinear: each square, which comes to
-// the same), and the last group is cut to the row by masks. The channels are
-// weighed and blended with the very arithmetic of the one-sample forms
+// the same), and the last group is cut to the row by masks. A bilinear row
+// reads each group's texels while the group before it is weighed and
+// blended. The channels are weighed and blended with the very arithmetic of the one-sample forms
 // (AffineSampler.h): the same pixels.
 #include "platform/image/TurnedSpanWide.h"
 
-#include <cstddef>
+#include <algorithm>
 
 #include "platform/PlatformImage.h"
 #include "platform/image/AffineSampler.h"
@@ -86,35 +87,39 @@ EIGHT inline __m512i Gather(__m512i offsets, __mmask8 mask, const uint32_t* pixe
 
 // Two texel pairs, a's in the low half.
 EIGHT inline __m128i TwoPairs(const uint32_t* a, const uint32_t* b) {
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(b)));
 }
 
-// The texel pairs (the left texel in the low half) of four samples at the
+// Four 128-bit parts in one vector, the first lowest.
+EIGHT inline __m512i Join(const __m128i (&parts)[4]) {
+  const __m512i low = _mm512_inserti32x4(_mm512_castsi128_si512(parts[0]), parts[1], 1);
+  return _mm512_inserti32x4(_mm512_inserti32x4(low, parts[2], 2), parts[3], 3);
+}
+
+// The texel pairs (the left texel in the low half) of eight samples at the
 // offsets, in the rows from upper and from lower, loaded one by one: on some
-// processors a gather of pairs costs more than the rest of the sample.
-EIGHT inline void LoadFourPairs(__m256i offsets, const uint32_t* upper, const uint32_t* lower, __m256i* upperPairs,
-                                __m256i* lowerPairs) {
-  const __m128i low = _mm256_castsi256_si128(offsets);
-  const __m128i high = _mm256_extracti128_si256(offsets, 1);
-  const int64_t a = _mm_cvtsi128_si64(low);
-  const int64_t b = _mm_extract_epi64(low, 1);
-  const int64_t c = _mm_cvtsi128_si64(high);
-  const int64_t d = _mm_extract_epi64(high, 1);
-  *upperPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPairs(upper + a, upper + b)),
-                                        TwoPairs(upper + c, upper + d), 1);
-  *lowerPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(TwoPairs(lower + a, lower + b)),
-                                        TwoPairs(lower + c, lower + d), 1);
-}
-
-// The same for eight samples.
+// processors a gather of pairs costs more than the rest of the sample. The
+// offsets leave the vector unit two to a word, half the moves.
 EIGHT inline void LoadPairs(__m512i offsets, const uint32_t* upper, const uint32_t* lower, __m512i* upperPairs,
                             __m512i* lowerPairs) {
-  __m256i upperLow, lowerLow, upperHigh, lowerHigh;
-  LoadFourPairs(_mm512_castsi512_si256(offsets), upper, lower, &upperLow, &lowerLow);
-  LoadFourPairs(_mm512_extracti64x4_epi64(offsets, 1), upper, lower, &upperHigh, &lowerHigh);
-  *upperPairs = _mm512_inserti64x4(_mm512_castsi256_si512(upperLow), upperHigh, 1);
-  *lowerPairs = _mm512_inserti64x4(_mm512_castsi256_si512(lowerLow), lowerHigh, 1);
+  const __m256i packed = _mm512_cvtepi64_epi32(offsets);
+  const __m128i low = _mm256_castsi256_si128(packed);
+  const __m128i high = _mm256_extracti128_si256(packed, 1);
+  const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)),
+                             static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+                             static_cast<uint64_t>(_mm_cvtsi128_si64(high)),
+                             static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+  __m128i upperParts[4];
+  __m128i lowerParts[4];
+  for (int32_t k = 0; k < 4; ++k) {
+    const auto a = static_cast<uint32_t>(words[k]);
+    const auto b = static_cast<uint32_t>(words[k] >> 32);
+    upperParts[k] = TwoPairs(upper + a, upper + b);
+    lowerParts[k] = TwoPairs(lower + a, lower + b);
+  }
+  *upperPairs = Join(upperParts);
+  *lowerPairs = Join(lowerParts);
 }
 
 // The points start + k * step, k = 0..7.
@@ -130,14 +135,16 @@ EIGHT inline __m512i Weigh(__m512i a, __m512i b, __m512i weight) {
   return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), weight));
 }
 
-// For each 16-bit lane of a sample, the byte of its channel in texel t of
-// the sample's 64-bit pair (0 the left texel, 1 the right).
+// For each byte of a sample's four 16-bit lanes, the byte of its 128-bit lane
+// that holds its channel in texel t of the sample's 64-bit pair (0 the left
+// texel, 1 the right); the high bytes take zero (0x80).
 struct TexelIndex {
   alignas(64) uint8_t bytes[64];
 };
 constexpr TexelIndex MakeTexelIndex(int32_t texel) {
   TexelIndex index{};
-  for (int32_t i = 0; i < 64; ++i) index.bytes[i] = static_cast<uint8_t>(8 * (i / 8) + 4 * texel + (i % 8) / 2);
+  for (int32_t i = 0; i < 64; ++i)
+    index.bytes[i] = i % 2 == 1 ? 0x80 : static_cast<uint8_t>((8 * (i / 8) + 4 * texel + (i % 8) / 2) % 16);
   return index;
 }
 constexpr TexelIndex LEFT_TEXEL = MakeTexelIndex(0);
@@ -145,17 +152,7 @@ constexpr TexelIndex RIGHT_TEXEL = MakeTexelIndex(1);
 
 // One texel of each pair, its channels widened to the sample's lanes.
 EIGHT inline __m512i TexelLanes(__m512i pairs, const TexelIndex& index) {
-  return _mm512_maskz_permutexvar_epi8(0x5555555555555555u, _mm512_load_si512(index.bytes), pairs);
-}
-
-// Eight bilinear samples from their upper and lower texel pairs, each pair's
-// left texel in its low half: down each column, then across, each step
-// rounded. The samples come out in order, four lanes each.
-EIGHT inline __m512i WeighPairs(__m512i upper, __m512i lower, __m512i us, __m512i vs) {
-  const __m512i fy = FractionLanes(vs);
-  const __m512i left = Weigh(TexelLanes(upper, LEFT_TEXEL), TexelLanes(lower, LEFT_TEXEL), fy);
-  const __m512i right = Weigh(TexelLanes(upper, RIGHT_TEXEL), TexelLanes(lower, RIGHT_TEXEL), fy);
-  return Weigh(left, right, FractionLanes(us));
+  return _mm512_shuffle_epi8(pairs, _mm512_load_si512(index.bytes));
 }
 
 // The offsets of the points' texels (the left upper texel for bilinear
@@ -164,35 +161,81 @@ EIGHT inline __m512i Offsets(__m512i us, __m512i vs, __m512i strides) {
   return _mm512_add_epi64(_mm512_mul_epu32(_mm512_srli_epi64(vs, 16), strides), _mm512_srli_epi64(us, 16));
 }
 
-// Eight bilinear samples whose squares (us, vs) may reach past a source of
-// at least two columns and rows, with the pixels of edges extended texel by
-// texel. Each square is moved inside: one reaching before the first column
-// (row) starts there with the weight of the next one 0, which gives the
-// first column alone; one reaching past the last column (row) takes the last
-// column (row) whole. Every lane reads inside the source, those past the
-// row's end too.
-EIGHT inline __m512i EdgeSamples(const TexelSource& source, __m512i us, __m512i vs, __m512i strides) {
+// The texel pairs of a group of bilinear squares, read, with what the
+// weighing needs of the squares.
+struct LoadedSquares {
+  __m512i us, vs;  // the squares as read
+  __m512i upper, lower;
+  __mmask8 pastRight;  // squares that take the right column whole
+};
+
+// Reads the pairs of squares that lie inside the source.
+EIGHT inline LoadedSquares LoadInside(const TexelSource& source, __m512i us, __m512i vs, __m512i strides) {
+  LoadedSquares squares{us, vs, _mm512_setzero_si512(), _mm512_setzero_si512(), 0};
+  LoadPairs(Offsets(us, vs, strides), source.pixels, source.pixels + source.stride, &squares.upper, &squares.lower);
+  return squares;
+}
+
+// Reads the pairs of squares that may reach past a source of at least two
+// columns and rows, with the pixels of edges extended texel by texel. Each
+// square is moved inside: one reaching before the first column (row) starts
+// there with the weight of the next one 0, which gives the first column
+// alone; one reaching past the last column (row) takes the last column (row)
+// whole. Every lane reads inside the source, those past the row's end too.
+EIGHT inline LoadedSquares LoadAtEdges(const TexelSource& source, __m512i us, __m512i vs, __m512i strides) {
   const __m512i lastU = _mm512_set1_epi64((int64_t{source.width} - 1) * 65536);
   const __m512i lastV = _mm512_set1_epi64((int64_t{source.height} - 1) * 65536);
-  const __mmask8 pastRight = _mm512_cmpge_epi64_mask(us, lastU);
-  const __mmask8 pastBottom = _mm512_cmpge_epi64_mask(vs, lastV);
   const __m512i one = _mm512_set1_epi64(1);
   const __m512i zero = _mm512_setzero_si512();
   const __m512i insideU = _mm512_max_epi64(_mm512_min_epi64(us, _mm512_sub_epi64(lastU, one)), zero);
   const __m512i insideV = _mm512_max_epi64(_mm512_min_epi64(vs, _mm512_sub_epi64(lastV, one)), zero);
-  __m512i upper, lower;
-  LoadPairs(Offsets(insideU, insideV, strides), source.pixels, source.pixels + source.stride, &upper, &lower);
-  upper = _mm512_mask_mov_epi64(upper, pastBottom, lower);
-  const __m512i fy = FractionLanes(insideV);
-  const __m512i left = Weigh(TexelLanes(upper, LEFT_TEXEL), TexelLanes(lower, LEFT_TEXEL), fy);
-  const __m512i right = Weigh(TexelLanes(upper, RIGHT_TEXEL), TexelLanes(lower, RIGHT_TEXEL), fy);
-  return _mm512_mask_mov_epi64(Weigh(left, right, FractionLanes(insideU)), pastRight, right);
+  LoadedSquares squares = LoadInside(source, insideU, insideV, strides);
+  squares.upper = _mm512_mask_mov_epi64(squares.upper, _mm512_cmpge_epi64_mask(vs, lastV), squares.lower);
+  squares.pastRight = _mm512_cmpge_epi64_mask(us, lastU);
+  return squares;
+}
+
+// The eight bilinear samples of read squares: down each column, then
+// across, each step rounded. The samples come out in order, four lanes each.
+EIGHT inline __m512i WeighSquares(const LoadedSquares& squares) {
+  const __m512i fy = FractionLanes(squares.vs);
+  const __m512i left = Weigh(TexelLanes(squares.upper, LEFT_TEXEL), TexelLanes(squares.lower, LEFT_TEXEL), fy);
+  const __m512i right = Weigh(TexelLanes(squares.upper, RIGHT_TEXEL), TexelLanes(squares.lower, RIGHT_TEXEL), fy);
+  return _mm512_mask_mov_epi64(Weigh(left, right, FractionLanes(squares.us)), squares.pastRight, right);
+}
+
+// A source without alpha counts every alpha as 255; the weighing keeps that.
+EIGHT inline __m512i WithAlpha(const TexelSource& source, __m512i samples) {
+  const __m512i opaque = _mm512_set1_epi64(static_cast<int64_t>(0x00FF000000000000u));
+  return source.hasAlpha ? samples : _mm512_or_si512(samples, opaque);
+}
+
+// Blends the samples into the first n (at most eight) pixels of the row.
+// Whole groups load and store just their 32 bytes: a masked store of the
+// full width would hold up the next group's load, which it overlaps.
+template <int32_t MODE>
+EIGHT inline void BlendInto(uint32_t* pixels, int32_t n, __m512i samples, uint32_t param) {
+  if (n == 8) {
+    auto* at = reinterpret_cast<__m256i*>(pixels);
+    _mm256_storeu_si256(at, BlendEight<MODE>(_mm256_loadu_si256(at), samples, param));
+  } else {
+    const __mmask64 bytes = (__mmask64{1} << (4 * n)) - 1;
+    const __m256i target = _mm512_castsi512_si256(_mm512_maskz_loadu_epi8(bytes, pixels));
+    _mm512_mask_storeu_epi8(pixels, bytes, _mm512_castsi256_si512(BlendEight<MODE>(target, samples, param)));
+  }
+}
+
+// The squares of a group read straight where the group lies inside the
+// source, else at the edges.
+EIGHT inline LoadedSquares LoadSquares(const TexelSource& source, __m512i us, __m512i vs, __m512i strides,
+                                       bool inside) {
+  return inside ? LoadInside(source, us, vs, strides) : LoadAtEdges(source, us, vs, strides);
 }
 
 template <int32_t MODE, bool BILINEAR>
-EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du, int64_t dv, int32_t count,
+EIGHT void RowEight(const TexelSource& texels, int64_t u, int64_t v, int64_t du, int64_t dv, int32_t count,
                     uint32_t* row, uint32_t param) {
-  const __m512i strides = _mm512_set1_epi64(source.stride);
+  const __m512i strides = _mm512_set1_epi64(texels.stride);
   // Bilinear squares are measured from the texel centres.
   const int64_t shift = BILINEAR ? 0x8000 : 0;
   __m512i us = Points(u - shift, du);
@@ -205,46 +248,39 @@ EIGHT void RowEight(const TexelSource& source, int64_t u, int64_t v, int64_t du,
   const int64_t reach = BILINEAR ? 1 : 0;
   int64_t first = 0;
   int64_t last = count;
-  affine_sampler::LimitRun(u - shift, du, 0, (int64_t{source.width} - reach) * 65536 - 1, &first, &last);
-  affine_sampler::LimitRun(v - shift, dv, 0, (int64_t{source.height} - reach) * 65536 - 1, &first, &last);
-  // A source without alpha counts every alpha as 255; the weighing keeps that.
-  const __m512i opaque = _mm512_set1_epi64(static_cast<int64_t>(0x00FF000000000000u));
-  for (int32_t i = 0; i < count; i += 8) {
-    const int32_t n = count - i < 8 ? count - i : 8;
-    const __mmask8 mask = static_cast<__mmask8>((1u << n) - 1);
-    const __mmask64 bytes = (__mmask64{1} << (4 * n)) - 1;
-    // A cut bilinear group takes the edge way: its lanes past the row's end
-    // may point outside the source, and it reads every lane.
-    const bool inside = i >= first && i + n <= last && (n == 8 || !BILINEAR);
-    __m512i samples;
-    if (inside) {
-      const __m512i at = Offsets(us, vs, strides);
-      if constexpr (BILINEAR) {
-        __m512i upper, lower;
-        LoadPairs(at, source.pixels, source.pixels + source.stride, &upper, &lower);
-        samples = WeighPairs(upper, lower, us, vs);
+  affine_sampler::LimitRun(u - shift, du, 0, (int64_t{texels.width} - reach) * 65536 - 1, &first, &last);
+  affine_sampler::LimitRun(v - shift, dv, 0, (int64_t{texels.height} - reach) * 65536 - 1, &first, &last);
+  auto inside = [&](int32_t from, int32_t to) { return from >= first && to <= last; };
+  if constexpr (BILINEAR) {
+    // A copy the row's stores cannot reach: its fields stay in registers.
+    const TexelSource source = texels;
+    // Each group's texels are read while the group before it is weighed and
+    // blended. A cut group reads at the edges: its lanes past the row's end
+    // may point outside the source.
+    auto whole = [&](int32_t i) { return i + 8 <= count && inside(i, i + 8); };
+    LoadedSquares squares = LoadSquares(source, us, vs, strides, whole(0));
+    for (int32_t i = 0; i < count; i += 8) {
+      us = _mm512_add_epi64(us, stepU);
+      vs = _mm512_add_epi64(vs, stepV);
+      const LoadedSquares next = i + 8 < count ? LoadSquares(source, us, vs, strides, whole(i + 8)) : squares;
+      BlendInto<MODE>(row + i, std::min(count - i, 8), WithAlpha(source, WeighSquares(squares)), param);
+      squares = next;
+    }
+  } else {
+    for (int32_t i = 0; i < count; i += 8) {
+      const int32_t n = count - i < 8 ? count - i : 8;
+      const __mmask8 mask = static_cast<__mmask8>((1u << n) - 1);
+      __m512i samples;
+      if (inside(i, i + n)) {
+        samples = Gather(Offsets(us, vs, strides), mask, texels.pixels);
       } else {
-        samples = Gather(at, mask, source.pixels);
+        const __m512i top = _mm512_mul_epu32(ClampedCell(vs, texels.height), strides);
+        samples = Gather(_mm512_add_epi64(top, ClampedCell(us, texels.width)), mask, texels.pixels);
       }
-    } else if constexpr (BILINEAR) {
-      samples = EdgeSamples(source, us, vs, strides);
-    } else {
-      const __m512i top = _mm512_mul_epu32(ClampedCell(vs, source.height), strides);
-      const __m512i x0 = ClampedCell(us, source.width);
-      samples = Gather(_mm512_add_epi64(top, x0), mask, source.pixels);
+      BlendInto<MODE>(row + i, n, WithAlpha(texels, samples), param);
+      us = _mm512_add_epi64(us, stepU);
+      vs = _mm512_add_epi64(vs, stepV);
     }
-    if (!source.hasAlpha) samples = _mm512_or_si512(samples, opaque);
-    // Whole groups load and store just their 32 bytes: a masked store of the
-    // full width would hold up the next group's load, which it overlaps.
-    auto* pixels = reinterpret_cast<__m256i*>(row + i);
-    if (n == 8) {
-      _mm256_storeu_si256(pixels, BlendEight<MODE>(_mm256_loadu_si256(pixels), samples, param));
-    } else {
-      const __m256i target = _mm512_castsi512_si256(_mm512_maskz_loadu_epi8(bytes, pixels));
-      _mm512_mask_storeu_epi8(pixels, bytes, _mm512_castsi256_si512(BlendEight<MODE>(target, samples, param)));
-    }
-    us = _mm512_add_epi64(us, stepU);
-    vs = _mm512_add_epi64(vs, stepV);
   }
 }
 
