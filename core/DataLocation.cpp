@@ -1,7 +1,6 @@
 // Finding the game's data and the key that opens it.
 #include "core/DataLocation.h"
 
-#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -22,15 +21,6 @@ namespace {
 
 constexpr const char* DATA_ERROR_CAPTION = "Error!";
 constexpr const char* DOWNLOAD_FOLDER_NAME = "_NetDownloadData";
-
-// A-Z as a-z, the folding of every path lookup.
-std::string FoldLetterCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 bool IsArchiveKind(int32_t kind) { return kind >= DATA_SOURCE_ARCHIVE_STANDARD && kind <= 1999; }
 
@@ -115,11 +105,11 @@ std::string FindGameData(int mode, std::string& extension) {
   // One listing of the folder passes over the forty names it does not hold
   // in any letter case, which no path lookup would find either.
   std::unordered_set<std::string> present;
-  for (const std::string& entry : PlatformListFolder(folder)) present.insert(FoldLetterCase(entry));
+  for (const std::string& entry : PlatformListFolder(folder)) present.insert(PlatformFoldName(entry));
   for (const char* name : KEY_FILE_NAMES) {
     for (const char* candidateExtension : ARCHIVE_EXTENSIONS) {
       const std::string file = std::string(name) + candidateExtension;
-      if (!present.contains(FoldLetterCase(file))) continue;
+      if (!present.contains(PlatformFoldName(file))) continue;
       const std::string path = folder + file;
       if (PlatformFileExists(path)) return ReadKeyFile(path, extension);
     }

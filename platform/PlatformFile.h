@@ -145,6 +145,8 @@ std::string PlatformGetFullPath(const std::string& path);
 // order). Components from the first missing one on stay as given. "\"
 // becomes "/".
 std::string PlatformResolvePath(const std::string& path);
+// The name as path resolution compares names: A-Z and a-z folded alike.
+std::string PlatformFoldName(std::string_view name);
 
 int PlatformSetCurrentDirectory(const std::string& path);  // 0, or -1
 std::string PlatformGetCurrentDirectory();                 // without a trailing "/" (except the root)

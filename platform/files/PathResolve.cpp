@@ -189,6 +189,8 @@ std::string ResolveUnified(const std::string& path, bool knownMissing = false) {
 
 }  // namespace
 
+std::string PlatformFoldName(std::string_view name) { return platform_files::FoldName(name); }
+
 std::string PlatformResolvePath(const std::string& path) {
   std::string unified = UnifySeparators(path);
   if (unified.empty() || Exists(unified)) return unified;
