@@ -2,8 +2,10 @@
 # Sets up, builds the runtime, writes the bundled demo game and runs it:
 # in a window when there is a display, headless when there is none.
 # With an argument, runs that game folder (relative or absolute) instead.
-# Headless runs end with one line: the frames run, the exit status and the
-# screenshot of the last frame.
+# Each stage first prints one line (tools/stage.sh): what it does and about
+# how long it takes here. Headless runs end with one line: the frames run, the
+# exit status and the screenshot of the last frame.
+# GAME_JOBS: build jobs (all cores by default).
 set -euo pipefail
 game_folder=""
 if [ $# -gt 0 ]; then
@@ -15,23 +17,44 @@ if [ $# -gt 0 ]; then
 fi
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+source tools/stage.sh
+jobs=${GAME_JOBS:-$(nproc)}
+
+# Processor seconds of one build step of the Release tree with an empty
+# compiler cache, measured on two cores of the development machine; the
+# estimate divides them by the jobs.
+PLAY_STEP_SECONDS=3
+
+stage setup "the Debian packages (tools/setup.sh; installed only when missing)" 1
 bash tools/setup.sh
+
+stage configure "the Release build in build/" 10
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target Game make_fixture
+
+# Every step of the program and the fixture tool: the ones already done, or
+# found in the compiler cache, take next to nothing.
+steps=$(ninja -C build -t commands Game make_fixture | wc -l)
+stage build "$steps compile and link steps on $jobs jobs, for a fresh tree and an empty compiler cache" \
+  $((steps * PLAY_STEP_SECONDS / jobs))
+cmake --build build -j "$jobs" --target Game make_fixture
+
 if [ -z "$game_folder" ]; then
   game_folder=$repo/build/demo
+  stage "demo game" "tools/demo/demo.fixture written to $game_folder" 1
   rm -rf "$game_folder"
   build/tools/make_fixture tools/demo/demo.fixture "$game_folder"
 fi
 cd "$game_folder"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  stage run "$game_folder in a window, until its close box or Ctrl+C here"
   exec "$repo/build/Game"
 fi
 
 frames=${GAME_TEST_FRAMES:-300}
 shot=$repo/build/last-frame.png
 rm -f "$shot"
-echo "No display: running $game_folder headless for $frames frames."
+# The frames at 60 a second, and the start.
+stage run "$game_folder headless (no display) for $frames frames" $((frames / 60 + 5))
 status=0
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_TEST_FRAMES=$frames GAME_TEST_SCREENSHOT="$frames:$shot" \
   "$repo/build/Game" || status=$?

@@ -8,11 +8,13 @@
 # what it does and about how long it takes here.
 #
 # GAME_JOBS: build, fuzz and test jobs (all cores by default).
-# GAME_TEST_FUZZ_SECONDS: seconds per fuzz target (12, or 6 on fewer than 4
-# cores; 0 skips them). Arguments go to CTest (-R Archive).
+# GAME_TEST_FUZZ_SECONDS: seconds per fuzz target (12, or 6 with fewer than 4
+# jobs; 0 skips them). Arguments go to CTest and choose among the tests only
+# (-R Archive); every other stage runs in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/test_tree.sh
+source tools/stage.sh
 jobs=${GAME_JOBS:-$(nproc)}
 fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 
@@ -21,13 +23,6 @@ fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 # estimates divide them by the jobs.
 TEST_STEP_SECONDS=4
 TEST_RUN_SECONDS=600
-
-# stage NAME WHAT SECONDS: one line before a stage.
-stage() {
-  local seconds=$3 took
-  if [ "$seconds" -lt 60 ]; then took="under a minute"; else took="about $(((seconds + 30) / 60)) min"; fi
-  echo "== $1: $2 ($took here)"
-}
 
 stage "layer checks" "the include and link checks on their own test tree, then every include of the sources" 10
 bash tools/test_layer_checks.sh
@@ -50,7 +45,7 @@ stage "link check" "every symbol a library uses is its own or from a library bel
 bash tools/check_links.sh "$TEST_TREE"
 
 if [ "$fuzz_seconds" -gt 0 ]; then
-  targets=$(wc -l <"$TEST_TREE/tests/fuzz/targets.txt")
+  targets=$(bash tools/fuzz.sh list | wc -l)
   stage fuzz "$targets targets for $fuzz_seconds s each, $jobs at a time" \
     $(((targets + jobs - 1) / jobs * (fuzz_seconds + 2) + 20))
   GAME_JOBS=$jobs bash tools/fuzz.sh all "$fuzz_seconds"
