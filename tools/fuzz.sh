@@ -12,7 +12,7 @@
 #                                       at once, each until RUNS executions or
 #                                       until its coverage has not grown for
 #                                       PLATEAU seconds; prints a table
-#   bash tools/fuzz.sh list             the targets
+#   bash tools/fuzz.sh list             the targets (nothing is built)
 #
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
@@ -58,12 +58,14 @@ summary() {
 }
 
 [ $# -ge 1 ] || usage
-build_fuzz_targets
-mapfile -t targets <"$build/tests/fuzz/targets.txt"
+# The targets, read from the game_fuzz_target lines of
+# tests/fuzz/CMakeLists.txt, the one list the build makes them from.
+mapfile -t targets < <(sed -n 's/^[[:space:]]*game_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
 if [ "$1" = list ]; then
   printf '%s\n' "${targets[@]}"
   exit 0
 fi
+build_fuzz_targets
 # deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
 # coverage plateau (the fuzzer stopped with SIGINT, which it answers with its
 # final statistics and status 72); prints one row of the table.
