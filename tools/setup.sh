@@ -21,6 +21,8 @@ PACKAGES=(
   clang libclang-rt-14-dev lld
   # heap profiles and runs under a real X display
   valgrind xvfb xauth
+  # tools/format.sh
+  clang-format
 )
 
 # One query for all: "NAME STATUS" for each package dpkg knows.
