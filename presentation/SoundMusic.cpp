@@ -22,7 +22,7 @@ SoundManager::MusicFields SoundManager::Music(int32_t kind) {
           c.fade,
           c.previousVolume,
           isBgm ? gSystem.bgmVolume : gSystem.bgsVolume,
-          isBgm ? gSceneState.bgmVolumePercent : gSceneState.bgsVolumePercent,
+          isBgm ? gSceneState.bgmDatabaseVolume : gSceneState.bgsDatabaseVolume,
           isBgm ? gSystem.bgmVolumePercent : gSystem.bgsVolumePercent,
           c.tempo,
           isBgm ? gSystem.currentBgmNumber : gSystem.currentBgsNumber,
@@ -63,7 +63,7 @@ void SoundManager::PlayBgm(int32_t number, int32_t fade, int32_t startPosition) 
         PlatformPlaySound(bgm.currentHandle, PLAY_TYPE_LOOP, false);
       }
     }
-    gSceneState.bgmVolumePercent = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
+    gSceneState.bgmDatabaseVolume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
     return;
   }
   if (bgm.previousHandle != 0 && bgm.previousHandle != HandleOfNumber(SOUND_KIND_BGM, number)) {
@@ -124,7 +124,7 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   bgm.tempo = tempo;
   midi.SetMasterTempo(static_cast<float>(tempo * 0.01));
   const int32_t volume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
-  gSceneState.bgmVolumePercent = volume;
+  gSceneState.bgmDatabaseVolume = volume;
   bgm.fade.target[0] = volume * gSystem.bgmVolumePercent / 100;
   bgm.fade.start[0] = 0;
   bgm.fade.left = bgm.fade.total = fade + 1;
@@ -138,7 +138,6 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   gSystem.bgmVolume = volume;
   gSystem.bgmTempo = tempo;
   gSystem.bgmLoopValue = 0;
-  gSceneState.currentMidiNumber = number + 1;
 }
 
 // A wave piece of music or a background sound. A background sound never falls
