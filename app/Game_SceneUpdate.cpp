@@ -155,7 +155,6 @@ void Game_Scene::UpdateWindows() {
 // state is built again.
 void Game_Scene::RunReloadPath() {
   gTextInputOpen = 0;
-  gSceneState.textInputActive = 0;
   gSystem.textInputActive = -1;
   choiceWindow.Close();
   ClearGraphicCache();

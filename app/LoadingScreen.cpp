@@ -125,3 +125,10 @@ void DrawLoadingScreen(int32_t n) {
     DrawFrame(n);
   }
 }
+
+void ShowLoadingFade(const LoadingFade& fade) {
+  for (int32_t frame = 0; frame < fade.frames; ++frame) {
+    DrawLoadingScreen(fade.first + frame * fade.step);
+    PlatformWait(LOADING_FRAME_WAIT_MS);
+  }
+}

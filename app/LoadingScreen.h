@@ -13,6 +13,14 @@ inline constexpr int32_t LOADING_PROGRESS_LAST = 199;
 // The wait after each frame of a fade, so that it shows.
 inline constexpr int32_t LOADING_FRAME_WAIT_MS = 16;
 
+// A fade drawn frame by frame: progress first, first + step, and so on for
+// frames frames, each followed by LOADING_FRAME_WAIT_MS.
+struct LoadingFade {
+  int32_t first = 0;
+  int32_t step = 0;
+  int32_t frames = 0;
+};
+
 // Set when the gauge image's name holds "<LIGHT>": the gauge is then drawn
 // additively. Never cleared during a run.
 extern bool gLoadingGaugeAdditive;
@@ -20,6 +28,7 @@ extern bool gLoadingGaugeAdditive;
 // -1000 loads the images, -999 frees them, -100..199 draws one frame with
 // that progress; any other value does nothing.
 void DrawLoadingScreen(int32_t n);
+void ShowLoadingFade(const LoadingFade& fade);
 
 // The part of a gauge imageWidth pixels wide shown at a progress, never wider
 // than the image.

@@ -8,6 +8,7 @@
 #include "app/DrawingRate.h"
 #include "app/Game_Scene.h"
 #include "app/LoadingScreen.h"
+#include "app/LoadingSteps.h"
 #include "app/StartUp.h"
 #include "app/WindowCaption.h"
 #include "app/testplay/WindowTitle.h"
@@ -51,13 +52,6 @@ struct ResetPass {
   bool databasesFresh = true;  // start-up has just read the databases
 };
 
-void ShowLoadingFrames(std::initializer_list<int32_t> progress) {
-  for (const int32_t n : progress) {
-    DrawLoadingScreen(n);
-    PlatformWait(LOADING_FRAME_WAIT_MS);
-  }
-}
-
 void ReleaseGraphics() {
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);
   DrawLoadingScreen(LOADING_SCREEN_FREE);
@@ -73,7 +67,7 @@ void ReloadBasicData() {
     LoadBasicData(gGameFolder + "Game.dat", true);
   }
   gDrawMode = gBasicData.OptionSigned(BASIC_OPTION_SMOOTH_SCALING);
-  DrawLoadingScreen(30);
+  DrawLoadingScreen(LOADING_PROGRESS_BASIC_DATA_READ);
   gRunInBackground = gBasicData.RunInBackground();
   PlatformSetRunInBackground(gRunInBackground);
   // The setting of the game system that is about to be replaced.
@@ -84,11 +78,11 @@ void ReloadCommonEvents() {
   gInsertedCommonFiles.clear();
   gCommonEventNameIndex.clear();
   gCommonEvents = Game_CommonEvents();
-  DrawLoadingScreen(33);
+  DrawLoadingScreen(LOADING_PROGRESS_COMMON_EVENTS_DROPPED);
   // The loader has shown its message; the game cannot run without them.
   if (!LoadCommonEvents("BasicData/CommonEvent.dat")) ShutDown(1);
-  DrawLoadingScreen(37);
-  DrawLoadingScreen(40);
+  DrawLoadingScreen(LOADING_PROGRESS_COMMON_EVENTS_READ);
+  DrawLoadingScreen(LOADING_PROGRESS_COMMON_EVENTS_INDEXED);
   SetWindowCaption(CAPTION_PHASE_EVENTS_READ);
 }
 
@@ -99,12 +93,12 @@ void StopAndReplaceSounds() {
   for (const int32_t kind : {SOUND_KIND_BGM, SOUND_KIND_BGS, SOUND_KIND_SE})
     gSoundManager.Play(kind, SOUND_STOP, 0, 0, -1);
   for (int i = 0; i < 3; ++i) gSoundManager.UpdateFrame();
-  DrawLoadingScreen(45);
+  DrawLoadingScreen(LOADING_PROGRESS_SOUNDS_STOPPED);
   PlatformDeleteAllSounds(0);
   gSoundManager = SoundManager();
   gSoundManager.ResizeTables();
   gSoundManager.UpdateFrame();
-  DrawLoadingScreen(50);
+  DrawLoadingScreen(LOADING_PROGRESS_SOUNDS_REPLACED);
 }
 
 // A new recording starts, unless a replay plays: it then gets the seed it
@@ -120,15 +114,15 @@ void PrepareReplay() {
 void ReloadDatabases(ResetPass& pass) {
   // Outside test play the first pass keeps what start-up has just read.
   if (!pass.databasesFresh || gTestPlay) LoadDatabases(false);
-  DrawLoadingScreen(55);
+  DrawLoadingScreen(LOADING_PROGRESS_DATABASES_RELOADED);
   pass.databasesFresh = false;
 }
 
 void ReloadFontsAndIcons() {
   SelectDefaultFonts();
-  DrawLoadingScreen(63);
+  DrawLoadingScreen(LOADING_PROGRESS_FONTS_SELECTED);
   LoadIconImages();
-  DrawLoadingScreen(67);
+  DrawLoadingScreen(LOADING_PROGRESS_ICONS_LOADED);
 }
 
 void ReplaceSceneState() {
@@ -137,7 +131,7 @@ void ReplaceSceneState() {
   gSceneState = Game_SceneState();
   SetupFileSoundSlots(gSceneState);
   gLastErrorText.clear();
-  DrawLoadingScreen(71);
+  DrawLoadingScreen(LOADING_PROGRESS_SCENE_STATE_REPLACED);
 }
 
 void ReplaceGameObjects() {
@@ -154,12 +148,12 @@ void ReplaceGameObjects() {
   gPictures = Game_Pictures();
   gInputState.Reset();
   gVariables.system = &gSystem;
-  DrawLoadingScreen(77);
+  DrawLoadingScreen(LOADING_PROGRESS_GAME_OBJECTS_REPLACED);
   for (int32_t value = 1; value <= 4; ++value) gVariables.SetSystemValue(value, -1);
   gPlayer.ApplyBasicSettings();
   gSystem.frameSkipLevel = gGameSettings.FrameSkip;
   SetDrawingRateLevel(gSystem.frameSkipLevel);
-  DrawLoadingScreen(80);
+  DrawLoadingScreen(LOADING_PROGRESS_DRAWING_RATE_SET);
   gSaveManager = SaveManager();
 }
 
@@ -178,7 +172,7 @@ void StartRunning() {
   gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
   gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
   gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
-  DrawLoadingScreen(85);
+  DrawLoadingScreen(LOADING_PROGRESS_RUNNING);
 }
 
 void LinkAllDatabases() {
@@ -193,8 +187,8 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   ReleaseGraphics();
   // The basic data may have changed its loading images.
   DrawLoadingScreen(LOADING_SCREEN_LOAD);
-  if (!pass.firstReset) ShowLoadingFrames({-100, -67, -34, -1});
-  DrawLoadingScreen(20);
+  if (!pass.firstReset) ShowLoadingFade(LOADING_FADE_IN_AT_RESET);
+  DrawLoadingScreen(LOADING_PROGRESS_RESET_STARTED);
   pass.firstReset = false;
   gPictures.Reset(true);
   scene.ResetWindows();
@@ -211,13 +205,13 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
   if (gTestPlay) LinkDatabases();
   gSceneState.requests.titleMode = gTestPlay ? TITLE_MODE_INFO_CAPTION : TITLE_MODE_REBUILD_CAPTION;
   SetWindowCaption(CAPTION_PHASE_GAME_REPLACED);
-  DrawLoadingScreen(90);
+  DrawLoadingScreen(LOADING_PROGRESS_GAME_READY);
   PrepareCommonEvents();
-  DrawLoadingScreen(100);
+  DrawLoadingScreen(LOADING_PROGRESS_FULL);
   SetWindowCaption(CAPTION_PHASE_COUNT);
   GetMainInterpreter().Setup(true);
   LinkAllDatabases();
-  ShowLoadingFrames({100, 130, 160, 190});
+  ShowLoadingFade(LOADING_FADE_OUT);
   DrawLoadingScreen(LOADING_SCREEN_FREE);
 }
 

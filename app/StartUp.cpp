@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/Game_Scene.h"
 #include "app/LoadingScreen.h"
+#include "app/LoadingSteps.h"
 #include "app/ResetPoint.h"
 #include "app/RuntimeHooks.h"
 #include "app/ScreenGeometry.h"
@@ -52,12 +53,6 @@ constexpr int32_t UTF8_CODE_PAGE = 65001;
 constexpr int32_t LOWEST_OPTION_15_16 = 4;
 constexpr int32_t MIDI_DEVICE_DEFAULT = -1;
 constexpr int32_t MIDI_DEVICE_SECOND = -1100;
-constexpr int32_t LOADING_FADE_IN_STEP = 10;
-// The gauge as start-up's steps end (the reset point goes on from 20):
-// fonts and archives ready, the window set up, the databases read.
-constexpr int32_t LOADING_PROGRESS_ARCHIVES_READY = 7;
-constexpr int32_t LOADING_PROGRESS_WINDOW_READY = 12;
-constexpr int32_t LOADING_PROGRESS_DATABASES_READ = 17;
 // The platform's three graphics switches, whose meanings are its own: start-up
 // turns each off at its step.
 constexpr int32_t GRAPHICS_SWITCH_AFTER_BASIC_DATA = 0;
@@ -187,13 +182,10 @@ void LoadMidiPlayer() {
   player.OpenDevice(gBasicData.MidiDevice() == 0 ? MIDI_DEVICE_DEFAULT : MIDI_DEVICE_SECOND);
 }
 
-// The loading screen's images, then its fade-in from black in eleven frames.
+// The loading screen's images, then its fade-in from black.
 void FadeInLoadingScreen() {
   DrawLoadingScreen(LOADING_SCREEN_LOAD);
-  for (int32_t n = LOADING_PROGRESS_FIRST; n <= 0; n += LOADING_FADE_IN_STEP) {
-    DrawLoadingScreen(n);
-    PlatformWait(LOADING_FRAME_WAIT_MS);
-  }
+  ShowLoadingFade(LOADING_FADE_IN_AT_START);
 }
 
 }  // namespace

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "platform/PlatformWindow.h"
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
-Game_SceneState::Game_SceneState(StartTag) { ResetMessageFields(); }
-
 void Game_SceneState::ResetMessageState() {
-  ResetMessageFields();
-  oldTextLayout = GameDataVersion() <= DATA_VERSION_2_02 ? 1 : 0;
-}
-
-void Game_SceneState::ResetMessageFields() {
   messageText.clear();
   waiters.messageWaitKind = -1;
   choiceCount = 0;
@@ -33,8 +25,8 @@ void Game_SceneState::ResetMessageFields() {
   messageForceClose = false;
   dateMode = 0;
   dateValue = 0;
-  bgmVolumePercent = 0;
-  bgsVolumePercent = 0;
+  bgmDatabaseVolume = 0;
+  bgsDatabaseVolume = 0;
   std::fill(std::begin(rowDrawState), std::end(rowDrawState), SCENE_NOT_COMPUTED);
 }
 

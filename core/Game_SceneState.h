@@ -74,11 +74,6 @@ class TileChipSource {
 class Game_SceneState {
  public:
   Game_SceneState();
-  // The live state as the program starts, built before the basic data exists:
-  // the older text layout is not decided yet. The reset point replaces it
-  // before any game runs.
-  struct StartTag {};
-  explicit Game_SceneState(StartTag);
 
   // Fields marked "message state" below take their start values again.
   void ResetMessageState();
@@ -206,21 +201,18 @@ class Game_SceneState {
   int32_t osPlatformId = 2;        // the NT family: the older text-size tweaks never apply
   std::string lastMessageText;
   std::string choiceTexts[SCENE_CHOICE_TEXT_COUNT];
-  int32_t textInputActive = 0;
   bool midiPaused = false;
-  int32_t dateMode = 0;          // message state
-  int32_t dateValue = 0;         // message state
-  int32_t bgmVolumePercent = 0;  // message state
-  int32_t bgsVolumePercent = 0;  // message state
-  int32_t currentMidiNumber = 0;
-  int32_t oldTextLayout = 0;  // message state
+  int32_t dateMode = 0;   // message state
+  int32_t dateValue = 0;  // message state
+  // The playing music's and background sound's own volume percent (its
+  // entry's, 0 read as 100, or the last one set); the master percents of
+  // gSystem scale it.
+  int32_t bgmDatabaseVolume = 0;  // message state
+  int32_t bgsDatabaseVolume = 0;  // message state
   // The HTTP status of the last response; -1 until one arrives.
   SharedInt32 downloadValue = -1;
   const TileChipSource* activeTileRenderer = nullptr;
   int32_t rowDrawState[SCENE_ROW_DRAW_STATE_COUNT] = {};  // message state
-
- private:
-  void ResetMessageFields();
 };
 
 extern Game_SceneState gSceneState;

@@ -136,6 +136,8 @@ class Game_System {
   int32_t frameCounter = 0;
   std::string messagePrefixText;
   std::string messageSuffixText;
+  // The master volumes in percent: each piece plays at its own volume scaled
+  // by its kind's.
   int32_t bgmVolumePercent = 100;
   int32_t bgsVolumePercent = 100;
   int32_t seVolumePercent = 100;

@@ -25,7 +25,7 @@ std::vector<int32_t> divisionsAcross;
 std::vector<int32_t> divisionsDown;
 }  // namespace GraphicCache
 
-Game_SceneState gSceneState{Game_SceneState::StartTag{}};
+Game_SceneState gSceneState;
 std::string gLastErrorText;
 
 int32_t gTestPlay = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/DownloadProgress.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int TEMPORARY_NAME_ATTEMPTS = 100;
 constexpr const char* INDEX_FILE_NAME = "index.htm";
+constexpr size_t ADDRESS_PART_MAX_CHARS = 4096;
 
 const char16_t* const NO_FILE_NAME = u"URLにファイル名が指定されていません";
 const char16_t* const CLIMBING_DESTINATION =
@@ -54,6 +56,21 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && PlatformStrCompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+// An http or https address that splits into its parts: "scheme://", the
+// authority ("user:password@host:port"), then the path with its query. A host
+// or a path longer than ADDRESS_PART_MAX_CHARS does not split.
+bool IsHttpAddress(const std::string& url) {
+  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
+  const size_t authorityStart = url.find("://") + 3;
+  const size_t pathStart = std::min(url.find_first_of("/?#", authorityStart), url.size());
+  std::string_view host(url.data() + authorityStart, pathStart - authorityStart);
+  if (const size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  // A port follows the last ":" unless that one lies inside an "[IPv6]" host.
+  if (const size_t colon = host.rfind(':'); colon != std::string_view::npos && host.find(']', colon) == host.npos)
+    host = host.substr(0, colon);
+  return host.size() <= ADDRESS_PART_MAX_CHARS && url.size() - pathStart <= ADDRESS_PART_MAX_CHARS;
 }
 
 // The file name the address names: cut at the first "?", what follows the
@@ -212,13 +229,13 @@ void Downloader::RunWorker() {
 // download failed (the failure is recorded).
 bool Downloader::ReceiveToTemporaryFile(void* openFile) {
   std::FILE* file = static_cast<std::FILE*>(openFile);
-  if (!StartsWithNoCase(request_.url, "http://") && !StartsWithNoCase(request_.url, "https://")) {
+  if (!IsHttpAddress(request_.url)) {
     std::fclose(file);
     FailWorker({});
     return false;
   }
   // From here the game sees no response code until one arrives; a download
-  // refused before keeps the last one.
+  // refused before (its address not split, or not http) keeps the last one.
   gSceneState.downloadValue = -1;
   PlatformHttpRequest request;
   request.url = request_.url;

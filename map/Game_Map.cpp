@@ -179,9 +179,9 @@ void Game_Map::PlayMapSound() {
     int32_t& databaseVolume;
   };
   for (const Channel channel :
-       {Channel{SOUND_KIND_BGM, MAP_ITEM_MUSIC, MAP_ITEM_MUSIC_FILE, gSceneState.bgmVolumePercent},
+       {Channel{SOUND_KIND_BGM, MAP_ITEM_MUSIC, MAP_ITEM_MUSIC_FILE, gSceneState.bgmDatabaseVolume},
         Channel{SOUND_KIND_BGS, MAP_ITEM_BACKGROUND_SOUND, MAP_ITEM_BACKGROUND_SOUND_FILE,
-                gSceneState.bgsVolumePercent}}) {
+                gSceneState.bgsDatabaseVolume}}) {
     const int32_t number = gSystemDatabase.GetNumber(MAP_SETTINGS_TYPE, mapId, channel.numberItem);
     if (number >= -1) {
       gSoundManager.Play(channel.kind, number, MAP_SOUND_FADE_FRAMES, 0, -1);

@@ -17,8 +17,9 @@ PictureImageCache gPictureImageCache;
 
 namespace {
 
-// The capture images belong to the game-system record, which renews them;
-// only a reset (which replaces that record too) deletes them with the cache.
+// The capture images belong to the screen-capture state (ScreenCaptureState),
+// which renews them; only a reset (which replaces that state too) deletes
+// them with the cache.
 void DeleteEntryImages(PictureCacheEntry& entry, bool capturesToo) {
   for (const int32_t cell : entry.patterns) PlatformDeleteImage(cell);
   if (capturesToo || !entry.name.starts_with("<")) PlatformDeleteImage(entry.handle);

@@ -25,7 +25,7 @@ bool SoundManager::IsFileSlot(int32_t kind, int32_t number) const {
 }
 
 int32_t SoundManager::PlatformVolume(int32_t percent) const {
-  return std::max(0, static_cast<int32_t>(percent * volumeFactor));
+  return std::max(0, ClampToInt32(percent * volumeFactor));
 }
 
 int32_t SoundManager::HandleOfNumber(int32_t kind, int32_t number) const {

@@ -22,7 +22,7 @@ SoundManager::MusicFields SoundManager::Music(int32_t kind) {
           c.fade,
           c.previousVolume,
           isBgm ? gSystem.bgmVolume : gSystem.bgsVolume,
-          isBgm ? gSceneState.bgmVolumePercent : gSceneState.bgsVolumePercent,
+          isBgm ? gSceneState.bgmDatabaseVolume : gSceneState.bgsDatabaseVolume,
           isBgm ? gSystem.bgmVolumePercent : gSystem.bgsVolumePercent,
           c.tempo,
           isBgm ? gSystem.currentBgmNumber : gSystem.currentBgsNumber,
@@ -63,7 +63,7 @@ void SoundManager::PlayBgm(int32_t number, int32_t fade, int32_t startPosition) 
         PlatformPlaySound(bgm.currentHandle, PLAY_TYPE_LOOP, false);
       }
     }
-    gSceneState.bgmVolumePercent = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
+    gSceneState.bgmDatabaseVolume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
     return;
   }
   if (bgm.previousHandle != 0 && bgm.previousHandle != HandleOfNumber(SOUND_KIND_BGM, number)) {
@@ -124,8 +124,8 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   bgm.tempo = tempo;
   midi.SetMasterTempo(static_cast<float>(tempo * 0.01));
   const int32_t volume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
-  gSceneState.bgmVolumePercent = volume;
-  bgm.fade.target[0] = volume * gSystem.bgmVolumePercent / 100;
+  gSceneState.bgmDatabaseVolume = volume;
+  bgm.fade.target[0] = ScaledVolume(volume, gSystem.bgmVolumePercent);
   bgm.fade.start[0] = 0;
   bgm.fade.left = bgm.fade.total = fade + 1;
   const int32_t keyShift =
@@ -138,7 +138,6 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   gSystem.bgmVolume = volume;
   gSystem.bgmTempo = tempo;
   gSystem.bgmLoopValue = 0;
-  gSceneState.currentMidiNumber = number + 1;
 }
 
 // A wave piece of music or a background sound. A background sound never falls
@@ -174,7 +173,7 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   music.previousVolume = music.fade.target[0];
   const int32_t volume = PercentOr100(entryVolume);
   music.databaseVolume = volume;
-  music.fade.target[0] = volume * music.masterPercent / 100;
+  music.fade.target[0] = ScaledVolume(volume, music.masterPercent);
   if (!bgm) music.fade.target[0] = std::max(1, music.fade.target[0]);
   music.fade.start[0] = 0;
   music.fade.left = music.fade.total = fade + 1;
@@ -239,10 +238,10 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
   MidiPlayer& midi = GetMidiPlayer();
   auto fadeOutgoing = [&] {
     if (previousWasMidi) {
-      midi.SetMasterVolume(AdjustVolume(static_cast<int32_t>((music.previousVolume - 110) * 1.27 - (T - c) * 127 / T)));
+      midi.SetMasterVolume(AdjustVolume(ClampToInt32((music.previousVolume - 110.0) * 1.27 - (T - c) * 127 / T)));
       if (c == 0) midi.Stop();
     } else if (music.previousHandle != 0) {
-      PlatformSetSoundVolume(music.previousHandle, PlatformVolume(static_cast<int32_t>(c / T * music.previousVolume)));
+      PlatformSetSoundVolume(music.previousHandle, PlatformVolume(ClampToInt32(c / T * music.previousVolume)));
       if (c == 0) PlatformStopSound(music.previousHandle);
     }
   };
@@ -257,8 +256,9 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
     if (music.currentHandle != 0) {
       // Not fade.Current(): the target's share is floored apart from the
       // start's, which rounds differently and is what is heard.
-      const int32_t volume = static_cast<int32_t>((T - c) / T * music.fade.target[0]) + c * music.fade.start[0] / total;
-      PlatformSetSoundVolume(music.currentHandle, PlatformVolume(volume));
+      const int64_t volume =
+          static_cast<int64_t>((T - c) / T * music.fade.target[0]) + int64_t{c} * music.fade.start[0] / total;
+      PlatformSetSoundVolume(music.currentHandle, PlatformVolume(ClampToInt32(volume)));
     } else if (isMidi) {
       if ((bgm.fade.target[0] == 0 || gSystem.bgmVolumePercent == 0) && c == 0) {
         if (!gSceneState.midiPaused) midi.Pause();
@@ -268,8 +268,9 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
           midi.Restart();
           gSceneState.midiPaused = false;
         }
-        const double level = (T - c) / T * bgm.fade.target[0] + c * bgm.fade.start[0] / total;
-        midi.SetMasterVolume(AdjustVolume(static_cast<int32_t>((level - 110) * 1.27)));
+        const double level =
+            (T - c) / T * bgm.fade.target[0] + static_cast<double>(int64_t{c} * bgm.fade.start[0] / total);
+        midi.SetMasterVolume(AdjustVolume(ClampToInt32((level - 110) * 1.27)));
       }
     }
   }
@@ -326,7 +327,7 @@ void SoundManager::ChangeMusicVolume(int32_t kind, int32_t percent) {
   music.fade.start[0] = music.fade.target[0];
   music.systemVolume = percent;
   music.databaseVolume = percent;
-  music.fade.target[0] = percent * music.masterPercent / 100;
+  music.fade.target[0] = ScaledVolume(percent, music.masterPercent);
 }
 
 void SoundManager::ChangeMasterVolume(int32_t kind, int32_t percent) {
@@ -336,7 +337,7 @@ void SoundManager::ChangeMasterVolume(int32_t kind, int32_t percent) {
     music.fade.total = 1;
     music.fade.left = 0;
   }
-  music.fade.target[0] = percent * music.databaseVolume / 100;
+  music.fade.target[0] = ScaledVolume(percent, music.databaseVolume);
 }
 
 void SoundManager::SetMusicVolumeNow(int32_t kind, int32_t percent) {
@@ -345,5 +346,5 @@ void SoundManager::SetMusicVolumeNow(int32_t kind, int32_t percent) {
   music.fade.total = 1;
   music.fade.left = 0;
   music.systemVolume = percent;
-  music.fade.target[0] = percent * music.masterPercent / 100;
+  music.fade.target[0] = ScaledVolume(percent, music.masterPercent);
 }

@@ -23,6 +23,18 @@ void LimitMovieAllocations(const MovieLibrary& ff, const MovieLimits& limits) {
   ff.av_max_alloc(static_cast<size_t>(limits.maxAllocationBytes));
 }
 
+// The times of a damaged file can be anything: their products and sums, all
+// 0 or more, stop at the largest value rather than wrap.
+int64_t SaturatedProduct(int64_t a, int64_t b) {
+  int64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+}
+
+int64_t SaturatedSum(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
+}
+
 // The file as FFmpeg reads it: a handle of the file-access table, or bytes
 // held in memory (handle 0).
 struct MovieFile {
@@ -276,15 +288,18 @@ bool MovieDecoder::OpenStreams(int32_t soundRate, const MovieLimits& limits) {
   AVRational rate = video->avg_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = video->r_frame_rate;
   s.frameTimeUs = rate.num > 0 && rate.den > 0 ? s.ff->av_rescale(1000000, rate.den, rate.num) : 0;
+  // A rescaling that does not fit gives INT64_MIN: no duration then.
   if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
-    s.durationMs = s.ff->av_rescale_q(video->duration, video->time_base, AVRational{1, 1000});
+    s.durationMs = std::max<int64_t>(0, s.ff->av_rescale_q(video->duration, video->time_base, AVRational{1, 1000}));
   } else if (s.format->duration != AV_NOPTS_VALUE && s.format->duration > 0) {
     s.durationMs = s.format->duration / (AV_TIME_BASE / 1000);
   }
+  // The count rounds to the nearest frame.
   s.frameCount = video->nb_frames > 0 ? video->nb_frames
-                 : s.frameTimeUs > 0  ? (s.durationMs * 1000 + s.frameTimeUs / 2) / s.frameTimeUs
-                                      : 0;
-  if (s.durationMs <= 0) s.durationMs = s.frameCount * s.frameTimeUs / 1000;
+                 : s.frameTimeUs > 0
+                     ? SaturatedSum(SaturatedProduct(s.durationMs, 1000), s.frameTimeUs / 2) / s.frameTimeUs
+                     : 0;
+  if (s.durationMs <= 0) s.durationMs = SaturatedProduct(s.frameCount, s.frameTimeUs) / 1000;
 
   // A sound track that does not decode leaves the movie silent.
   if (soundRate > 0 && !s.OpenSound(soundRate)) {

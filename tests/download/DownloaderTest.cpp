@@ -187,11 +187,15 @@ TEST_F(Download, ReportsComeInTheMessageLanguageButForAFileThatCannotBePlaced) {
 }
 
 // The code of the last response (system value 51) turns -1 only when a
-// request is about to be sent: a download refused before keeps the last one.
+// request is about to be sent: a download refused before keeps the last one,
+// also one whose address is too long to split into host and path.
 TEST_F(Download, TheResponseCodeIsClearedOnlyWhenARequestIsSent) {
   // Every temporary name of "blocked.bin" is taken by a folder.
   fs::create_directories(root_ / "blocked.bin_tmp");
   for (int n = 1; n < 100; ++n) fs::create_directories(root_ / ("blocked.bin_tmp" + std::to_string(n)));
+  // Paths of 4,096 and 4,097 characters, the first the longest that splits.
+  const std::string longestPath = "/" + std::string(4086, 'p') + "/data.bin";
+  const std::string tooLongPath = "/p" + longestPath;
   struct Case {
     const char* name;
     std::string url;
@@ -199,6 +203,9 @@ TEST_F(Download, TheResponseCodeIsClearedOnlyWhenARequestIsSent) {
   } cases[] = {
       {"no temporary file", server_.Url("/blocked.bin"), 200},
       {"not http", "ftp://127.0.0.1:1/data.bin", 200},
+      {"host too long to split", "http://" + std::string(5000, 'h') + ":1/data.bin", 200},
+      {"path too long to split", "http://127.0.0.1:1" + tooLongPath, 200},
+      {"longest path, no connection", "http://127.0.0.1:1" + longestPath, -1},
       {"no connection", "http://127.0.0.1:1/data.bin", -1},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Tiny movies as Ogg Theora and MP4, with and without sound, one narrower than
-// the colour converters' blocks, and an MP4 whose chunk table claims 70 million
-// entries (the decoder must refuse to allocate for it).
+// the colour converters' blocks, an MP4 whose chunk table claims 70 million
+// entries (the decoder must refuse to allocate for it), and one whose frame
+// count times its frame time does not fit 64 bits.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tests/support/DamagedMovies.h"
 #include "tools/fixture/MovieWriter.h"
 #include "tools/fixture/TempFolder.h"
 
@@ -44,4 +46,6 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
   seeds.Add("huge_chunk_table.mp4", HugeChunkTableMovie());
+  seeds.Add("frame_time_overflow.mp4", std::vector<uint8_t>(std::begin(movie_test::FRAME_TIME_OVERFLOW_MP4),
+                                                            std::end(movie_test::FRAME_TIME_OVERFLOW_MP4)));
 }

@@ -19,6 +19,7 @@
 #include "platform/movie/MovieDecoder.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/PictureImageCache.h"
+#include "support/DamagedMovies.h"
 #include "support/RestoreGlobals.h"
 #include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/MovieWriter.h"
@@ -229,6 +230,17 @@ TEST(DamagedMovie, GivesNoImage) {
     EXPECT_EQ(PlatformLoadImage(folder / c.name), -1) << c.name;
   }
   EXPECT_EQ(PlatformLoadImage(folder / "missing.ogv"), -1);
+}
+
+// A frame count times a frame time past 64 bits of microseconds: the length
+// is the longest there is, not an overflow.
+TEST(DamagedMovie, AFrameTimeTooLongForItsCountGivesTheLongestLength) {
+  const auto& bytes = movie_test::FRAME_TIME_OVERFLOW_MP4;
+  MovieDecoder decoder;
+  ASSERT_TRUE(decoder.OpenBytes(bytes, sizeof bytes, 0, MovieLimits()));
+  EXPECT_EQ(decoder.FrameCount(), 29'044);
+  EXPECT_EQ(decoder.FrameTimeUs(), 538'969'088'000'000);
+  EXPECT_EQ(decoder.DurationMs(), INT64_MAX / 1000);
 }
 
 // A movie held in memory decodes as its file does, frame for frame, and

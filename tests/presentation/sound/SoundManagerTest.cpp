@@ -275,6 +275,25 @@ TEST_F(SoundManagerTest, MusicVolumeChangeTakesFourUpdates) {
   EXPECT_EQ(gSystem.bgmVolume, 40);
 }
 
+// Volumes an event sets past what 32 bits hold in the fade's products play
+// at full volume.
+TEST_F(SoundManagerTest, VeryLargeVolumesFadeAtFullVolume) {
+  Entry(SOUND_KIND_BGM, 5, "Sound/tone.wav", Tone());
+  gSoundManager.Play(SOUND_KIND_BGM, 5, 1000, 0, -1);  // a fade of 1,001 frames
+  Frame();
+  // A change during a fade keeps its count; the second starts from the
+  // first's target: 1,000 × 20,000,000 in the step.
+  gSoundManager.ChangeMusicVolume(SOUND_KIND_BGM, 20'000'000);
+  gSoundManager.ChangeMusicVolume(SOUND_KIND_BGM, 20'000'000);
+  EXPECT_NEAR(Frame(), 1.0f, 1e-3);
+  // The percent times the master percent, and the master times the percent.
+  gSoundManager.ChangeMusicVolume(SOUND_KIND_BGM, INT32_MAX);
+  EXPECT_NEAR(Frame(), 1.0f, 1e-3);
+  gSystem.bgmVolumePercent = INT32_MAX;
+  gSoundManager.ChangeMasterVolume(SOUND_KIND_BGM, INT32_MAX);
+  EXPECT_NEAR(Frame(), 1.0f, 1e-3);
+}
+
 TEST_F(SoundManagerTest, FileNamesThroughALinkAreRefused) {
   namespace fs = std::filesystem;
   // A folder link and a file link in the data folder, both to a playable
