@@ -42,15 +42,21 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
                            bool replace);
 // Copies a plain file through a new file beside the destination and a
 // replacing move, so a failed copy leaves the destination as it was. A source
-// that is the destination itself (any spelling) counts as copied.
+// that is the destination itself (any spelling) counts as copied. An existing
+// destination must be a plain file the process may write: a file marked
+// read-only (no write bit) is kept, whoever runs the program.
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
-// Writes a plain file through a new file beside it, which write fills and
-// which is flushed to the disk and moved into place only when write returned
-// true: a failed write leaves an older file as it was and nothing beside it.
-// A link in the file's place is refused like one on the way.
+// Writes a plain file through a new file beside it (its name and the suffix),
+// which write fills and which is flushed to the disk and moved into place only
+// when write returned true: a failed write leaves an older file as it was and
+// nothing beside it. What an earlier write that never finished left beside it
+// goes first. A link in the file's place is refused like one on the way, and
+// so is a file the process may not write, as for a copy.
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
-                                     const std::function<bool(std::FILE*)>& write);
+                                     const std::function<bool(std::FILE*)>& write,
+                                     const char* temporarySuffix = ".tmp");
 // The same for a path as the program names it: a relative one below the
 // current folder (the game folder), an absolute one below its own folder,
 // with the letter case of its existing components.
-bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                                const char* temporarySuffix = ".tmp");

@@ -30,8 +30,6 @@ using platform_files::ForgetParentListing;
 
 namespace {
 
-constexpr int BELOW_TEMPORARY_ATTEMPTS = 100;
-
 // One descriptor, closed with its owner.
 class Descriptor {
  public:
@@ -169,15 +167,24 @@ int OpenForWritingBelow(const std::string& root, const std::string& relative, in
   return OpenFileBelow(root, relative, O_WRONLY | inPlaceFlags);
 }
 
-// A new file beside leaf in folder, named leaf + suffix + a number that no
-// entry (file or link) has yet; -1 when none could be made.
+// Whether the process may write the plain file seen at folder/leaf: the
+// system's access check and a write bit, the file's read-only mark, which
+// even a privileged process that passes every access check respects here.
+bool MayWriteAt(int folder, const std::string& leaf, const struct stat& seen) {
+  return (seen.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && faccessat(folder, leaf.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// A new file beside leaf in folder, named leaf + suffix. What an earlier
+// write that never finished left under that name (or a link planted there)
+// goes first, the entry itself and never what a link points to, so no
+// leftover ever blocks the name. -1 when it cannot be made.
 int CreateBeside(int folder, const std::string& leaf, const char* suffix, std::string& temporary) {
-  for (int attempt = 0; attempt < BELOW_TEMPORARY_ATTEMPTS; ++attempt) {
-    temporary = leaf + suffix + std::to_string(attempt);
-    const int made = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (made >= 0 || errno != EEXIST) return made;
+  temporary = leaf + suffix;
+  struct stat left {};
+  if (fstatat(folder, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(left.st_mode)) {
+    unlinkat(folder, temporary.c_str(), 0);
   }
-  return -1;
+  return openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 bool CopyDescriptor(int input, int output) {
@@ -349,7 +356,7 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   if (fstatat(folder.Get(), leaf.c_str(), &destinationInfo, AT_SYMLINK_NOFOLLOW) == 0) {
     // The destination as the source under another spelling stays as it is.
     if (destinationInfo.st_dev == sourceInfo.st_dev && destinationInfo.st_ino == sourceInfo.st_ino) return true;
-    if (!S_ISREG(destinationInfo.st_mode)) return false;
+    if (!S_ISREG(destinationInfo.st_mode) || !MayWriteAt(folder.Get(), leaf, destinationInfo)) return false;
   }
   // A new file beside the destination, moved over it once whole, so a failed
   // copy leaves the destination as it was.
@@ -365,16 +372,18 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
 }
 
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
-                                     const std::function<bool(std::FILE*)>& write) {
+                                     const std::function<bool(std::FILE*)>& write, const char* temporarySuffix) {
   std::string leaf;
   const Descriptor folder(OpenParentBelow(root, relative, leaf));
   struct stat info {};
-  if (!folder.Valid() ||
-      (fstatat(folder.Get(), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode))) {
+  if (!folder.Valid()) return false;
+  // Only a plain file the process may write is replaced.
+  if (fstatat(folder.Get(), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (!S_ISREG(info.st_mode) || !MayWriteAt(folder.Get(), leaf, info))) {
     return false;
   }
   std::string temporary;
-  Descriptor output(CreateBeside(folder.Get(), leaf, ".tmp", temporary));
+  Descriptor output(CreateBeside(folder.Get(), leaf, temporarySuffix, temporary));
   std::FILE* file = output.Valid() ? fdopen(output.Get(), "wb") : nullptr;
   if (file == nullptr) {
     if (output.Valid()) unlinkat(folder.Get(), temporary.c_str(), 0);

@@ -159,13 +159,14 @@ std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode)
   return file;
 }
 
-bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                                const char* temporarySuffix) {
   if (path.empty()) return false;
-  if (path.front() != '/') return PlatformWriteFileBelowReplacing("", path, write);
+  if (path.front() != '/') return PlatformWriteFileBelowReplacing("", path, write, temporarySuffix);
   const std::string resolved = Resolve(path);
   const size_t slash = resolved.find_last_of('/');
   return PlatformWriteFileBelowReplacing(resolved.substr(0, std::max<size_t>(slash, 1)), resolved.substr(slash + 1),
-                                         write);
+                                         write, temporarySuffix);
 }
 
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length) {
