@@ -2,22 +2,27 @@
 //
 // A read opens without waiting and takes only a plain file: a pipe or device
 // planted under a file's name would otherwise hold the open, or the read, for
-// good. A path inside the read root (the game folder) is walked from the
-// root's descriptor one component at a time without following any link, so a
-// link swapped in after a caller checked the path is never followed; the one
-// descriptor then serves every read of that file. Paths elsewhere (the
-// system's fonts and SoundFonts) are opened as named.
+// good. A path inside the game folder is walked from the folder's descriptor
+// (PlatformFileBelow.h), so a link swapped in after a caller checked the path
+// never leads out of it; the one descriptor then serves every read of that
+// file. A link that leads out is refused and named on standard error, beside
+// whatever report the reader makes of a file it cannot find. Paths elsewhere
+// (the system's fonts and SoundFonts) are opened as named.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
 #include "platform/PlatformFileSource.h"
 #include "platform/PlatformTest.h"
+#include "platform/files/BelowResolve.h"
 
 namespace {
 
@@ -74,6 +79,18 @@ int OpenNamed(const std::string& path) {
   return descriptor;
 }
 
+// Names a link that leads out of the game folder on standard error, once
+// per link: the game's own report says only that the file is missing.
+void TellLinkLeadsOutside(const std::string& root, const std::string& relative) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::string link = platform_files::FindLinkLeadingOutside(root, relative);
+  if (link.empty()) link = relative;
+  const std::lock_guard lock(mutex);
+  if (!told.insert(link).second) return;
+  std::fprintf(stderr, "Game: %s is a link that leads outside the game folder; it is not followed.\n", link.c_str());
+}
+
 }  // namespace
 
 void PlatformSetReadRootSource(ReadRootSource source) { gReadRootSource.store(source); }
@@ -86,8 +103,10 @@ int PlatformOpenReadDescriptor(const std::string& path) {
   const ReadRootSource source = gReadRootSource.load();
   const std::string root = source != nullptr ? source() : std::string();
   std::string relative;
-  if (!root.empty() && TakeBelowRoot(root, path, relative)) return PlatformOpenReadableBelow(root, relative);
-  return OpenNamed(path);
+  if (root.empty() || !TakeBelowRoot(root, path, relative)) return OpenNamed(path);
+  const int descriptor = PlatformOpenReadableBelow(root, relative);
+  if (descriptor < 0 && errno == EXDEV) TellLinkLeadsOutside(root, relative);
+  return descriptor;
 }
 
 std::string PlatformDescriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
