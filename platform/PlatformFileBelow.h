@@ -37,13 +37,17 @@ bool PlatformMakeFolderBelow(const std::string& root, const std::string& relativ
 bool PlatformMakeFoldersBelow(const std::string& root, const std::string& relative);  // every level of relative
 // Deletes a plain file, or a symbolic link itself (never what it points to).
 bool PlatformDeleteFileBelow(const std::string& root, const std::string& relative);
+bool PlatformRemoveFolderBelow(const std::string& root, const std::string& relative);  // only an empty folder
 bool PlatformIsFolderBelow(const std::string& root, const std::string& relative);
 // Names in the folder (without "." and ".."), in folded-name order.
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative);
-// Moves a plain file; replace lets it take the place of a file (or link)
-// there, else the destination must be free.
+// Moves a plain file, or a link as itself; replace lets it take the place of
+// a file (or link) there, else the destination must be free.
 bool PlatformMoveFileBelow(const std::string& root, const std::string& source, const std::string& destination,
                            bool replace);
+// Flushes the folder that holds relative to the disk, so that a move into it
+// lasts.
+bool PlatformSyncFolderBelow(const std::string& root, const std::string& relative);
 // Copies a plain file through a new file beside the destination and a
 // replacing move, so a failed copy leaves the destination as it was. A source
 // that is the destination itself (any spelling) counts as copied. An existing
@@ -59,8 +63,6 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
                                      const std::function<bool(std::FILE*)>& write,
                                      const char* temporarySuffix = ".tmp");
-// The same for a path as the program names it: a relative one below the
-// current folder (the game folder), an absolute one below its own folder,
-// with the letter case of its existing components.
+// The same for a path as the program names it (PlatformFile.h's writes).
 bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
                                 const char* temporarySuffix = ".tmp");

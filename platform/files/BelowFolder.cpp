@@ -193,6 +193,16 @@ bool PlatformDeleteFileBelow(const std::string& root, const std::string& relativ
   return true;
 }
 
+bool PlatformRemoveFolderBelow(const std::string& root, const std::string& relative) {
+  const Place place(root, relative, LastStep::LINK_KEPT);
+  if (!place.Valid() || !S_ISDIR(place.seen.st_mode) ||
+      unlinkat(place.folder.Get(), place.leaf.c_str(), AT_REMOVEDIR) != 0) {
+    return false;
+  }
+  platform_files::ForgetListingOf(place.folder.Get());
+  return true;
+}
+
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative) {
   std::vector<std::string> parts;
   if (!platform_files::SplitComponents(relative, parts)) return {};
@@ -224,13 +234,18 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
                            bool replace) {
   const Place from(root, source, LastStep::LINK_KEPT);
   const Place to(root, destination, LastStep::LINK_KEPT);
-  if (!from.Valid() || !to.Valid() || !S_ISREG(from.seen.st_mode)) return false;
+  if (!from.Valid() || !to.Valid() || !(S_ISREG(from.seen.st_mode) || S_ISLNK(from.seen.st_mode))) return false;
   if (to.Exists() && (!replace || S_ISDIR(to.seen.st_mode))) return false;
   const unsigned int flags = replace ? 0 : RENAME_NOREPLACE;
   if (renameat2(from.folder.Get(), from.leaf.c_str(), to.folder.Get(), to.leaf.c_str(), flags) != 0) return false;
   platform_files::ForgetListingOf(from.folder.Get());
   platform_files::ForgetListingOf(to.folder.Get());
   return true;
+}
+
+bool PlatformSyncFolderBelow(const std::string& root, const std::string& relative) {
+  const Place place(root, relative, LastStep::LINK_KEPT);
+  return place.Valid() && fsync(place.folder.Get()) == 0;
 }
 
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination) {

@@ -20,48 +20,13 @@
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
-#include "platform/PlatformFileSource.h"
 #include "platform/PlatformTest.h"
 #include "platform/files/BelowResolve.h"
+#include "platform/files/GameFolderRoot.h"
 
 namespace {
 
-std::atomic<ReadRootSource> gReadRootSource{nullptr};
 std::atomic<PlatformReadOpenHook> gReadOpenHook{nullptr};
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
-// The root's real path (every link followed), ending in "/": a path made
-// from the current folder, which the system gives with links resolved, is
-// still known to lie inside the root. Looked up once per root that exists.
-std::string RealFormOf(const std::string& fullRoot) {
-  static std::mutex mutex;
-  static std::string lastRoot;
-  static std::string lastReal;
-  std::lock_guard lock(mutex);
-  if (fullRoot != lastRoot || lastReal.empty()) {
-    lastRoot = fullRoot;
-    lastReal = WithSlash(PlatformGetRealPath(fullRoot));
-  }
-  return lastReal;
-}
-
-// The part of path below the root, in relative; false when path lies
-// elsewhere.
-bool TakeBelowRoot(const std::string& root, const std::string& path, std::string& relative) {
-  const std::string full = PlatformGetFullPath(path);
-  const std::string fullRoot = WithSlash(PlatformGetFullPath(root));
-  for (const std::string& prefix : {fullRoot, RealFormOf(fullRoot)}) {
-    if (!prefix.empty() && full.starts_with(prefix)) {
-      relative = full.substr(prefix.size());
-      return true;
-    }
-  }
-  return false;
-}
 
 // A path outside the root, links followed; anything but a plain file is
 // refused before it is opened where it can be, and after in any case.
@@ -93,17 +58,14 @@ void TellLinkLeadsOutside(const std::string& root, const std::string& relative) 
 
 }  // namespace
 
-void PlatformSetReadRootSource(ReadRootSource source) { gReadRootSource.store(source); }
-
 void PlatformSetReadOpenHook(PlatformReadOpenHook hook) { gReadOpenHook.store(hook); }
 
 int PlatformOpenReadDescriptor(const std::string& path) {
   if (path.empty()) return -1;
   if (const PlatformReadOpenHook hook = gReadOpenHook.load()) hook(path);
-  const ReadRootSource source = gReadRootSource.load();
-  const std::string root = source != nullptr ? source() : std::string();
+  std::string root;
   std::string relative;
-  if (root.empty() || !TakeBelowRoot(root, path, relative)) return OpenNamed(path);
+  if (!platform_files::TakeBelowRoot(path, root, relative)) return OpenNamed(path);
   const int descriptor = PlatformOpenReadableBelow(root, relative);
   if (descriptor < 0 && errno == EXDEV) TellLinkLeadsOutside(root, relative);
   return descriptor;
