@@ -10,7 +10,7 @@
 
 void InstallRuntimeHooks() {
   InstallArchiveFileFront();
-  // Reads inside the game folder never follow a link.
+  // Reads and writes inside the game folder never follow a link out of it.
   PlatformSetReadRootSource([] { return gGameFolder; });
   SetDataVersionSource([] { return static_cast<int32_t>(gBasicData.DataVersion()); });
   SetErrorBoxPainter(ShowErrorBox);

@@ -1,9 +1,15 @@
 // Reads racing a swapped folder: the program as a whole process reads
-// "Swap/secret.txt" into a string 30,000 times (file to string) while another
-// process exchanges the folder "Swap" with a link to a folder outside the game
-// in a loop, as fast as it can. ReadRace reports how many reads returned the
-// outside file (outside_reads; it must be 0), the inside file (inside_reads),
-// and nothing (refused_reads: the check or the open met the link).
+// "Swap/secret.txt" into a string 30,000 times (file to string) while other
+// processes exchange the folder "Swap" in a loop, as fast as they can, with a
+// link to a folder outside the game ("SwapLink"); in the second row also with
+// links that stay inside the game ("InLink" to "Inner/Swap", whose
+// secret.txt is itself a link to a file beside it) and with a link that
+// climbs out by ".." ("UpLink"), so that the folder under the name changes
+// between a real one, links the reads follow and links they refuse. ReadRace
+// reports how many reads returned the outside file (outside_reads; it must be
+// 0), the inside file (inside_reads), the file behind the inside links
+// (linked_reads), and nothing (refused_reads: the check or the open met a
+// link that leads out).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/WholeProcessRun.h"
 #include "tools/fixture/GameRunner.h"
@@ -50,7 +57,19 @@ int CountOf(const std::string& text, const std::string& part) {
   return count;
 }
 
+// Exchanges the two entries of the game folder in a loop, in a process of
+// its own, until killed.
+pid_t StartSwapper(const std::string& first, const std::string& second) {
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+  }
+  return swapper;
+}
+
+// state.range(0): 0 swaps the outside link only, 1 the links inside too.
 void ReadRace(benchmark::State& state) {
+  const bool insideLinks = state.range(0) != 0;
   const fixture::TempFolder temp("bench_read_race");
   const std::string folder = temp / "game";
   std::filesystem::create_directories(folder);
@@ -60,26 +79,34 @@ void ReadRace(benchmark::State& state) {
   temp.Write("game/Swap/secret.txt", "I");
   temp.Write("outside/Swap/secret.txt", "O");
   std::filesystem::create_directory_symlink(temp / "outside/Swap", temp / "game/SwapLink");
+  std::vector<std::string> partners = {"SwapLink"};
+  if (insideLinks) {
+    temp.Write("game/Inner/Swap/real.txt", "L");
+    std::filesystem::create_symlink("real.txt", temp / "game/Inner/Swap/secret.txt");
+    std::filesystem::create_directory_symlink("Inner/Swap", temp / "game/InLink");
+    std::filesystem::create_directory_symlink("../outside/Swap", temp / "game/UpLink");
+    partners.insert(partners.end(), {"InLink", "UpLink"});
+  }
   for (auto _ : state) {
-    const std::string swap = folder + "/Swap";
-    const std::string link = folder + "/SwapLink";
-    const pid_t swapper = fork();
-    if (swapper == 0) {
-      for (;;) renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
-    }
+    std::vector<pid_t> swappers;
+    for (const std::string& partner : partners)
+      swappers.push_back(StartSwapper(folder + "/Swap", folder + "/" + partner));
     WholeProcessRun run;
     const bool ran = run.Start(folder, 1000) && run.WaitForFile("reads.txt") && run.Finish();
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
+    for (const pid_t swapper : swappers) {
+      kill(swapper, SIGKILL);
+      waitpid(swapper, nullptr, 0);
+    }
     if (!ran) return state.SkipWithError("the program did not finish its reads");
     const std::string reads = fixture::ReadGameFile(folder, "reads.txt").value_or("");
     state.counters["reads"] = CountOf(reads, "/");
     state.counters["outside_reads"] = CountOf(reads, "O/");
     state.counters["inside_reads"] = CountOf(reads, "I/");
+    state.counters["linked_reads"] = CountOf(reads, "L/");
     state.counters["refused_reads"] = CountOf(reads, "<NoFile>/") + CountOf(reads, "-/");
   }
 }
 
 }  // namespace
 
-BENCHMARK(ReadRace)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ReadRace)->ArgName("inside_links")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

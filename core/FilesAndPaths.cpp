@@ -224,7 +224,7 @@ std::string ResolveEventFilePath(const std::string& name) {
   const std::string path = NormaliseLexically(NormalizePathSeparators(gDataPath + "/" + name));
   const std::string rootWithSlash = root == "/" ? root : root + "/";
   if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) return {};
-  if (PlatformLeadsThroughLink(gGameFolder, path.substr(rootWithSlash.size()))) return {};
+  if (PlatformLeadsOutside(gGameFolder, path.substr(rootWithSlash.size()))) return {};
   // A relative data path (tests) gives a relative result.
   return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
 }

@@ -6,7 +6,7 @@
 #include "platform/PlatformFileBelow.h"
 
 bool StaysInGameFolder(const std::string& path) {
-  return IsSafeRelativePath(path, 1) && !PlatformLeadsThroughLink(gGameFolder, path);
+  return IsSafeRelativePath(path, 1) && !PlatformLeadsOutside(gGameFolder, path);
 }
 
 namespace {

@@ -6,7 +6,7 @@
 
 // Whether a path given by a game may be used below the game folder:
 // IsSafeRelativePath, and no symbolic link on its way below the game folder
-// (a link leads out as ".." would, wherever it points).
+// (its last component included) that leads outside it.
 bool StaysInGameFolder(const std::string& path);
 
 // Whether a path below the game folder names the data folder or something in

@@ -11,10 +11,13 @@
 #include "core/Globals.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
+#include "platform/PlatformFileBelow.h"
+#include "platform/PlatformSystem.h"
 
 namespace {
 
 constexpr const char* SETTINGS_FILE_NAME = "Game.ini";
+constexpr const char* SETTINGS_TEMPORARY_SUFFIX = ".new";
 constexpr size_t SETTINGS_READ_LIMIT = 5000;
 
 // The written file, one line per key; the catalogue gives its comment in the
@@ -191,23 +194,20 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
        std::to_string(s.ScreenShotFlag), std::to_string(s.F12_Reset), std::to_string(s.Display_Number),
        std::to_string(s.Old_DirectX_Use), std::to_string(s.ClipBoard_Use), std::to_string(s.MainText_to_ClipBoard)}));
 
-  // Written beside the file and renamed over it, so that a run that dies
+  // Written beside the file and moved over it, so that a run that dies
   // mid-write never leaves the player's settings half written.
   const std::string path = PlatformResolvePath(SettingsPath());
-  const std::string temporary = path + ".new";
   // Settings the file holds as they stand are not written again: the end of
   // a run that changed none renames nothing.
-  if (FileHolds(path, text) && !PlatformFileExists(temporary)) return true;
-  std::FILE* file = PlatformOpenFileForWriting(temporary, "wb");
-  bool written = file != nullptr;
-  if (file != nullptr) {
-    written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fclose(file) == 0 && written;
-  }
-  if (written) written = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (FileHolds(path, text) && !PlatformFileExists(path + SETTINGS_TEMPORARY_SUFFIX)) return true;
+  const bool written = PlatformWriteFileReplacing(
+      path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
+      SETTINGS_TEMPORARY_SUFFIX);
   if (!written) {
-    std::remove(temporary.c_str());
-    return false;
+    PlatformMessageBox(
+        MessageCatalogue::Translate(u"書き込みエラー"),
+        MessageCatalogue::Translate(u"Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+        PLATFORM_MESSAGE_BOX_OK);
   }
-  return true;
+  return written;
 }

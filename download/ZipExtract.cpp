@@ -1,7 +1,7 @@
 // Zip extraction with minizip's 64-bit calls. Paths are built as text below
 // the destination, one checked component at a time, and every write goes
 // through the helpers that reach files below the game folder without
-// following links and resolve letter case, so "data/picture" lands in an
+// following links out of it and resolve letter case, so "data/picture" lands in an
 // existing "Data/Picture".
 #include "download/ZipExtract.h"
 
@@ -90,14 +90,14 @@ EntryName SplitName(const std::string& name) {
 }
 
 // Makes the folders of the entry below root, each checked as it is reached;
-// false when one is a link or not a folder, or cannot be made. folder receives
-// the innermost one (below root).
+// false when one is a link that leads outside, is no folder or cannot be
+// made. folder receives the innermost one (below root).
 bool MakeEntryFolders(const std::string& root, const std::string& destination, const std::vector<std::string>& folders,
                       std::string& folder, bool& refused, int32_t& made) {
   folder = destination;
   for (const std::string& part : folders) {
     const std::string next = folder.empty() ? part : folder + "/" + part;
-    if (PlatformLeadsThroughLink(root, next)) {
+    if (PlatformLeadsOutside(root, next)) {
       refused = true;
       return false;
     }
@@ -208,7 +208,7 @@ void ExtractOpenZip(unzFile archive, const std::string& root, const std::string&
   std::string folderBelow = NormalizeSlashes(destination);
   while (!folderBelow.empty() && folderBelow.back() == '/') folderBelow.pop_back();
   // The destination's own levels are made below root like an entry's.
-  if (PlatformLeadsThroughLink(root, folderBelow) || !PlatformMakeFoldersBelow(root, folderBelow)) {
+  if (PlatformLeadsOutside(root, folderBelow) || !PlatformMakeFoldersBelow(root, folderBelow)) {
     out.refusedNames.push_back(destination);
     unzClose(archive);
     return;

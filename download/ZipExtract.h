@@ -4,10 +4,11 @@
 // Entry names are UTF-8 when the archive marks them so, else text in the
 // game data's code page. An entry is written only below the destination: a
 // name that is absolute, names a drive, climbs with "..", holds control bytes
-// or passes through a symbolic link is refused, and so is an entry that is a
-// symbolic link itself. Each file is written to a new file beside its place
-// and moved over the old one only when it arrived whole (its CRC matching),
-// so a damaged entry keeps the file that was there.
+// or passes through a symbolic link that leads outside the game folder is
+// refused, and so is an entry that is a symbolic link itself. Each file is
+// written to a new file beside its place and moved over the old one only
+// when it arrived whole (its CRC matching), so a damaged entry keeps the file
+// that was there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,8 +36,8 @@ struct ZipExtractReport {
 };
 
 // Unpacks the archive at zipPath into the folder destination below root (the
-// game folder), made when missing; a destination that leads through a link
-// is refused whole (its name in refusedNames). False only when the archive
+// game folder), made when missing; a destination that leads outside through
+// a link is refused whole (its name in refusedNames). False only when the archive
 // cannot be opened; what was refused or failed is in report.
 bool ExtractZipToFolder(const std::string& zipPath, const std::string& root, const std::string& destination,
                         ZipExtractReport* report = nullptr, const ZipLimits& limits = ZipLimits());

@@ -100,8 +100,9 @@ int PlatformFindClose(int search);
 // A read-only descriptor of a plain file, for every plain read and for the
 // libraries that read files: opened without waiting (a pipe, device or folder
 // under the name is refused); inside the read root (PlatformFileSource.h)
-// walked from the root without following any link. -1 when it cannot be
-// opened; the caller closes it.
+// walked from the root without a link ever leading out (one that would is
+// named on standard error). -1 when it cannot be opened; the caller closes
+// it.
 int PlatformOpenReadDescriptor(const std::string& path);
 // A name of an open descriptor for libraries that take only names: it reaches
 // the open file itself, whatever its path holds by now.
@@ -153,6 +154,11 @@ std::string PlatformGetCurrentDirectory();                 // without a trailing
 
 // ---------------------------------------------------------------------------
 // Case-resolving file-system helpers for everything that writes or tests.
+// Every write of a path below the game folder (relative, or absolute with the
+// folder in front) and of any other relative path is walked from the folder
+// as PlatformFileBelow.h says: it never goes through a link in the file's own
+// place nor out of the folder through one on the way, and a pipe or device
+// under the name is refused, never waited on.
 
 bool PlatformFileExists(const std::string& path);  // file or folder
 bool PlatformIsFolder(const std::string& path);
@@ -163,26 +169,19 @@ bool PlatformIsLink(const std::string& path);  // a symbolic link itself, whatev
 std::string PlatformGetRealPath(const std::string& path);
 bool PlatformMakeFolder(const std::string& path);                                  // an existing folder is no error
 bool PlatformCopyFile(const std::string& source, const std::string& destination);  // replaces
+// Deletes a file, or a symbolic link itself (never what it points to).
 bool PlatformDeleteFile(const std::string& path);
-bool PlatformRemoveFolder(const std::string& path);                                  // only an empty folder
-bool PlatformRenameFile(const std::string& source, const std::string& destination);  // fails when destination exists
+bool PlatformRemoveFolder(const std::string& path);  // only an empty folder
+// Gives a file (or a link, as itself) a free name; fails when destination
+// exists, or when only one of the two lies below the game folder.
+bool PlatformRenameFile(const std::string& source, const std::string& destination);
 // Names in a folder (without "." and ".."), in folded-name order.
 std::vector<std::string> PlatformListFolder(const std::string& path);
-// Opens a file for writing (stdio mode "wb", "ab", "r+b" ...) at the path
-// with the case of its existing components; the caller closes it.
+// Opens a file for writing (stdio mode "wb" or "ab") at the path with the
+// case of its existing components; the caller closes it.
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length);
-// Creates a file that did not exist (never through a symbolic link) and opens
-// it for writing; null when the name is taken or the file cannot be made.
-std::FILE* PlatformCreateNewFile(const std::string& path);
-// Moves a file over the destination in one step, replacing a file (or link)
-// there; false when the destination is a folder or the move fails.
-bool PlatformReplaceFile(const std::string& source, const std::string& destination);
-// Copies a file through a new file beside the destination and a replacing
-// move, so a failed copy leaves the destination as it was. A source that is
-// the destination itself (any spelling) is left alone and counts as copied.
-bool PlatformCopyFileReplacing(const std::string& source, const std::string& destination);
 
 // ---------------------------------------------------------------------------
 // Character codes and ASCII-only case folding

@@ -1,13 +1,16 @@
 #pragma once
-// Files below a folder (the game folder), never through a symbolic link.
+// Files below a folder (the game folder), never outside it.
 //
-// relative is taken below the real folder root (which may itself be reached
+// relative is taken below the folder root (which may itself be reached
 // through a link; empty root: the current folder) and walked from an open
-// descriptor of it without following any link: a link anywhere on the way,
-// whether it points inside or out, and a ".." component make the operation
-// fail. Letter case resolves as elsewhere; "\" separates like "/". Files
-// written in place are opened without following a link; new files are made
-// only where the name is free.
+// descriptor of it. A symbolic link on the way is followed while its target
+// stays below root, so a link swapped in at any moment never leads out: a
+// link whose target climbs out with "..", one that names its target from the
+// system's root ("/…") and a ".." component of relative make the operation
+// fail, as does a loop of links. Reads follow a link in the file's own place
+// the same way; writes never write through one. Letter case resolves as
+// elsewhere; "\" separates like "/". New files are made only where the name
+// is free.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,10 +18,11 @@
 #include <string>
 #include <vector>
 
-// Whether relative climbs with ".." or meets a link on its way (its last
-// component included); missing components meet none.
-bool PlatformLeadsThroughLink(const std::string& root, const std::string& relative);
-// Opens a plain file: mode "r…" reads, "w…" creates or empties, "a…" appends.
+// Whether relative climbs with ".." or a link on its way (its last component
+// included) leads outside root; missing components lead nowhere.
+bool PlatformLeadsOutside(const std::string& root, const std::string& relative);
+// Opens a plain file: mode "r…" reads, "w…" creates or empties, "a…" appends
+// (a link in the file's place is refused for writing).
 std::FILE* PlatformOpenFileBelow(const std::string& root, const std::string& relative, const char* mode);
 // Creates a file whose name was free and opens it for writing; null otherwise.
 std::FILE* PlatformCreateNewFileBelow(const std::string& root, const std::string& relative);
@@ -33,24 +37,32 @@ bool PlatformMakeFolderBelow(const std::string& root, const std::string& relativ
 bool PlatformMakeFoldersBelow(const std::string& root, const std::string& relative);  // every level of relative
 // Deletes a plain file, or a symbolic link itself (never what it points to).
 bool PlatformDeleteFileBelow(const std::string& root, const std::string& relative);
+bool PlatformRemoveFolderBelow(const std::string& root, const std::string& relative);  // only an empty folder
 bool PlatformIsFolderBelow(const std::string& root, const std::string& relative);
 // Names in the folder (without "." and ".."), in folded-name order.
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative);
-// Moves a plain file; replace lets it take the place of a file (or link)
-// there, else the destination must be free.
+// Moves a plain file, or a link as itself; replace lets it take the place of
+// a file (or link) there, else the destination must be free.
 bool PlatformMoveFileBelow(const std::string& root, const std::string& source, const std::string& destination,
                            bool replace);
+// Flushes the folder that holds relative to the disk, so that a move into it
+// lasts.
+bool PlatformSyncFolderBelow(const std::string& root, const std::string& relative);
 // Copies a plain file through a new file beside the destination and a
 // replacing move, so a failed copy leaves the destination as it was. A source
-// that is the destination itself (any spelling) counts as copied.
+// that is the destination itself (any spelling) counts as copied. An existing
+// destination must be a plain file the process may write: a file marked
+// read-only (no write bit) is kept, whoever runs the program.
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
-// Writes a plain file through a new file beside it, which write fills and
-// which is flushed to the disk and moved into place only when write returned
-// true: a failed write leaves an older file as it was and nothing beside it.
-// A link in the file's place is refused like one on the way.
+// Writes a plain file through a new file beside it (its name and the suffix),
+// which write fills and which is flushed to the disk and moved into place only
+// when write returned true: a failed write leaves an older file as it was and
+// nothing beside it. What an earlier write that never finished left beside it
+// goes first. A link in the file's place is refused, and so is a file the
+// process may not write, as for a copy.
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
-                                     const std::function<bool(std::FILE*)>& write);
-// The same for a path as the program names it: a relative one below the
-// current folder (the game folder), an absolute one below its own folder,
-// with the letter case of its existing components.
-bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write);
+                                     const std::function<bool(std::FILE*)>& write,
+                                     const char* temporarySuffix = ".tmp");
+// The same for a path as the program names it (PlatformFile.h's writes).
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                                const char* temporarySuffix = ".tmp");

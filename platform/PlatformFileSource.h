@@ -8,8 +8,10 @@
 using FileAccessSource = const FileAccessTable& (*)();
 void PlatformSetFileAccessSource(FileAccessSource source);  // null: plain files
 
-// The folder inside which plain reads never follow a symbolic link: the game
-// folder, which the runtime installs. Paths outside it, or every path when no
-// source is installed or it gives "", are opened as named (links followed).
+// The folder below which every plain read and write is walked without a link
+// ever leading out (PlatformFileBelow.h): the game folder, which the runtime
+// installs. Paths outside it, or every path when no source is installed or it
+// gives "", are opened as named (links followed); writes of relative paths
+// are still walked, from the current folder.
 using ReadRootSource = std::string (*)();
 void PlatformSetReadRootSource(ReadRootSource source);

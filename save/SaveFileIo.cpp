@@ -3,7 +3,6 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -65,11 +64,7 @@ SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::st
     return diskFull ? SaveWriteResult::SAVE_WRITE_DISK_FULL : SaveWriteResult::SAVE_WRITE_FAILED;
   }
   // The rename itself reaches the disk with the folder.
-  const int folder = ::open(FolderOf(gameFolder + relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  PlatformSyncFolderBelow(gameFolder, relative);
   return SaveWriteResult::SAVE_WRITE_DONE;
 }
 

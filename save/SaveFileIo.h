@@ -1,6 +1,6 @@
 #pragma once
 // Writing and setting aside save files on disk. Files are named by a path
-// below the game folder and reached without following symbolic links.
+// below the game folder and reached without a symbolic link leading out.
 #include <cstdint>
 #include <string>
 #include <vector>

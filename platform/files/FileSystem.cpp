@@ -1,7 +1,14 @@
 // File-system helpers that resolve letter case like every read does, so a
 // write lands on the file the game reads back. New names take the case given.
+//
+// Every write of a path below the game folder, however it is spelled, goes
+// through the walk of PlatformFileBelow.h, as reads do: a link planted there
+// never leads a write out of the folder, and a pipe never holds one. So does
+// a relative path while the current folder lies elsewhere. Absolute paths
+// outside the game folder (the test interface's files) are used as named.
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
+#include "platform/files/GameFolderRoot.h"
 #include "platform/files/PathResolve.h"
 
 #include <dirent.h>
@@ -26,6 +33,17 @@ std::string Resolve(const std::string& path) {
 
 bool StatOf(const std::string& path, struct stat& info) {
   return !path.empty() && stat(Resolve(path).c_str(), &info) == 0;
+}
+
+// Where a write of path is walked from: the game folder for a path below it,
+// the current folder for another relative path; false for an absolute path
+// elsewhere.
+bool TakeWalkedPlace(const std::string& path, std::string& root, std::string& relative) {
+  if (platform_files::TakeBelowRoot(path, root, relative)) return true;
+  if (path.empty() || path.front() == '/') return false;
+  root.clear();
+  relative = path;
+  return true;
 }
 
 }  // namespace
@@ -61,6 +79,9 @@ std::string PlatformGetRealPath(const std::string& path) {
 
 bool PlatformMakeFolder(const std::string& path) {
   if (path.empty()) return false;
+  std::string root;
+  std::string relative;
+  if (TakeWalkedPlace(path, root, relative)) return PlatformMakeFolderBelow(root, relative);
   const std::string resolved = Resolve(path);
   if (mkdir(resolved.c_str(), 0755) == 0) {
     ForgetParentListing(resolved);
@@ -71,44 +92,30 @@ bool PlatformMakeFolder(const std::string& path) {
 }
 
 bool PlatformCopyFile(const std::string& source, const std::string& destination) {
-  const std::string from = Resolve(source);
-  const std::string to = Resolve(destination);
-  const int input = PlatformOpenReadDescriptor(from);
+  const int input = PlatformOpenReadDescriptor(Resolve(source));
   if (input < 0) return false;
-  const int output = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (output < 0) {
-    close(input);
-    return false;
-  }
-  ForgetParentListing(to);
-  bool ok = true;
+  std::FILE* output = PlatformOpenFileForWriting(destination, "wbe");
+  bool ok = output != nullptr;
   std::vector<char> buffer(1 << 16);
-  for (;;) {
+  while (ok) {
     const ssize_t got = read(input, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       ok = got == 0;
       break;
     }
-    ssize_t written = 0;
-    while (written < got) {
-      const ssize_t put = write(output, buffer.data() + written, static_cast<size_t>(got - written));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      written += put;
-    }
-    if (!ok) break;
+    ok = std::fwrite(buffer.data(), 1, static_cast<size_t>(got), output) == static_cast<size_t>(got);
   }
   close(input);
-  if (close(output) != 0) ok = false;
+  if (output != nullptr && std::fclose(output) != 0) ok = false;
   return ok;
 }
 
 bool PlatformDeleteFile(const std::string& path) {
   if (path.empty()) return false;
+  std::string root;
+  std::string relative;
+  if (TakeWalkedPlace(path, root, relative)) return PlatformDeleteFileBelow(root, relative);
   const std::string resolved = Resolve(path);
   struct stat info {};
   if (lstat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
@@ -119,19 +126,24 @@ bool PlatformDeleteFile(const std::string& path) {
 
 bool PlatformRemoveFolder(const std::string& path) {
   if (path.empty()) return false;
+  std::string root;
+  std::string relative;
+  if (TakeWalkedPlace(path, root, relative)) return PlatformRemoveFolderBelow(root, relative);
   const std::string resolved = Resolve(path);
   if (rmdir(resolved.c_str()) != 0) return false;
   ForgetParentListing(resolved);
   return true;
 }
 
-bool PlatformRenameFile(const std::string& source, const std::string& destination) {
-  if (source.empty() || destination.empty()) return false;
+namespace {
+
+// Refuses rather than replaces: like Windows' rename, the destination must be
+// free.
+bool RenameNamed(const std::string& source, const std::string& destination) {
   const std::string from = Resolve(source);
   const std::string to = Resolve(destination);
   struct stat info {};
   if (lstat(to.c_str(), &info) == 0) return false;
-  // Refuse rather than replace: like Windows' rename, the destination must be free.
   if (link(from.c_str(), to.c_str()) == 0) {
     unlink(from.c_str());
   } else if (errno == EEXIST || rename(from.c_str(), to.c_str()) != 0) {
@@ -140,6 +152,22 @@ bool PlatformRenameFile(const std::string& source, const std::string& destinatio
   ForgetParentListing(from);
   ForgetParentListing(to);
   return true;
+}
+
+}  // namespace
+
+bool PlatformRenameFile(const std::string& source, const std::string& destination) {
+  if (source.empty() || destination.empty()) return false;
+  std::string sourceRoot;
+  std::string from;
+  std::string destinationRoot;
+  std::string to;
+  const bool sourceWalked = TakeWalkedPlace(source, sourceRoot, from);
+  const bool destinationWalked = TakeWalkedPlace(destination, destinationRoot, to);
+  if (!sourceWalked && !destinationWalked) return RenameNamed(source, destination);
+  // Both ends below the one folder, or no move.
+  return sourceWalked && destinationWalked && sourceRoot == destinationRoot &&
+         PlatformMoveFileBelow(sourceRoot, from, to, false);
 }
 
 std::vector<std::string> PlatformListFolder(const std::string& path) {
@@ -151,21 +179,27 @@ std::vector<std::string> PlatformListFolder(const std::string& path) {
 
 std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode) {
   if (path.empty() || mode == nullptr) return nullptr;
-  // A relative path names a file below the current folder (the game folder).
-  if (path.front() != '/') return PlatformOpenFileBelow("", path, mode);
+  std::string root;
+  std::string relative;
+  if (TakeWalkedPlace(path, root, relative)) return PlatformOpenFileBelow(root, relative, mode);
   const std::string resolved = Resolve(path);
   std::FILE* file = std::fopen(resolved.c_str(), mode);
   if (file != nullptr) ForgetParentListing(resolved);
   return file;
 }
 
-bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                                const char* temporarySuffix) {
   if (path.empty()) return false;
-  if (path.front() != '/') return PlatformWriteFileBelowReplacing("", path, write);
+  std::string root;
+  std::string relative;
+  if (TakeWalkedPlace(path, root, relative)) {
+    return PlatformWriteFileBelowReplacing(root, relative, write, temporarySuffix);
+  }
   const std::string resolved = Resolve(path);
   const size_t slash = resolved.find_last_of('/');
   return PlatformWriteFileBelowReplacing(resolved.substr(0, std::max<size_t>(slash, 1)), resolved.substr(slash + 1),
-                                         write);
+                                         write, temporarySuffix);
 }
 
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length) {
@@ -173,54 +207,4 @@ bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t l
   if (file == nullptr) return false;
   const bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
   return std::fclose(file) == 0 && written;
-}
-
-std::FILE* PlatformCreateNewFile(const std::string& path) {
-  if (path.empty()) return nullptr;
-  const std::string resolved = Resolve(path);
-  const int descriptor = open(resolved.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (descriptor < 0) return nullptr;
-  ForgetParentListing(resolved);
-  std::FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    close(descriptor);
-    unlink(resolved.c_str());
-  }
-  return file;
-}
-
-bool PlatformReplaceFile(const std::string& source, const std::string& destination) {
-  if (source.empty() || destination.empty()) return false;
-  const std::string from = Resolve(source);
-  const std::string to = Resolve(destination);
-  struct stat info {};
-  if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-  if (rename(from.c_str(), to.c_str()) != 0) return false;
-  ForgetParentListing(from);
-  ForgetParentListing(to);
-  return true;
-}
-
-bool PlatformCopyFileReplacing(const std::string& source, const std::string& destination) {
-  const std::string from = Resolve(source);
-  const std::string to = Resolve(destination);
-  struct stat sourceInfo {};
-  if (from.empty() || to.empty() || stat(from.c_str(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;
-  struct stat destinationInfo {};
-  if (stat(to.c_str(), &destinationInfo) == 0) {
-    if (destinationInfo.st_dev == sourceInfo.st_dev && destinationInfo.st_ino == sourceInfo.st_ino) return true;
-    if (S_ISDIR(destinationInfo.st_mode)) return false;
-  }
-  // The new file lies beside the destination, so the final move stays on one file system.
-  std::string temporary;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    temporary = to + ".copy" + std::to_string(attempt);
-    file = PlatformCreateNewFile(temporary);
-  }
-  if (file == nullptr) return false;
-  std::fclose(file);
-  const bool copied = PlatformCopyFile(from, temporary) && PlatformReplaceFile(temporary, to);
-  if (!copied) PlatformDeleteFile(temporary);
-  return copied;
 }

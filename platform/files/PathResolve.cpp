@@ -147,12 +147,24 @@ std::string FindFoldedNameAt(int folder, const std::string& component) {
   });
 }
 
+namespace {
+
+void ForgetListing(const struct stat& folderStat) {
+  std::lock_guard lock(gCacheMutex);
+  gListings.erase(FolderKey{folderStat.st_dev, folderStat.st_ino});
+}
+
+}  // namespace
+
 void ForgetParentListing(const std::string& path) {
   const std::string parent = ParentOf(path);
   struct stat folderStat {};
-  if (stat(parent.empty() ? "." : parent.c_str(), &folderStat) != 0) return;
-  std::lock_guard lock(gCacheMutex);
-  gListings.erase(FolderKey{folderStat.st_dev, folderStat.st_ino});
+  if (stat(parent.empty() ? "." : parent.c_str(), &folderStat) == 0) ForgetListing(folderStat);
+}
+
+void ForgetListingOf(int folder) {
+  struct stat folderStat {};
+  if (fstat(folder, &folderStat) == 0) ForgetListing(folderStat);
 }
 
 }  // namespace platform_files

@@ -20,6 +20,8 @@ std::string FindFoldedNameAt(int folder, const std::string& component);
 // Forgets the cached listing of the folder that holds path (after we
 // created, renamed or deleted something there).
 void ForgetParentListing(const std::string& path);
+// Forgets the cached listing of an open folder.
+void ForgetListingOf(int folder);
 // The folder part of a path ("" for a bare name; "/" for a name in the root).
 std::string ParentOf(const std::string& path);
 // The names of an open folder listing (without "." and ".."), in

@@ -2,61 +2,31 @@
 //
 // A read opens without waiting and takes only a plain file: a pipe or device
 // planted under a file's name would otherwise hold the open, or the read, for
-// good. A path inside the read root (the game folder) is walked from the
-// root's descriptor one component at a time without following any link, so a
-// link swapped in after a caller checked the path is never followed; the one
-// descriptor then serves every read of that file. Paths elsewhere (the
-// system's fonts and SoundFonts) are opened as named.
+// good. A path inside the game folder is walked from the folder's descriptor
+// (PlatformFileBelow.h), so a link swapped in after a caller checked the path
+// never leads out of it; the one descriptor then serves every read of that
+// file. A link that leads out is refused and named on standard error, beside
+// whatever report the reader makes of a file it cannot find. Paths elsewhere
+// (the system's fonts and SoundFonts) are opened as named.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
-#include "platform/PlatformFileSource.h"
 #include "platform/PlatformTest.h"
+#include "platform/files/BelowResolve.h"
+#include "platform/files/GameFolderRoot.h"
 
 namespace {
 
-std::atomic<ReadRootSource> gReadRootSource{nullptr};
 std::atomic<PlatformReadOpenHook> gReadOpenHook{nullptr};
-
-std::string WithSlash(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
-// The root's real path (every link followed), ending in "/": a path made
-// from the current folder, which the system gives with links resolved, is
-// still known to lie inside the root. Looked up once per root that exists.
-std::string RealFormOf(const std::string& fullRoot) {
-  static std::mutex mutex;
-  static std::string lastRoot;
-  static std::string lastReal;
-  std::lock_guard lock(mutex);
-  if (fullRoot != lastRoot || lastReal.empty()) {
-    lastRoot = fullRoot;
-    lastReal = WithSlash(PlatformGetRealPath(fullRoot));
-  }
-  return lastReal;
-}
-
-// The part of path below the root, in relative; false when path lies
-// elsewhere.
-bool TakeBelowRoot(const std::string& root, const std::string& path, std::string& relative) {
-  const std::string full = PlatformGetFullPath(path);
-  const std::string fullRoot = WithSlash(PlatformGetFullPath(root));
-  for (const std::string& prefix : {fullRoot, RealFormOf(fullRoot)}) {
-    if (!prefix.empty() && full.starts_with(prefix)) {
-      relative = full.substr(prefix.size());
-      return true;
-    }
-  }
-  return false;
-}
 
 // A path outside the root, links followed; anything but a plain file is
 // refused before it is opened where it can be, and after in any case.
@@ -74,20 +44,31 @@ int OpenNamed(const std::string& path) {
   return descriptor;
 }
 
-}  // namespace
+// Names a link that leads out of the game folder on standard error, once
+// per link: the game's own report says only that the file is missing.
+void TellLinkLeadsOutside(const std::string& root, const std::string& relative) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::string link = platform_files::FindLinkLeadingOutside(root, relative);
+  if (link.empty()) link = relative;
+  const std::lock_guard lock(mutex);
+  if (!told.insert(link).second) return;
+  std::fprintf(stderr, "Game: %s is a link that leads outside the game folder; it is not followed.\n", link.c_str());
+}
 
-void PlatformSetReadRootSource(ReadRootSource source) { gReadRootSource.store(source); }
+}  // namespace
 
 void PlatformSetReadOpenHook(PlatformReadOpenHook hook) { gReadOpenHook.store(hook); }
 
 int PlatformOpenReadDescriptor(const std::string& path) {
   if (path.empty()) return -1;
   if (const PlatformReadOpenHook hook = gReadOpenHook.load()) hook(path);
-  const ReadRootSource source = gReadRootSource.load();
-  const std::string root = source != nullptr ? source() : std::string();
+  std::string root;
   std::string relative;
-  if (!root.empty() && TakeBelowRoot(root, path, relative)) return PlatformOpenReadableBelow(root, relative);
-  return OpenNamed(path);
+  if (!platform_files::TakeBelowRoot(path, root, relative)) return OpenNamed(path);
+  const int descriptor = PlatformOpenReadableBelow(root, relative);
+  if (descriptor < 0 && errno == EXDEV) TellLinkLeadsOutside(root, relative);
+  return descriptor;
 }
 
 std::string PlatformDescriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }

@@ -1,6 +1,9 @@
-// The platform's own log, "Log.txt", kept only when the game asks for it.
+// The platform's own log, "Log.txt" in the current folder (the game folder),
+// kept only when the game asks for it; written like every file of the game
+// folder, never through a link or into a pipe planted under its name.
 #include <cstdio>
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 
 namespace {
@@ -24,7 +27,7 @@ void PlatformSetLogOutput(int32_t on) {
 void PlatformWriteLog(std::string_view utf8Text) {
   if (!gLogOn) return;
   if (gLogFile == nullptr) {
-    gLogFile = std::fopen(LOG_FILE_NAME, gLogStarted ? "abe" : "wbe");
+    gLogFile = PlatformOpenFileForWriting(LOG_FILE_NAME, gLogStarted ? "ab" : "wb");
     if (gLogFile == nullptr) return;
     gLogStarted = true;
   }

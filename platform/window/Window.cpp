@@ -7,6 +7,7 @@
 
 #include "platform/PlatformBackBuffer.h"
 #include "platform/PlatformDebugWindow.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
@@ -32,7 +33,7 @@ int32_t ScaledSize(int32_t size, double scale) {
 void LogTitleForTests(const std::string& title) {
   const std::string& path = PlatformGetTestSettings().titleLogPath;
   if (path.empty()) return;
-  if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+  if (std::FILE* file = PlatformOpenFileForWriting(path, "ab")) {
     std::fprintf(file, "%s\n", title.c_str());
     std::fclose(file);
   }

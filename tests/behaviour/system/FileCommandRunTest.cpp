@@ -124,6 +124,40 @@ TEST(FileCommandRun, ScreenshotsAreWrittenAtTheScreenSizeInBothFormats) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/outside.png"));
 }
 
+// A destination the player marked read-only (no write bit) is kept by the
+// copies' replacing move and by screenshots, with their failure reports,
+// whoever runs the program.
+TEST(FileCommandRun, DestinationsMarkedReadOnlyAreKeptAndReported) {
+  const std::string folder =
+      MakeDescribedGame("files_read_only", Description("    cmd 1000 2 0 \"source.txt\" \"copy.txt\"\n"
+                                                       "    cmd 10001 18 \"source.txt>>arrow.txt\"\n"
+                                                       "    cmd 1000 0 0 \"shot.jpg\"\n"
+                                                       "    cmd 1000 4 0 \"shot.png\"\n"));
+  WriteGameFile(folder, "source.txt", "the source");
+  const char* const kept[] = {"copy.txt", "arrow.txt", "shot.jpg", "shot.png"};
+  for (const char* name : kept) {
+    WriteGameFile(folder, name, "kept");
+    std::filesystem::permissions(folder + "/" + name, std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  }
+  const fixture::GameRunResult run = RunGame(folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  for (const char* name : kept) EXPECT_TRUE(fixture::ReadGameFile(folder, name) == std::string("kept")) << name;
+  const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
+  const auto count = [&log](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("ファイルのコピーに失敗しました。"), 1u) << log;
+  EXPECT_EQ(count("スクリーンショットの保存に失敗しました."), 2u) << log;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.find(".copy") == std::string::npos && name.find(".tmp") == std::string::npos) << name;
+  }
+}
+
 TEST(FileCommandRun, RestartRunsTheGameAgain) {
   // The first run leaves a marker and restarts; the second finds it, writes
   // a second marker and ends.

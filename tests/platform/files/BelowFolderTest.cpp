@@ -1,8 +1,11 @@
-// Files below a folder: no symbolic link is followed, wherever it points,
-// letter case resolves as for reads, and new files never take a name that
-// is there already. The game folder itself may be reached through a link.
+// Files below a folder: links are followed while they stay below it and
+// refused where they lead out (".." past the folder, a target from the
+// system's root, a loop), a write never goes through a link in the file's own
+// place, letter case resolves as for reads, and new files never take a name
+// that is there already. The game folder itself may be reached through a link.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,9 +24,14 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // game/ with Data/File.txt, a folder link "Out" and a file link "Secret.txt"
-// to outside/, a folder link "Inside" to game/Data, and "Here" reaching the
-// game folder itself through a link.
+// to outside/, a folder link "Inside" to game/Data named from the system's
+// root, and "Here" reaching the game folder itself through a link.
 class BelowFolder : public ::testing::Test {
  protected:
   BelowFolder() : folder_("below_folder") {
@@ -38,10 +46,10 @@ class BelowFolder : public ::testing::Test {
   fixture::TempFolder folder_;
 };
 
-TEST_F(BelowFolder, EveryLinkOnTheWayIsMetAndMissingNamesAreNot) {
+TEST_F(BelowFolder, LinksThatLeadOutsideAreMetAndMissingNamesAreNot) {
   const struct {
     const char* relative;
-    bool throughLink;
+    bool outside;
   } cases[] = {
       {"Data/File.txt", false},
       {"DATA/file.TXT", false},
@@ -52,18 +60,94 @@ TEST_F(BelowFolder, EveryLinkOnTheWayIsMetAndMissingNamesAreNot) {
       {"OUT/new.txt", true},
       {"Secret.txt", true},
       {"secret.txt", true},
+      // A target named from the system's root counts as outside, wherever it points.
       {"Inside/File.txt", true},
       {"Data/../Out", true},
       {"../game/Data", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlatformLeadsThroughLink(Game(), c.relative), c.throughLink) << c.relative;
+    EXPECT_EQ(PlatformLeadsOutside(Game(), c.relative), c.outside) << c.relative;
   }
   // The game folder reached through a link is no link below it.
-  EXPECT_FALSE(PlatformLeadsThroughLink(folder_ / "Here", "Data/File.txt"));
+  EXPECT_FALSE(PlatformLeadsOutside(folder_ / "Here", "Data/File.txt"));
 }
 
-TEST_F(BelowFolder, NoOperationPassesALink) {
+// Each kind of link, read through and written through in both the exact and
+// another letter case (the kernel's walk and our own): links that stay inside
+// lead to their targets, the others to nothing, and nothing outside changes.
+TEST_F(BelowFolder, LinksAreFollowedWhileTheyStayInside) {
+  folder_.Write("game/Data/Sub/keep.txt", "");
+  const fs::path game = folder_ / "game";
+  fs::create_directory_symlink("Data", game / "Folder");
+  fs::create_symlink("Data/File.txt", game / "Alias.txt");
+  fs::create_directory_symlink("Folder", game / "Chain");
+  fs::create_directory_symlink("../../Data", game / "Data/Sub/Up");
+  fs::create_directory_symlink("data", game / "Lower");
+  fs::create_directory_symlink("../../outside", game / "Data/Away");
+  fs::create_symlink("../outside/victim.txt", game / "Escape.txt");
+  fs::create_directory_symlink(game / "Data", game / "Absolute");
+  fs::create_directory_symlink("Loop", game / "Loop");
+  const struct {
+    const char* name;
+    const char* read;     // a file read through the link
+    bool readable;        // it reads Data/File.txt
+    const char* written;  // a file written through it
+    const char* landing;  // where the written file lands; null: refused
+    bool outside;         // PlatformLeadsOutside of both
+  } cases[] = {
+      {"folder link", "Folder/File.txt", true, "Folder/new.txt", "Data/new.txt", false},
+      {"chain of two", "Chain/File.txt", true, "Chain/new.txt", "Data/new.txt", false},
+      {"\"..\" that stays inside", "Data/Sub/Up/File.txt", true, "Data/Sub/Up/new.txt", "Data/new.txt", false},
+      {"target in another case", "Lower/File.txt", true, "Lower/new.txt", "Data/new.txt", false},
+      // A write never goes through a link in the file's own place.
+      {"file link", "Alias.txt", true, "Alias.txt", nullptr, false},
+      {"leaves by \"..\"", "Data/Away/victim.txt", false, "Data/Away/new.txt", nullptr, true},
+      {"file link leaving by \"..\"", "Escape.txt", false, "Escape.txt", nullptr, true},
+      {"from the system's root", "Absolute/File.txt", false, "Absolute/new.txt", nullptr, true},
+      {"loop", "Loop/File.txt", false, "Loop/new.txt", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool folded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (folded ? ", another case" : ""));
+      // Folded: every existing name in another case (a new file keeps its own).
+      const std::string read = folded ? Upper(c.read) : c.read;
+      const std::string written = c.written;
+      const size_t slash = written.rfind('/') + 1;
+      const std::string writtenAs = folded ? Upper(written.substr(0, slash)) + written.substr(slash) : written;
+      std::vector<uint8_t> bytes;
+      EXPECT_EQ(PlatformReadWholeFileBelow(Game(), read, bytes, 100), c.readable);
+      if (c.readable) EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "data");
+      EXPECT_EQ(PlatformLeadsOutside(Game(), read), c.outside);
+      EXPECT_EQ(PlatformLeadsOutside(Game(), writtenAs), c.outside);
+      std::FILE* file = PlatformOpenFileBelow(Game(), writtenAs, "wb");
+      EXPECT_EQ(file != nullptr, c.landing != nullptr);
+      if (file != nullptr) {
+        std::fputs("new", file);
+        std::fclose(file);
+        EXPECT_EQ(ReadFile(game / c.landing), "new");
+        fs::remove(game / c.landing);
+      }
+      EXPECT_EQ(PlatformWriteFileBelowReplacing(Game(), writtenAs, [](std::FILE*) { return true; }),
+                c.landing != nullptr);
+      if (c.landing != nullptr) fs::remove(game / c.landing);
+      EXPECT_EQ(ReadFile(game / "Data/File.txt"), "data");
+      EXPECT_EQ(ReadFile(folder_ / "outside/victim.txt"), "outside");
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "outside"), fs::directory_iterator()), 1);
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(game / "Alias.txt"));
+  // Folders through links that stay inside are folders, listed and made.
+  EXPECT_TRUE(PlatformIsFolderBelow(Game(), "Chain"));
+  EXPECT_FALSE(PlatformIsFolderBelow(Game(), "Absolute"));
+  EXPECT_EQ(PlatformListFolderBelow(Game(), "data/sub/up/SUB"), (std::vector<std::string>{"keep.txt", "Up"}));
+  EXPECT_TRUE(PlatformListFolderBelow(Game(), "Data/Away").empty());
+  EXPECT_TRUE(PlatformMakeFolderBelow(Game(), "Folder"));
+  EXPECT_TRUE(PlatformMakeFoldersBelow(Game(), "Chain/Made/Deeper"));
+  EXPECT_TRUE(fs::is_directory(game / "Data/Made/Deeper"));
+  EXPECT_FALSE(PlatformMakeFoldersBelow(Game(), "Data/Away/Made"));
+}
+
+TEST_F(BelowFolder, NoOperationPassesALinkThatLeadsOutside) {
   std::vector<uint8_t> bytes;
   EXPECT_FALSE(PlatformReadWholeFileBelow(Game(), "Out/victim.txt", bytes, 100));
   EXPECT_FALSE(PlatformReadWholeFileBelow(Game(), "Secret.txt", bytes, 100));

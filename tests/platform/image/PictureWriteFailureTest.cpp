@@ -1,6 +1,10 @@
 // A picture write that fails partway keeps the older file of its name whole
-// and leaves nothing beside it; links stay refused for the new file too.
+// and leaves nothing beside it; links stay refused for the new file too. A
+// write killed midway leaves its temporary file, which the next write of the
+// name clears, and a file marked read-only is kept.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +16,7 @@
 
 #include "ImageTestSupport.h"
 #include "platform/PlatformBackBuffer.h"
+#include "platform/PlatformFileBelow.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace image_test {
@@ -125,6 +130,55 @@ TEST_F(PictureWriteFailureTest, LinksAreRefusedForTheFileAndPassedByForTheNewOne
   EXPECT_EQ(ReadAll(outside / "target"), "outside");
   EXPECT_EQ(Entries(temp_.Path()), (std::set<std::string>{"linked.png", "shot.png", "shot.png.tmp0", "shot.png.tmp1"}));
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(temp_ / "shot.png")));
+}
+
+TEST_F(PictureWriteFailureTest, WritesKilledMidwayNeverBlockTheName) {
+  const PlatformPixelView noise{64, 48, 64, noise_.data()};
+  const std::string path = temp_ / "shot.png";
+  // Temporaries numbered by an older runtime are passed by.
+  for (int n = 0; n < 100; ++n) temp_.Write("shot.png.tmp" + std::to_string(n), "left behind");
+  std::set<std::string> before = Entries(temp_.Path());
+  for (int kill = 0; kill < 3; ++kill) {
+    const pid_t child = fork();
+    if (child == 0) {
+      PlatformWriteFileReplacing(path, [](std::FILE* file) {
+        std::fputs("half a picture", file);
+        std::fflush(file);
+        raise(SIGKILL);
+        return true;
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Entries(temp_.Path()).size(), before.size() + 1) << "the killed write's temporary file, once";
+    ASSERT_TRUE(PlatformWritePng(path.c_str(), noise, 6));
+    before.insert("shot.png");
+    EXPECT_EQ(Entries(temp_.Path()), before);
+  }
+  // A link planted under the temporary's name goes as itself.
+  const fixture::TempFolder outside("picture_write_outside");
+  outside.Write("target", "outside");
+  std::filesystem::create_symlink(outside / "target", temp_ / "shot.png.tmp");
+  EXPECT_EQ(PlatformSaveScreenJpeg(0, 0, 64, 48, path, 90, 1), 0);
+  EXPECT_EQ(ReadAll(outside / "target"), "outside");
+  EXPECT_EQ(Entries(temp_.Path()), before);
+}
+
+TEST_F(PictureWriteFailureTest, AFileMarkedReadOnlyIsKept) {
+  const PlatformPixelView noise{64, 48, 64, noise_.data()};
+  const std::string path = temp_ / "shot.png";
+  temp_.Write("shot.png", "the older picture");
+  // No write bit: kept even by a process that passes every access check.
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(PlatformWritePng(path.c_str(), noise, 6));
+  EXPECT_EQ(PlatformSaveScreenJpeg(0, 0, 64, 48, path, 90, 1), -1);
+  EXPECT_EQ(ReadAll(path), "the older picture");
+  EXPECT_EQ(Entries(temp_.Path()), std::set<std::string>{"shot.png"});
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_TRUE(PlatformWritePng(path.c_str(), noise, 6));
+  EXPECT_NE(ReadAll(path), "the older picture");
 }
 
 }  // namespace
