@@ -201,15 +201,17 @@ int32_t RunMain(int argc, const char* const* argv) {
   SetDebugTextDecoder(DecodeBackslashCodes);
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
-  PlatformSetLogOutput(gTestPlay);
   PlatformSetCharCodeFormat(UTF8_CODE_PAGE);
   ChooseMessageLanguageFromSystem();
   const int32_t desktopDepth = PlatformGetDesktopDepth();
-  WriteTestPlayLog(u"Main 初期化開始\n");
   PlatformUseDirectInputMouse(1);
   PlatformSetWindowIcon(WINDOW_ICON_ID);
   PlatformUseHardwareRendering(1);
   FixGameFolders(argc > 0 ? argv[0] : "");
+  // The log is the game folder's file, so it starts once that folder is the
+  // current one, not in whatever folder the program was started from.
+  PlatformSetLogOutput(gTestPlay);
+  WriteTestPlayLog(u"Main 初期化開始\n");
   SetUseArchives(1);
   ApplyDownloadedData();
   if (!CheckDataSource()) return -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "core/text/TextConvert.h"
 #include "tests/support/GameRuns.h"
@@ -93,6 +94,26 @@ TEST(StartAndEnd, AbsoluteDataFolderIsUsedAsItStandsAndRelativeOneBelowTheGameFo
       EXPECT_NE(run.err.find(folder + "/Kept/MyData/"), std::string::npos) << run.err;
     }
   }
+}
+
+TEST(StartAndEnd, StartedByPathFromAnotherFolderItWritesItsFilesInTheGameFolder) {
+  const std::string folder = fixture::MakeGameFolder("started_by_path");
+  ASSERT_TRUE(fixture::WriteMinimalGame(folder));
+  std::filesystem::create_symlink(GAME_BINARY, folder + "/Game");
+  const std::string launch = fixture::MakeGameFolder("started_from");
+  fixture::GameRunOptions options = CoreGameRun(launch, 10);
+  options.binary = folder + "/Game";
+  options.arguments = {"Test_Of_Main"};
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  // The test-play log's first line is written early in the start; it too
+  // belongs to the game folder, never to the folder the player stood in.
+  for (const char* name : {"Game.ini", "Log.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fixture::ReadGameFile(folder, name).has_value());
+    EXPECT_FALSE(fixture::ReadGameFile(launch, name).has_value());
+  }
+  EXPECT_TRUE(fixture::ReadGameFile(folder, "Log.txt").value_or("").starts_with("Main"));
 }
 
 TEST(StartAndEnd, MissingDataFolderStopsWithAMessageAndStatusOneAndKeepsTheSettings) {
