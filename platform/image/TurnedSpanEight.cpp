@@ -106,10 +106,9 @@ EIGHT inline void LoadPairs(__m512i offsets, const uint32_t* upper, const uint32
   const __m256i packed = _mm512_cvtepi64_epi32(offsets);
   const __m128i low = _mm256_castsi256_si128(packed);
   const __m128i high = _mm256_extracti128_si256(packed, 1);
-  const uint64_t words[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(low)),
-                             static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
-                             static_cast<uint64_t>(_mm_cvtsi128_si64(high)),
-                             static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+  const uint64_t words[4] = {
+      static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+      static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
   __m128i upperParts[4];
   __m128i lowerParts[4];
   for (int32_t k = 0; k < 4; ++k) {
