@@ -220,13 +220,18 @@ std::string NormaliseLexically(const std::string& path) {
 }  // namespace
 
 std::string ResolveEventFilePath(const std::string& name) {
-  const std::string root = NormaliseLexically(NormalizePathSeparators(gGameFolder));
   const std::string path = NormaliseLexically(NormalizePathSeparators(gDataPath + "/" + name));
-  const std::string rootWithSlash = root == "/" ? root : root + "/";
-  if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) return {};
-  if (PlatformLeadsOutside(gGameFolder, path.substr(rootWithSlash.size()))) return {};
-  // A relative data path (tests) gives a relative result.
-  return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
+  // A data folder named outside the game folder ("-f" with an absolute
+  // folder) is a root of its own: its files are the game's.
+  for (const std::string* folder : {&gGameFolder, &gDataPath}) {
+    const std::string root = NormaliseLexically(NormalizePathSeparators(*folder));
+    const std::string rootWithSlash = root == "/" ? root : root + "/";
+    if (!path.starts_with(rootWithSlash) || path.size() == rootWithSlash.size()) continue;
+    if (PlatformLeadsOutside(*folder, path.substr(rootWithSlash.size()))) return {};
+    // A relative data path (tests) gives a relative result.
+    return NormalizePathSeparators(gDataPath).starts_with("/") ? path : path.substr(1);
+  }
+  return {};
 }
 
 void ReportRefusedEventFileName(const std::string& name, const std::string& location) {

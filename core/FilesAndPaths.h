@@ -43,8 +43,10 @@ bool IsSafeRelativePath(std::string path, int32_t strict);
 // data path and the name joined as text (never as path objects, so a name
 // from the root stays below the data folder), "\" read as "/", and the "."
 // and ".." steps and doubled "/" removed lexically. Empty when the result
-// leaves the game folder, or a link on its way leads outside it. Names that climb out of the data folder but stay in
-// the game folder ("../shot.png") are kept: screenshots are saved there.
+// leaves the game folder (or a data folder outside it, which is a root of its
+// own), or a link on its way leads outside. Names that climb out of the data
+// folder but stay in the game folder ("../shot.png") are kept: screenshots are
+// saved there.
 std::string ResolveEventFilePath(const std::string& name);
 
 // The report for a name that ResolveEventFilePath refused.

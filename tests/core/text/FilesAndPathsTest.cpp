@@ -87,6 +87,25 @@ TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder) {
   }
 }
 
+TEST(EventFilePath, ADataFolderOutsideTheGameFolderIsARootOfItsOwn) {
+  const RestoreGlobals restore(gGameFolder, gDataPath);
+  gGameFolder = "/games/one/";
+  gDataPath = "/disk/kept/Data/";
+  struct Case {
+    const char* name;
+    const char* path;  // empty: refused
+  } cases[] = {
+      {"Picture/a.png", "/disk/kept/Data/Picture/a.png"},
+      {"BGM\\theme.mid", "/disk/kept/Data/BGM/theme.mid"},
+      {"../a.png", ""},  // beside the data folder lies neither root
+      {"../../../games/one/a.png", "/games/one/a.png"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.name;
+  }
+}
+
 TEST(EventFilePath, ANameThroughASymbolicLinkIsRefused) {
   const fixture::TempFolder temp("event_file_link");
   const fs::path folder = temp.Path();
