@@ -63,46 +63,35 @@ TEST(SafeRelativePath, RefusesPathsThatLeaveTheGameFolder) {
   }
 }
 
-TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolder) {
+TEST(EventFilePath, JoinedToTheDataFolderAndKeptInsideTheGameFolderOrADataFolderGivenOutsideIt) {
   const RestoreGlobals restore(gGameFolder, gDataPath);
   gGameFolder = "/games/one/";
-  gDataPath = "/games/one/Data/";
   struct Case {
+    const char* dataPath;
     const char* name;
     const char* path;  // empty: refused
   } cases[] = {
-      {"Picture/a.png", "/games/one/Data/Picture/a.png"},
-      {"Picture\\a.png", "/games/one/Data/Picture/a.png"},
-      {"./Picture//a.png", "/games/one/Data/Picture/a.png"},
-      {"../shot.png", "/games/one/shot.png"},         // screenshots beside the data folder
-      {"/etc/passwd", "/games/one/Data/etc/passwd"},  // joined as text, never as a path from the root
-      {"../../two/a.png", ""},
-      {"Picture/../../../one2/a.png", ""},
-      {"..\\..\\two\\a.png", ""},
-      {"..", ""},  // the game folder itself is no file
-      {"", "/games/one/Data"},
+      {"/games/one/Data/", "Picture/a.png", "/games/one/Data/Picture/a.png"},
+      {"/games/one/Data/", "Picture\\a.png", "/games/one/Data/Picture/a.png"},
+      {"/games/one/Data/", "./Picture//a.png", "/games/one/Data/Picture/a.png"},
+      {"/games/one/Data/", "../shot.png", "/games/one/shot.png"},         // screenshots beside the data folder
+      {"/games/one/Data/", "/etc/passwd", "/games/one/Data/etc/passwd"},  // joined as text, never from the root
+      {"/games/one/Data/", "../../two/a.png", ""},
+      {"/games/one/Data/", "Picture/../../../one2/a.png", ""},
+      {"/games/one/Data/", "..\\..\\two\\a.png", ""},
+      {"/games/one/Data/", "..", ""},  // the game folder itself is no file
+      {"/games/one/Data/", "", "/games/one/Data"},
+      // A data folder given outside the game folder ("-f" with an absolute
+      // folder) is a root of its own.
+      {"/disk/kept/Data/", "Picture/a.png", "/disk/kept/Data/Picture/a.png"},
+      {"/disk/kept/Data/", "BGM\\theme.mid", "/disk/kept/Data/BGM/theme.mid"},
+      {"/disk/kept/Data/", "../a.png", ""},  // beside that data folder lies neither root
+      {"/disk/kept/Data/", "../../../games/one/a.png", "/games/one/a.png"},
+      {"/disk/kept/Data/", "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.name;
-  }
-}
-
-TEST(EventFilePath, ADataFolderOutsideTheGameFolderIsARootOfItsOwn) {
-  const RestoreGlobals restore(gGameFolder, gDataPath);
-  gGameFolder = "/games/one/";
-  gDataPath = "/disk/kept/Data/";
-  struct Case {
-    const char* name;
-    const char* path;  // empty: refused
-  } cases[] = {
-      {"Picture/a.png", "/disk/kept/Data/Picture/a.png"},
-      {"BGM\\theme.mid", "/disk/kept/Data/BGM/theme.mid"},
-      {"../a.png", ""},  // beside the data folder lies neither root
-      {"../../../games/one/a.png", "/games/one/a.png"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.name;
+    gDataPath = c.dataPath;
+    EXPECT_EQ(ResolveEventFilePath(c.name), c.path) << c.dataPath << " " << c.name;
   }
 }
 
