@@ -35,10 +35,10 @@ void SoundManager::PlaySe(int32_t number, int32_t delay, int32_t group) {
   seGroups.push_back(group);
   const int32_t entryVolume = ItemNumber(SOUND_KIND_SE, number, ITEM_VOLUME);
   const int32_t percent =
-      entryVolume == 0 ? gSystem.seVolumePercent : std::max(1, entryVolume * gSystem.seVolumePercent / 100);
+      entryVolume == 0 ? gSystem.seVolumePercent : std::max(1, PercentOf(entryVolume, gSystem.seVolumePercent));
   PlatformSetSoundVolume(handle, PlatformVolume(percent));
   const int32_t entryTempo = ItemNumber(SOUND_KIND_SE, number, ITEM_TEMPO);
-  PlatformSetSoundFrequency(handle, entryTempo == 0 ? -1 : baseFrequency[entryHandle] * entryTempo / 100);
+  PlatformSetSoundFrequency(handle, entryTempo == 0 ? -1 : PercentOf(baseFrequency[entryHandle], entryTempo));
 }
 
 void SoundManager::UpdateEffects() {

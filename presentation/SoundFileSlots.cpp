@@ -71,7 +71,7 @@ int32_t SoundManager::ChangePlayingFile(int32_t kind, int32_t handle, const std:
   music.fade.left = music.fade.total = std::max(1, fadeFrames + 1);
   music.fade.start[0] = music.previousVolume = music.fade.target[0];
   Channel(kind).tempo = tempo;
-  music.fade.target[0] = ScaledVolume(volume, music.masterPercent);
+  music.fade.target[0] = PercentOf(volume, music.masterPercent);
   if (kind == SOUND_KIND_BGM && bgmIsMidi) {
     GetMidiPlayer().SetMasterTempo(static_cast<float>(tempo * 0.01));
     if (startPosition != 0) {
@@ -80,7 +80,7 @@ int32_t SoundManager::ChangePlayingFile(int32_t kind, int32_t handle, const std:
     }
   } else {
     if (startPosition != 0) PlatformSetSoundPosition(handle, startPosition);
-    PlatformSetSoundFrequency(handle, baseFrequency[handle] * tempo / 100);
+    PlatformSetSoundFrequency(handle, PercentOf(baseFrequency[handle], tempo));
   }
   music.systemVolume = music.fade.target[0];
   (kind == SOUND_KIND_BGM ? gSystem.bgmTempo : gSystem.bgsTempo) = tempo;

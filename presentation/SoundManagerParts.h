@@ -60,16 +60,16 @@ inline int32_t ItemNumber(int32_t kind, int32_t number, int32_t item) {
 
 inline int32_t PercentOr100(int32_t percent) { return percent == 0 ? 100 : percent; }
 
-// An event may set any volume or master percent: their products and the fade
-// steps between them are worked in 64 bits, and a result past the int32
-// range is held at its end.
+// An event or the data may set any volume, percent or tempo: their products
+// and the fade steps between them are worked in 64 bits, and a result past
+// the int32 range is held at its end.
 inline int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 inline int32_t ClampToInt32(double value) {
   return static_cast<int32_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
 }
-inline int32_t ScaledVolume(int32_t volume, int32_t percent) { return ClampToInt32(int64_t{volume} * percent / 100); }
+inline int32_t PercentOf(int32_t volume, int32_t percent) { return ClampToInt32(int64_t{volume} * percent / 100); }
 
 inline bool NamesMidi(const std::string& name) {
   return name.find(".mid") != std::string::npos || name.find(".MID") != std::string::npos;

@@ -125,7 +125,7 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   midi.SetMasterTempo(static_cast<float>(tempo * 0.01));
   const int32_t volume = PercentOr100(ItemNumber(SOUND_KIND_BGM, number, ITEM_VOLUME));
   gSceneState.bgmDatabaseVolume = volume;
-  bgm.fade.target[0] = ScaledVolume(volume, gSystem.bgmVolumePercent);
+  bgm.fade.target[0] = PercentOf(volume, gSystem.bgmVolumePercent);
   bgm.fade.start[0] = 0;
   bgm.fade.left = bgm.fade.total = fade + 1;
   const int32_t keyShift =
@@ -173,7 +173,7 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   music.previousVolume = music.fade.target[0];
   const int32_t volume = PercentOr100(entryVolume);
   music.databaseVolume = volume;
-  music.fade.target[0] = ScaledVolume(volume, music.masterPercent);
+  music.fade.target[0] = PercentOf(volume, music.masterPercent);
   if (!bgm) music.fade.target[0] = std::max(1, music.fade.target[0]);
   music.fade.start[0] = 0;
   music.fade.left = music.fade.total = fade + 1;
@@ -187,7 +187,7 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
     PlatformSetSoundLoopEndSamples(handle, end->second);
   }
   if (entryTempo > 0) {
-    PlatformSetSoundFrequency(handle, baseFrequency[handle] * entryTempo / 100);
+    PlatformSetSoundFrequency(handle, PercentOf(baseFrequency[handle], entryTempo));
     music.tempo = entryTempo;
   } else {
     PlatformSetSoundFrequency(handle, -1);
@@ -327,7 +327,7 @@ void SoundManager::ChangeMusicVolume(int32_t kind, int32_t percent) {
   music.fade.start[0] = music.fade.target[0];
   music.systemVolume = percent;
   music.databaseVolume = percent;
-  music.fade.target[0] = ScaledVolume(percent, music.masterPercent);
+  music.fade.target[0] = PercentOf(percent, music.masterPercent);
 }
 
 void SoundManager::ChangeMasterVolume(int32_t kind, int32_t percent) {
@@ -337,7 +337,7 @@ void SoundManager::ChangeMasterVolume(int32_t kind, int32_t percent) {
     music.fade.total = 1;
     music.fade.left = 0;
   }
-  music.fade.target[0] = ScaledVolume(percent, music.databaseVolume);
+  music.fade.target[0] = PercentOf(percent, music.databaseVolume);
 }
 
 void SoundManager::SetMusicVolumeNow(int32_t kind, int32_t percent) {
@@ -346,5 +346,5 @@ void SoundManager::SetMusicVolumeNow(int32_t kind, int32_t percent) {
   music.fade.total = 1;
   music.fade.left = 0;
   music.systemVolume = percent;
-  music.fade.target[0] = ScaledVolume(percent, music.masterPercent);
+  music.fade.target[0] = PercentOf(percent, music.masterPercent);
 }

@@ -292,6 +292,14 @@ TEST_F(SoundManagerTest, VeryLargeVolumesFadeAtFullVolume) {
   gSystem.bgmVolumePercent = INT32_MAX;
   gSoundManager.ChangeMasterVolume(SOUND_KIND_BGM, INT32_MAX);
   EXPECT_NEAR(Frame(), 1.0f, 1e-3);
+  // An effect's data volume times the master percent, and its base frequency
+  // times a tempo far past what 32 bits hold.
+  gSoundManager.Play(SOUND_KIND_BGM, SOUND_STOP, 0, 0, -1);
+  Frame();
+  Entry(SOUND_KIND_SE, 6, "Sound/tone.wav", Tone(), 30'000'000, 10'000'000);
+  gSystem.seVolumePercent = 1000;
+  gSoundManager.Play(SOUND_KIND_SE, 6, 0, 0, -1);
+  EXPECT_GT(Frame(), 0.0f);
 }
 
 TEST_F(SoundManagerTest, FileNamesThroughALinkAreRefused) {
