@@ -75,6 +75,68 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
   }
 }
 
+TEST(Flow, OneConditionNumberBranchesGiveTheirComparisonInEveryRun) {
+  // Three passes of a loop: a branch of one condition with its case and
+  // else labels, an add after it, and a branch that breaks on the third
+  // pass. Each kind of run, and each with the condition's line given an
+  // unused argument more, which only the branch handler runs, enters the
+  // case on every pass when the comparison holds and the else label when not.
+  constexpr int32_t LEFT = CSELF + 3, RIGHT = CSELF + 4;
+  struct {
+    const char* name;
+    int32_t left;
+    int32_t comparison;
+    int32_t right;
+    bool holds;
+  } cases[] = {
+      {"5 > 3", 5, 0, 3, true},
+      {"3 > 3", 3, 0, 3, false},
+      {"3 >= 3", 3, 1, 3, true},
+      {"2 >= 3", 2, 1, 3, false},
+      {"-7 == -7", -7, 2, -7, true},
+      {"7 == -7", 7, 2, -7, false},
+      {"3 <= 3", 3, 3, 3, true},
+      {"4 <= 3", 4, 3, 3, false},
+      {"-5 < 3", -5, 4, 3, true},
+      {"3 < 3", 3, 4, 3, false},
+      {"1 != 2", 1, 5, 2, true},
+      {"2 != 2", 2, 5, 2, false},
+      {"1110b has 0110b", 14, 6, 6, true},
+      {"1010b lacks 0110b", 10, 6, 6, false},
+      {"comparison 7 never holds", 3, 7, 3, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool rightIsVariable : {false, true}) {
+      for (const bool unusedArgument : {false, true}) {
+        std::vector<int32_t> condition = {1, LEFT, rightIsVariable ? RIGHT : c.right,
+                                          c.comparison | (rightIsVariable ? 0 : 0x10)};
+        if (unusedArgument) condition.push_back(0);
+        const Commands lines = {SetLiteral(LEFT, c.left),
+                                SetLiteral(RIGHT, c.right),
+                                Loop(),
+                                Line(111, condition, 1),
+                                Case(1, 1),
+                                AddTo(CSELF, 1, 2),
+                                ElseCase(1),
+                                AddTo(CSELF + 1, 1, 2),
+                                BranchEnd(1),
+                                AddTo(CSELF + 2, 1, 1),
+                                IfNumber(CSELF + 2, 1, 3, 1),
+                                Case(1, 1),
+                                Break(2),
+                                BranchEnd(1),
+                                LoopEnd()};
+        const std::vector<int32_t> expected = c.holds ? std::vector{3, 0, 3, c.left} : std::vector{0, 3, 3, c.left};
+        for (const RunKind kind : RUN_KINDS) {
+          EXPECT_EQ(RunProgram(lines, kind), expected)
+              << c.name << (rightIsVariable ? ", a variable" : ", a literal") << " on the right"
+              << (unusedArgument ? ", with an unused argument " : " ") << RunKindName(kind);
+        }
+      }
+    }
+  }
+}
+
 TEST(Flow, StringBranchComparisons) {
   constexpr int32_t STRING = 3000000;
   // Words: left string ID, then the comparison in bits 28-31 (0 equal, 1 not
