@@ -65,6 +65,10 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
         AddTo(CSELF + 1, 1)},
        {1, 1, 0, 0}},
       {"a missing label does nothing", {Jump("nowhere"), AddTo(CSELF, 1)}, {1, 0, 0, 0}},
+      {"nested counted loops",
+       {LoopCount(3), AddTo(CSELF, 1, 1), LoopCount(2, 1), AddTo(CSELF + 1, 1, 2), LoopEnd(1), AddTo(CSELF + 2, 1, 1),
+        LoopEnd()},
+       {3, 6, 3, 0}},
       {"comments between lines",
        {Line(103), Line(103), AddTo(CSELF, 1), Line(103), Line(0), Line(5), Line(600)},
        {1, 0, 0, 0}},
@@ -194,6 +198,43 @@ TEST(Flow, StepCostsOfLines) {
   EXPECT_EQ(steps({Line(103), Line(103), Line(103)}, true), base + 1);
   // A result-deciding line that goes on costs its pass, not a step of its own.
   EXPECT_EQ(steps({Wait(0)}, false), base + 1);
+}
+
+TEST(Flow, PlainLinesRunOneAfterAnotherCostAStepEach) {
+  // Five passes of an add, a branch with its case and else labels and its
+  // end, and the loop end: 7 lines a pass and the counted loop's line. The
+  // same lines with the add and the branch given an unused argument, which
+  // only their handlers run, cost as much and give the same.
+  struct Run {
+    int32_t steps;
+    std::vector<int32_t> own;  // self variables 0 to 2
+  };
+  auto run = [](const Commands& lines) {
+    InterpreterWorld world({lines});
+    world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    gCommandStepCount = 0;
+    world.interpreter.Update();
+    EXPECT_FALSE(world.interpreter.IsRunning());
+    return Run{gCommandStepCount,
+               {world.Number(CommonSelf(0, 0)), world.Number(CommonSelf(0, 1)), world.Number(CommonSelf(0, 2))}};
+  };
+  auto passes = [](const Game_EventCommand& add, const Game_EventCommand& branch) {
+    return Commands{LoopCount(5),           add,          branch,   Case(1, 1), AddTo(CSELF + 1, 1, 2), ElseCase(1),
+                    AddTo(CSELF + 2, 1, 2), BranchEnd(1), LoopEnd()};
+  };
+  const int32_t base = run({}).steps;
+  const struct {
+    const char* name;
+    Commands lines;
+  } variants[] = {
+      {"plain", passes(AddTo(CSELF, 1, 1), IfNumber(CSELF, EQUAL, 3, 1))},
+      {"handled", passes(Line(121, {CSELF, 1, 0, 1 << 8, 0}, 1), Line(111, {1, CSELF, 3, EQUAL | 0x10, 0}, 1))},
+  };
+  for (const auto& variant : variants) {
+    const Run result = run(variant.lines);
+    EXPECT_EQ(result.steps, base + 1 + 5 * 7) << variant.name;
+    EXPECT_EQ(result.own, (std::vector<int32_t>{5, 1, 4})) << variant.name;
+  }
 }
 
 TEST(Flow, StepLimitReportsOncePausesAndLetsOthersRun) {
