@@ -1,6 +1,7 @@
 // Speed of the event interpreter: nanoseconds per budget step for numeric
 // loops on a map page (unprepared, into a normal variable) and in a common
-// event unprepared and prepared (into its self variable), whole
+// event unprepared and prepared (into its self variable), nanoseconds per
+// add of a map page's loop that branches to its break, whole
 // 5,000,000-step frames, call and return, deep recursion, and the
 // preparation of a large set of common events. A step is one unit of the
 // per-frame budget gCommandStepCount, counted as the interpreter counts it.
@@ -80,6 +81,45 @@ void BM_MapPageNumericLoop(benchmark::State& state) {
   ReportSteps(state, steps);
 }
 BENCHMARK(BM_MapPageNumericLoop)->Unit(benchmark::kMillisecond);
+
+// The loop map pages are compared on across engines: Loop { V2 += 1,
+// if V2 >= BRANCH_LOOP_PASSES { break }, adds x V3 += 1 }, V2 and V3 normal
+// variables 2 and 3, the branch's case label, break and end line as the
+// editor writes them.
+constexpr int32_t BRANCH_LOOP_PASSES = 100000;
+Game_CommandList BranchLoop(int32_t adds) {
+  constexpr int32_t AT_LEAST_LITERAL = 1 | 0x10;
+  Game_CommandList lines = {Line(170),
+                            AddTo(VARIABLE + 2, 1, 1),
+                            Line(111, {1, VARIABLE + 2, BRANCH_LOOP_PASSES, AT_LEAST_LITERAL}, 1),
+                            Line(401, {1}, 1),
+                            Line(171, {}, 2),
+                            Line(499, {}, 1)};
+  for (int32_t i = 0; i < adds; ++i) lines.push_back(AddTo(VARIABLE + 3, 1, 1));
+  lines.push_back(Line(498));
+  return Finished(lines);
+}
+
+// The branch loop on a map page with range(0) adds after the branch, run
+// to its break in one frame: nanoseconds per add line run (V2's and V3's).
+void BM_MapPageBranchLoop(benchmark::State& state) {
+  const Game_CommandList lines = BranchLoop(static_cast<int32_t>(state.range(0)));
+  SetUpWorld({lines});
+  std::vector<int32_t>& normal = gVariables.variableSets[0];
+  Game_Interpreter interpreter;
+  int64_t adds = 0;
+  for (auto _ : state) {
+    normal[2] = 0;
+    normal[3] = 0;
+    interpreter.Setup(false);
+    interpreter.StartCopy(lines, 1, -1);
+    RunFrame(interpreter);
+    adds += normal[2] + normal[3];
+  }
+  state.counters["ns_per_add"] =
+      benchmark::Counter(static_cast<double>(adds), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MapPageBranchLoop)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // The loop in a common event adding into its self variable: not prepared,
 // the list run as the handlers run it, or prepared, with a fast addition and

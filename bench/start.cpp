@@ -15,8 +15,8 @@
 //                   large game is written by the fixture tool in a process
 //                   of its own, never in this one
 //   shared_objects  the shared objects mapped once the first frame is shown
-// MapEventNumericLoop measures a map event's numeric loop in the whole
-// program instead (its counters below).
+// MapEventNumericLoop and MapEventBranchLoop measure a map event's loops in
+// the whole program instead (their counters below).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
@@ -147,16 +147,14 @@ void StartLargeGamePrepared(benchmark::State& state) {
 }
 
 // A game of 100 normal variables whose one map event runs, on a parallel
-// page, LoopCount passes { normal variable 1 += 1 } every frame, and then
-// writes the variable (the passes run so far) to "Out/count.txt".
-std::string MapEventLoopGame(int32_t passes) {
+// page, the page's lines every frame and then writes normal variable 1 to
+// "Out/count.txt".
+std::string MapEventGame(const std::string& pageLines) {
   return "gamedata\n  charset 1\n  language 0\n  version 310\n  editor 310\nend\n"
          "database DataBase\nend\ndatabase CDataBase\nend\n"
          "tilesets\n  set \"Base\"\n  end\nend\n"
-         "map Data/MapData/Map000.mps\n  size 20 15\n  event 1 \"Loop\" 2 2\n    page\n      trigger 2\n"
-         "      cmd 179 " +
-         std::to_string(passes) +
-         "\n      cmd 121 2000001 1 0 0x100 indent 1\n      cmd 498\n"
+         "map Data/MapData/Map000.mps\n  size 20 15\n  event 1 \"Loop\" 2 2\n    page\n      trigger 2\n" +
+         pageLines +
          "      cmd 122 3000001 0 0 \"\\\\v[1]\"\n      cmd 122 3000001 0x600 0 \"Out/count.txt\" 0\n"
          "    end\n  end\nend\n"
          "database SysDataBase\n  cell 0 0 0 \"MapData/Map000.mps\"\n  cell 0 0 1 -1\n  cell 0 0 2 -1\n"
@@ -164,29 +162,51 @@ std::string MapEventLoopGame(int32_t passes) {
          "commonevents\nend\n";
 }
 
-// The passes a run of MapEventLoopGame made, or -1.
-double PassesRun(const std::string& folder) {
-  std::ifstream file(folder + "/Out/count.txt");
-  double passes = -1;
-  file >> passes;
-  return passes;
+// LoopCount passes { normal variable 1 += 1 }: variable 1 counts the passes
+// run so far.
+std::string NumericLoopPage(int32_t passes) {
+  return "      cmd 179 " + std::to_string(passes) + "\n      cmd 121 2000001 1 0 0x100 indent 1\n      cmd 498\n";
 }
 
-// The whole program's cost of a map event's "variable += 1" with its loop
-// end (ns_per_command): the processor time of FRAMES frames of the loop less
-// that of the same game whose loop passes once, per pass more.
-void MapEventNumericLoop(benchmark::State& state) {
-  constexpr int32_t PASSES = 999999;
+// The loop map pages are measured on beside other engines, with ten adds
+// after the branch: V2 = 0, Loop { V2 += 1, if V2 >= passes { break },
+// 10 x V3 += 1 }, then V4 += V2 and V1 = V4 + V3, the adds run so far (V2,
+// V3 and V4 normal variables 2, 3 and 4).
+constexpr int32_t BRANCH_PAGE_ADDS = 10;
+std::string BranchLoopPage(int32_t passes) {
+  std::string page =
+      "      cmd 121 2000002 0 0 0\n      cmd 170\n      cmd 121 2000002 1 0 0x100 indent 1\n"
+      "      cmd 111 1 2000002 " +
+      std::to_string(passes) +
+      " 0x11 indent 1\n      cmd 401 1 indent 1\n      cmd 171 indent 2\n      cmd 499 indent 1\n";
+  for (int32_t i = 0; i < BRANCH_PAGE_ADDS; ++i) page += "      cmd 121 2000003 1 0 0x100 indent 1\n";
+  return page + "      cmd 498\n      cmd 121 2000004 2000002 0 0x100\n      cmd 121 2000001 2000004 2000003 0\n";
+}
+
+// The count a run of a MapEventGame wrote, or -1.
+double CountWritten(const std::string& folder) {
+  std::ifstream file(folder + "/Out/count.txt");
+  double count = -1;
+  file >> count;
+  return count;
+}
+
+// The whole program's cost of what the page of the game with loopPage
+// counts, per count (in ns): the processor time of FRAMES frames of it less
+// that of the same game with oncePage, whose loop passes once, per count
+// more. Written into the counter named perCount, with cpu_ms.
+void MeasureMapEventLoop(benchmark::State& state, const std::string& loopPage, const std::string& oncePage,
+                         const char* perCount) {
   constexpr int FRAMES = 20;
-  static const fixture::TempFolder loopFolder("bench_map_event_loop");  // removed at exit
-  static const fixture::TempFolder onceFolder("bench_map_event_once");
-  static const bool written =
-      fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, loopFolder.Path(), MapEventLoopGame(PASSES)) &&
-      fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, onceFolder.Path(), MapEventLoopGame(1));
-  if (!written) return state.SkipWithError("the map event games could not be written");
+  const fixture::TempFolder loopFolder("bench_map_event_loop");  // removed at the end
+  const fixture::TempFolder onceFolder("bench_map_event_once");
+  if (!fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, loopFolder.Path(), MapEventGame(loopPage)) ||
+      !fixture::WriteGameFromDescription(MAKE_FIXTURE_BINARY, onceFolder.Path(), MapEventGame(oncePage))) {
+    return state.SkipWithError("the map event games could not be written");
+  }
   double loopMs = 0;
   double onceMs = 0;
-  double passes = 0;
+  double counted = 0;
   for (auto _ : state) {
     WholeProcessRun loop;
     WholeProcessRun once;
@@ -196,11 +216,22 @@ void MapEventNumericLoop(benchmark::State& state) {
     }
     loopMs += loop.CpuMs();
     onceMs += once.CpuMs();
-    passes += PassesRun(loopFolder.Path()) - PassesRun(onceFolder.Path());
+    counted += CountWritten(loopFolder.Path()) - CountWritten(onceFolder.Path());
   }
-  if (passes <= 0) return state.SkipWithError("the loop did not run");
-  state.counters["ns_per_command"] = (loopMs - onceMs) * 1e6 / passes;
+  if (counted <= 0) return state.SkipWithError("the loop did not run");
+  state.counters[perCount] = (loopMs - onceMs) * 1e6 / counted;
   state.counters["cpu_ms"] = loopMs / static_cast<double>(state.iterations());
+}
+
+// A map event's "variable += 1" with its loop end (ns_per_command).
+void MapEventNumericLoop(benchmark::State& state) {
+  MeasureMapEventLoop(state, NumericLoopPage(999999), NumericLoopPage(1), "ns_per_command");
+}
+
+// A map event's "variable += 1" in the branch loop (ns_per_add), the branch,
+// its case label and the loop end shared among the pass's adds.
+void MapEventBranchLoop(benchmark::State& state) {
+  MeasureMapEventLoop(state, BranchLoopPage(200000), BranchLoopPage(1), "ns_per_add");
 }
 
 }  // namespace
@@ -211,3 +242,4 @@ BENCHMARK(StartDemo)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartLargeGame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StartLargeGamePrepared)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(MapEventNumericLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MapEventBranchLoop)->Unit(benchmark::kMillisecond)->Iterations(5);

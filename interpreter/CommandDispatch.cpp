@@ -6,9 +6,12 @@
 // The loop keeps the line and the step count in locals, so that the lines
 // that only move the line or write variable cells run without touching the
 // interpreter or the globals: the prepared fast forms, and the plain lines
-// map pages run most (variable operations, loop ends, branch ends). Before
-// anything that may read them (a handler, a form that may report) they are
-// written back, and read again after it.
+// map pages run most (variable operations, one-condition number branches,
+// case labels, branch ends, loop ends), which are decoded on their first run
+// after a handler and then run from the memo of decoded lines, one after
+// another while the next has an entry too. Before anything that may read
+// them (a handler, a form that may report) they are written back, and read
+// again after it.
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -19,7 +22,7 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/InterpreterMapLinks.h"
-#include "interpreter/PlainVariableOperation.h"
+#include "interpreter/PlainLineMemo.h"
 #include "interpreter/PreparedCells.h"
 #include "interpreter/ProcessingLocation.h"
 
@@ -131,54 +134,142 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
   }
 }
 
-// The first line of the loop last ended, for the loop end that ended it:
-// the list does not change while the dispatcher's loop runs it.
-struct LoopStartMemo {
-  int32_t end = -1;
-  int32_t start = -1;
-};
+// What a first run of a plain line answers for a line its handler runs.
+constexpr int32_t LEFT_TO_HANDLER = INT32_MIN;
 
-// A loop end as unprepared code runs it: back to the nearest line above with
-// the loop end's indent, the loop's first line, while passes are left; on to
-// the next line when none are. With no open loop (after a jump out of it) a
-// plain line.
-int32_t RunLoopEnd(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t line, LoopStartMemo& memo) {
-  std::vector<int32_t>& counters = interpreter.loopCounters;
-  if (counters.empty()) return line;
-  if (counters.back() < 1) {
-    interpreter.loopIndents.pop_back();
-    counters.pop_back();
-    return line;
-  }
-  --counters.back();
-  if (memo.end == line) return memo.start;
-  const uint8_t indent = lines[line].indent;
-  int32_t start = line;
-  for (int32_t above = line - 1; above >= 0; --above) {
-    if (lines[above].indent == indent) {
-      start = above;
-      break;
-    }
-  }
-  memo = {line, start};
-  return start;
+// Whether a line of the code may be a plain line: the others go to their
+// handlers straight away.
+constexpr bool IsPlainLineCode(int32_t code) {
+  return code == CMD_SET_VARIABLE || code == CMD_BRANCH_NUMBER || code == CMD_CASE || code == CMD_CASE_ELSE ||
+         code == CMD_BRANCH_END || code == CMD_LOOP_END;
 }
 
-// The dispatcher's run of the frequent unprepared lines that neither report
-// nor read the run's published state: false for any other line, which its
-// handler runs.
-inline bool RunPlainLine(Game_Interpreter& interpreter, const Game_EventCommand* lines, int32_t code, int32_t& line,
-                         PlainVariableStore& store, PlainOperationMemo& operations, LoopStartMemo& loopStart) {
-  const Game_EventCommand& command = lines[line];
-  switch (code) {
-    case CMD_SET_VARIABLE:
-      return operations.Run(line) ||
-             (!command.prepared &&
-              RunPlainVariableOperation(command, line, interpreter.commonEventId, store, operations));
-    case CMD_LOOP_END: line = RunLoopEnd(interpreter, lines, line, loopStart); return true;
-    case CMD_BRANCH_END: interpreter.branchStates[command.indent] = BRANCH_DONE; return true;
-    default: return false;
+// What a run of decoded lines keeps at hand from one line to the next: the
+// loop end last run with its loop's first line, so that the next pass's
+// lines need not wait for the memo to be read; and the cell written last
+// with the value stored, so that the next addition to the same cell need
+// not wait for the write to reach the cell. Decoded lines are the only
+// writers of cells while they run one after another.
+struct DecodedRun {
+  int32_t loopEnd = -1;
+  int32_t loopStart = -1;
+  const int32_t* written = nullptr;
+  int32_t writtenValue = 0;
+};
+
+// Runs a decoded line; the line before the next to run.
+[[gnu::always_inline]] inline int32_t RunDecodedLine(Game_Interpreter& interpreter, const DecodedPlainLine& decoded,
+                                                     int32_t line, DecodedRun& run) {
+  switch (decoded.kind) {
+    case PlainLineKind::OPERATION:
+      run.writtenValue = decoded.operation.Run();
+      run.written = decoded.operation.cell;
+      return line;
+    case PlainLineKind::ADDITION: {
+      const ConstantAddition& addition = decoded.addition;
+      int32_t current;
+      if (addition.cell == run.written) [[likely]] {
+        current = run.writtenValue;
+      } else {
+        current = *addition.cell;
+      }
+      run.writtenValue = addition.RunOn(current);
+      run.written = addition.cell;
+      return line;
+    }
+    case PlainLineKind::NUMBER_BRANCH: decoded.branch.Run(); return line;
+    case PlainLineKind::CASE_LABEL: return decoded.label.Run(line);
+    case PlainLineKind::BRANCH_END: decoded.branchEnd.Run(); return line;
+    case PlainLineKind::LOOP_END:
+      if (run.loopEnd != line) [[unlikely]] {
+        run.loopEnd = line;
+        run.loopStart = decoded.loopEnd.start;
+      }
+      return PlainLoopEnd{run.loopStart}.Run(line, interpreter.loopCounters, interpreter.loopIndents);
   }
+  return line;
+}
+
+// Where the dispatcher's loop is: the line, the budget's steps spent and the
+// last line run.
+struct LoopPosition {
+  int32_t line;
+  int32_t steps;
+  int32_t ran;
+};
+
+// Runs decoded lines from the position's line on, each a step, while the
+// next line has an entry too: they only write cells of the store, branch
+// states and loop counters. The position is then at the last line run, or
+// where that one went. False when the budget is spent. Out of the
+// dispatcher's loop, which keeps its registers for the prepared forms.
+[[gnu::noinline]] bool RunDecodedLines(Game_Interpreter& interpreter, const PlainLineMemo& memo,
+                                       const DecodedPlainLine* decoded, LoopPosition& position) {
+  int32_t line = position.line;
+  int32_t steps = position.steps;
+  int32_t ran = line;
+  DecodedRun run;
+  bool budgetLeft = true;
+  for (;;) {
+    line = RunDecodedLine(interpreter, *decoded, line, run);
+    if (++steps >= INTERPRETER_STEP_LIMIT) {
+      budgetLeft = false;
+      break;
+    }
+    decoded = memo.Find(line + 1);
+    if (decoded == nullptr) break;
+    ran = ++line;
+  }
+  position = {line, steps, ran};
+  return budgetLeft;
+}
+
+// The first run of a frequent unprepared line that neither reports nor reads
+// the run's published state, or of a case label, since the last handler: it
+// is decoded, kept in the memo where its form allows, and run. The line
+// before the next to run, or LEFT_TO_HANDLER for any other line. Out of the
+// dispatcher's loop: a line of a loop comes here once, and the loop stays
+// small.
+[[gnu::noinline]] int32_t FirstRunOfPlainLine(Game_Interpreter& interpreter, int32_t code, int32_t line,
+                                              PlainVariableStore& store, PlainLineMemo& memo) {
+  const std::span<const Game_EventCommand> lines = interpreter.commands;
+  const Game_EventCommand& command = lines[static_cast<size_t>(line)];
+  switch (code) {
+    case CMD_SET_VARIABLE: {
+      if (command.prepared) return LEFT_TO_HANDLER;
+      // Run here: only the frequent forms are kept.
+      FrequentVariableOperation frequent{};
+      const PlainRun run = RunPlainVariableOperation(command, interpreter.commonEventId, store, frequent);
+      if (run == PlainRun::LEFT) return LEFT_TO_HANDLER;
+      if (run == PlainRun::DECODED && frequent.literal && frequent.keep != 0) {
+        memo.Keep(line, PlainLineKind::ADDITION).addition = {frequent.cell, static_cast<int32_t>(frequent.Addend()),
+                                                             frequent.limit};
+      } else if (run == PlainRun::DECODED) {
+        memo.Keep(line, PlainLineKind::OPERATION).operation = frequent;
+      }
+      return line;
+    }
+    case CMD_BRANCH_NUMBER: {
+      PlainNumberBranch branch{};
+      if (command.prepared ||
+          !DecodePlainNumberBranch(command, interpreter.commonEventId, store, interpreter.branchStates, branch)) {
+        return LEFT_TO_HANDLER;
+      }
+      memo.Keep(line, PlainLineKind::NUMBER_BRANCH).branch = branch;
+      break;
+    }
+    case CMD_CASE:
+    case CMD_CASE_ELSE:
+      memo.Keep(line, PlainLineKind::CASE_LABEL).label = DecodeCaseLabel(lines, line, interpreter.branchStates);
+      break;
+    case CMD_BRANCH_END:
+      memo.Keep(line, PlainLineKind::BRANCH_END).branchEnd = {&interpreter.branchStates[command.indent]};
+      break;
+    case CMD_LOOP_END: memo.Keep(line, PlainLineKind::LOOP_END).loopEnd = DecodeLoopEnd(lines, line); break;
+    default: return LEFT_TO_HANDLER;
+  }
+  DecodedRun run;
+  return RunDecodedLine(interpreter, *memo.Find(line), line, run);
 }
 
 }  // namespace
@@ -335,8 +426,6 @@ Game_Interpreter::LineOutcome Game_Interpreter::RunHandlerLine(int32_t code) {
     case CMD_SCROLL_SCREEN: return StopWith(ExecuteScrollScreen());
     case CMD_EFFECT: return StopWith(ExecuteEffect());
     case CMD_INSERT_COMMON_FILE: return StopWith(ExecuteInsertCommonFile());
-    case CMD_CASE:
-    case CMD_CASE_ELSE: ExecuteCase(); break;
     case CMD_CHOICE_CASE:
     case CMD_CHOICE_CASE_EXTRA: ExecuteChoiceCase(); break;
     case CMD_FILE_OPERATION: ExecuteFileOperation(); break;
@@ -359,8 +448,7 @@ bool Game_Interpreter::ExecuteCommands() {
   int32_t ran = -1;
   int32_t* const* blocks = gPreparedBlocks;
   PlainVariableStore store;
-  PlainOperationMemo operations;
-  LoopStartMemo loopStart;
+  PlainLineMemo memo;
   // Writes the loop's state back before code that reads it, and reads it
   // again after that code, which may have moved the line or spent steps,
   // resized the store, prepared common events, opened the debug window or
@@ -384,7 +472,7 @@ bool Game_Interpreter::ExecuteCommands() {
     steps = gCommandStepCount;
     blocks = gPreparedBlocks;
     store.stale = true;
-    operations.Clear();
+    memo.Clear();
     // Only a handler or an out-of-line form asks for a reset: the flag is
     // looked at after them, not once a line.
     if (!gSceneState.requests.reloadPending) return true;
@@ -418,7 +506,22 @@ bool Game_Interpreter::ExecuteCommands() {
           if (!resume()) return true;
         }
       }
-    } else if (!RunPlainLine(*this, lines, code, line, store, operations, loopStart)) {
+    } else if (const DecodedPlainLine* decoded = memo.Find(line)) {
+      LoopPosition position{line, steps, ran};
+      const bool budgetLeft = RunDecodedLines(*this, memo, decoded, position);
+      line = position.line;
+      steps = position.steps;
+      ran = position.ran;
+      if (!budgetLeft) {
+        publish();
+        return true;
+      }
+      continue;
+    } else if (const int32_t next =
+                   IsPlainLineCode(code) ? FirstRunOfPlainLine(*this, code, line, store, memo) : LEFT_TO_HANDLER;
+               next != LEFT_TO_HANDLER) {
+      line = next;
+    } else {
       publish();
       const LineOutcome outcome = RunHandlerLine(code);
       if (outcome != LineOutcome::NEXT_LINE) return outcome == LineOutcome::STOP_DONE;

@@ -10,6 +10,7 @@
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/LabelSearch.h"
+#include "interpreter/PlainFlowLines.h"
 #include "presentation/CompiledText.h"
 
 namespace {
@@ -40,15 +41,7 @@ int32_t FirstHoldingCondition(int32_t count, Holds&& holds) {
 
 }  // namespace
 
-void Game_Interpreter::SkipBranch() {
-  const uint8_t indent = currentCommand->indent;
-  for (size_t line = static_cast<size_t>(programCounter) + 1; line < commands.size(); ++line) {
-    if (commands[line].indent == indent) {
-      programCounter = static_cast<int32_t>(line) - 1;
-      return;
-    }
-  }
-}
+void Game_Interpreter::SkipBranch() { programCounter = LineBeforeNextAtIndent(commands, programCounter); }
 
 bool Game_Interpreter::ExecuteBranchNumber() {
   const Game_EventCommand& line = *currentCommand;
@@ -92,26 +85,6 @@ bool Game_Interpreter::ExecuteBranchString() {
       default: return false;
     }
   });
-  return true;
-}
-
-bool Game_Interpreter::ExecuteCase() {
-  const Game_EventCommand& line = *currentCommand;
-  const std::span<const int32_t> targets = line.JumpTargets();
-  if (targets.size() >= 2 && targets[0] == 2) {
-    // The label of a prepared branch is reached only at the end of the
-    // previous case's body: the branch end runs next.
-    programCounter = targets[1] - 1;
-    return true;
-  }
-  int32_t& state = branchStates[line.indent];
-  if (state == line.ints.Get(1)) {
-    state = BRANCH_DONE;
-  } else if (targets.size() >= 2 && targets[0] == 1) {
-    programCounter = targets[1] - 1;
-  } else {
-    SkipBranch();
-  }
   return true;
 }
 

@@ -190,7 +190,6 @@ class Game_Interpreter final : public SceneInterpreter {
   bool ExecuteScrollScreen();
   bool ExecuteEffect();
   bool ExecuteInsertCommonFile();
-  bool ExecuteCase();
   bool ExecuteChoiceCase();
   bool ExecuteFileOperation();
   bool ExecuteRestartProgram();

@@ -4,11 +4,11 @@
 // value watch traces. The dispatcher runs it inside its loop, without the
 // interpreter's published state; any other line goes to the handler
 // (ExecuteSetVariable), which gives the same results through the full reads.
-// A line of the frequent forms, once run, runs again from a memo of what it
-// reads and writes until the next handler: a loop's body is decoded once.
+// A line of the frequent forms, once run, runs again from what it was decoded
+// to (interpreter/PlainLineMemo.h) until the next handler: a loop's body is
+// decoded once.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "core/Globals.h"
 #include "data/Game_EventCommand.h"
@@ -122,13 +122,16 @@ struct FrequentVariableOperation {
   // The largest magnitude stored.
   int32_t limit;
   // All ones or zero: keep the current value (+= and -=), negate the
-  // calculated value (-=), negate b (a - b). Bytes, so that an entry of the
-  // memo is 32 bytes.
+  // calculated value (-=), negate b (a - b). Bytes, so that the operation
+  // is 32 bytes.
   int8_t keep;
   int8_t negateR;
   int8_t negateB;
+  // Whether a and b are literals of the line, which never change.
+  bool literal;
 
-  static FrequentVariableOperation Decode(int32_t* cell, const int32_t* a, const int32_t* b, int32_t flags) {
+  static FrequentVariableOperation Decode(int32_t* cell, const int32_t* a, const int32_t* b, int32_t flags,
+                                          bool literal) {
     const int32_t assignment = AssignmentOf(flags);
     const bool six = (flags & VARIABLE_FLAG_SIX_DIGITS) != 0;
     return {cell,
@@ -137,19 +140,31 @@ struct FrequentVariableOperation {
             six ? SIX_DIGIT_LIMIT : static_cast<int32_t>(CALC_RESULT_LIMIT),
             static_cast<int8_t>(assignment == ASSIGN_SET ? 0 : -1),
             static_cast<int8_t>(assignment == ASSIGN_SUBTRACT ? -1 : 0),
-            static_cast<int8_t>(CalculationOf(flags) == CALC_SUBTRACT ? -1 : 0)};
+            static_cast<int8_t>(CalculationOf(flags) == CALC_SUBTRACT ? -1 : 0),
+            literal};
   }
 
-  [[gnu::always_inline]] void Run() const {
+  // What the operation adds to the value it keeps: a + b or a - b, limited,
+  // negated for -=.
+  [[gnu::always_inline]] int64_t Addend() const {
     // x ^ m - m is x when m is 0 and -x when m is -1.
     int64_t r = *a + ((static_cast<int64_t>(*b) ^ negateB) - negateB);
     if (!IsWithin(r, CALC_RESULT_LIMIT)) [[unlikely]]
       r = ClampCalcResult(r);
-    int64_t result = (*cell & static_cast<int64_t>(keep)) + ((r ^ negateR) - negateR);
-    // The six-digit limit is within the calculation's, so one clamp gives both.
+    return (r ^ negateR) - negateR;
+  }
+  // Runs the operation; the value stored.
+  [[gnu::always_inline]] int32_t Run() const {
+    return Store(cell, (*cell & static_cast<int64_t>(keep)) + Addend(), limit);
+  }
+
+  // Stores result within limit; the value stored. The six-digit limit is
+  // within the calculation's, so one clamp gives both.
+  [[gnu::always_inline]] static int32_t Store(int32_t* cell, int64_t result, int32_t limit) {
     if (!IsWithin(result, limit)) [[unlikely]]
       result = std::clamp<int64_t>(result, -limit, limit);
     *cell = static_cast<int32_t>(result);
+    return static_cast<int32_t>(result);
   }
 
  private:
@@ -160,75 +175,59 @@ struct FrequentVariableOperation {
   }
 };
 
-// The frequent-form operations the dispatcher has run since its last
-// handler, by line, in a few slots (enough for the body of a loop), for
-// their next runs. Valid while the store is: a handler clears it. A line
-// has an entry only after it wrote in this stretch, so the store is
-// already marked written when the entry runs.
-class PlainOperationMemo {
- public:
-  PlainOperationMemo() { Clear(); }
-  void Clear() { std::fill(std::begin(lines_), std::end(lines_), -1); }
+// A += or -= of two literals decoded: the cell and the number it adds, so
+// that a run waits only on the cell's value.
+struct ConstantAddition {
+  int32_t* cell;
+  int32_t addend;
+  int32_t limit;
 
-  // Runs the line from its entry; false when it has none.
-  [[gnu::always_inline]] bool Run(int32_t line) const {
-    const uint32_t slot = SlotOf(line);
-    if (lines_[slot] != line) return false;
-    operations_[slot].Run();
-    return true;
+  // Runs the addition on the cell's value; the value stored.
+  [[gnu::always_inline]] int32_t RunOn(int32_t current) const {
+    return FrequentVariableOperation::Store(cell, current + int64_t{addend}, limit);
   }
-  void Keep(int32_t line, const FrequentVariableOperation& operation) {
-    const uint32_t slot = SlotOf(line);
-    lines_[slot] = line;
-    operations_[slot] = operation;
-  }
-
- private:
-  static constexpr uint32_t SLOTS = 8;
-  static uint32_t SlotOf(int32_t line) { return static_cast<uint32_t>(line) % SLOTS; }
-
-  int32_t lines_[SLOTS];
-  FrequentVariableOperation operations_[SLOTS];
 };
 
-// It does what the handler does for such a line; false, with nothing done,
-// for any other line. Out of the dispatcher's loop: a line of a loop comes
-// here once and then runs from the memo, and the loop stays small.
-[[gnu::noinline]] inline bool RunPlainVariableOperation(const Game_EventCommand& line, int32_t index,
-                                                        int32_t commonEventId, PlainVariableStore& store,
-                                                        PlainOperationMemo& memo) {
+// What a plain run did with a line: left it to its handler, ran it, or ran
+// it and decoded it into a FrequentVariableOperation for its next runs.
+enum class PlainRun : uint8_t { LEFT, RAN, DECODED };
+
+// It does what the handler does for such a line, and decodes a line of the
+// frequent forms into frequent; for any other line it does nothing.
+inline PlainRun RunPlainVariableOperation(const Game_EventCommand& line, int32_t commonEventId,
+                                          PlainVariableStore& store, FrequentVariableOperation& frequent) {
   constexpr int32_t NOT_PLAIN = VARIABLE_FLAG_REAL | VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A |
                                 VARIABLE_FLAG_INDIRECT_B | VARIABLE_FLAG_RANGE;
   // The code and the four arguments, read after one test.
   const int32_t* ints = line.ints.InlineAtLeast(5);
-  if (ints == nullptr || (ints[4] & NOT_PLAIN) != 0) return false;
+  if (ints == nullptr || (ints[4] & NOT_PLAIN) != 0) return PlainRun::LEFT;
   if (store.stale) store.Open(commonEventId);
   const int32_t flags = ints[4];
   const int32_t destination = ints[1];
   int32_t* cell = store.Cell(destination);
   const int32_t* a = store.Operand(ints[2], (flags & VARIABLE_FLAG_A_LITERAL) != 0);
   const int32_t* b = store.Operand(ints[3], (flags & VARIABLE_FLAG_B_LITERAL) != 0);
-  if (cell == nullptr || a == nullptr || b == nullptr) return false;
+  if (cell == nullptr || a == nullptr || b == nullptr) return PlainRun::LEFT;
   // A watch names the variable by its absolute ID.
   if (store.watching) {
     const bool relative = destination < VAR_ID_VARIABLE_BASE;
     if (IsValueWatched(relative ? CommonSelfId(commonEventId, destination % COMMON_SELF_SLOT_COUNT) : destination)) {
-      return false;
+      return PlainRun::LEFT;
     }
   }
   store.written = true;
   const int32_t assignment = AssignmentOf(flags);
   const int32_t calculation = CalculationOf(flags);
   if (assignment <= ASSIGN_SUBTRACT && calculation <= CALC_SUBTRACT) [[likely]] {
-    const FrequentVariableOperation operation = FrequentVariableOperation::Decode(cell, a, b, flags);
-    operation.Run();
     // A watched line never gets here: it is looked at on every run.
-    memo.Keep(index, operation);
-    return true;
+    const bool literal = a == &ints[2] && b == &ints[3];
+    frequent = FrequentVariableOperation::Decode(cell, a, b, flags, literal);
+    frequent.Run();
+    return PlainRun::DECODED;
   }
-  if (assignment > ASSIGN_COSINE) return true;
+  if (assignment > ASSIGN_COSINE) return PlainRun::RAN;
   const int32_t result = IntegerAssignment(assignment, *cell, IntegerCalculation(calculation, *a, *b), *a, *b);
   // An angle is never limited to six digits.
   *cell = assignment == ASSIGN_ANGLE ? result : ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
-  return true;
+  return PlainRun::RAN;
 }

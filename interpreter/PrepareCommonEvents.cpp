@@ -222,7 +222,11 @@ void PrepareBranchNumber(Game_CommandList& lines, int32_t index, int32_t commonE
   targets[1] = count;
   targets[10] = elseOrEnd >= 0 ? elseOrEnd : end;
   line.prepared.Set(targets, std::span(values, static_cast<size_t>(2 * count)));
-  if (count == 1) line.SetCode(CMD_FAST_IF_GREATER + targets[2]);
+  // A comparison beyond the seven never holds: its branch keeps its code
+  // and runs through the handler.
+  if (count == 1 && targets[2] <= CMD_FAST_IF_BITS_SET - CMD_FAST_IF_GREATER) {
+    line.SetCode(CMD_FAST_IF_GREATER + targets[2]);
+  }
 }
 
 void PrepareSetVariable(Game_EventCommand& line, int32_t commonEvent) {

@@ -65,6 +65,10 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
         AddTo(CSELF + 1, 1)},
        {1, 1, 0, 0}},
       {"a missing label does nothing", {Jump("nowhere"), AddTo(CSELF, 1)}, {1, 0, 0, 0}},
+      {"nested counted loops",
+       {LoopCount(3), AddTo(CSELF, 1, 1), LoopCount(2, 1), AddTo(CSELF + 1, 1, 2), LoopEnd(1), AddTo(CSELF + 2, 1, 1),
+        LoopEnd()},
+       {3, 6, 3, 0}},
       {"comments between lines",
        {Line(103), Line(103), AddTo(CSELF, 1), Line(103), Line(0), Line(5), Line(600)},
        {1, 0, 0, 0}},
@@ -72,6 +76,68 @@ TEST(Flow, ProgramsGiveTheSameStatePreparedAndUnprepared) {
   for (const auto& c : cases) {
     for (const RunKind kind : RUN_KINDS)
       EXPECT_EQ(RunProgram(c.lines, kind), c.expected) << c.name << " " << RunKindName(kind);
+  }
+}
+
+TEST(Flow, OneConditionNumberBranchesGiveTheirComparisonInEveryRun) {
+  // Three passes of a loop: a branch of one condition with its case and
+  // else labels, an add after it, and a branch that breaks on the third
+  // pass. Each kind of run, and each with the condition's line given an
+  // unused argument more, which only the branch handler runs, enters the
+  // case on every pass when the comparison holds and the else label when not.
+  constexpr int32_t LEFT = CSELF + 3, RIGHT = CSELF + 4;
+  struct {
+    const char* name;
+    int32_t left;
+    int32_t comparison;
+    int32_t right;
+    bool holds;
+  } cases[] = {
+      {"5 > 3", 5, 0, 3, true},
+      {"3 > 3", 3, 0, 3, false},
+      {"3 >= 3", 3, 1, 3, true},
+      {"2 >= 3", 2, 1, 3, false},
+      {"-7 == -7", -7, 2, -7, true},
+      {"7 == -7", 7, 2, -7, false},
+      {"3 <= 3", 3, 3, 3, true},
+      {"4 <= 3", 4, 3, 3, false},
+      {"-5 < 3", -5, 4, 3, true},
+      {"3 < 3", 3, 4, 3, false},
+      {"1 != 2", 1, 5, 2, true},
+      {"2 != 2", 2, 5, 2, false},
+      {"1110b has 0110b", 14, 6, 6, true},
+      {"1010b lacks 0110b", 10, 6, 6, false},
+      {"comparison 7 never holds", 3, 7, 3, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool rightIsVariable : {false, true}) {
+      for (const bool unusedArgument : {false, true}) {
+        std::vector<int32_t> condition = {1, LEFT, rightIsVariable ? RIGHT : c.right,
+                                          c.comparison | (rightIsVariable ? 0 : 0x10)};
+        if (unusedArgument) condition.push_back(0);
+        const Commands lines = {SetLiteral(LEFT, c.left),
+                                SetLiteral(RIGHT, c.right),
+                                Loop(),
+                                Line(111, condition, 1),
+                                Case(1, 1),
+                                AddTo(CSELF, 1, 2),
+                                ElseCase(1),
+                                AddTo(CSELF + 1, 1, 2),
+                                BranchEnd(1),
+                                AddTo(CSELF + 2, 1, 1),
+                                IfNumber(CSELF + 2, 1, 3, 1),
+                                Case(1, 1),
+                                Break(2),
+                                BranchEnd(1),
+                                LoopEnd()};
+        const std::vector<int32_t> expected = c.holds ? std::vector{3, 0, 3, c.left} : std::vector{0, 3, 3, c.left};
+        for (const RunKind kind : RUN_KINDS) {
+          EXPECT_EQ(RunProgram(lines, kind), expected)
+              << c.name << (rightIsVariable ? ", a variable" : ", a literal") << " on the right"
+              << (unusedArgument ? ", with an unused argument " : " ") << RunKindName(kind);
+        }
+      }
+    }
   }
 }
 
@@ -132,6 +198,43 @@ TEST(Flow, StepCostsOfLines) {
   EXPECT_EQ(steps({Line(103), Line(103), Line(103)}, true), base + 1);
   // A result-deciding line that goes on costs its pass, not a step of its own.
   EXPECT_EQ(steps({Wait(0)}, false), base + 1);
+}
+
+TEST(Flow, PlainLinesRunOneAfterAnotherCostAStepEach) {
+  // Five passes of an add, a branch with its case and else labels and its
+  // end, and the loop end: 7 lines a pass and the counted loop's line. The
+  // same lines with the add and the branch given an unused argument, which
+  // only their handlers run, cost as much and give the same.
+  struct Run {
+    int32_t steps;
+    std::vector<int32_t> own;  // self variables 0 to 2
+  };
+  auto run = [](const Commands& lines) {
+    InterpreterWorld world({lines});
+    world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    gCommandStepCount = 0;
+    world.interpreter.Update();
+    EXPECT_FALSE(world.interpreter.IsRunning());
+    return Run{gCommandStepCount,
+               {world.Number(CommonSelf(0, 0)), world.Number(CommonSelf(0, 1)), world.Number(CommonSelf(0, 2))}};
+  };
+  auto passes = [](const Game_EventCommand& add, const Game_EventCommand& branch) {
+    return Commands{LoopCount(5),           add,          branch,   Case(1, 1), AddTo(CSELF + 1, 1, 2), ElseCase(1),
+                    AddTo(CSELF + 2, 1, 2), BranchEnd(1), LoopEnd()};
+  };
+  const int32_t base = run({}).steps;
+  const struct {
+    const char* name;
+    Commands lines;
+  } variants[] = {
+      {"plain", passes(AddTo(CSELF, 1, 1), IfNumber(CSELF, EQUAL, 3, 1))},
+      {"handled", passes(Line(121, {CSELF, 1, 0, 1 << 8, 0}, 1), Line(111, {1, CSELF, 3, EQUAL | 0x10, 0}, 1))},
+  };
+  for (const auto& variant : variants) {
+    const Run result = run(variant.lines);
+    EXPECT_EQ(result.steps, base + 1 + 5 * 7) << variant.name;
+    EXPECT_EQ(result.own, (std::vector<int32_t>{5, 1, 4})) << variant.name;
+  }
 }
 
 TEST(Flow, StepLimitReportsOncePausesAndLetsOthersRun) {

@@ -153,22 +153,58 @@ TEST(VariableOperation, TheFrequentFormsRepeatedInALoopKeepTheirLimits) {
       EXPECT_EQ(world.Number(OwnVariable(kind, 0)), kind == RunKind::PREPARED ? c.prepared : c.unprepared)
           << c.name << " " << RunKindName(kind);
     }
+    // a and b as literals of the line, which the dispatcher adds as one
+    // number from the second pass on. Lines with flags are never prepared.
+    const int32_t literals = VARIABLE_FLAG_A_LITERAL | VARIABLE_FLAG_B_LITERAL;
+    for (const RunKind kind : RUN_KINDS) {
+      InterpreterWorld world({ForRunKind(
+          {LoopCount(4),
+           Line(121, {CSELF, c.a, c.b, literals | c.flags | OperationFlags(c.assignment, c.calculation)}, 1),
+           LoopEnd()},
+          kind)});
+      gVariables.SetNumber(OwnVariable(kind, 0), c.destination);
+      EXPECT_EQ(RunKindOf(world, kind), 1) << c.name;
+      EXPECT_EQ(world.Number(OwnVariable(kind, 0)), c.unprepared) << c.name << " literals " << RunKindName(kind);
+    }
   }
 }
 
 TEST(VariableOperation, RepeatedLinesReadTheirOperandsAnewAndShareNothing) {
   // A line that reads its own destination, one that reads what the line
-  // before wrote, and more lines in the loop than are remembered at once.
-  Commands lines = {LoopCount(3), Assign(CSELF, CSELF, 1, SET, PLUS, 1),
-                    Assign(CSELF + 1, CSELF, CSELF + 1, SET, PLUS, 1)};
-  for (int32_t i = 0; i < 10; ++i) lines.push_back(AddTo(CSELF + 10 + i, i + 1, 1));
-  lines.push_back(LoopEnd());
+  // before wrote, and adds after them: ten, or more than are remembered at
+  // once, so that lines 64 apart share a place in the memo.
+  for (const int32_t adds : {10, 70}) {
+    Commands lines = {LoopCount(3), Assign(CSELF, CSELF, 1, SET, PLUS, 1),
+                      Assign(CSELF + 1, CSELF, CSELF + 1, SET, PLUS, 1)};
+    for (int32_t i = 0; i < adds; ++i) lines.push_back(AddTo(CSELF + 10 + i, i + 1, 1));
+    lines.push_back(LoopEnd());
+    for (const RunKind kind : RUN_KINDS) {
+      InterpreterWorld world({ForRunKind(lines, kind)});
+      EXPECT_EQ(RunKindOf(world, kind), 1) << RunKindName(kind);
+      EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 3) << RunKindName(kind);
+      EXPECT_EQ(world.Number(OwnVariable(kind, 1)), 1 + 2 + 3) << RunKindName(kind);
+      for (int32_t i = 0; i < adds; ++i) {
+        EXPECT_EQ(world.Number(OwnVariable(kind, 10 + i)), 3 * (i + 1)) << i << " " << RunKindName(kind);
+      }
+    }
+  }
+}
+
+TEST(VariableOperation, AdditionsOfLiteralsFollowEveryWriteOfTheirCell) {
+  // Three passes of x += 1, x = x + 5, x += 1, y -= 2, x += 3: each addition
+  // adds to what the line before it stored, whichever line that was.
+  const Commands lines = {LoopCount(3),
+                          AddTo(CSELF, 1, 1),
+                          Assign(CSELF, CSELF, 5, SET, PLUS, 1),
+                          AddTo(CSELF, 1, 1),
+                          Assign(CSELF + 1, 2, 0, SUB, PLUS, 1),
+                          AddTo(CSELF, 3, 1),
+                          LoopEnd()};
   for (const RunKind kind : RUN_KINDS) {
     InterpreterWorld world({ForRunKind(lines, kind)});
     EXPECT_EQ(RunKindOf(world, kind), 1) << RunKindName(kind);
-    EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 3) << RunKindName(kind);
-    EXPECT_EQ(world.Number(OwnVariable(kind, 1)), 1 + 2 + 3) << RunKindName(kind);
-    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(world.Number(OwnVariable(kind, 10 + i)), 3 * (i + 1)) << i;
+    EXPECT_EQ(world.Number(OwnVariable(kind, 0)), 30) << RunKindName(kind);
+    EXPECT_EQ(world.Number(OwnVariable(kind, 1)), -6) << RunKindName(kind);
   }
 }
 
