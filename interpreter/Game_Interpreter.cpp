@@ -51,12 +51,7 @@ const Game_Interpreter* RunningInterpreter() {
 }
 
 void Game_Interpreter::Setup(bool autoStartOn) {
-  // A box left open (by a reset) goes away with the events it served.
-  if (textInputHandle != 0) {
-    PlatformDeleteTextInput(textInputHandle);
-    gTextInputOpen = 0;
-  }
-  textInputHandle = 0;
+  CloseTextInputLeftOpen();
   depth = 0;
   autoStart = autoStartOn;
   if (autoStart) {
@@ -68,6 +63,15 @@ void Game_Interpreter::Setup(bool autoStartOn) {
     }
   }
   Clear();
+}
+
+void Game_Interpreter::CloseTextInputLeftOpen() {
+  // A box left open (by a reset) goes away with the events it served.
+  if (textInputHandle != 0) {
+    PlatformDeleteTextInput(textInputHandle);
+    gTextInputOpen = 0;
+  }
+  textInputHandle = 0;
 }
 
 void Game_Interpreter::Clear() {
@@ -147,8 +151,11 @@ Game_Interpreter* Game_Interpreter::Innermost() {
 Game_Interpreter& Game_Interpreter::AddChild() {
   std::unique_ptr<Game_Interpreter> child = std::move(spareChild_);
   if (!child) child = std::make_unique<Game_Interpreter>();
-  // A reused child starts as a new one would.
-  child->Setup(false);
+  // A reused child starts as a new one would: the Start its caller gives it
+  // next clears the rest.
+  child->CloseTextInputLeftOpen();
+  child->depth = 0;
+  child->autoStart = false;
   child->programCounter = 0;
   child->advance = true;
   child->keyMask = 0;
@@ -165,7 +172,8 @@ void Game_Interpreter::RemoveChildren() {
   while (!children.empty()) {
     std::unique_ptr<Game_Interpreter> child = std::move(children.back());
     children.pop_back();
-    child->Clear();
+    // Its run is cleared when it is started again.
+    child->RemoveChildren();
     gSceneState.ForgetInterpreter(child.get());
     if (!spareChild_) spareChild_ = std::move(child);
   }

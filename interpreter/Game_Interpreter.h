@@ -210,9 +210,11 @@ class Game_Interpreter final : public SceneInterpreter {
   void ReportStepLimit();
   // Once a frame while a box is open: false while it is still being edited.
   bool PollTextInput();
+  // Deletes a text input box this interpreter left open.
+  void CloseTextInputLeftOpen();
   // Collects a finished child's return value and removes the child.
   void FinishChild();
-  // A child for a new call, reusing the last one removed.
+  // A child for a new call, reusing the last one removed; its caller starts it.
   Game_Interpreter& AddChild();
   void RemoveChildren();
 
