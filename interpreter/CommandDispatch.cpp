@@ -5,13 +5,14 @@
 //
 // The loop keeps the line and the step count in locals, so that the lines
 // that only move the line or write variable cells run without touching the
-// interpreter or the globals: the prepared fast forms, and the plain lines
-// map pages run most (variable operations, one-condition number branches,
-// case labels, branch ends, loop ends), which are decoded on their first run
-// after a handler and then run from the memo of decoded lines, one after
-// another while the next has an entry too. Before anything that may read
-// them (a handler, a form that may report) they are written back, and read
-// again after it.
+// interpreter or the globals: the prepared fast forms, which run one after
+// another in an inner loop of their own, and the plain lines map pages run
+// most (variable operations, one-condition number branches, case labels,
+// branch ends, loop ends), which are decoded on their first run after a
+// handler and then run from the memo of decoded lines, one after another
+// while the next has an entry too. Before anything that may read them (a
+// handler, a form that may report) they are written back, and read again
+// after it.
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -134,6 +135,62 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
   }
 }
 
+// Where the dispatcher's loop is: the line, the budget's steps spent and the
+// last line run.
+struct LoopPosition {
+  int32_t line;
+  int32_t steps;
+  int32_t ran;
+};
+
+// Why a run of prepared lines stopped.
+enum class PreparedStop : uint8_t { OTHER_LINE, OUT_OF_LINE, BUDGET, END };
+
+// Runs lines from the position's line on, each a step, while they have fast
+// codes: a fast code without its prepared data is a line that does nothing.
+// OTHER_LINE leaves the position on the line before the first line of
+// another code; OUT_OF_LINE on a form that runs out of line, its step not
+// spent; BUDGET and END where the budget ran out or the list ended. A loop
+// of its own, out of the dispatcher's: prepared code keeps to it, with its
+// few values in registers, until another line.
+[[gnu::always_inline]] inline PreparedStop RunPreparedLines(Game_Interpreter& interpreter,
+                                                            const Game_EventCommand* lines, uint32_t lineCount,
+                                                            int32_t* const* blocks, LoopPosition& position) {
+  int32_t line = position.line;
+  int32_t steps = position.steps;
+  int32_t ran = position.ran;
+  PreparedStop stop;
+  for (;;) {
+    const Game_EventCommand& command = lines[line];
+    const int32_t code = command.ints[0];
+    if (code < CMD_FAST_FIRST) {
+      --line;
+      stop = PreparedStop::OTHER_LINE;
+      break;
+    }
+    ran = line;
+    // The prepared form is the fall-through into its dispatch: a step
+    // spends no taken branch on it.
+    if (command.prepared) [[likely]] {
+      if (!RunFastForm(interpreter, command, code, line, blocks)) [[unlikely]] {
+        stop = PreparedStop::OUT_OF_LINE;
+        break;
+      }
+    }
+    if (++steps >= INTERPRETER_STEP_LIMIT) [[unlikely]] {
+      stop = PreparedStop::BUDGET;
+      break;
+    }
+    // A list without its end line, or a jump past it, ends like the end line.
+    if (static_cast<uint32_t>(++line) >= lineCount) [[unlikely]] {
+      stop = PreparedStop::END;
+      break;
+    }
+  }
+  position = {line, steps, ran};
+  return stop;
+}
+
 // What a first run of a plain line answers for a line its handler runs.
 constexpr int32_t LEFT_TO_HANDLER = INT32_MIN;
 
@@ -189,14 +246,6 @@ struct DecodedRun {
   }
   return line;
 }
-
-// Where the dispatcher's loop is: the line, the budget's steps spent and the
-// last line run.
-struct LoopPosition {
-  int32_t line;
-  int32_t steps;
-  int32_t ran;
-};
 
 // Runs decoded lines from the position's line on, each a step, while the
 // next line has an entry too: they only write cells of the store, branch
@@ -497,15 +546,21 @@ bool Game_Interpreter::ExecuteCommands() {
     const int32_t code = command.ints[0];
     if (code >= CMD_FAST_FIRST) {
       // Fast codes carry their prepared data; a fast code from the data
-      // files without it has no handler. The prepared form is the
-      // fall-through into its dispatch: a step spends no taken branch on it.
-      if (command.prepared) [[likely]] {
-        if (!RunFastForm(*this, command, code, line, blocks)) {
-          publish();
-          RunFastFormOutOfLine(command);
-          if (!resume()) return true;
-        }
+      // files without it has no handler.
+      LoopPosition position{line, steps, ran};
+      const PreparedStop stop = RunPreparedLines(*this, lines, lineCount, blocks, position);
+      line = position.line;
+      steps = position.steps;
+      ran = position.ran;
+      if (stop == PreparedStop::OTHER_LINE) continue;
+      if (stop != PreparedStop::OUT_OF_LINE) {
+        publish();
+        if (stop == PreparedStop::END) EndEvent();
+        return true;
       }
+      publish();
+      RunFastFormOutOfLine(lines[line]);
+      if (!resume()) return true;
     } else if (const DecodedPlainLine* decoded = memo.Find(line)) {
       LoopPosition position{line, steps, ran};
       const bool budgetLeft = RunDecodedLines(*this, memo, decoded, position);
