@@ -53,68 +53,72 @@ inline void RunFastStoreCalc(const Game_PreparedLine& prepared, int32_t* const* 
 // end, after which the run goes on.
 inline int32_t BranchTarget(std::span<const int32_t> targets, bool holds) { return holds ? targets[6] : targets[10]; }
 
+// What the run of a prepared form answers besides a jump target: the next
+// line follows, or the form runs out of line.
+constexpr int32_t FORM_NO_JUMP = INT32_MIN;
+constexpr int32_t FORM_OUT_OF_LINE = INT32_MIN + 1;
+// The fast codes from CMD_FAST_FIRST whose forms the run of prepared lines
+// may run itself: up to CMD_FAST_CALC + 41.
+constexpr uint32_t FAST_FORM_CODES = CMD_FAST_CALC + 42 - CMD_FAST_FIRST;
+
 // The dispatcher's run of a prepared line, as the forms that only move the
-// line or write store cells: false for the forms that may read the run's
-// published state, report or grow a database type, which run out of line.
-bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code, int32_t& line,
-                 int32_t* const* blocks) {
+// line or write store cells: the line jumped to (the line before the next to
+// run), FORM_NO_JUMP, or FORM_OUT_OF_LINE for the forms that may read the
+// run's published state, report or grow a database type.
+inline int32_t RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command, int32_t code,
+                           int32_t* const* blocks) {
   const Game_PreparedLine& prepared = command.prepared;
   const int32_t firstTarget = prepared.FirstJumpTarget();
   std::vector<int32_t>& counters = interpreter.loopCounters;
   switch (code) {
-    case CMD_FAST_SKIP: line = firstTarget; return true;
-    case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared, blocks); return true;
-    case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared, blocks); return true;
-    case CMD_FAST_LOOP_END: line = firstTarget; return true;
+    case CMD_FAST_SKIP: return firstTarget;
+    case CMD_FAST_CALC + 0: RunFastStoreCalc<0>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 1: RunFastStoreCalc<1>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 2: RunFastStoreCalc<2>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 10: RunFastStoreCalc<10>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 11: RunFastStoreCalc<11>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 12: RunFastStoreCalc<12>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 20: RunFastStoreCalc<20>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 21: RunFastStoreCalc<21>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 22: RunFastStoreCalc<22>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 30: RunFastStoreCalc<30>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 31: RunFastStoreCalc<31>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 32: RunFastStoreCalc<32>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 40: RunFastStoreCalc<40>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_CALC + 41: RunFastStoreCalc<41>(prepared, blocks); return FORM_NO_JUMP;
+    case CMD_FAST_LOOP_END: return firstTarget;
     case CMD_FAST_LOOP_COUNT_END:
-      if (counters.empty()) return true;
+      if (counters.empty()) return FORM_NO_JUMP;
       if (counters.back() >= 1) {
         --counters.back();
-        line = firstTarget;
-      } else {
-        interpreter.loopIndents.pop_back();
-        counters.pop_back();
+        return firstTarget;
       }
-      return true;
-    case CMD_FAST_SKIP_LOOP: line = firstTarget; return true;
+      interpreter.loopIndents.pop_back();
+      counters.pop_back();
+      return FORM_NO_JUMP;
+    case CMD_FAST_SKIP_LOOP: return firstTarget;
     case CMD_FAST_BREAK_LOOP:
-      line = firstTarget;
       if (!counters.empty()) {
         interpreter.loopIndents.pop_back();
         counters.pop_back();
       }
-      return true;
+      return firstTarget;
     case CMD_FAST_CONTINUE_LOOP:
       // A loop left by a label jump leaves nothing to continue.
-      if (counters.empty()) return true;
+      if (counters.empty()) return FORM_NO_JUMP;
       if (counters.back() >= 1) {
         --counters.back();
-        line = firstTarget;
-      } else {
-        line = prepared.InlineWord(1);
-        interpreter.loopIndents.pop_back();
-        counters.pop_back();
+        return firstTarget;
       }
-      return true;
+      interpreter.loopIndents.pop_back();
+      counters.pop_back();
+      return prepared.InlineWord(1);
     case CMD_FAST_CASE_ELSE:
       if (interpreter.branchStates[command.indent] == command.ints.Get(1)) {
         interpreter.branchStates[command.indent] = BRANCH_DONE;
-      } else {
-        line = prepared.InlineWord(1) - 1;
+        return FORM_NO_JUMP;
       }
-      return true;
+      return prepared.InlineWord(1) - 1;
     case CMD_FAST_IF_GREATER:
     case CMD_FAST_IF_GREATER_EQUAL:
     case CMD_FAST_IF_EQUAL:
@@ -124,14 +128,13 @@ bool RunFastForm(Game_Interpreter& interpreter, const Game_EventCommand& command
     case CMD_FAST_IF_BITS_SET: {
       // A branch on a database cell looks the cell up out of line.
       const std::span<const Game_PreparedOperand> operands = prepared.Operands();
-      if (IsPreparedDatabaseOperand(operands[0]) || IsPreparedDatabaseOperand(operands[1])) return false;
+      if (IsPreparedDatabaseOperand(operands[0]) || IsPreparedDatabaseOperand(operands[1])) return FORM_OUT_OF_LINE;
       interpreter.branchStates[command.indent] = BRANCH_DONE;
       const bool holds = CompareEventNumbers(code - CMD_FAST_IF_GREATER, *PreparedCell(operands[0], blocks),
                                              *PreparedCell(operands[1], blocks));
-      line = BranchTarget(prepared.JumpTargets(), holds);
-      return true;
+      return BranchTarget(prepared.JumpTargets(), holds);
     }
-    default: return false;
+    default: return FORM_OUT_OF_LINE;
   }
 }
 
@@ -151,44 +154,55 @@ enum class PreparedStop : uint8_t { OTHER_LINE, OUT_OF_LINE, BUDGET, END };
 // OTHER_LINE leaves the position on the line before the first line of
 // another code; OUT_OF_LINE on a form that runs out of line, its step not
 // spent; BUDGET and END where the budget ran out or the list ended. A loop
-// of its own, out of the dispatcher's: prepared code keeps to it, with its
-// few values in registers, until another line.
+// of its own, out of the dispatcher's: prepared code keeps to it until
+// another line. It walks the lines by address and counts the budget down,
+// so that a line that does not jump costs few instructions beside its form.
 [[gnu::always_inline]] inline PreparedStop RunPreparedLines(Game_Interpreter& interpreter,
                                                             const Game_EventCommand* lines, uint32_t lineCount,
                                                             int32_t* const* blocks, LoopPosition& position) {
-  int32_t line = position.line;
-  int32_t steps = position.steps;
-  int32_t ran = position.ran;
-  PreparedStop stop;
+  const Game_EventCommand* const end = lines + lineCount;
+  const Game_EventCommand* at = lines + position.line;
+  // Steps left in the frame's budget: at least one here.
+  int32_t left = INTERPRETER_STEP_LIMIT - position.steps;
+  auto stopAt = [&](PreparedStop stop, int32_t line, const Game_EventCommand* ran) {
+    position = {line, INTERPRETER_STEP_LIMIT - left, static_cast<int32_t>(ran - lines)};
+    return stop;
+  };
   for (;;) {
-    const Game_EventCommand& command = lines[line];
-    const int32_t code = command.ints[0];
-    if (code < CMD_FAST_FIRST) {
-      --line;
-      stop = PreparedStop::OTHER_LINE;
-      break;
+    const int32_t code = at->ints[0];
+    int32_t target = FORM_NO_JUMP;
+    // One comparison tells the forms run here from every other code.
+    if (static_cast<uint32_t>(code) - static_cast<uint32_t>(CMD_FAST_FIRST) < FAST_FORM_CODES && at->prepared)
+        [[likely]] {
+      target = RunFastForm(interpreter, *at, code, blocks);
+    } else if (code < CMD_FAST_FIRST) {
+      // The dispatcher's loop runs it next, and names it as the line run.
+      return stopAt(PreparedStop::OTHER_LINE, static_cast<int32_t>(at - lines) - 1, at);
+    } else if (at->prepared) {
+      target = FORM_OUT_OF_LINE;
     }
-    ran = line;
-    // The prepared form is the fall-through into its dispatch: a step
-    // spends no taken branch on it.
-    if (command.prepared) [[likely]] {
-      if (!RunFastForm(interpreter, command, code, line, blocks)) [[unlikely]] {
-        stop = PreparedStop::OUT_OF_LINE;
-        break;
+    if (target == FORM_NO_JUMP) [[likely]] {
+      if (--left <= 0) [[unlikely]] {
+        return stopAt(PreparedStop::BUDGET, static_cast<int32_t>(at - lines), at);
       }
+      // A list without its end line ends like the end line.
+      if (++at == end) [[unlikely]] {
+        return stopAt(PreparedStop::END, static_cast<int32_t>(lineCount), at - 1);
+      }
+      continue;
     }
-    if (++steps >= INTERPRETER_STEP_LIMIT) [[unlikely]] {
-      stop = PreparedStop::BUDGET;
-      break;
+    if (target == FORM_OUT_OF_LINE) [[unlikely]] {
+      return stopAt(PreparedStop::OUT_OF_LINE, static_cast<int32_t>(at - lines), at);
     }
-    // A list without its end line, or a jump past it, ends like the end line.
-    if (static_cast<uint32_t>(++line) >= lineCount) [[unlikely]] {
-      stop = PreparedStop::END;
-      break;
+    if (--left <= 0) [[unlikely]] {
+      return stopAt(PreparedStop::BUDGET, target, at);
     }
+    // A jump past the list's end ends like the end line.
+    if (static_cast<uint32_t>(target + 1) >= lineCount) [[unlikely]] {
+      return stopAt(PreparedStop::END, target + 1, at);
+    }
+    at = lines + (target + 1);
   }
-  position = {line, steps, ran};
-  return stop;
 }
 
 // What a first run of a plain line answers for a line its handler runs.
