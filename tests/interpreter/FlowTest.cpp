@@ -266,6 +266,26 @@ TEST(Flow, StepLimitReportsOncePausesAndLetsOthersRun) {
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
 }
 
+TEST(Flow, TheBudgetStopsEveryRunKindOnTheSameLine) {
+  // An endless loop of an add: every kind of run spends a step a line, so
+  // the frame's budget stops each after as many adds, and the frame after
+  // the report's wait goes on from the same line.
+  std::vector<std::vector<int32_t>> counts;
+  for (const RunKind kind : RUN_KINDS) {
+    SCOPED_TRACE(RunKindName(kind));
+    InterpreterWorld world({ForRunKind({Loop(), AddTo(CSELF, 1, 1), LoopEnd()}, kind)});
+    EXPECT_EQ(RunKindOf(world, kind, 1), -1);
+    const int32_t first = world.Number(OwnVariable(kind, 0));
+    EXPECT_EQ(world.RunStarted(3), -1);
+    counts.push_back({first, world.Number(OwnVariable(kind, 0)), world.interpreter.programCounter});
+    EXPECT_EQ(TakeRecordedErrors().size(), 2u);
+  }
+  EXPECT_GT(counts[0][0], 2000000);
+  EXPECT_GT(counts[0][1], counts[0][0]);
+  EXPECT_EQ(counts[1], counts[0]);
+  EXPECT_EQ(counts[2], counts[0]);
+}
+
 TEST(Flow, QuitAndReturnToTitleEndTheEventAndSetTheRunState) {
   struct {
     int32_t code;
