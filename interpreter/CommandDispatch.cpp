@@ -164,6 +164,9 @@ enum class PreparedStop : uint8_t { OTHER_LINE, OUT_OF_LINE, BUDGET, END };
   const Game_EventCommand* at = lines + position.line;
   // Steps left in the frame's budget: at least one here.
   int32_t left = INTERPRETER_STEP_LIMIT - position.steps;
+  // The last jump's target and the line it leads to.
+  int32_t lastTarget = FORM_NO_JUMP;
+  const Game_EventCommand* lastNext = nullptr;
   auto stopAt = [&](PreparedStop stop, int32_t line, const Game_EventCommand* ran) {
     position = {line, INTERPRETER_STEP_LIMIT - left, static_cast<int32_t>(ran - lines)};
     return stop;
@@ -197,11 +200,17 @@ enum class PreparedStop : uint8_t { OTHER_LINE, OUT_OF_LINE, BUDGET, END };
     if (--left <= 0) [[unlikely]] {
       return stopAt(PreparedStop::BUDGET, target, at);
     }
-    // A jump past the list's end ends like the end line.
-    if (static_cast<uint32_t>(target + 1) >= lineCount) [[unlikely]] {
-      return stopAt(PreparedStop::END, target + 1, at);
+    // The jump last taken goes where it went: the next line's address does
+    // not wait for the target to be read, only the check of the guess does.
+    if (target != lastTarget) [[unlikely]] {
+      // A jump past the list's end ends like the end line.
+      if (static_cast<uint32_t>(target + 1) >= lineCount) [[unlikely]] {
+        return stopAt(PreparedStop::END, target + 1, at);
+      }
+      lastTarget = target;
+      lastNext = lines + (target + 1);
     }
-    at = lines + (target + 1);
+    at = lastNext;
   }
 }
 
