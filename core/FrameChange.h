@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Saturating.h"
+
 // Where an effect counter stands: target - (target - start) * left / max(total, 1).
 inline int32_t CountedEffectValue(int32_t target, int32_t start, int32_t left, int32_t total) {
   return static_cast<int32_t>(target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1));
@@ -22,7 +24,7 @@ inline int32_t CountedEffectValue(int32_t target, int32_t start, int32_t left, i
 // values (below 0, or past their total) reach beyond it.
 inline int32_t CountedValueHeld(int32_t target, int32_t start, int32_t left, int32_t total) {
   const int64_t value = target - (static_cast<int64_t>(target) - start) * left / std::max(total, 1);
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(value);
 }
 
 // A value of the main change: where it heads and where it set out from.

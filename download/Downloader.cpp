@@ -21,6 +21,7 @@
 #include "platform/PlatformHttp.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"
+#include "platform/Saturating.h"
 
 Downloader gDownloader;
 
@@ -96,7 +97,6 @@ int64_t NowMs() {
       .count();
 }
 
-int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 void AbortDownloadFromGame() { gDownloader.Abort(); }
 
@@ -111,7 +111,7 @@ class Downloader::Receiver : public PlatformHttpReceiver {
   bool OnResponse(int32_t status, int64_t contentLength) override {
     gSceneState.downloadValue = status;
     if (status != 200) return false;
-    owner_.total_ = contentLength >= 0 ? ClampToInt32(contentLength) : DOWNLOAD_UNKNOWN_TOTAL;
+    owner_.total_ = contentLength >= 0 ? SaturateToInt32(contentLength) : DOWNLOAD_UNKNOWN_TOTAL;
     unknownTotal_ = contentLength < 0;
     return true;
   }
@@ -120,10 +120,10 @@ class Downloader::Receiver : public PlatformHttpReceiver {
     received_ += static_cast<int64_t>(length);
     const int64_t elapsedSeconds = (NowMs() - owner_.startMs_) / 1000;
     const int64_t speed = received_ / std::max<int64_t>(1, elapsedSeconds);
-    owner_.received_ = ClampToInt32(received_);
-    owner_.elapsed_ = ClampToInt32(elapsedSeconds);
-    owner_.speed_ = ClampToInt32(speed);
-    if (!unknownTotal_) owner_.remaining_ = ClampToInt32((owner_.total_ - received_) / std::max<int64_t>(1, speed));
+    owner_.received_ = SaturateToInt32(received_);
+    owner_.elapsed_ = SaturateToInt32(elapsedSeconds);
+    owner_.speed_ = SaturateToInt32(speed);
+    if (!unknownTotal_) owner_.remaining_ = SaturateToInt32((owner_.total_ - received_) / std::max<int64_t>(1, speed));
     if (owner_.request_.resultMode > 0) {
       if (static_cast<int64_t>(owner_.text_.size() + length) > DOWNLOAD_TEXT_MAX_BYTES) {
         tooLong_ = true;

@@ -15,6 +15,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/ScreenTransition.h"
 
 namespace {
@@ -42,16 +43,15 @@ constexpr int32_t SHAKE_STOP = 2;
 
 int32_t Bits(int32_t packed, int32_t first, int32_t count) { return (packed >> first) & ((1 << count) - 1); }
 
-int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // Centring scroll of the scroll command's back-to-the-player mode on one axis.
 int32_t PlayerScrollTarget(int32_t cell, int32_t screenSize, int32_t cameraOffset, int32_t mapSize, int32_t viewSize,
                            bool loops) {
   const int64_t target =
       2 * ((static_cast<int64_t>(cell) + 1) * gChipSize - screenSize / std::max(1, gScreenScale) - 2LL * cameraOffset);
-  if (loops) return ClampToInt32(target);
+  if (loops) return SaturateToInt32(target);
   const int64_t highest = (static_cast<int64_t>(mapSize) - viewSize) * gChipSize * 4;
-  return ClampToInt32(std::max<int64_t>(0, std::min(target, highest)));
+  return SaturateToInt32(std::max<int64_t>(0, std::min(target, highest)));
 }
 
 }  // namespace
@@ -85,16 +85,16 @@ bool Game_Interpreter::ExecuteMovePlace() {
       const int32_t location = GetNumber(line.ints.Get(2));
       gSceneState.requests.transferMapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
       gSceneState.requests.transferX =
-          ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
+          SaturateToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
       gSceneState.requests.transferY =
-          ClampToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
+          SaturateToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
     } else {
       const bool currentMap = line.ints.Get(4) == PLACE_CURRENT_MAP || fromVariable;
       gSceneState.requests.transferMapId = currentMap ? GetCurrentMapId() : GetNumber(line.ints.Get(4));
       // Half-tile coordinates stay; tiles are doubled.
       const int64_t factor = full ? 2 - (options & 1) : 2;
-      gSceneState.requests.transferX = ClampToInt32(factor * GetNumber(line.ints.Get(2)));
-      gSceneState.requests.transferY = ClampToInt32(factor * GetNumber(line.ints.Get(3)));
+      gSceneState.requests.transferX = SaturateToInt32(factor * GetNumber(line.ints.Get(2)));
+      gSceneState.requests.transferY = SaturateToInt32(factor * GetNumber(line.ints.Get(3)));
     }
     gSceneState.requests.transferPending = true;
     gSceneState.requests.transferDirection = gPlayer.direction;
@@ -193,8 +193,8 @@ bool Game_Interpreter::ExecuteScrollScreen() {
   switch (mode) {
     case SCROLL_BY_DISTANCE: {
       const int64_t unit = Bits(packed, 9, 1) != 0 ? 4 : 4LL * gChipSize;
-      gMap.StartScroll(ClampToInt32(unit * GetNumber(line.ints.Get(2))),
-                       ClampToInt32(unit * GetNumber(line.ints.Get(3))), speed);
+      gMap.StartScroll(SaturateToInt32(unit * GetNumber(line.ints.Get(2))),
+                       SaturateToInt32(unit * GetNumber(line.ints.Get(3))), speed);
       waitScroll = waits;
       break;
     }
@@ -203,8 +203,8 @@ bool Game_Interpreter::ExecuteScrollScreen() {
                                                  SCROLL_VIEW_COLUMNS, gMap.loopX);
       const int32_t targetY = PlayerScrollTarget(gPlayer.y, gScreenHeight, gSystem.cameraOffsetY, gMap.GetHeight(),
                                                  SCROLL_VIEW_ROWS, gMap.loopY);
-      gMap.StartScroll(ClampToInt32(static_cast<int64_t>(targetX) - gMap.scrollX),
-                       ClampToInt32(static_cast<int64_t>(targetY) - gMap.scrollY), speed);
+      gMap.StartScroll(SaturateToInt32(static_cast<int64_t>(targetX) - gMap.scrollX),
+                       SaturateToInt32(static_cast<int64_t>(targetY) - gMap.scrollY), speed);
       waitScroll = waits;
       break;
     }

@@ -20,6 +20,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/VariableOperationForm.h"
 #include "platform/PlatformFont.h"
+#include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/TextCodes.h"
 
@@ -91,7 +92,7 @@ int32_t LeadingDecimal(std::string_view text) {
     value = std::min<int64_t>(value * 10 + (text[at] - '0'), int64_t{1} << 32);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(value);
 }
 
 // Byte length of the character at position: a whole code sequence, or one

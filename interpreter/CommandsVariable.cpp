@@ -17,6 +17,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/ValueWatchTrace.h"
 #include "interpreter/VariableOperationForm.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int32_t LeadingDecimal(const std::string& text) {
     value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT64_C(1) << 32);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(value);
 }
 
 // Prepared angle: the sum is rounded instead, one less than the handler's

@@ -15,6 +15,7 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
+#include "platform/Saturating.h"
 #include "presentation/SoundManager.h"
 
 Game_Map gMap;
@@ -45,7 +46,6 @@ int32_t PowerOfTwo(int32_t exponent) {
   return 1 << std::min(exponent, SHAKE_MAX_EXPONENT);
 }
 
-int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 int32_t LogicalScreenWidth() { return gScreenWidth / std::max(1, gScreenScale); }
 int32_t LogicalScreenHeight() { return gScreenHeight / std::max(1, gScreenScale); }
@@ -253,7 +253,7 @@ int32_t ScrollForward(int32_t scroll, int32_t distance, bool loops, int32_t mapC
   const int64_t moved = static_cast<int64_t>(scroll) + distance;
   if (loops) return static_cast<int32_t>(static_cast<uint32_t>(moved));
   const int64_t highest = (static_cast<int64_t>(mapCells) * gChipSize - screenSize) * 4;
-  return ClampToInt32(std::max<int64_t>(0, std::min(moved, highest)));
+  return SaturateToInt32(std::max<int64_t>(0, std::min(moved, highest)));
 }
 
 int32_t ScrollBackward(int32_t scroll, int32_t distance, bool loops, int32_t mapCells) {
@@ -263,7 +263,7 @@ int32_t ScrollBackward(int32_t scroll, int32_t distance, bool loops, int32_t map
     return static_cast<int32_t>(moved < 0 ? moved + span : moved);
   }
   const int64_t moved = static_cast<int64_t>(scroll) - distance;
-  return moved < 1 ? 0 : ClampToInt32(moved);
+  return moved < 1 ? 0 : SaturateToInt32(moved);
 }
 
 }  // namespace
@@ -285,8 +285,8 @@ void Game_Map::StartScroll(int32_t dx, int32_t dy, int32_t speed) {
   const int64_t absY = std::llabs(static_cast<int64_t>(dy));
   scrollDirX = dx < 1 ? 4 : 6;
   scrollDirY = dy < 1 ? 8 : 2;
-  scrollLeftX = ClampToInt32(absX);
-  scrollLeftY = ClampToInt32(absY);
+  scrollLeftX = SaturateToInt32(absX);
+  scrollLeftY = SaturateToInt32(absY);
   const double distance = std::sqrt(static_cast<double>(absX) * absX + static_cast<double>(absY) * absY);
   double stepBaseX = 0.0;
   double stepBaseY = 0.0;
@@ -312,7 +312,7 @@ void Game_Map::StartShake(int32_t strength, int32_t speed, int32_t axis, int32_t
   MapShakeAxis& state = shake[static_cast<size_t>(axis)];
   state.strength = PowerOfTwo(strength);
   state.speed = PowerOfTwo(speed);
-  state.left = ClampToInt32(static_cast<int64_t>(frames) + 1);
+  state.left = SaturateToInt32(static_cast<int64_t>(frames) + 1);
   state.sign = 1;
 }
 
@@ -330,7 +330,7 @@ void Game_Map::UpdateShake() {
     const int64_t next = phase + delta;
     // The shake ends at the next zero crossing once its frames are over.
     if (state.left > 1 || (phase > 0 && next > 0) || (phase < 0 && next < 0)) {
-      state.phase = ClampToInt32(next);
+      state.phase = SaturateToInt32(next);
     } else {
       state.phase = 0;
     }

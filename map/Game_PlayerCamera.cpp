@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 // that does not loop; a map smaller than the screen scrolls to 0.
 int32_t CentredScroll(int32_t cell, int32_t screenSize, int32_t cameraOffset, int32_t mapSize, bool loops) {
   const int64_t scroll = (2LL * cell + 2) * gChipSize - 2LL * screenSize - 4LL * cameraOffset;
-  if (loops) return static_cast<int32_t>(std::clamp<int64_t>(scroll, INT32_MIN, INT32_MAX));
+  if (loops) return SaturateToInt32(scroll);
   const int64_t highest = (static_cast<int64_t>(mapSize) * gChipSize - screenSize) * 4;
   return static_cast<int32_t>(std::max<int64_t>(0, std::min(scroll, highest)));
 }

@@ -8,6 +8,7 @@
 #include "core/FilesAndPaths.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/PictureReports.h"
@@ -23,11 +24,6 @@ int64_t LeadingNumber(std::string_view text, size_t index) {
     value = std::min<int64_t>(value * 10 + (text[i] - '0'), std::numeric_limits<int32_t>::max());
   }
   return value;
-}
-
-int32_t Saturate(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 struct CutPrefix {
@@ -47,10 +43,10 @@ CutPrefix ParseCutPrefix(std::string_view name) {
   const int64_t y1 = LeadingNumber(name, p2 + 2);
   const int64_t y2 = LeadingNumber(name, p3 + 1);
   CutPrefix cut;
-  cut.x = Saturate(x1);
-  cut.width = Saturate(x2 - x1);
-  cut.y = Saturate(y1);
-  cut.height = Saturate(y2 - y1);
+  cut.x = SaturateToInt32(x1);
+  cut.width = SaturateToInt32(x2 - x1);
+  cut.y = SaturateToInt32(y1);
+  cut.height = SaturateToInt32(y2 - y1);
   if (p4 != std::string_view::npos) cut.restAt = p4 + 1;
   return cut;
 }

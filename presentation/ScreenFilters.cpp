@@ -7,6 +7,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/ScreenCapture.h"
 #include "presentation/ScreenEffects.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t BLUR_WIDE_ABOVE = 800;     // strength above which the wide ke
 constexpr int32_t BLUR_WIDTH_NARROW = 8;
 constexpr int32_t BLUR_WIDTH_WIDE = 16;
 
-int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // A new change sets out from the values shown now, held to 32 bits.
 template <size_t N>
@@ -67,7 +67,7 @@ void ApplyBlur(int32_t screen, const ScreenBlurStage& stage) {
     strength = int64_t{target} * 100;
   }
   const int32_t width = strength > BLUR_WIDE_ABOVE ? BLUR_WIDTH_WIDE : BLUR_WIDTH_NARROW;
-  PlatformFilterImageBlur(screen, IMAGE_FILTER_GAUSS, width, ToInt32(strength));
+  PlatformFilterImageBlur(screen, IMAGE_FILTER_GAUSS, width, SaturateToInt32(strength));
 }
 
 // Without a filter screen (the platform failed to make one) the frame goes

@@ -8,6 +8,7 @@
 #include "core/DataVersions.h"
 #include "core/GameSettings.h"
 #include "data/Game_BasicData.h"
+#include "platform/Saturating.h"
 #include "presentation/SoundManagerParts.h"
 
 SoundManager gSoundManager;
@@ -25,7 +26,7 @@ bool SoundManager::IsFileSlot(int32_t kind, int32_t number) const {
 }
 
 int32_t SoundManager::PlatformVolume(int32_t percent) const {
-  return std::max(0, ClampToInt32(percent * volumeFactor));
+  return std::max(0, SaturateToInt32(percent * volumeFactor));
 }
 
 int32_t SoundManager::HandleOfNumber(int32_t kind, int32_t number) const {

@@ -17,6 +17,7 @@
 #include "data/Game_VariablesReport.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
+#include "platform/Saturating.h"
 #include "presentation/SoundManager.h"
 
 namespace sound_parts {
@@ -63,13 +64,7 @@ inline int32_t PercentOr100(int32_t percent) { return percent == 0 ? 100 : perce
 // An event or the data may set any volume, percent or tempo: their products
 // and the fade steps between them are worked in 64 bits, and a result past
 // the int32 range is held at its end.
-inline int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-inline int32_t ClampToInt32(double value) {
-  return static_cast<int32_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX));
-}
-inline int32_t PercentOf(int32_t volume, int32_t percent) { return ClampToInt32(int64_t{volume} * percent / 100); }
+inline int32_t PercentOf(int32_t volume, int32_t percent) { return SaturateToInt32(int64_t{volume} * percent / 100); }
 
 inline bool NamesMidi(const std::string& name) {
   return name.find(".mid") != std::string::npos || name.find(".MID") != std::string::npos;
@@ -112,7 +107,7 @@ inline int64_t ReadDecimal(const std::vector<uint8_t>& bytes, size_t at) {
 inline int32_t ParseLineNumber(const std::string& line) {
   char* end = nullptr;
   const long value = std::strtol(line.c_str(), &end, 10);
-  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(int64_t{value});
 }
 
 }  // namespace sound_parts

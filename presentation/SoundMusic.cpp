@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundManagerParts.h"
 
@@ -238,10 +239,10 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
   MidiPlayer& midi = GetMidiPlayer();
   auto fadeOutgoing = [&] {
     if (previousWasMidi) {
-      midi.SetMasterVolume(AdjustVolume(ClampToInt32((music.previousVolume - 110.0) * 1.27 - (T - c) * 127 / T)));
+      midi.SetMasterVolume(AdjustVolume(SaturateToInt32((music.previousVolume - 110.0) * 1.27 - (T - c) * 127 / T)));
       if (c == 0) midi.Stop();
     } else if (music.previousHandle != 0) {
-      PlatformSetSoundVolume(music.previousHandle, PlatformVolume(ClampToInt32(c / T * music.previousVolume)));
+      PlatformSetSoundVolume(music.previousHandle, PlatformVolume(SaturateToInt32(c / T * music.previousVolume)));
       if (c == 0) PlatformStopSound(music.previousHandle);
     }
   };
@@ -258,7 +259,7 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
       // start's, which rounds differently and is what is heard.
       const int64_t volume =
           static_cast<int64_t>((T - c) / T * music.fade.target[0]) + int64_t{c} * music.fade.start[0] / total;
-      PlatformSetSoundVolume(music.currentHandle, PlatformVolume(ClampToInt32(volume)));
+      PlatformSetSoundVolume(music.currentHandle, PlatformVolume(SaturateToInt32(volume)));
     } else if (isMidi) {
       if ((bgm.fade.target[0] == 0 || gSystem.bgmVolumePercent == 0) && c == 0) {
         if (!gSceneState.midiPaused) midi.Pause();
@@ -270,7 +271,7 @@ void SoundManager::UpdateMusicFade(int32_t kind) {
         }
         const double level =
             (T - c) / T * bgm.fade.target[0] + static_cast<double>(int64_t{c} * bgm.fade.start[0] / total);
-        midi.SetMasterVolume(AdjustVolume(ClampToInt32((level - 110) * 1.27)));
+        midi.SetMasterVolume(AdjustVolume(SaturateToInt32((level - 110) * 1.27)));
       }
     }
   }
@@ -291,7 +292,7 @@ void SoundManager::SetMusicTempo(int32_t kind, int32_t percent) {
   if (base == baseFrequency.end()) return;
   // Any tempo an event writes stays a defined frequency; the platform keeps it audible.
   const int64_t frequency = int64_t{base->second} * percent / 100;
-  PlatformSetSoundFrequency(handle, static_cast<int32_t>(std::clamp<int64_t>(frequency, INT32_MIN, INT32_MAX)));
+  PlatformSetSoundFrequency(handle, SaturateToInt32(frequency));
 }
 
 int32_t SoundManager::MusicPositionMs(int32_t kind) const {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/PlatformFile.h"
+#include "platform/Saturating.h"
 #include "platform/image/ImageStore.h"
 #include "platform/movie/MovieLibrary.h"
 
@@ -21,18 +22,6 @@ constexpr int32_t MOVIE_CONVERT_BLOCK = 32;  // pixels
 // with the same limits, so the last one set holds for all.
 void LimitMovieAllocations(const MovieLibrary& ff, const MovieLimits& limits) {
   ff.av_max_alloc(static_cast<size_t>(limits.maxAllocationBytes));
-}
-
-// The times of a damaged file can be anything: their products and sums, all
-// 0 or more, stop at the largest value rather than wrap.
-int64_t SaturatedProduct(int64_t a, int64_t b) {
-  int64_t product = 0;
-  return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
-}
-
-int64_t SaturatedSum(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  return __builtin_add_overflow(a, b, &sum) ? INT64_MAX : sum;
 }
 
 // The file as FFmpeg reads it: a handle of the file-access table, or bytes
@@ -297,9 +286,9 @@ bool MovieDecoder::OpenStreams(int32_t soundRate, const MovieLimits& limits) {
   // The count rounds to the nearest frame.
   s.frameCount = video->nb_frames > 0 ? video->nb_frames
                  : s.frameTimeUs > 0
-                     ? SaturatedSum(SaturatedProduct(s.durationMs, 1000), s.frameTimeUs / 2) / s.frameTimeUs
+                     ? SaturatingAdd(SaturatingMultiply(s.durationMs, 1000), s.frameTimeUs / 2) / s.frameTimeUs
                      : 0;
-  if (s.durationMs <= 0) s.durationMs = SaturatedProduct(s.frameCount, s.frameTimeUs) / 1000;
+  if (s.durationMs <= 0) s.durationMs = SaturatingMultiply(s.frameCount, s.frameTimeUs) / 1000;
 
   // A sound track that does not decode leaves the movie silent.
   if (soundRate > 0 && !s.OpenSound(soundRate)) {
