@@ -1,0 +1,55 @@
+// The one home of saturating arithmetic: every value that fits passes
+// unchanged, and one past either end is held there instead of wrapping.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/Saturating.h"
+
+namespace {
+
+TEST(Saturating, IntegersAndDoublesAreHeldToTheInt32Range) {
+  struct Case {
+    const char* name;
+    int32_t got;
+    int32_t expected;
+  } cases[] = {
+      {"fits", SaturateToInt32(int64_t{-123}), -123},
+      {"largest int32", SaturateToInt32(int64_t{INT32_MAX}), INT32_MAX},
+      {"one past the top", SaturateToInt32(int64_t{INT32_MAX} + 1), INT32_MAX},
+      {"one past the bottom", SaturateToInt32(int64_t{INT32_MIN} - 1), INT32_MIN},
+      {"long long product", SaturateToInt32(2LL * INT32_MIN), INT32_MIN},
+      {"unsigned size", SaturateToInt32(std::numeric_limits<uint64_t>::max()), INT32_MAX},
+      {"double truncates toward zero", SaturateToInt32(-2.9), -2},
+      {"double past the top", SaturateToInt32(1e300), INT32_MAX},
+      {"double past the bottom", SaturateToInt32(-1e300), INT32_MIN},
+      {"NaN", SaturateToInt32(std::numeric_limits<double>::quiet_NaN()), 0},
+      {"negative count", SaturateToCount(INT32_MIN), 0},
+      {"count past the top", SaturateToCount(INT64_MAX), INT32_MAX},
+      {"32-bit sum", SaturatingAdd32(INT32_MAX, 1), INT32_MAX},
+      {"32-bit difference", SaturatingSubtract32(INT32_MIN, 1), INT32_MIN},
+      {"32-bit product", SaturatingMultiply32(INT32_MIN, -1), INT32_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+TEST(Saturating, SixtyFourBitResultsStopAtTheEndTheyHeadFor) {
+  struct Case {
+    const char* name;
+    int64_t got;
+    int64_t expected;
+  } cases[] = {
+      {"sum fits", SaturatingAdd(-5, 3), -2},
+      {"sum up", SaturatingAdd(INT64_MAX, 1), INT64_MAX},
+      {"sum down", SaturatingAdd(INT64_MIN, -1), INT64_MIN},
+      {"difference up", SaturatingSubtract(INT64_MAX, -1), INT64_MAX},
+      {"difference down", SaturatingSubtract(INT64_MIN, 1), INT64_MIN},
+      {"product fits", SaturatingMultiply(-4, 5), -20},
+      {"product up", SaturatingMultiply(INT64_MIN, -1), INT64_MAX},
+      {"product down", SaturatingMultiply(INT64_MAX, -2), INT64_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+}  // namespace
