@@ -1,12 +1,16 @@
 // Damaged movies shown as pictures: time stamps near the ends of the 64-bit
-// range play and seek (the sanitizers watch the arithmetic).
+// range play and seek (the sanitizers watch the arithmetic), and a length
+// past the int32 range reads as INT32_MAX while every length that fits reads
+// as it is.
 #include <climits>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/PlatformMovie.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/pictures/PictureTestSupport.h"
 #include "tests/support/DamagedMovies.h"
+#include "tools/fixture/MovieWriter.h"
 
 namespace {
 
@@ -49,6 +53,24 @@ TEST_F(DamagedMoviePicture, TimeStampsNearTheEndsOf64BitsPlayAndSeek) {
       EXPECT_GE(picture.GetInfo(INFO_MOVIE_LENGTH), 0) << name << " at " << ms;
     }
     gPictures.Reset(true);
+  }
+}
+
+TEST_F(DamagedMoviePicture, ALengthPastTheInt32RangeReadsAsItsEnd) {
+  const auto& overflow = movie_test::FRAME_TIME_OVERFLOW_MP4;
+  std::ofstream(root_ / "Data" / "Movie" / "overflow.mp4", std::ios::binary)
+      .write(reinterpret_cast<const char*>(overflow), sizeof overflow);
+  const std::string folder = (root_ / "Data" / "Movie").string();
+  ASSERT_TRUE(fixture::WriteTestMovie(folder + "/second.mp4", 16, 16, 10, 10));
+  ASSERT_TRUE(fixture::WriteTestMovie(folder + "/three_frames.mp4", 16, 16, 3, 25));
+  const struct {
+    const char* name;
+    int32_t length;
+  } cases[] = {{"overflow.mp4", INT32_MAX}, {"second.mp4", 1000}, {"three_frames.mp4", 120}};
+  for (const auto& c : cases) {
+    Game_Picture& picture = ShowMovie(c.name);
+    ASSERT_EQ(picture.live.isMovie, 1) << c.name;
+    EXPECT_EQ(picture.GetInfo(INFO_MOVIE_LENGTH), c.length) << c.name;
   }
 }
 
