@@ -11,6 +11,7 @@
 #include "core/input/InputState.h"
 #include "core/text/FormatText.h"
 #include "platform/PlatformMovie.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureMapLink.h"
 
@@ -43,9 +44,10 @@ double AngleSum(Point p, const Point* vertices, int count) {
   return sum;
 }
 
+// Milliseconds; a length past the int32 range reads as INT32_MAX.
 int32_t MovieLength(int32_t handle) {
   const int32_t frameTime = std::max(PlatformGetMovieFrameTime(handle), 1);
-  return static_cast<int32_t>(static_cast<int64_t>(PlatformGetMovieFrameCount(handle)) * frameTime / 1000);
+  return SaturateToCount(int64_t{PlatformGetMovieFrameCount(handle)} * frameTime / 1000);
 }
 
 }  // namespace

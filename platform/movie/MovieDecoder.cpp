@@ -132,14 +132,14 @@ struct MovieDecoder::State {
     if (pts == AV_NOPTS_VALUE) pts = decoded->pts;
     if (pts == AV_NOPTS_VALUE) return 0;
     const AVStream* video = format->streams[stream];
-    if (video->start_time != AV_NOPTS_VALUE) pts -= video->start_time;
+    if (video->start_time != AV_NOPTS_VALUE) pts = SaturatingSubtract(pts, video->start_time);
     return ff->av_rescale_q(pts, timeBase, AVRational{1, 1000});
   }
 
   bool SeekTo(int64_t ms) {
     int64_t target = ff->av_rescale_q(ms, AVRational{1, 1000}, timeBase);
     const AVStream* video = format->streams[stream];
-    if (video->start_time != AV_NOPTS_VALUE) target += video->start_time;
+    if (video->start_time != AV_NOPTS_VALUE) target = SaturatingAdd(target, video->start_time);
     const int result = ff->av_seek_frame(format, stream, target, AVSEEK_FLAG_BACKWARD);
     ff->avcodec_flush_buffers(codec);
     if (soundCodec != nullptr) {
@@ -179,7 +179,8 @@ struct MovieDecoder::State {
       MovieSound& piece = sound.emplace_back();
       int64_t pts = soundFrame->best_effort_timestamp;
       const AVStream* track = format->streams[soundStream];
-      if (pts != AV_NOPTS_VALUE && track->start_time != AV_NOPTS_VALUE) pts -= track->start_time;
+      if (pts != AV_NOPTS_VALUE && track->start_time != AV_NOPTS_VALUE)
+        pts = SaturatingSubtract(pts, track->start_time);
       piece.ms = pts == AV_NOPTS_VALUE ? 0 : ff->av_rescale_q(pts, track->time_base, AVRational{1, 1000});
       const int room = ff->swr_get_out_samples(resampler, soundFrame->nb_samples);
       piece.stereo.resize(static_cast<size_t>(std::max(room, 0)) * 2);
@@ -349,8 +350,8 @@ bool MovieDecoder::Seek(int64_t ms) {
   if (s.codec == nullptr) return false;
   // Some demuxers (Ogg) land after the asked time: step further back until
   // the first frame is not later than it.
-  for (int64_t back = 0;; back = back == 0 ? 1000 : back * 4) {
-    const int64_t to = std::max<int64_t>(ms - back, 0);
+  for (int64_t back = 0;; back = back == 0 ? 1000 : SaturatingMultiply(back, 4)) {
+    const int64_t to = std::max<int64_t>(SaturatingSubtract(ms, back), 0);
     if (!s.SeekTo(to)) return false;
     s.hasPeek = Next(s.peek);
     if (!s.hasPeek || s.peek.ms <= ms || to == 0) return s.hasPeek;

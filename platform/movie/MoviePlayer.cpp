@@ -14,9 +14,11 @@
 #include "platform/PlatformMovie.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 #include "platform/image/ImageStore.h"
 #include "platform/movie/MovieDecoder.h"
 #include "platform/movie/MoviePlayer.h"
+#include "platform/movie/MovieTiming.h"
 
 namespace {
 
@@ -186,12 +188,8 @@ class Movie {
   bool SoundShort() const { return voice_ != -1 && (sound_.size() - soundRead_) / 2 < SOUND_AHEAD; }
 
   // Under the lock: appends the decoded sound from the sought time on.
-  void KeepSound(std::vector<MovieSound> pieces, int64_t from) {
-    for (MovieSound& piece : pieces) {
-      const int64_t skipFrames = (from - piece.ms) * soundRate_ / 1000;
-      const size_t skip = static_cast<size_t>(std::clamp<int64_t>(skipFrames, 0, piece.stereo.size() / 2)) * 2;
-      sound_.insert(sound_.end(), piece.stereo.begin() + static_cast<std::ptrdiff_t>(skip), piece.stereo.end());
-    }
+  void KeepSound(const std::vector<MovieSound>& pieces, int64_t from) {
+    for (const MovieSound& piece : pieces) AppendSoundFrom(piece, from, soundRate_, sound_);
   }
 
   // The decoding thread.
@@ -221,13 +219,13 @@ class Movie {
       std::vector<MovieSound> sound = decoder_->TakeSound();
       std::lock_guard lock(mutex_);
       if (generation != generation_) continue;  // a seek came meanwhile
-      KeepSound(std::move(sound), skipBefore);
+      KeepSound(sound, skipBefore);
       if (!decoded) {
         endOfStream_ = true;
         continue;
       }
       // Frames that end before the sought time are passed over.
-      if (frame.ms * 1000 + frameTimeUs_ <= skipBefore * 1000) continue;
+      if (IsFrameOverBy(frame.ms, frameTimeUs_, skipBefore)) continue;
       queue_.push_back(std::move(frame));
     }
   }
@@ -329,7 +327,7 @@ int32_t PlatformSeekMovie(int32_t image, int32_t ms) {
 
 int32_t PlatformGetMovieTime(int32_t image) {
   Movie* movie = Find(image);
-  return movie == nullptr ? -1 : static_cast<int32_t>(std::min<int64_t>(movie->Time(), INT32_MAX));
+  return movie == nullptr ? -1 : SaturateToInt32(movie->Time());
 }
 
 int32_t PlatformSetMovieSpeed(int32_t image, double rate) {
@@ -353,12 +351,12 @@ int32_t PlatformGetMovieVolume(int32_t image) {
 
 int32_t PlatformGetMovieFrameCount(int32_t image) {
   Movie* movie = Find(image);
-  return movie == nullptr ? -1 : static_cast<int32_t>(std::min<int64_t>(movie->FrameCount(), INT32_MAX));
+  return movie == nullptr ? -1 : SaturateToInt32(movie->FrameCount());
 }
 
 int32_t PlatformGetMovieFrameTime(int32_t image) {
   Movie* movie = Find(image);
-  return movie == nullptr ? -1 : static_cast<int32_t>(std::min<int64_t>(movie->FrameTimeUs(), INT32_MAX));
+  return movie == nullptr ? -1 : SaturateToInt32(movie->FrameTimeUs());
 }
 
 void PlatformUpdateMovies() {

@@ -1,8 +1,11 @@
 // Tiny movies as Ogg Theora and MP4, with and without sound, one narrower than
 // the colour converters' blocks, an MP4 whose chunk table claims 70 million
-// entries (the decoder must refuse to allocate for it), and one whose frame
-// count times its frame time does not fit 64 bits.
+// entries (the decoder must refuse to allocate for it), one whose frame count
+// times its frame time does not fit 64 bits, and the Matroska movies whose
+// time stamps lie near the ends of the 64-bit range.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +35,16 @@ std::vector<uint8_t> HugeChunkTableMovie() {
   return file;
 }
 
+std::vector<uint8_t> ReadSourceFile(const std::string& path) {
+  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+  if (!in || bytes.empty()) {
+    std::fprintf(stderr, "cannot read the seed %s\n", path.c_str());
+    std::exit(1);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void fuzz::WriteSeeds(Seeds& seeds) {
@@ -48,4 +61,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("huge_chunk_table.mp4", HugeChunkTableMovie());
   seeds.Add("frame_time_overflow.mp4", std::vector<uint8_t>(std::begin(movie_test::FRAME_TIME_OVERFLOW_MP4),
                                                             std::end(movie_test::FRAME_TIME_OVERFLOW_MP4)));
+  for (const char* name : movie_test::TIME_STAMP_MOVIES) {
+    seeds.Add(name, ReadSourceFile(std::string(movie_test::TIME_STAMP_MOVIE_FOLDER) + name));
+  }
 }

@@ -1,13 +1,21 @@
 #pragma once
-// A damaged MP4 that FFmpeg opens: its one video track claims 29,044 frames
-// of 538,969,088 seconds each (the time scale, out of range, is read as 1), so
-// that the frame count times the frame time does not fit 64 bits of
-// microseconds. Found by the movie fuzz target; its seed and the decoder's
-// test share it.
+// Damaged movies that FFmpeg opens, shared by the movie tests and the movie
+// fuzz target's seeds.
 #include <cstdint>
 
 namespace movie_test {
 
+// Matroska files of raw 16x16 video whose clusters carry time stamps near the
+// ends of the 64-bit range: a frame at 9.3e15 ms; a stream that starts at
+// +5e18 ms and steps to -5e18 ms; and one with a PCM sound track whose
+// packets lie at 2e16 ms. They live in this folder of the source tree.
+inline constexpr const char* TIME_STAMP_MOVIE_FOLDER = "tests/support/movies/";
+inline constexpr const char* TIME_STAMP_MOVIES[] = {"far_frame.mkv", "start_swing.mkv", "far_sound.mkv"};
+
+// An MP4 whose one video track claims 29,044 frames of 538,969,088 seconds
+// each (the time scale, out of range, is read as 1), so that the frame count
+// times the frame time does not fit 64 bits of microseconds. Found by the
+// movie fuzz target.
 inline constexpr uint8_t FRAME_TIME_OVERFLOW_MP4[] = {
     0x00, 0x00, 0x00, 0x1c, 0x66, 0x74, 0x79, 0x70, 0x69, 0x73, 0x6f, 0x6d, 0x00, 0x00, 0x02, 0x00, 0x69, 0x73, 0x6f,
     0x6d, 0x69, 0x73, 0x6f, 0x32, 0x6d, 0x70, 0x34, 0x31, 0x00, 0x00, 0x00, 0x08, 0x66, 0x72, 0x65, 0x65, 0x00, 0x00,
