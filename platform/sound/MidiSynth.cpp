@@ -11,10 +11,11 @@
 //
 // The song player plays a song once and loads it again at its end only when
 // the song reached a tick past its start: a song it cannot read is tried
-// once, and one of no length once a round. The mixer's callback renders the
-// synthesizer a block at a time and looks at the player between blocks, so
-// its work stays in step with the samples asked for and the mixer's lock is
-// never held long. The game's queries read what the player publishes.
+// once, and one of no length once a round. Until a song reaches a tick the
+// mixer's callback renders the synthesizer a block at a time and looks at the
+// player between blocks, so its work stays in step with the samples asked for
+// and the mixer's lock is never held long. The game's queries read what the
+// player publishes.
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,10 +140,16 @@ void Render(float* out, int32_t frames, int32_t rate) {
   }
   gMidi.left.resize(static_cast<size_t>(frames));
   gMidi.right.resize(static_cast<size_t>(frames));
-  for (int32_t at = 0; at < frames; at += SYNTH_BLOCK_FRAMES) {
+  // Until the song reaches a tick the player may be loading it: the blocks
+  // go one at a time, the player looked at between them. A song that plays
+  // renders at once (a block at a time costs the synthesizer thrice).
+  for (int32_t at = 0; at < frames;) {
     KeepSongGoing();
-    gMidi.fluid->fluid_synth_write_float(gMidi.synth, std::min(SYNTH_BLOCK_FRAMES, frames - at), gMidi.left.data() + at,
-                                         0, 1, gMidi.right.data() + at, 0, 1);
+    const bool settled = gMidi.ticked || gMidi.state != STATE_PLAYING;
+    const int32_t count = settled ? frames - at : std::min(SYNTH_BLOCK_FRAMES, frames - at);
+    gMidi.fluid->fluid_synth_write_float(gMidi.synth, count, gMidi.left.data() + at, 0, 1, gMidi.right.data() + at, 0,
+                                         1);
+    at += count;
   }
   for (int32_t i = 0; i < frames; ++i) {
     out[2 * i] += gMidi.left[static_cast<size_t>(i)];
