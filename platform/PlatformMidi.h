@@ -43,16 +43,16 @@ void PlatformMidiSetMasterVolume(int32_t volume);
 struct PlatformMidiStatus {
   int32_t state = 0;  // 0 stopped, 1 playing, 2 paused
   int32_t tick = 0;
-  int32_t positionMs = 0;  // in the song, at its own tempo
+  int32_t positionMs = 0;  // in the song, at its own tempo; INT32_MAX past that
   int32_t loopCount = 0;
 };
 PlatformMidiStatus PlatformMidiGetStatus();
 
 struct PlatformMidiSongInfo {
   int32_t format = 0;
-  int32_t lengthMs = 0;
+  int32_t lengthMs = 0;  // INT32_MAX for a longer song
   int32_t totalTicks = 0;
-  int32_t division = 0;  // ticks per quarter note (SMPTE divisions as given)
+  int32_t division = 0;  // ticks per quarter note
 };
 // False for a missing song.
 bool PlatformMidiGetSongInfo(int32_t listIndex, PlatformMidiSongInfo* info);
@@ -68,17 +68,16 @@ struct MidiTempoChange {
 struct MidiFileInfo {
   int32_t format = 0;
   int32_t trackCount = 0;
-  int32_t division = 0;  // > 0 ticks per quarter; < 0 SMPTE: -(frames per second) * 256 + ticks per frame
+  int32_t division = 0;  // ticks per quarter note
   int64_t totalTicks = 0;
   std::vector<MidiTempoChange> tempoMap;  // sorted by tick, starts at tick 0
   // The programs the song's program changes select, on any channel, and
   // program 0 when a channel may sound with the program every channel
-  // starts with; every program when a track is damaged (the synthesizer may
-  // read past the damage differently).
+  // starts with.
   std::bitset<128> programs;
 };
-// False when the bytes are no standard MIDI file; a damaged track ends the
-// reading of that track where the damage begins.
+// False when the bytes are no standard MIDI file the synthesizer plays: SMPTE
+// time, a damaged or missing track, 128 tracks or more.
 bool PlatformReadMidiFile(const void* bytes, size_t size, MidiFileInfo* info);
 // Milliseconds at a tick and the tick at a time, by the tempo map.
 int64_t PlatformMidiTickToMs(const MidiFileInfo& info, int64_t tick);

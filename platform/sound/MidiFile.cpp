@@ -1,11 +1,15 @@
 // Standard MIDI files (formats 0, 1 and 2): the header, each track's events
-// walked for their times, the tempo changes collected into one map. Every
-// length is checked against the bytes left; a track that is cut short or
-// damaged ends where the damage begins.
+// walked for their times, the tempo changes collected into one map.
+//
+// A file is read as the synthesizer reads it, so that every song it takes
+// is one the synthesizer plays: the events are read straight on through the
+// file, a track ending at the first event that begins at or past its
+// declared length (or at its end-of-track event); an event cut by the end of
+// the file, a status byte a file cannot hold, a fixed-size meta event of
+// another size, a missing track or a track of another kind refuse the song.
 //
 // Vocabulary: a tick is the file's unit of time; the division gives ticks
-// per quarter note (or, negative, SMPTE frames per second and ticks per
-// frame); a tempo is microseconds per quarter note.
+// per quarter note; a tempo is microseconds per quarter note.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -16,19 +20,61 @@
 namespace {
 
 constexpr int32_t DEFAULT_TEMPO = 500000;
-constexpr int32_t STATUS_FIRST = 0x80;
+constexpr uint8_t STATUS_FIRST = 0x80;
+constexpr uint8_t STATUS_SYSTEM_EXCLUSIVE = 0xF0;
+constexpr uint8_t STATUS_META = 0xFF;
+constexpr uint8_t META_END_OF_TRACK = 0x2F;
+constexpr uint8_t META_TEMPO = 0x51;
+constexpr uint32_t HEADER_LENGTH = 6;
+constexpr size_t HEADER_BYTES = 14;
+constexpr size_t CHUNK_HEAD_BYTES = 8;
+constexpr int32_t MAX_FORMAT = 2;
+// The synthesizer reads a count of 128 tracks or more as none.
+constexpr int32_t MAX_TRACKS = 127;
+// Its file positions are 32-bit: a track may not reach past 2^31.
+constexpr uint64_t MAX_TRACK_END = 0x7FFFFFFF;
 // Times beyond this are not music; the limit keeps tick × tempo in range.
 constexpr int64_t MAX_TICK = 0x7FFFFFFF;
 
-class TrackReader {
- public:
-  TrackReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+// Meta events the synthesizer reads at one length only.
+struct MetaLength {
+  uint8_t type;
+  uint32_t length;
+};
+constexpr MetaLength FIXED_META_LENGTHS[] = {{META_END_OF_TRACK, 0},
+                                             {META_TEMPO, 3},
+                                             {0x54, 5} /* SMPTE offset */,
+                                             {0x58, 4} /* time signature */,
+                                             {0x59, 2} /* key signature */};
 
-  bool AtEnd() const { return at_ >= size_; }
+bool HasItsLength(uint8_t type, uint32_t length) {
+  for (const MetaLength& fixed : FIXED_META_LENGTHS) {
+    if (fixed.type == type) return fixed.length == length;
+  }
+  return true;
+}
+
+// The file's bytes in order. The position may pass the end (a track's
+// declared length passed over); nothing can be read from there.
+class FileReader {
+ public:
+  FileReader(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+
+  size_t At() const { return at_; }
+  void MoveTo(size_t at) { at_ = at; }
+
+  // The next count bytes, or null when the file ends first.
+  const uint8_t* Take(size_t count) {
+    if (at_ > size_ || count > size_ - at_) return nullptr;
+    const uint8_t* taken = bytes_ + at_;
+    at_ += count;
+    return taken;
+  }
 
   bool Byte(uint8_t& value) {
-    if (at_ >= size_) return false;
-    value = bytes_[at_++];
+    const uint8_t* taken = Take(1);
+    if (taken == nullptr) return false;
+    value = *taken;
     return true;
   }
 
@@ -43,14 +89,6 @@ class TrackReader {
     }
     return false;
   }
-
-  bool Skip(size_t count) {
-    if (count > size_ - at_) return false;
-    at_ += count;
-    return true;
-  }
-
-  const uint8_t* Here() const { return bytes_ + at_; }
 
  private:
   const uint8_t* bytes_;
@@ -117,59 +155,55 @@ void NoteChannelEvent(uint8_t status, uint8_t data, int64_t tick, std::array<Tra
   }
 }
 
-// Walks one track; its last tick, with the tempo changes, programs and
-// channel starts added. A track that stops at damage counts every program.
-int64_t ReadTrack(const uint8_t* bytes, size_t size, MidiFileInfo& info, ProgramStarts& starts) {
-  TrackReader track(bytes, size);
+// Reads one track from its first event; its last tick, with the tempo
+// changes, programs and channel starts added. False when the synthesizer
+// refuses the song there.
+bool ReadTrack(FileReader& file, uint32_t length, MidiFileInfo& info, ProgramStarts& starts, int64_t& lastTick) {
+  const size_t start = file.At();
   std::array<TrackChannel, MIDI_CHANNELS> channels;
   int64_t tick = 0;
   uint8_t running = 0;
-  bool damaged = true;
-  while (true) {
-    if (track.AtEnd()) {
-      damaged = false;
-      break;
-    }
+  while (file.At() - start < length) {
     uint32_t delta = 0;
     uint8_t status = 0;
-    if (!track.Number(delta) || !track.Byte(status)) break;
+    if (!file.Number(delta) || !file.Byte(status)) return false;
     tick = std::min(tick + delta, MAX_TICK);
     if (status < STATUS_FIRST) {
-      // Running status: this byte is already the first data byte.
-      if (running == 0) break;
-      NoteChannelEvent(running, status, tick, channels, info.programs, starts);
-      if (DataBytesOf(running) == 2 && !track.Skip(1)) break;
+      // Running status: the last status byte, of whatever kind, stands for
+      // this event's, and this byte is read again as what follows it.
+      if (running == 0) return false;
+      file.MoveTo(file.At() - 1);
+      status = running;
+    }
+    running = status;
+    if (status < STATUS_SYSTEM_EXCLUSIVE) {
+      uint8_t data = 0;
+      if (!file.Byte(data)) return false;
+      NoteChannelEvent(status, data, tick, channels, info.programs, starts);
+      if (DataBytesOf(status) == 2 && file.Take(1) == nullptr) return false;
       continue;
     }
-    if (status < 0xF0) {
-      running = status;
-      if (!track.AtEnd()) NoteChannelEvent(status, *track.Here(), tick, channels, info.programs, starts);
-      if (!track.Skip(static_cast<size_t>(DataBytesOf(status)))) break;
-      continue;
-    }
-    running = 0;
-    uint32_t length = 0;
-    if (status == 0xF0 || status == 0xF7) {
+    uint32_t size = 0;
+    if (status == STATUS_SYSTEM_EXCLUSIVE) {
       starts.systemExclusive = true;
-      if (!track.Number(length) || !track.Skip(length)) break;
+      if (!file.Number(size) || file.Take(size) == nullptr) return false;
       continue;
     }
-    if (status != 0xFF) break;  // no other status belongs in a file
     uint8_t type = 0;
-    if (!track.Byte(type) || !track.Number(length)) break;
-    const uint8_t* data = track.Here();
-    if (!track.Skip(length)) break;
-    if (type == 0x2F) {  // end of track
-      damaged = false;
-      break;
-    }
-    if (type == 0x51 && length == 3) {
+    if (status != STATUS_META || !file.Byte(type) || !file.Number(size)) return false;
+    const uint8_t* data = file.Take(size);
+    if (data == nullptr || !HasItsLength(type, size)) return false;
+    if (type == META_END_OF_TRACK) break;
+    if (type == META_TEMPO) {
       const int32_t tempo = (data[0] << 16) | (data[1] << 8) | data[2];
       if (tempo > 0) info.tempoMap.push_back({tick, tempo});
     }
   }
-  if (damaged) info.programs.set();
-  return tick;
+  // What is left of a track that ended early is passed over, even past the
+  // end of the file: only a track after it would miss it.
+  if (file.At() - start < length) file.MoveTo(start + length);
+  lastTick = tick;
+  return true;
 }
 
 uint32_t Read32(const uint8_t* p) {
@@ -181,49 +215,34 @@ uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p
 // Microseconds per tick × 1e6 would overflow; time is kept as
 // microseconds summed per tempo segment instead.
 int64_t SegmentMicroseconds(const MidiFileInfo& info, int64_t ticks, int32_t tempo) {
-  if (info.division > 0) return ticks * tempo / info.division;
-  const int32_t framesPerSecond = -(info.division / 256);
-  const int32_t ticksPerFrame = (-info.division) % 256;
-  const int64_t ticksPerSecond = static_cast<int64_t>(framesPerSecond) * (ticksPerFrame > 0 ? ticksPerFrame : 1);
-  return ticksPerSecond > 0 ? ticks * 1000000 / ticksPerSecond : 0;
+  return ticks * tempo / info.division;
 }
 
 }  // namespace
 
 bool PlatformReadMidiFile(const void* data, size_t size, MidiFileInfo* info) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  if (bytes == nullptr || size < 14 || std::memcmp(bytes, "MThd", 4) != 0) return false;
-  const uint32_t headerLength = Read32(bytes + 4);
-  if (headerLength < 6 || headerLength > size - 8) return false;
+  FileReader file(static_cast<const uint8_t*>(data), data == nullptr ? 0 : size);
+  const uint8_t* header = file.Take(HEADER_BYTES);
+  if (header == nullptr || std::memcmp(header, "MThd", 4) != 0 || Read32(header + 4) != HEADER_LENGTH) return false;
   MidiFileInfo result;
-  result.format = Read16(bytes + 8);
-  result.trackCount = Read16(bytes + 10);
-  const uint16_t division = Read16(bytes + 12);
-  if (division == 0) return false;
-  if ((division & 0x8000) != 0) {
-    const int32_t framesPerSecond = -static_cast<int8_t>(division >> 8);
-    if (framesPerSecond <= 0 || (division & 0xFF) == 0) return false;
-    result.division = -(framesPerSecond * 256 + (division & 0xFF));
-  } else {
-    result.division = division;
+  result.format = Read16(header + 8);
+  result.trackCount = Read16(header + 10);
+  result.division = Read16(header + 12);
+  // The synthesizer has no SMPTE time (the division's high bit); a division
+  // of 0 has no time at all.
+  if (result.format > MAX_FORMAT || result.trackCount < 1 || result.trackCount > MAX_TRACKS || result.division == 0 ||
+      result.division > INT16_MAX) {
+    return false;
   }
-  size_t at = 8 + static_cast<size_t>(headerLength);
-  int32_t tracksRead = 0;
   ProgramStarts starts;
-  while (at + 8 <= size && tracksRead < result.trackCount) {
-    const size_t left = size - at - 8;
-    size_t length = Read32(bytes + at + 4);
-    const bool isTrack = std::memcmp(bytes + at, "MTrk", 4) == 0;
-    if (length > left) {
-      length = left;
-      if (isTrack) result.programs.set();  // cut short: see ReadTrack
-    }
-    if (isTrack) {
-      const int64_t end = ReadTrack(bytes + at + 8, length, result, starts);
-      result.totalTicks = std::max(result.totalTicks, end);
-      ++tracksRead;
-    }
-    at += 8 + length;
+  for (int32_t track = 0; track < result.trackCount; ++track) {
+    const uint8_t* chunk = file.Take(CHUNK_HEAD_BYTES);
+    if (chunk == nullptr || std::memcmp(chunk, "MTrk", 4) != 0) return false;
+    const uint32_t length = Read32(chunk + 4);
+    if (file.At() + uint64_t{length} > MAX_TRACK_END) return false;
+    int64_t lastTick = 0;
+    if (!ReadTrack(file, length, result, starts, lastTick)) return false;
+    result.totalTicks = std::max(result.totalTicks, lastTick);
   }
   if (starts.PlaysDefaultProgram()) result.programs.set(0);
   std::stable_sort(result.tempoMap.begin(), result.tempoMap.end(),
@@ -258,9 +277,9 @@ int64_t PlatformMidiMsToTick(const MidiFileInfo& info, int64_t milliseconds) {
     const bool last = i + 1 == info.tempoMap.size();
     const int64_t segment = last ? 0 : SegmentMicroseconds(info, info.tempoMap[i + 1].tick - start, tempo);
     if (last || microseconds + segment > wanted) {
-      const int64_t perQuarterOrSecond = SegmentMicroseconds(info, 1 << 20, tempo);
-      if (perQuarterOrSecond <= 0) return start;
-      return std::min(start + (wanted - microseconds) * (1 << 20) / perQuarterOrSecond, MAX_TICK);
+      const int64_t perSpan = SegmentMicroseconds(info, 1 << 20, tempo);
+      if (perSpan <= 0) return start;
+      return std::min(start + (wanted - microseconds) * (1 << 20) / perSpan, MAX_TICK);
     }
     microseconds += segment;
   }

@@ -15,7 +15,7 @@
   F(fluid_synth_get_active_voice_count) F(fluid_synth_get_polyphony) F(fluid_synth_set_polyphony) F(fluid_synth_all_notes_off) F(fluid_synth_all_sounds_off)              \
   F(fluid_synth_handle_midi_event) F(fluid_synth_noteon) F(fluid_synth_noteoff) F(fluid_synth_key_pressure)     \
   F(new_fluid_player) F(delete_fluid_player) F(fluid_player_add_mem) F(fluid_player_play) F(fluid_player_stop)  \
-  F(fluid_player_seek) F(fluid_player_get_current_tick) F(fluid_player_set_loop) F(fluid_player_set_tempo)      \
+  F(fluid_player_seek) F(fluid_player_get_status) F(fluid_player_set_loop) F(fluid_player_set_tempo)           \
   F(fluid_player_set_playback_callback) F(fluid_player_set_tick_callback)                                       \
   F(fluid_midi_event_get_type) F(fluid_midi_event_get_channel) F(fluid_midi_event_get_key)                      \
   F(fluid_midi_event_get_velocity) F(fluid_set_log_function) F(fluid_synth_sfunload) F(fluid_synth_sfcount)     \

@@ -8,9 +8,18 @@
 // opened and the synth made (its SoundFont read) when a song first plays, so
 // a game that never plays MIDI never holds them. When that fails MIDI is
 // unavailable from then on, as if nothing had loaded.
+//
+// The song player plays a song once and loads it again at its end only when
+// the song reached a tick past its start: a song it cannot read is tried
+// once, and one of no length once a round. Until a song reaches a tick the
+// mixer's callback renders the synthesizer a block at a time and looks at the
+// player between blocks, so its work stays in step with the samples asked for
+// and the mixer's lock is never held long. The game's queries read what the
+// player publishes.
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,7 +28,9 @@
 #include "platform/PlatformMidi.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
+#include "platform/Saturating.h"
 #include "platform/sound/MidiLibrary.h"
+#include "platform/sound/MidiSongs.h"
 #include "platform/sound/MidiVoices.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/SoundFontSubset.h"
@@ -34,6 +45,11 @@ constexpr double BASE_GAIN = 1.0;
 constexpr double DECIBELS_PER_STEP = 0.5;
 constexpr int32_t MAX_KEY_SHIFT = 24;
 constexpr int32_t QUIET_SECONDS_BEFORE_REST = 3;
+// The synthesizer's own block: the player moves on once a block at most.
+constexpr int32_t SYNTH_BLOCK_FRAMES = 64;
+constexpr int32_t STATE_STOPPED = 0;
+constexpr int32_t STATE_PLAYING = 1;
+constexpr int32_t STATE_PAUSED = 2;
 
 const char* const SYSTEM_SOUNDFONTS[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -55,19 +71,23 @@ struct Song {
   MidiFileInfo info;
 };
 
+// The song list, the SoundFonts and the player's song are the main thread's
+// own, changed under the mixer's lock; the state, tick and loop count are
+// also changed by the render and read by the main thread without the lock.
 struct MidiState {
   std::vector<std::string> soundFonts;  // to try in turn; none when MIDI is unavailable
   const MidiLibrary* fluid = nullptr;   // set with the synth
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
-  LoadedSoundFont soundFont;  // main thread only
+  LoadedSoundFont soundFont;
   std::map<int32_t, Song> songs;
   int32_t playing = -1;  // list index of the player's song
   int32_t keyShift = 0;
-  int32_t state = 0;  // 0 stopped, 1 playing, 2 paused
-  int32_t loopCount = 0;
-  int32_t lastTick = 0;
+  std::atomic<int32_t> state = STATE_STOPPED;
+  std::atomic<int32_t> loopCount = 0;
+  std::atomic<int32_t> lastTick = 0;
+  bool ticked = false;  // since the player last started
   int32_t quietFrames = 0;
   double tempo = 1.0;
   double gain = BASE_GAIN;
@@ -96,11 +116,23 @@ int HandleEvent(void* /*data*/, fluid_midi_event_t* event) {
   return gMidi.fluid->fluid_synth_handle_midi_event(synth, event);
 }
 
+// A round the player ended by itself (the song could not be loaded again)
+// starts over when it reached a tick; one that reached none stops the song.
+void KeepSongGoing() {
+  if (gMidi.state != STATE_PLAYING || gMidi.fluid->fluid_player_get_status(gMidi.player) != FLUID_PLAYER_DONE) return;
+  if (!gMidi.ticked) {
+    gMidi.state = STATE_STOPPED;
+    return;
+  }
+  gMidi.ticked = false;
+  gMidi.fluid->fluid_player_play(gMidi.player);
+}
+
 void Render(float* out, int32_t frames, int32_t rate) {
   if (gMidi.synth == nullptr) return;
   // Without a song and with every note faded the synthesizer only renders
   // silence; after the reverb's tail it rests until the next song.
-  if (gMidi.player == nullptr && gMidi.fluid->fluid_synth_get_active_voice_count(gMidi.synth) == 0) {
+  if (gMidi.state != STATE_PLAYING && gMidi.fluid->fluid_synth_get_active_voice_count(gMidi.synth) == 0) {
     if (gMidi.quietFrames > rate * QUIET_SECONDS_BEFORE_REST) return;
     gMidi.quietFrames += frames;
   } else {
@@ -108,7 +140,17 @@ void Render(float* out, int32_t frames, int32_t rate) {
   }
   gMidi.left.resize(static_cast<size_t>(frames));
   gMidi.right.resize(static_cast<size_t>(frames));
-  gMidi.fluid->fluid_synth_write_float(gMidi.synth, frames, gMidi.left.data(), 0, 1, gMidi.right.data(), 0, 1);
+  // Until the song reaches a tick the player may be loading it: the blocks
+  // go one at a time, the player looked at between them. A song that plays
+  // renders at once (a block at a time costs the synthesizer thrice).
+  for (int32_t at = 0; at < frames;) {
+    KeepSongGoing();
+    const bool settled = gMidi.ticked || gMidi.state != STATE_PLAYING;
+    const int32_t count = settled ? frames - at : std::min(SYNTH_BLOCK_FRAMES, frames - at);
+    gMidi.fluid->fluid_synth_write_float(gMidi.synth, count, gMidi.left.data() + at, 0, 1, gMidi.right.data() + at, 0,
+                                         1);
+    at += count;
+  }
   for (int32_t i = 0; i < frames; ++i) {
     out[2 * i] += gMidi.left[static_cast<size_t>(i)];
     out[2 * i + 1] += gMidi.right[static_cast<size_t>(i)];
@@ -116,10 +158,12 @@ void Render(float* out, int32_t frames, int32_t rate) {
 }
 
 // Called for every tick the player passes; a tick below the last one is the
-// song starting over.
-int CountLoops(void* /*data*/, int tick) {
+// song starting over. A tick past the start grants the song one more round.
+int FollowTicks(void* player, int tick) {
+  gMidi.ticked = true;
   if (tick < gMidi.lastTick) ++gMidi.loopCount;
   gMidi.lastTick = tick;
+  if (tick > 0) gMidi.fluid->fluid_player_set_loop(static_cast<fluid_player_t*>(player), 1);
   return FLUID_OK;
 }
 
@@ -163,7 +207,7 @@ void DeletePlayerLocked() {
   }
   if (gMidi.synth != nullptr) gMidi.fluid->fluid_synth_all_sounds_off(gMidi.synth, -1);
   gMidi.playing = -1;
-  gMidi.state = 0;
+  gMidi.state = STATE_STOPPED;
   gMidi.loopCount = 0;
   gMidi.lastTick = 0;
 }
@@ -298,6 +342,19 @@ void WidenSoundFontLocked(const MidiPrograms& needed, std::shared_ptr<const Soun
 
 }  // namespace
 
+namespace platform_sound {
+
+int32_t KeepMidiSong(int32_t listIndex, std::vector<uint8_t> bytes, const MidiFileInfo& info) {
+  Mixer& mixer = GetMixer();
+  Guard guard(mixer.lock);
+  if (gMidi.soundFonts.empty()) return 1;
+  if (gMidi.playing == listIndex) DeletePlayerLocked();
+  gMidi.songs[listIndex] = Song{std::move(bytes), info};
+  return 0;
+}
+
+}  // namespace platform_sound
+
 int32_t PlatformMidiLoad(const std::string& gameFolder) {
   if (PlatformMidiIsLoaded()) return 0;
   if (!IsMidiLibraryPresent()) return 1;
@@ -312,11 +369,7 @@ int32_t PlatformMidiLoad(const std::string& gameFolder) {
   return 0;
 }
 
-bool PlatformMidiIsLoaded() {
-  Mixer& mixer = GetMixer();
-  Guard guard(mixer.lock);
-  return !gMidi.soundFonts.empty();
-}
+bool PlatformMidiIsLoaded() { return !gMidi.soundFonts.empty(); }
 
 void PlatformMidiUnload() {
   Mixer& mixer = GetMixer();
@@ -329,15 +382,10 @@ void PlatformMidiUnload() {
 }
 
 int32_t PlatformMidiAddSong(int32_t listIndex, const void* bytes, size_t size) {
-  Song song;
-  if (!PlatformReadMidiFile(bytes, size, &song.info)) return 1;
-  song.bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
-  Mixer& mixer = GetMixer();
-  Guard guard(mixer.lock);
-  if (gMidi.soundFonts.empty()) return 1;
-  if (gMidi.playing == listIndex) DeletePlayerLocked();
-  gMidi.songs[listIndex] = std::move(song);
-  return 0;
+  MidiFileInfo info;
+  if (!PlatformReadMidiFile(bytes, size, &info)) return 1;
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  return KeepMidiSong(listIndex, std::vector<uint8_t>(first, first + size), info);
 }
 
 void PlatformMidiDeleteSong(int32_t listIndex) {
@@ -373,12 +421,12 @@ int32_t PlatformMidiPlay(int32_t listIndex, int32_t positionMs, int32_t keyShift
   if (player == nullptr) return 1;
   const Song& song = found->second;
   gMidi.fluid->fluid_player_set_playback_callback(player, HandleEvent, nullptr);
-  gMidi.fluid->fluid_player_set_tick_callback(player, CountLoops, nullptr);
+  gMidi.fluid->fluid_player_set_tick_callback(player, FollowTicks, player);
   if (gMidi.fluid->fluid_player_add_mem(player, song.bytes.data(), song.bytes.size()) != FLUID_OK) {
     gMidi.fluid->delete_fluid_player(player);
     return 1;
   }
-  gMidi.fluid->fluid_player_set_loop(player, -1);
+  gMidi.fluid->fluid_player_set_loop(player, 1);
   gMidi.fluid->fluid_player_set_tempo(player, FLUID_PLAYER_TEMPO_INTERNAL, gMidi.tempo);
   const int64_t tick = PlatformMidiMsToTick(song.info, std::max(positionMs, 0));
   if (tick > 0 && tick < song.info.totalTicks) gMidi.fluid->fluid_player_seek(player, static_cast<int>(tick));
@@ -386,8 +434,9 @@ int32_t PlatformMidiPlay(int32_t listIndex, int32_t positionMs, int32_t keyShift
   gMidi.player = player;
   gMidi.playing = listIndex;
   gMidi.keyShift = std::clamp(keyShift, -MAX_KEY_SHIFT, MAX_KEY_SHIFT);
-  gMidi.state = 1;
+  gMidi.state = STATE_PLAYING;
   gMidi.lastTick = static_cast<int32_t>(tick);
+  gMidi.ticked = false;
   return 0;
 }
 
@@ -400,18 +449,18 @@ void PlatformMidiStop() {
 void PlatformMidiPause() {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
-  if (gMidi.player == nullptr || gMidi.state != 1) return;
+  if (gMidi.player == nullptr || gMidi.state != STATE_PLAYING) return;
   gMidi.fluid->fluid_player_stop(gMidi.player);
   gMidi.fluid->fluid_synth_all_notes_off(gMidi.synth, -1);
-  gMidi.state = 2;
+  gMidi.state = STATE_PAUSED;
 }
 
 void PlatformMidiRestart() {
   Mixer& mixer = GetMixer();
   Guard guard(mixer.lock);
-  if (gMidi.player == nullptr || gMidi.state != 2) return;
+  if (gMidi.player == nullptr || gMidi.state != STATE_PAUSED) return;
   gMidi.fluid->fluid_player_play(gMidi.player);
-  gMidi.state = 1;
+  gMidi.state = STATE_PLAYING;
 }
 
 void PlatformMidiSetTempo(double factor) {
@@ -432,30 +481,26 @@ void PlatformMidiSetMasterVolume(int32_t volume) {
 }
 
 PlatformMidiStatus PlatformMidiGetStatus() {
-  Mixer& mixer = GetMixer();
-  Guard guard(mixer.lock);
   PlatformMidiStatus status;
   if (gMidi.player == nullptr) return status;
   status.state = gMidi.state;
-  status.tick = gMidi.fluid->fluid_player_get_current_tick(gMidi.player);
+  status.tick = gMidi.lastTick;
   status.loopCount = gMidi.loopCount;
   const auto found = gMidi.songs.find(gMidi.playing);
   if (found != gMidi.songs.end()) {
-    status.positionMs = static_cast<int32_t>(PlatformMidiTickToMs(found->second.info, status.tick));
+    status.positionMs = SaturateToInt32(PlatformMidiTickToMs(found->second.info, status.tick));
   }
   return status;
 }
 
 bool PlatformMidiGetSongInfo(int32_t listIndex, PlatformMidiSongInfo* info) {
-  Mixer& mixer = GetMixer();
-  Guard guard(mixer.lock);
   const auto found = gMidi.songs.find(listIndex);
   if (found == gMidi.songs.end()) return false;
   const MidiFileInfo& file = found->second.info;
   info->format = file.format;
   info->totalTicks = static_cast<int32_t>(file.totalTicks);
   info->division = file.division;
-  info->lengthMs = static_cast<int32_t>(PlatformMidiTickToMs(file, file.totalTicks));
+  info->lengthMs = SaturateToInt32(PlatformMidiTickToMs(file, file.totalTicks));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformMidi.h"
 #include "platform/PlatformSound.h"
+#include "platform/Saturating.h"
 #include "platform/sound/Mixer.h"
 
 using namespace platform_sound;
@@ -137,7 +138,7 @@ int32_t PlatformLoadMusic(const std::string& path) {
   MidiFileInfo info;
   if (PlatformReadMidiFile(bytes.data(), bytes.size(), &info)) {
     auto entry = std::make_unique<MusicLength>();
-    entry->milliseconds = PlatformMidiTickToMs(info, info.totalTicks);
+    entry->milliseconds = SaturateToInt32(PlatformMidiTickToMs(info, info.totalTicks));
     return MidiLengths().Add(std::move(entry));
   }
   const int32_t mode = gLoadMode;

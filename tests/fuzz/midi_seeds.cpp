@@ -1,5 +1,7 @@
-// MIDI songs with tempo changes, several channels and programs.
+// MIDI songs with tempo changes, several channels and programs; songs the
+// synthesizer cannot play and two too long for 32 bits of milliseconds.
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tests/support/CraftedMidi.h"
 #include "tools/fixture/SoundWriter.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
@@ -10,4 +12,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   song.program = 40;
   song.tempos = {{0, 400000}, {480, 700000}, {900, 250000}};
   seeds.Add("tempos.mid", fixture::MakeMidi(song));
+  for (const auto& songs : {midi_test::UnplayableSongs(), midi_test::LongSongs()}) {
+    for (const midi_test::NamedSong& crafted : songs) seeds.Add("mid_" + crafted.name + ".mid", crafted.bytes);
+  }
 }

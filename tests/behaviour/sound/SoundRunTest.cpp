@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/archive/BuiltInKeys.h"
+#include "tests/support/CraftedMidi.h"
 #include "tests/support/GameRuns.h"
 #include "tools/fixture/ArchiveWriter.h"
 #include "tools/fixture/GameRunner.h"
@@ -172,6 +173,21 @@ TEST(SoundRun, MidiMusicPlaysThroughTheSoundFont) {
   EXPECT_EQ(sound.run.exitStatus, 0) << sound.run.err;
   EXPECT_GT(sound.PeakOfFrame(40), 0.01f);
   EXPECT_EQ(sound.run.err.find("MessageBox:"), std::string::npos) << sound.run.err;
+}
+
+// A song the synthesizer cannot read as the music, under the real clock,
+// where the device's own thread mixes: the game goes on, ends when its frames
+// are done and reports nothing, as for any unreadable song.
+TEST(SoundRun, AMidiSongTheSynthesizerCannotReadNeverFreezesTheGame) {
+  const std::string folder = MakeDescribedGame("sound_midi_smpte", Description("    cmd 140 0x100 0\n"));
+  ASSERT_TRUE(fixture::WriteFixtureFile(folder, "Data/BGM/song.mid", midi_test::SmpteSong()));
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, 90);
+  std::erase_if(options.environment, [](const auto& entry) { return entry.first == "GAME_TEST_CLOCK"; });
+  const fixture::GameRunResult run = fixture::RunGame(options);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err.find("MessageBox:"), std::string::npos) << run.err;
+  EXPECT_FALSE(fixture::ReadGameFile(folder, "Game_ErrorLog.txt").has_value());
 }
 
 // A SoundFont that is missing or damaged is told at the start.

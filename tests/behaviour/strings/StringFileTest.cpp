@@ -8,6 +8,7 @@
 #include "data/Game_BasicData.h"
 #include "platform/PlatformSound.h"
 #include "presentation/Game_Pictures.h"
+#include "tests/support/CraftedMidi.h"
 #include "tools/fixture/SoundWriter.h"
 
 namespace {
@@ -157,6 +158,8 @@ TEST_F(StringFileTest, Queries) {
   fixture::MidiSong song;
   song.notes.push_back({0, 1920, 60, 100, 0});  // four quarter notes at 120: two seconds
   folder_.Write("Sound/song.mid", asText(fixture::MakeMidi(song)));
+  folder_.Write("Sound/long.mid", asText(midi_test::LongSongs().front().bytes));
+  folder_.Write("Sound/smpte.mid", asText(midi_test::SmpteSong()));
   gCommonEventNameIndex = {{"Menu", 3}};
   PictureShowParams square;
   square.kind = PICTURE_SHOW_SHAPE;
@@ -167,6 +170,8 @@ TEST_F(StringFileTest, Queries) {
   } cases[] = {
       {"<<GET_SOUNDTIME>>Sound/second.wav", "1500"},
       {"<<GET_SOUNDTIME>>sound/SONG.mid", "2000"},
+      {"<<GET_SOUNDTIME>>Sound/long.mid", "2147483647"},  // held at the largest number
+      {"<<GET_SOUNDTIME>>Sound/smpte.mid", "-1"},         // no song the synthesizer plays
       {"<<GET_SOUNDTIME>>Maps/one.txt", "-1"},
       {"<<GET_SOUNDTIME>>Sound/none.wav", "-1"},
       {"<<GET_FILE_EXIST>>Maps/one.txt", "1"},

@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/PlatformMidi.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformTest.h"
+#include "platform/sound/MidiSongs.h"
 #include "presentation/MidiPlayer.h"
 #include "tests/presentation/sound/SoundTestSupport.h"
+#include "tests/support/CraftedMidi.h"
 #include "tools/fixture/SoundWriter.h"
 
 namespace {
@@ -61,14 +64,79 @@ TEST(MidiFileTest, DamagedFilesReadSafely) {
   MidiFileInfo info;
   EXPECT_FALSE(PlatformReadMidiFile(good.data(), 10, &info));
   EXPECT_FALSE(PlatformReadMidiFile(zeroDivision.data(), zeroDivision.size(), &info));
-  ASSERT_TRUE(PlatformReadMidiFile(cut.data(), cut.size(), &info));
-  EXPECT_LE(info.totalTicks, 960);
+  // An event cut by the end of the file refuses the song, as the synthesizer does.
+  EXPECT_FALSE(PlatformReadMidiFile(cut.data(), cut.size(), &info));
+  // The last track's length may reach past the end (the synthesizer never
+  // reads there) as long as it stays below 2^31.
   ASSERT_TRUE(PlatformReadMidiFile(hugeTrack.data(), hugeTrack.size(), &info));
   EXPECT_EQ(info.totalTicks, 960);
 }
 
+// What the synthesizer refuses, or reads as nothing, the reader refuses; its
+// near neighbours that the synthesizer plays it takes.
+TEST(MidiFileTest, SongsTheSynthesizerCannotPlayAreRefused) {
+  using namespace midi_test;
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    bool read;
+  };
+  std::vector<Case> cases;
+  for (NamedSong& song : UnplayableSongs()) cases.push_back({song.name, std::move(song.bytes), false});
+  const Bytes note{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40};
+  const Bytes played = Join({note, END_OF_TRACK});
+  Bytes longHeader = OneTrackSong(played);
+  longHeader[7] = 8;
+  longHeader.insert(longHeader.begin() + 14, {0, 0});
+  Bytes tracks127 = Song(1, 127, 96, {});
+  Bytes tracks128 = Song(1, 128, 96, {});
+  for (int i = 0; i < 128; ++i) {
+    const Bytes track = Track(played);
+    if (i < 127) tracks127.insert(tracks127.end(), track.begin(), track.end());
+    tracks128.insert(tracks128.end(), track.begin(), track.end());
+  }
+  const std::vector<Case> crafted = {
+      {"the tune itself", OneTrackSong(played), true},
+      {"header of 8 bytes", longHeader, false},
+      {"format 3", Song(3, 1, 96, {Track(played)}), false},
+      {"no track", Song(0, 0, 96, {Track(played)}), false},
+      {"127 tracks", tracks127, true},
+      {"128 tracks", tracks128, false},
+      {"a declared track missing", Song(1, 2, 96, {Track(played)}), false},
+      {"more tracks than declared", Song(1, 1, 96, {Track(played), Track(played)}), true},
+      {"another chunk before the track", Song(0, 1, 96, {{'J', 'U', 'N', 'K', 0, 0, 0, 1, 0}, Track(played)}), false},
+      {"another chunk after it", Song(0, 1, 96, {Track(played), {'J', 'U', 'N', 'K', 0, 0, 0, 0}}), true},
+      {"the last track longer than the file", Song(0, 1, 96, {Track(played, 112)}), true},
+      {"a track longer than the file before another", Song(1, 2, 96, {Track(played, 13), Track(played)}), false},
+      {"a track read on past its length", Song(0, 1, 96, {Track(played, 5)}), true},
+      {"an empty track", Song(0, 1, 96, {Track(played, 0)}), true},
+      {"no end of track, the length used up", OneTrackSong(note), true},
+      {"no end of track at the end of the file", Song(0, 1, 96, {Track(note, 12)}), false},
+      {"event cut by the end of the file", OneTrackSong({0x00, 0xC0}), false},
+      {"end of track of length 1", OneTrackSong(Join({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}})), false},
+      {"time signature of 3 bytes", OneTrackSong(Join({{0x00, 0xFF, 0x58, 0x03, 4, 2, 24}, played})), false},
+      {"key signature of 2 bytes", OneTrackSong(Join({{0x00, 0xFF, 0x59, 0x02, 0, 0}, played})), true},
+      {"tempo of 4 bytes", OneTrackSong(Join({{0x00, 0xFF, 0x51, 0x04, 7, 0xA1, 0x20, 0}, played})), false},
+      {"system exclusive of length 0", OneTrackSong(Join({{0x00, 0xF0, 0x00}, played})), true},
+      {"escaped system exclusive", OneTrackSong(Join({{0x00, 0xF7, 0x01, 0x7E}, played})), false},
+      {"system common status", OneTrackSong(Join({{0x00, 0xF4}, played})), false},
+      {"data byte under a meta event's status",
+       OneTrackSong(Join({{0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x00}, played})), true},
+      {"data byte under a meta event's status, its length past the file",
+       OneTrackSong(Join({{0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x40}, played})), false},
+      {"data byte under a system exclusive's status",
+       OneTrackSong(Join({{0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40}, played})), false},
+      {"delta time of 4 bytes", OneTrackSong(Join({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}, END_OF_TRACK})), true},
+  };
+  cases.insert(cases.end(), crafted.begin(), crafted.end());
+  for (const Case& c : cases) {
+    MidiFileInfo info;
+    EXPECT_EQ(PlatformReadMidiFile(c.bytes.data(), c.bytes.size(), &info), c.read) << c.name;
+  }
+}
+
 // The programs a song selects, as the subset SoundFont needs them: under
-// running status too, and every program when a track is damaged.
+// running status too.
 TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
   auto withTracks = [](const std::vector<uint8_t>& track, const std::vector<uint8_t>& second) {
     const uint8_t count = second.empty() ? 1 : 2;
@@ -88,7 +156,7 @@ TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
   struct Case {
     const char* name;
     std::vector<uint8_t> track;
-    std::vector<int> programs;  // empty: every program
+    std::vector<int> programs;
     std::vector<uint8_t> second = {};
   } cases[] = {
       {"two channels", ended({0x00, 0xC0, 0x05, 0x10, 0xC9, 0x28}), {5, 40}},
@@ -110,19 +178,12 @@ TEST(MidiFileTest, ProgramsOfTheSongAreCollected) {
       {"program in another track, earlier", ended({0x10, 0x90, 0x48, 0x64}), {73}, ended({0x00, 0xC0, 0x49})},
       {"program in another track, same tick", ended({0x00, 0x90, 0x48, 0x64}), {0, 73}, ended({0x00, 0xC0, 0x49})},
       {"no end of track, data used up", {0x00, 0xC0, 0x21}, {33}},
-      {"data byte after a meta event", {0x00, 0xC0, 0x21, 0x00, 0xFF, 0x01, 0x00, 0x00, 0x22}, {}},
-      {"status a file cannot hold", {0x00, 0xC0, 0x21, 0x00, 0xF4, 0x00}, {}},
-      {"program change cut short", {0x00, 0xC0}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> file = withTracks(c.track, c.second);
     MidiFileInfo info;
     ASSERT_TRUE(PlatformReadMidiFile(file.data(), file.size(), &info));
-    if (c.programs.empty()) {
-      EXPECT_TRUE(info.programs.all());
-      continue;
-    }
     std::bitset<128> expected;
     for (const int program : c.programs) expected.set(static_cast<size_t>(program));
     EXPECT_EQ(info.programs, expected);
@@ -201,6 +262,56 @@ TEST_F(MidiRenderTest, PositionStartsWhereAsked) {
   PlatformMidiRestart();
   Render(RATE / 2);
   EXPECT_NEAR(PlatformMidiGetStatus().positionMs, 3500, 40);
+}
+
+// A length or position past 2^31 milliseconds is held there; the time
+// itself is kept in 64 bits.
+TEST_F(MidiRenderTest, LongSongsHoldTheirLengthAtTheLargestNumber) {
+  for (const midi_test::NamedSong& song : midi_test::LongSongs()) {
+    SCOPED_TRACE(song.name);
+    MidiFileInfo file;
+    ASSERT_TRUE(PlatformReadMidiFile(song.bytes.data(), song.bytes.size(), &file));
+    EXPECT_GT(PlatformMidiTickToMs(file, file.totalTicks), INT32_MAX);
+    ASSERT_EQ(PlatformMidiAddSong(3, song.bytes.data(), song.bytes.size()), 0);
+    PlatformMidiSongInfo info;
+    ASSERT_TRUE(PlatformMidiGetSongInfo(3, &info));
+    EXPECT_EQ(info.lengthMs, INT32_MAX);
+  }
+}
+
+// Far below anything heard: what the synthesizer's reverb leaves of nothing.
+constexpr float SILENT = 1e-4f;
+
+// Whatever reaches the synthesizer, its player never holds the mixer: a
+// song it cannot read (handed past the reader) or one of no length renders
+// silence a device's buffer at a time, while the game's queries answer.
+// The test's own time limit is the check that it ends.
+TEST_F(MidiRenderTest, ASongTheSynthesizerCannotReadNeverHoldsTheMixer) {
+  MidiFileInfo readable;
+  const auto tune = fixture::MakeMidi(OneNote());
+  ASSERT_TRUE(PlatformReadMidiFile(tune.data(), tune.size(), &readable));
+  std::vector<midi_test::NamedSong> songs = midi_test::UnplayableSongs();
+  songs.push_back({"no length", midi_test::OneTrackSong(midi_test::END_OF_TRACK)});
+  for (const midi_test::NamedSong& song : songs) {
+    SCOPED_TRACE(song.name);
+    ASSERT_EQ(platform_sound::KeepMidiSong(1, song.bytes, readable), 0);
+    ASSERT_EQ(PlatformMidiPlay(1, 0, 0), 0);
+    float peak = 0.0f;
+    std::thread device([&peak] {
+      for (int32_t pull = 0; pull < RATE * 3 / 1024; ++pull) peak = std::max(peak, Peak(Render(1024)));
+    });
+    for (int i = 0; i < 1000; ++i) {
+      PlatformMidiGetStatus();
+      PlatformMidiIsLoaded();
+    }
+    device.join();
+    EXPECT_LT(peak, SILENT);
+  }
+  // A song the player could not load at all is over.
+  ASSERT_EQ(platform_sound::KeepMidiSong(1, songs.front().bytes, readable), 0);
+  ASSERT_EQ(PlatformMidiPlay(1, 0, 0), 0);
+  Render(RATE / 10);
+  EXPECT_EQ(PlatformMidiGetStatus().state, 0);
 }
 
 // A SoundFont that is missing or damaged is told at Load; one that only the
