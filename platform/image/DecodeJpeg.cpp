@@ -28,6 +28,22 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorHandler*>(info->err)->truncated = true;
 }
 
+// Whether the file is long enough for its picture, before the picture's
+// pixels are made. A file of one scan of every component codes each block of
+// each in at least one bit of Huffman code. Files of several scans (all
+// progressive ones) were read whole when the decompression started, and a
+// cut one has said so by then. Arithmetic coding has no such bound.
+bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size, const ErrorHandler& errors) {
+  if (errors.truncated) return false;
+  const bool oneScan = !info.progressive_mode && info.comps_in_scan == info.num_components;
+  if (!oneScan || info.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  }
+  return uint64_t{size} * 8 >= blocks;
+}
+
 bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, DecodedImage* image,
                     jpeg_decompress_struct* info, ErrorHandler* errors) {
   if (setjmp(errors->jump) != 0) return false;
@@ -38,7 +54,7 @@ bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   libjpeg.jpeg_start_decompress(info);
-  if (info->output_components != 4) return false;
+  if (info->output_components != 4 || !CanHoldPicture(*info, size, *errors)) return false;
   image->width = static_cast<int32_t>(info->output_width);
   image->height = static_cast<int32_t>(info->output_height);
   image->hasAlpha = false;
