@@ -41,10 +41,13 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 
+// Whether libtiff can make the picture at all (its form and codec), and
+// whether the file is long enough for it, before its pixels are made.
 // Uncompressed samples take their full room, and every pixel has at least
-// one sample: a file smaller than that is refused before its pixels are
-// made. Compressed data has no such bound worth its cost.
+// one sample; compressed data has no such bound worth its cost.
 bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
+  char message[1024];
+  if (!library.TIFFRGBAImageOK(tiff, message)) return false;
   uint16_t compression = COMPRESSION_NONE;
   uint16_t bitsPerSample = 1;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
