@@ -55,6 +55,8 @@ int32_t ReplacePixels(const void* bytes, std::size_t size, int32_t image) {
   if (decoded == nullptr) return -1;
   PixelBlock& block = *record->block;
   if (!record->derived) {
+    // Drawing keeps a screen's black opaque: its pixels stay plain.
+    if (record->screen && decoded->keyedInPlace) decoded->Unkey();
     block.width = decoded->width;
     block.height = decoded->height;
     block.hasAlpha = decoded->hasAlpha;
