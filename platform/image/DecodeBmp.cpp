@@ -109,17 +109,24 @@ bool ReadPalette(const uint8_t* bytes, std::size_t size, const BmpHeader& header
   return true;
 }
 
+std::size_t PixelCount(const BmpHeader& header) {
+  return static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+}
+
 // Row r of the file (bottom row first unless top-down) is image row RowOf(r).
 int32_t ImageRow(const BmpHeader& header, int64_t fileRow) {
   return static_cast<int32_t>(header.topDown ? fileRow : header.height - 1 - fileRow);
 }
 
+// The pixels are made only once the file is known to hold all their rows,
+// whose length the header gives.
 bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader& header,
                         const std::vector<uint32_t>& palette, DecodedImage* image) {
   const uint64_t stride = ((static_cast<uint64_t>(header.width) * header.bitsPerPixel + 31) / 32) * 4;
   if (header.dataOffset > size || stride * static_cast<uint64_t>(header.height) > size - header.dataOffset) {
     return false;
   }
+  image->pixels.assign(PixelCount(header), 0xFF000000u);
   const ChannelMask red(header.masks[0]), green(header.masks[1]), blue(header.masks[2]), alpha(header.masks[3]);
   bool anyAlpha = false;
   for (int64_t fileRow = 0; fileRow < header.height; ++fileRow) {
@@ -161,12 +168,13 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
 }
 
 // Run-length coded 8 or 4 bits. Pixels the runs skip keep palette entry 0;
-// runs beyond the picture are dropped.
+// runs beyond the picture are dropped. How much of the picture the runs
+// cover shows only by running them, so here the pixels come first.
 bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& header,
                      const std::vector<uint32_t>& palette, DecodedImage* image) {
   if (header.topDown || header.dataOffset > size) return false;
   const bool fourBits = header.compression == BMP_RLE4;
-  std::fill(image->pixels.begin(), image->pixels.end(), palette[0]);
+  image->pixels.assign(PixelCount(header), palette[0]);
   std::size_t at = header.dataOffset;
   int64_t x = 0;
   int64_t fileRow = 0;
@@ -236,7 +244,6 @@ bool DecodeBmp(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   image->width = static_cast<int32_t>(header.width);
   image->height = static_cast<int32_t>(header.height);
   image->hasAlpha = false;
-  image->pixels.assign(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height), 0xFF000000u);
   return runLength ? DecodeRunLength(bytes, size, header, palette, image)
                    : DecodeUncompressed(bytes, size, header, palette, image);
 }

@@ -28,17 +28,32 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorHandler*>(info->err)->truncated = true;
 }
 
+// Whether the file is long enough for its picture, before any buffer of the
+// picture is made. Huffman coding spends at least a bit on every block of
+// every component: a sequential file codes each block once, a progressive
+// one each block's first DC value. Arithmetic coding has no such bound.
+bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
+  if (info.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  }
+  return uint64_t{size} * 8 >= blocks;
+}
+
 bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, DecodedImage* image,
                     jpeg_decompress_struct* info, ErrorHandler* errors) {
   if (setjmp(errors->jump) != 0) return false;
   libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
   if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!IsAcceptableImageSize(info->image_width, info->image_height)) return false;
+  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size)) return false;
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  // A file of several scans (every progressive one) has been read whole by
+  // now, and a cut one has said so.
   libjpeg.jpeg_start_decompress(info);
-  if (info->output_components != 4) return false;
+  if (info->output_components != 4 || errors->truncated) return false;
   image->width = static_cast<int32_t>(info->output_width);
   image->height = static_cast<int32_t>(info->output_height);
   image->hasAlpha = false;

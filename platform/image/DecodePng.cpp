@@ -23,6 +23,20 @@ bool HasEndChunk(const uint8_t* bytes, std::size_t size) {
   return false;
 }
 
+// Deflate makes at most 1032 bytes of one (a match of 258 bytes coded in two
+// bits), so a file holds a picture only if it has at least its packed
+// samples over 1032 bytes: a smaller one is refused before its pixels are
+// made. The header is the first chunk, read whole by libpng already.
+constexpr uint64_t DEFLATE_MOST_BYTES_PER_BYTE = 1032;
+
+bool CanHoldPicture(const uint8_t* bytes, std::size_t size, uint64_t width, uint64_t height) {
+  const uint32_t bitDepth = bytes[24];
+  const uint32_t colourType = bytes[25];
+  const uint32_t samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  const uint64_t packedBytes = width * height * bitDepth * samples / 8;
+  return static_cast<uint64_t>(size) * DEFLATE_MOST_BYTES_PER_BYTE >= packedBytes;
+}
+
 }  // namespace
 
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
@@ -32,7 +46,7 @@ bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   std::memset(&png, 0, sizeof(png));
   png.version = PNG_IMAGE_VERSION;
   if (!libpng->png_image_begin_read_from_memory(&png, bytes, size)) return false;
-  if (!IsAcceptableImageSize(png.width, png.height)) {
+  if (!IsAcceptableImageSize(png.width, png.height) || !CanHoldPicture(bytes, size, png.width, png.height)) {
     libpng->png_image_free(&png);
     return false;
   }

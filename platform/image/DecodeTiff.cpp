@@ -41,6 +41,20 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 
+// Whether libtiff can make the picture at all (its form and codec), and
+// whether the file is long enough for it, before its pixels are made.
+// Uncompressed samples take their full room, and every pixel has at least
+// one sample; compressed data has no such bound worth its cost.
+bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
+  char message[1024];
+  if (!library.TIFFRGBAImageOK(tiff, message)) return false;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t bitsPerSample = 1;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  return compression != COMPRESSION_NONE || width * height * bitsPerSample / 8 <= size;
+}
+
 }  // namespace
 
 bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
@@ -56,7 +70,8 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   uint16_t* extraTypes = nullptr;
   bool decoded = false;
   if (library->TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
-      library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height)) {
+      library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height) &&
+      CanHoldPicture(*library, tiff, size, width, height)) {
     image->width = static_cast<int32_t>(width);
     image->height = static_cast<int32_t>(height);
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);

@@ -56,7 +56,7 @@ int32_t CopyTargetRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, PixelBloc
     const uint32_t* in = source.Row(static_cast<int32_t>(sy + j)) + (sx + i0);
     std::memcpy(row.data(), in, row.size() * sizeof(uint32_t));
     uint32_t* out = dest.Row(static_cast<int32_t>(destArea.y + j)) + (destArea.x + i0);
-    for (std::size_t i = 0; i < row.size(); ++i) out[i] = row[i] | alphaFill;
+    for (std::size_t i = 0; i < row.size(); ++i) out[i] = dest.Stored(row[i] | alphaFill);
   }
   dest.Touch();
   return 0;

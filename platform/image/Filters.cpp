@@ -34,6 +34,24 @@ bool FindFilterArea(int32_t image, FilterArea* area) {
   return area->rect.width > 0 && area->rect.height > 0;
 }
 
+// The filters read every pixel's alpha: a block keyed in place is made plain
+// while one runs and keyed again after.
+class PlainWhileFiltered {
+ public:
+  explicit PlainWhileFiltered(PixelBlock& block) : block_(block), keyed_(block.keyedInPlace) {
+    if (keyed_) block_.Unkey();
+  }
+  ~PlainWhileFiltered() {
+    if (keyed_) block_.KeyInPlace();
+  }
+  PlainWhileFiltered(const PlainWhileFiltered&) = delete;
+  PlainWhileFiltered& operator=(const PlainWhileFiltered&) = delete;
+
+ private:
+  PixelBlock& block_;
+  bool keyed_;
+};
+
 // Calls f(pixel&) on every pixel of the area.
 template <typename F>
 void ForEachPixel(const FilterArea& area, F&& f) {
@@ -191,6 +209,7 @@ int32_t PlatformFilterImage(int32_t image, int32_t type, int32_t value1, int32_t
                             int32_t value5) {
   FilterArea area;
   if (!FindFilterArea(image, &area)) return -1;
+  const PlainWhileFiltered plain(*area.block);
   switch (type) {
     case IMAGE_FILTER_GAUSS: Gauss(area, value1, value2); return 0;
     case IMAGE_FILTER_HSB: Hsb(area, value1, value2, value3, value4); return 0;

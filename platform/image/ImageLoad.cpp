@@ -23,14 +23,19 @@ bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// Premultiplies the decoded pixels in place and hands them to a new block.
+// Hands the decoded pixels to a new block, premultiplied in place, or keyed
+// in place when they have no alpha (premultiplying leaves those as they are).
 std::shared_ptr<PixelBlock> BlockFromDecoded(DecodedImage& image) {
   auto block = std::make_shared<PixelBlock>();
-  for (uint32_t& pixel : image.pixels) pixel = Premultiply(pixel);
   block->width = image.width;
   block->height = image.height;
   block->hasAlpha = image.hasAlpha;
   block->pixels = std::move(image.pixels);
+  if (block->hasAlpha) {
+    for (uint32_t& pixel : block->pixels) pixel = Premultiply(pixel);
+  } else {
+    block->KeyInPlace();
+  }
   return block;
 }
 
@@ -50,10 +55,14 @@ int32_t ReplacePixels(const void* bytes, std::size_t size, int32_t image) {
   if (decoded == nullptr) return -1;
   PixelBlock& block = *record->block;
   if (!record->derived) {
+    // Drawing keeps a screen's black opaque: its pixels stay plain.
+    if (record->screen && decoded->keyedInPlace) decoded->Unkey();
     block.width = decoded->width;
     block.height = decoded->height;
     block.hasAlpha = decoded->hasAlpha;
+    block.keyedInPlace = decoded->keyedInPlace;
     block.pixels = std::move(decoded->pixels);
+    block.keyed = std::vector<uint32_t>();
     block.Touch();
     return 0;
   }
@@ -64,7 +73,7 @@ int32_t ReplacePixels(const void* bytes, std::size_t size, int32_t image) {
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* in = decoded->Row(y);
     uint32_t* out = block.Row(area.y + y) + area.x;
-    for (int32_t x = 0; x < width; ++x) out[x] = in[x] | opaque;
+    for (int32_t x = 0; x < width; ++x) out[x] = block.Stored(in[x] | opaque);
   }
   block.Touch();
   return 0;

@@ -9,12 +9,14 @@ void PixelBlock::Reset(int32_t newWidth, int32_t newHeight, uint32_t fill) {
   width = std::max(newWidth, 0);
   height = std::max(newHeight, 0);
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  keyedInPlace = false;
   keyed.clear();
   keyed.shrink_to_fit();
   Touch();
 }
 
 const uint32_t* PixelBlock::KeyedPixels() {
+  if (keyedInPlace) return pixels.data();
   if (keyedVersion != version) {
     keyed.resize(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -23,6 +25,18 @@ const uint32_t* PixelBlock::KeyedPixels() {
     keyedVersion = version;
   }
   return keyed.data();
+}
+
+void PixelBlock::KeyInPlace() {
+  keyedInPlace = true;
+  for (uint32_t& pixel : pixels) pixel = Stored(pixel);
+  keyed.clear();
+  keyed.shrink_to_fit();
+}
+
+void PixelBlock::Unkey() {
+  keyedInPlace = false;
+  for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
 }
 
 bool IsAcceptableImageSize(int64_t width, int64_t height) {

@@ -5,7 +5,11 @@
 // Vocabulary: a *block* owns pixels (premultiplied 0xAARRGGBB, stride = width).
 // An *image* is a handle on a rectangle of a block; a derived image shares the
 // block of its source, so new pixels in the block show in every image of it.
-// A block without alpha keeps every alpha byte at 0xFF.
+// A block without alpha keeps every alpha byte at 0xFF, unless it is keyed in
+// place: then its pure black pixels are kept as 0, transparent, so that its
+// pixels are their own colour-keyed form. Every draw that counts alpha as
+// 255 reads them as they were; decoded pictures, which nothing draws onto,
+// are kept so, and need no keyed copy beside them.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -27,6 +31,7 @@ struct PixelBlock {
   int32_t height = 0;
   PixelStore pixels;
   bool hasAlpha = false;
+  bool keyedInPlace = false;
   // Bumped whenever the pixels change; cached derivatives compare it.
   uint64_t version = 0;
   // The colour-keyed copy (pure black made transparent) for transparent draws
@@ -38,6 +43,14 @@ struct PixelBlock {
   void Reset(int32_t newWidth, int32_t newHeight, uint32_t fill);
   uint32_t* Row(int32_t y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
   const uint32_t* KeyedPixels();
+  // The word kept for an opaque pixel written into the block.
+  uint32_t Stored(uint32_t opaquePixel) const {
+    return keyedInPlace && (opaquePixel & 0x00FFFFFFu) == 0 ? 0u : opaquePixel;
+  }
+  // Keys the pixels of a block without alpha in place, or puts every alpha
+  // back to 0xFF; neither touches the version.
+  void KeyInPlace();
+  void Unkey();
   void Touch() { ++version; }
 };
 

@@ -124,7 +124,9 @@ class Movie {
       showPending_ = false;
       wake_.notify_all();
       if (due.pixels.size() == block_->pixels.size()) {
+        // Frames are plain pixels, whatever a reload into the image left.
         block_->pixels.swap(due.pixels);
+        block_->keyedInPlace = false;
         block_->Touch();
       }
     }

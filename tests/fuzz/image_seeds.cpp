@@ -1,5 +1,6 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF and every BMP form, written by the image tests' encoders.
+// CMYK), TIFF and every BMP form, written by the image tests' encoders, and
+// some whose headers declare far more pixels than their files hold.
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/platform/image/ImageFiles.h"
 
@@ -24,4 +25,9 @@ void fuzz::WriteSeeds(Seeds& seeds) {
                              BmpForm::Palette8, BmpForm::Palette1, BmpForm::Rle8, BmpForm::Rle4}) {
     seeds.Add("form" + std::to_string(n++) + ".bmp", image_test::EncodeBmp(twoColours, form));
   }
+  // Headers declaring far more pixels than their files hold.
+  seeds.Add("short.bmp", image_test::WithDeclaredSize(image_test::EncodeBmp(twoColours, BmpForm::Rgb24), 8192, 8192));
+  seeds.Add("short.png", image_test::WithDeclaredSize(image_test::EncodePng(picture, false), 8192, 8192));
+  seeds.Add("short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
+  seeds.Add("short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
 }

@@ -2,6 +2,7 @@
 // a small image drawn onto a known background gives the pixel that the mode's
 // formula gives (each product rounded to nearest, as documented).
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <utility>
@@ -164,6 +165,72 @@ TEST_F(BlendModeTest, ColourKeyRemovesOnlyPureBlackOfImagesWithoutAlpha) {
   EXPECT_EQ(BackPixel(1, 0), 0xFF010000u);
   PlatformDrawImage(0, 0, opaque, 0);
   EXPECT_EQ(BackPixel(0, 0), 0xFF000000u);
+}
+
+// A picture without alpha keeps its colour key whatever changes its pixels:
+// drawn with transparency its pure black leaves the background, drawn
+// without it shows black. So does a screen given a picture's pixels and then
+// drawn on.
+TEST_F(BlendModeTest, TheColourKeyFollowsEveryChangeOfAPicturesPixels) {
+  constexpr uint32_t RED = 0xFFFF0000;
+  constexpr uint32_t WHITE = 0xFFFFFFFF;
+  constexpr uint32_t SHOWN_BACK = 0xFF000000u | BACKGROUND;
+  const std::vector<uint8_t> blackCell = EncodePng(SolidPicture(1, 1, 0xFF000000), false);
+  const std::vector<uint8_t> whitePair = EncodePng(SolidPicture(2, 1, WHITE), false);
+  struct Case {
+    const char* name;
+    std::function<int32_t(int32_t image)> change;  // gives the image to draw
+    uint32_t opaque[2];
+    uint32_t keyed[2];
+  } cases[] = {
+      {"as loaded", [](int32_t image) { return image; }, {0xFF000000, WHITE}, {SHOWN_BACK, WHITE}},
+      {"inverted",
+       [](int32_t image) {
+         PlatformFilterImage(image, IMAGE_FILTER_INVERT);
+         return image;
+       },
+       {WHITE, 0xFF000000},
+       {WHITE, SHOWN_BACK}},
+      {"captured into",
+       [](int32_t image) {
+         FillBack(0);
+         PlatformDrawBox(1, 0, 2, 1, RED & 0xFFFFFF, 1);
+         PlatformCaptureScreenToImage(0, 0, 2, 1, image, 1);
+         return image;
+       },
+       {0xFF000000, RED},
+       {SHOWN_BACK, RED}},
+      {"cell recreated",
+       [&](int32_t image) {
+         const int32_t cell = PlatformDeriveImage(1, 0, 1, 1, image);
+         PlatformRecreateImageFromMemory(blackCell.data(), blackCell.size(), cell);
+         return image;
+       },
+       {0xFF000000, 0xFF000000},
+       {SHOWN_BACK, SHOWN_BACK}},
+      {"a screen recreated and drawn on",
+       [&](int32_t image) {
+         PlatformDeleteImage(image);
+         const int32_t screen = PlatformMakeScreenImage(2, 1, 0);
+         PlatformRecreateImageFromMemory(whitePair.data(), whitePair.size(), screen);
+         PlatformSetDrawScreen(screen);
+         PlatformDrawBox(0, 0, 1, 1, 0, 1);
+         PlatformSetDrawScreen(DRAW_SCREEN_BACK);
+         return screen;
+       },
+       {0xFF000000, WHITE},
+       {SHOWN_BACK, WHITE}},
+  };
+  for (const Case& c : cases) {
+    const int32_t image = c.change(LoadPicture(Picture{2, 1, {0xFF000000, WHITE}}, false));
+    for (const bool transparent : {false, true}) {
+      FillBack(BACKGROUND);
+      PlatformDrawImage(0, 0, image, transparent ? 1 : 0);
+      const uint32_t* expected = transparent ? c.keyed : c.opaque;
+      EXPECT_EQ(BackPixel(0, 0), expected[0]) << c.name << (transparent ? ", transparent" : ", opaque");
+      EXPECT_EQ(BackPixel(1, 0), expected[1]) << c.name << (transparent ? ", transparent" : ", opaque");
+    }
+  }
 }
 
 TEST_F(BlendModeTest, DrawingOntoAScreenWithAlphaBlendsTheAlphaToo) {

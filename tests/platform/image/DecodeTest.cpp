@@ -4,6 +4,7 @@
 
 #include "ImageFiles.h"
 #include "ImageTestSupport.h"
+#include "LargestAllocation.h"
 
 namespace image_test {
 namespace {
@@ -115,6 +116,32 @@ TEST_F(DecodeTest, UnknownAndOversizedFilesFail) {
   EXPECT_EQ(FromBytes(huge), -1);
   std::vector<uint8_t> png = EncodePng(SolidPicture(2, 2, 0xFF000000), false);
   EXPECT_EQ(FromBytes(png) == -1, false);
+}
+
+// A header declaring 8192 x 8192 pixels over a file of a few hundred bytes
+// is refused before the picture's 256 MB are made (where the build lets the
+// allocations be watched).
+TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsAreMade) {
+  const Picture picture = SolidPicture(4, 3, 0xFF336699);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"bmp 24", EncodeBmp(picture, BmpForm::Rgb24)},
+      {"bmp 1", EncodeBmp(picture, BmpForm::Palette1)},
+      {"bmp 32", EncodeBmp(picture, BmpForm::Bitfields32Alpha)},
+      {"png", EncodePng(picture, false)},
+      {"jpeg", EncodeJpeg(picture, 90, false)},
+      {"tiff", EncodeTiff(picture, false)},
+  };
+  constexpr int64_t SMALL_BYTES = 4 << 20;
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> declaredLarge = WithDeclaredSize(c.bytes, 8192, 8192);
+    int32_t image = 0;
+    const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(declaredLarge); });
+    EXPECT_EQ(image, -1) << c.name;
+    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << c.name;
+  }
 }
 
 // Every truncation of a small file fails; bit flips anywhere never crash

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -222,6 +223,63 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
   for (uint32_t p : palette) Put32(out, p & 0x00FFFFFF);
   out.insert(out.end(), data.begin(), data.end());
   return out;
+}
+
+namespace {
+
+void SetBig(std::vector<uint8_t>& file, std::size_t at, uint32_t value, int32_t bytes) {
+  for (int32_t i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+void SetLittle(std::vector<uint8_t>& file, std::size_t at, uint32_t value, int32_t bytes) {
+  for (int32_t i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The frame header's height and width, after its marker, length and
+// precision.
+void SetJpegSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  for (std::size_t at = 2; at + 9 <= file.size(); ++at) {
+    if (file[at] == 0xFF && file[at + 1] >= 0xC0 && file[at + 1] <= 0xC2) {
+      SetBig(file, at + 5, height, 2);
+      SetBig(file, at + 7, width, 2);
+      return;
+    }
+  }
+}
+
+// The little-endian file's first directory: width, length and rows per
+// strip, each a 16- or 32-bit value in its entry.
+void SetTiffSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  uint32_t directory = 0;
+  std::memcpy(&directory, &file[4], 4);
+  uint16_t entries = 0;
+  std::memcpy(&entries, &file[directory], 2);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const std::size_t entry = directory + 2 + 12 * i;
+    const uint32_t tag = file[entry] | file[entry + 1] << 8;
+    const int32_t bytes = file[entry + 2] == TIFF_SHORT ? 2 : 4;
+    if (tag == TIFFTAG_IMAGEWIDTH) SetLittle(file, entry + 8, width, bytes);
+    if (tag == TIFFTAG_IMAGELENGTH || tag == TIFFTAG_ROWSPERSTRIP) SetLittle(file, entry + 8, height, bytes);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> file, uint32_t width, uint32_t height) {
+  switch (file[0]) {
+    case 'B':
+      SetLittle(file, 18, width, 4);
+      SetLittle(file, 22, height, 4);
+      break;
+    case 0x89:
+      SetBig(file, 16, width, 4);
+      SetBig(file, 20, height, 4);
+      SetBig(file, 29, static_cast<uint32_t>(crc32(0, file.data() + 12, 17)), 4);
+      break;
+    case 0xFF: SetJpegSize(file, width, height); break;
+    default: SetTiffSize(file, width, height);
+  }
+  return file;
 }
 
 }  // namespace image_test

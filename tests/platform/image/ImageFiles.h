@@ -19,4 +19,10 @@ enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Pa
 // seen first); the RLE forms code each row as runs.
 std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form);
 
+// The file of one of the writers above with the picture size its header
+// declares changed to width x height, and nothing else (a PNG header's check
+// sum is mended; a TIFF's strip takes every row): a file too short for the
+// picture it declares.
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> file, uint32_t width, uint32_t height);
+
 }  // namespace image_test
