@@ -7,6 +7,8 @@
 #include "core/Globals.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "map/MapDrawing.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -52,6 +54,17 @@ CharacterDrawOrder::CharacterDrawOrder() : rowHeight(RowHeightOfChip(gChipSize))
 
 int32_t CharacterDrawOrder::RowsPerChip() const { return std::max(1, Chip() / std::max(1, rowHeight)); }
 
+int32_t CharacterDrawOrder::WalkedBuckets() const {
+  const int32_t chip = Chip();
+  const int32_t height = LogicalHeight();
+  int32_t limitRows = height / chip + 30;
+  if (gSystem.extendedView == 1) {
+    const int32_t zoom = ZoomPercent();
+    limitRows = std::max(limitRows, (height * 100 / zoom) / chip + 3000 / zoom);
+  }
+  return limitRows * chip / rowHeight;
+}
+
 void CharacterDrawOrder::Build() {
   rowHeight = RowHeightOfChip(gChipSize);
   const int32_t chip = Chip();
@@ -67,19 +80,19 @@ void CharacterDrawOrder::Build() {
   if (gSystem.extendedView == 1) {
     const int32_t r = std::min(gSceneState.rowDrawState[1], -1);
     gSceneState.rowDrawState[1] = r;
-    rowOffset = std::max(0, -(r * chip / rowHeight));
+    rowOffset = std::max(0, -(SaturatingMultiply32(r, chip) / rowHeight));
     visibleRows_ = std::max(visibleRows_, zoomedRows);
   }
   if (gSystem.bigChipMode == 1) {
     const int32_t r = std::min(gSceneState.rowDrawState[1], -1);
     gSceneState.rowDrawState[1] = r;
-    rowOffset = -(r * chip / rowHeight);
+    rowOffset = -(SaturatingMultiply32(r, chip) / rowHeight);
     visibleRows_ = zoomedRows;
   }
   if (mapHeight <= rowsOnScreen) totalRows_ += 2 * rowsPerChip;
-  for (auto& band : bands) {
-    band.assign(static_cast<size_t>(std::max(0, rowOffset + 1 + totalRows_)), {});
-  }
+  // Rows far above the screen put the map's rows past the buckets Next walks.
+  const int32_t buckets = std::clamp(SaturatingAdd32(rowOffset, SaturatingAdd32(totalRows_, 1)), 0, WalkedBuckets());
+  for (auto& band : bands) band.assign(static_cast<size_t>(buckets), {});
 
   std::vector<Game_Event>& events = gMap.events;
   for (size_t i = 0; i < events.size(); ++i) {
@@ -117,14 +130,7 @@ void CharacterDrawOrder::Place(int32_t entry, int32_t band, int32_t baseY, int32
 
 int32_t CharacterDrawOrder::Next(int32_t scrollOffset) {
   const int32_t chip = Chip();
-  const int32_t height = LogicalHeight();
-  const int32_t rowsOnScreen = height / chip;
-  int32_t limitRows = rowsOnScreen + 30;
-  if (gSystem.extendedView == 1) {
-    const int32_t zoom = ZoomPercent();
-    limitRows = std::max(limitRows, (height * 100 / zoom) / chip + 3000 / zoom);
-  }
-  const int32_t limitBuckets = limitRows * chip / rowHeight;
+  const int32_t limitBuckets = WalkedBuckets();
   const int32_t rowsPerChip = RowsPerChip();
   const int32_t phase = (rowsPerChip - ((scrollOffset / rowHeight) % rowsPerChip)) % rowsPerChip;
   const int32_t mapHeight = gMap.GetHeight();
@@ -152,9 +158,7 @@ int32_t CharacterDrawOrder::Next(int32_t scrollOffset) {
     } else {
       t = d + (scrollOffset - rowHeight) / chip;
     }
-    if (mapHeight > 0) {
-      while (t < 0) t += mapHeight;
-    }
+    if (mapHeight > 0 && t < 0) t = static_cast<int32_t>(FloorMod(t, mapHeight));
     return DRAW_ENTRY_TILE_ROW - t;
   }
 }

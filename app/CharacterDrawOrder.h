@@ -39,6 +39,8 @@ class CharacterDrawOrder {
 
  private:
   int32_t RowsPerChip() const;
+  // The buckets of a band that Next walks at most.
+  int32_t WalkedBuckets() const;
   void Place(int32_t entry, int32_t band, int32_t baseY, int32_t graphicHeight, bool heightTest);
 
   int32_t totalRows_ = 0;

@@ -84,7 +84,14 @@ void Game_Scene::UpdateFrame() {
   FollowScrollAndSprites();
 
   pacing.presentPending = false;
-  if (pacing.drawThisFrame && !gSceneState.transition.screenFrozen) DrawFrame();
+  if (!pacing.drawThisFrame) return;
+  if (gSceneState.transition.screenFrozen) {
+    // The frozen screen flips nothing until its transition runs; its frames
+    // count all the same, so that a test run's frame limit ends it.
+    PlatformCountModalFrame();
+    return;
+  }
+  DrawFrame();
 }
 
 // Newer data (version 231 and later) moves the player, scrolls the distant

@@ -6,6 +6,7 @@
 #include "core/GameSettings.h"
 #include "core/Globals.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
@@ -70,7 +71,7 @@ void Game_SceneState::UpdateMouseClip(int32_t setting) {
 void Game_SceneState::UpdateFrame() {
   // The remaining count is taken from the timer after the timer's own step, so
   // it runs one step ahead of the timer: a 20-tick transition draws 19 frames.
-  transition.timer = std::max(-10, transition.timer - gFrameTicks);
-  transition.remaining = std::max(-10, transition.timer - gFrameTicks);
+  transition.timer = std::max(-10, SaturatingSubtract32(transition.timer, gFrameTicks));
+  transition.remaining = std::max(-10, SaturatingSubtract32(transition.timer, gFrameTicks));
   if (PlatformIsWindowActive()) UpdateMouseClip(-1);
 }

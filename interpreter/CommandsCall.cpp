@@ -18,6 +18,7 @@
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "interpreter/ProcessingLocation.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool Game_Interpreter::ExecuteCallEvent() {
     const Game_CommandList* list = FindMapEventPage(event, page);
     if (list == nullptr) {
       ReportTestPlayOnly(FormatTranslated(u"存在しないマップEv%d,ページ%dを呼び出そうとしました",
-                                          GetNumber(line.ints.Get(1)), page + 1));
+                                          GetNumber(line.ints.Get(1)), SaturatingAdd32(page, 1)));
       return true;
     }
     Game_Interpreter& child = AddChild();

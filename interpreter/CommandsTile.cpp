@@ -10,6 +10,7 @@
 #include "interpreter/AutoTileCodes.h"
 #include "interpreter/Game_Interpreter.h"
 #include "map/Game_Map.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ bool Game_Interpreter::ExecuteChangeTileset() {
 
 bool Game_Interpreter::ExecuteSetMapChip() {
   const Game_EventCommand& line = *currentCommand;
-  const int32_t layerIndex = GetNumber(line.ints.Get(1)) - 1;
+  const int32_t layerIndex = SaturatingSubtract32(GetNumber(line.ints.Get(1)), 1);
   const int32_t left = GetNumber(line.ints.Get(2));
   const int32_t top = GetNumber(line.ints.Get(3));
   int32_t areaWidth = GetNumber(line.ints.Get(4));

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ namespace {
 // when the map draws beyond its top edge.
 int32_t ScreenLowerBound() {
   if (gSystem.extendedView < 1) return 0;
-  return std::min<int32_t>(0, 4 * gChipSize * (gSceneState.rowDrawState[1] + 1));
+  return std::min(0, SaturateToInt32(int64_t{4} * gChipSize * (int64_t{gSceneState.rowDrawState[1]} + 1)));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the screen scale.
 #include <cstdint>
 
+#include "platform/Saturating.h"
+
 // The map zoom of this frame: every position v becomes
 // v + (v - centre) * (percent - 100) / 100; a percent of 0 counts as 1.
 struct MapZoom {
@@ -15,7 +17,7 @@ struct MapZoom {
   int32_t X(int32_t v) const { return Apply(v, centreX); }
   int32_t Y(int32_t v) const { return Apply(v, centreY); }
   int32_t Apply(int32_t v, int32_t centre) const {
-    return static_cast<int32_t>(v + static_cast<int64_t>(v - centre) * (percent - 100) / 100);
+    return SaturateToInt32(v + (static_cast<int64_t>(v) - centre) * (percent - 100) / 100);
   }
 };
 

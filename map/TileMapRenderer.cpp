@@ -16,6 +16,7 @@
 #include "map/MapDrawing.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_ScreenMask.h"
 
 namespace {
@@ -46,15 +47,15 @@ void ReportTileImage(const std::string& message) {
 void ZoomedAxis(int32_t size, int32_t chip, int32_t percent, int32_t centre, int32_t& first, int32_t& last) {
   const int32_t small = std::min(percent, 100);
   const int32_t k = 100 / small;
-  first = static_cast<int32_t>((static_cast<int64_t>(percent - 100) * centre / chip) / percent) - k;
-  last = static_cast<int32_t>(((static_cast<int64_t>(size) - centre) * 100 / percent + centre) / chip) + 300 / small;
-  if (size + 32 > static_cast<int64_t>(chip) * percent * last / 100) last += k + 1;
+  first = SaturateToInt32((static_cast<int64_t>(percent - 100) * centre / chip) / percent - k);
+  last = SaturateToInt32(((static_cast<int64_t>(size) - centre) * 100 / percent + centre) / chip + 300 / small);
+  if (size + 32 > static_cast<int64_t>(chip) * percent * last / 100) last = SaturatingAdd32(last, k + 1);
 }
 
 void LimitAxis(int32_t& first, int32_t& last) {
-  if (last - first + 1 < TILE_VISIBLE_LIMIT) return;
-  const int32_t middle = first + (last - first) / 2;
-  first = middle - TILE_VISIBLE_LIMIT / 2;
+  if (int64_t{last} - first + 1 < TILE_VISIBLE_LIMIT) return;
+  const int64_t middle = first + (int64_t{last} - first) / 2;
+  first = SaturateToInt32(middle - TILE_VISIBLE_LIMIT / 2);
   last = first + TILE_VISIBLE_LIMIT - 1;
 }
 

@@ -24,6 +24,13 @@ inline int32_t SaturateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+// An int32 held to the int16 range, for 16-bit fields that events set.
+constexpr int16_t SaturateToInt16(int32_t value) {
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(value);
+}
+
 // A count of frames, microseconds or samples: negative counts as 0.
 constexpr int32_t SaturateToCount(int64_t value) { return value < 0 ? 0 : SaturateToInt32(value); }
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 
 Game_PictureLive::Game_PictureLive(const Game_PictureLive& other) : Game_PictureLiveFields(other) { CopyFrom(other); }
 
@@ -55,7 +56,8 @@ void Game_PictureLive::DropFilterCopy() {
 }
 
 void Game_Picture::TickTimer() {
-  saved.changeTimer -= gFrameTicks;
+  // A change of a negative frame count ends at once.
+  saved.changeTimer = SaturatingSubtract32(saved.changeTimer, gFrameTicks);
   if (saved.changeTimer < 0) saved.changeTimer = -1;
 }
 

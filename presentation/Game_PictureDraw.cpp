@@ -11,6 +11,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/Game_ScreenMask.h"
 #include "presentation/PictureDrawPlan.h"
@@ -34,17 +35,21 @@ std::array<int32_t, 3> GradientColour(int32_t digits, int first) {
   return colour;
 }
 
+// A game-pixel coordinate in screen pixels, held to the int32 range.
+int32_t Scaled(int64_t v) { return SaturateToInt32(v * gScreenScale); }
+
 // Nine cells: the corners at their own size, the edges and the centre
-// stretched (or tiled) between them.
+// stretched (or tiled) between them. In 64 bits, as a box may span the whole
+// int32 range.
 void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
   const std::vector<int32_t>& cells = picture.live.patternHandles;
   if (cells.size() < 9) return;
   const int32_t s = gScreenScale;
-  const int32_t c = picture.saved.cellWidth.target;
-  const int32_t d = picture.saved.cellHeight.target;
-  const int32_t l = plan.left, r = plan.right, t = plan.top, b = plan.bottom;
-  auto stretched = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    PlatformDrawImageStretched(x1 * s, y1 * s, x2 * s, y2 * s, cells[static_cast<size_t>(index)], 1);
+  const int64_t c = picture.saved.cellWidth.target;
+  const int64_t d = picture.saved.cellHeight.target;
+  const int64_t l = plan.left, r = plan.right, t = plan.top, b = plan.bottom;
+  auto stretched = [&](int index, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    PlatformDrawImageStretched(Scaled(x1), Scaled(y1), Scaled(x2), Scaled(y2), cells[static_cast<size_t>(index)], 1);
   };
   stretched(0, l, t, l + c, t + d);
   stretched(2, r - c, t, r, t + d);
@@ -59,10 +64,11 @@ void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
     return;
   }
   // Remainders keep the dividend's sign, halves go toward zero.
-  const int32_t tileX = c > 0 ? ((r - l) - c) % (2 * c) / 2 : 0;
-  const int32_t tileY = d > 0 ? ((b - t) - d) % (2 * d) / 2 : 0;
-  auto tiled = [&](int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t tx, int32_t ty, double angle) {
-    PlatformDrawImageTiled(x1 * s, y1 * s, x2 * s, y2 * s, tx, ty, s, angle, cells[static_cast<size_t>(index)], 1);
+  const auto tileX = static_cast<int32_t>(c > 0 ? ((r - l) - c) % (2 * c) / 2 : 0);
+  const auto tileY = static_cast<int32_t>(d > 0 ? ((b - t) - d) % (2 * d) / 2 : 0);
+  auto tiled = [&](int index, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t tx, int32_t ty, double angle) {
+    PlatformDrawImageTiled(Scaled(x1), Scaled(y1), Scaled(x2), Scaled(y2), tx, ty, s, angle,
+                           cells[static_cast<size_t>(index)], 1);
   };
   tiled(1, l + c, t, r - c, t + d, tileX, 0, 0);
   tiled(7, l + c, b - d, r - c, b, tileX, 0, 0);
@@ -71,18 +77,50 @@ void DrawFrame(const Game_Picture& picture, const PictureDrawPlan& plan) {
   tiled(4, l + c, t + d, r - c, b - d, tileX, tileY, plan.theta);
 }
 
+// One box per game pixel across (or down) the box [l, r) x [t, b) in screen
+// pixels, the colour running from the first three digits to the last three;
+// the boxes off the screen are left out, so a shape spanning the int32 range
+// draws as quickly as one on the screen.
+void DrawGradient(const Game_Picture& picture, int32_t l, int32_t t, int32_t r, int32_t b) {
+  const std::array<int32_t, 3> a = GradientColour(picture.saved.shapeParam, 0);
+  const std::array<int32_t, 3> z = GradientColour(picture.saved.shapeParam, 3);
+  const bool across = picture.saved.shapeKind == PICTURE_SHAPE_GRADIENT_X;
+  const int64_t step = std::max(gScreenScale, 1);
+  const int64_t from = across ? l : t;
+  const int64_t n = std::abs(across ? int64_t{r} - l : int64_t{b} - t) / step;
+  auto colourAt = [&](int64_t i) {
+    std::array<int32_t, 3> colour{};
+    for (size_t c = 0; c < 3; ++c) colour[c] = static_cast<int32_t>(a[c] - (a[c] - z[c]) * i / std::max<int64_t>(n, 1));
+    return PlatformGetColor(colour[0], colour[1], colour[2]);
+  };
+  auto drawBand = [&](int64_t start, int64_t end, uint32_t colour) {
+    const int32_t x1 = SaturateToInt32(start), x2 = SaturateToInt32(end);
+    if (across) {
+      PlatformDrawBox(x1, t, x2, b, colour, 1);
+    } else {
+      PlatformDrawBox(l, x1, r, x2, colour, 1);
+    }
+  };
+  const int64_t screen = across ? gScreenWidth : gScreenHeight;
+  const int64_t first = std::clamp<int64_t>(-from / step - 1, 0, n);
+  const int64_t last = std::clamp<int64_t>((screen - from) / step + 1, 0, n);
+  for (int64_t i = first; i < last; ++i) drawBand(from + i * step, from + (i + 1) * step, colourAt(i));
+  const int64_t end = across ? r : b;
+  drawBand(from + n * step, end, PlatformGetColor(z[0], z[1], z[2]));
+}
+
 // Shapes are white: the brightness gives them their colour.
 void DrawShape(const Game_Picture& picture, const PictureDrawPlan& plan) {
-  const int32_t s = gScreenScale;
-  const int32_t l = plan.left * s, r = plan.right * s, t = plan.top * s, b = plan.bottom * s;
+  const int32_t l = Scaled(plan.left), r = Scaled(plan.right), t = Scaled(plan.top), b = Scaled(plan.bottom);
   const uint32_t white = PlatformGetColor(255, 255, 255);
-  const int32_t midX = (l + r) / 2;
-  const int32_t midY = (t + b) / 2;
+  const auto midX = static_cast<int32_t>((int64_t{l} + r) / 2);
+  const auto midY = static_cast<int32_t>((int64_t{t} + b) / 2);
   switch (picture.saved.shapeKind) {
     case PICTURE_SHAPE_SQUARE: PlatformDrawBox(l, t, r, b, white, picture.saved.shapeFilled); return;
     case PICTURE_SHAPE_LINE: PlatformDrawLine(l, t, r, b, white, picture.saved.shapeFilled); return;
     case PICTURE_SHAPE_CIRCLE:
-      PlatformDrawOval(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, picture.saved.shapeFilled, 1);
+      PlatformDrawOval(midX, midY, SaturateToInt32(std::abs(int64_t{r} - l) / 2),
+                       SaturateToInt32(std::abs(int64_t{b} - t) / 2), white, picture.saved.shapeFilled, 1);
       return;
     case PICTURE_SHAPE_TRIANGLE:
       switch (picture.saved.shapeParam) {
@@ -93,30 +131,7 @@ void DrawShape(const Game_Picture& picture, const PictureDrawPlan& plan) {
         default: return;
       }
     case PICTURE_SHAPE_GRADIENT_X:
-    case PICTURE_SHAPE_GRADIENT_Y: {
-      const std::array<int32_t, 3> a = GradientColour(picture.saved.shapeParam, 0);
-      const std::array<int32_t, 3> z = GradientColour(picture.saved.shapeParam, 3);
-      const bool across = picture.saved.shapeKind == PICTURE_SHAPE_GRADIENT_X;
-      const int32_t n = std::abs(across ? r - l : b - t) / std::max(s, 1);
-      auto colourAt = [&](int32_t i) {
-        return PlatformGetColor(a[0] - (a[0] - z[0]) * i / std::max(n, 1), a[1] - (a[1] - z[1]) * i / std::max(n, 1),
-                                a[2] - (a[2] - z[2]) * i / std::max(n, 1));
-      };
-      for (int32_t i = 0; i < n; ++i) {
-        if (across) {
-          PlatformDrawBox(l + i * s, t, l + (i + 1) * s, b, colourAt(i), 1);
-        } else {
-          PlatformDrawBox(l, t + i * s, r, t + (i + 1) * s, colourAt(i), 1);
-        }
-      }
-      const uint32_t last = PlatformGetColor(z[0], z[1], z[2]);
-      if (across) {
-        PlatformDrawBox(l + n * s, t, r, b, last, 1);
-      } else {
-        PlatformDrawBox(l, t + n * s, r, b, last, 1);
-      }
-      return;
-    }
+    case PICTURE_SHAPE_GRADIENT_Y: DrawGradient(picture, l, t, r, b); return;
     default: return;
   }
 }
@@ -131,30 +146,30 @@ void DrawKind(Game_Picture& picture, const PictureDrawPlan& plan, int32_t cell) 
                                plan.zoomY * plan.scalePercent / 10000);
       return;
     case PictureGeometry::IMAGE:
-      PlatformDrawImageStretched(plan.left * s, plan.top * s, plan.right * s, plan.bottom * s, cell, 1);
+      PlatformDrawImageStretched(Scaled(plan.left), Scaled(plan.top), Scaled(plan.right), Scaled(plan.bottom), cell, 1);
       return;
     case PictureGeometry::TURNED: {
       if (GameDataVersion() < DATA_VERSION_2_30) {
         const double scale = picture.Interpolate(plan.centredScaleTarget, plan.centredScaleStart);
-        PlatformDrawImageRotatedCentred(plan.pointX * s, plan.pointY * s, scale, plan.theta, cell, 1, 0);
+        PlatformDrawImageRotatedCentred(Scaled(plan.pointX), Scaled(plan.pointY), scale, plan.theta, cell, 1, 0);
         return;
       }
       const float scaleX = static_cast<float>(plan.zoomX * 0.01 * s * plan.scalePercent / 100);
       const float scaleY = static_cast<float>(plan.zoomY * 0.01 * s * plan.scalePercent / 100);
-      int32_t x = plan.pointX * s;
-      int32_t y = plan.pointY * s;
+      int32_t x = Scaled(plan.pointX);
+      int32_t y = Scaled(plan.pointY);
       if (picture.saved.anchor == 5 || picture.saved.anchor == 6) {
-        x += static_cast<int32_t>(-picture.saved.cellWidth.target * scaleX * 0.5);
-        y += static_cast<int32_t>(picture.saved.cellHeight.target * scaleY * 0.5);
+        x = SaturatingAdd32(x, SaturateToInt32(-picture.saved.cellWidth.target * scaleX * 0.5));
+        y = SaturatingAdd32(y, SaturateToInt32(picture.saved.cellHeight.target * scaleY * 0.5));
       }
       PlatformDrawImageRotated(x, y, picture.saved.cellWidth.target / 2, picture.saved.cellHeight.target / 2, scaleX,
                                scaleY, static_cast<float>(plan.theta), cell, 1);
       return;
     }
     case PictureGeometry::FOUR_CORNER:
-      PlatformDrawImageQuad(plan.cornerX[0] * s, plan.cornerY[0] * s, plan.cornerX[1] * s, plan.cornerY[1] * s,
-                            plan.cornerX[2] * s, plan.cornerY[2] * s, plan.cornerX[3] * s, plan.cornerY[3] * s, cell,
-                            1);
+      PlatformDrawImageQuad(Scaled(plan.cornerX[0]), Scaled(plan.cornerY[0]), Scaled(plan.cornerX[1]),
+                            Scaled(plan.cornerY[1]), Scaled(plan.cornerX[2]), Scaled(plan.cornerY[2]),
+                            Scaled(plan.cornerX[3]), Scaled(plan.cornerY[3]), cell, 1);
       return;
     case PictureGeometry::FRAME_SHAPE:
       if (picture.saved.shapeKind >= 0) {

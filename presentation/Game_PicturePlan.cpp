@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/Globals.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_PictureRecord.h"
 #include "presentation/PictureAnchor.h"
 #include "presentation/PictureDrawPlan.h"
@@ -16,12 +17,14 @@ namespace {
 
 constexpr double PICTURE_PI = 3.1415926535;
 
-// Truncation that rounds down for positions above -10000.
-int32_t Floorish(double value) { return static_cast<int32_t>(value + 10000.0) - 10000; }
+// Truncation that rounds down for positions above -10000, held to the int32
+// range.
+int32_t Floorish(double value) { return SaturateToInt32(std::trunc(value + 10000.0) - 10000.0); }
 
 // v + (v - centre) * (q - 100) / 100 (integers) + shift.
 int32_t ScaleAndShift(int32_t v, int32_t centre, int32_t q, int32_t shift) {
-  return static_cast<int32_t>(v + (static_cast<int64_t>(v) - centre) * (q - 100) / 100 + shift);
+  const int64_t scaled = SaturatingMultiply(int64_t{v} - centre, int64_t{q} - 100) / 100;
+  return SaturateToInt32(SaturatingAdd(v + scaled, shift));
 }
 
 // The main change as this frame draws it: a timer of 0 or more over a total
@@ -47,10 +50,10 @@ struct Coordinates {
   void AddX(int32_t* x) { xs[nx++] = x; }
   void AddY(int32_t* y) { ys[ny++] = y; }
   void MoveX(int32_t d) {
-    for (int i = 0; i < nx; ++i) *xs[i] += d;
+    for (int i = 0; i < nx; ++i) *xs[i] = SaturatingAdd32(*xs[i], d);
   }
   void MoveY(int32_t d) {
-    for (int i = 0; i < ny; ++i) *ys[i] += d;
+    for (int i = 0; i < ny; ++i) *ys[i] = SaturatingAdd32(*ys[i], d);
   }
 };
 
@@ -114,12 +117,12 @@ void PlanShift(const PictureEffects& effects, PictureDrawPlan& plan) {
   plan.shiftY = effects.shift.Current(1);
   if (shake.count < 1 || shake.period < 1) return;
   const int32_t sign = shake.count % 2 == 1 ? 1 : -1;
-  auto swing = [&](int32_t amplitude) {
+  auto swing = [&](int64_t amplitude) {
     return shake.phase < shake.period ? shake.phase * amplitude / shake.period
-                                      : amplitude - (shake.phase - shake.period) * amplitude / shake.period;
+                                      : amplitude - (int64_t{shake.phase} - shake.period) * amplitude / shake.period;
   };
-  plan.shiftX += swing(shake.x) * sign;
-  plan.shiftY += swing(shake.y) * sign;
+  plan.shiftX = SaturateToInt32(plan.shiftX + swing(shake.x) * sign);
+  plan.shiftY = SaturateToInt32(plan.shiftY + swing(shake.y) * sign);
 }
 
 void PlanScale(const PictureEffects& effects, PictureDrawPlan& plan) {
@@ -158,9 +161,9 @@ void PlanZoomAngleOpacity(const Game_PictureRecord& picture, const PlanClock& cl
   }
   const PictureBeat& beat = effects.beat;
   if (beat.period != 0 && beat.phase >= 0) {
-    const int32_t k = beat.period - std::abs(beat.phase - beat.period);
-    const int32_t bx = beat.zoomX * k / beat.period;
-    const int32_t by = beat.zoomY * k / beat.period;
+    const int64_t k = beat.period - std::abs(int64_t{beat.phase} - beat.period);
+    const auto bx = static_cast<double>(SaturatingMultiply(beat.zoomX, k) / beat.period);
+    const auto by = static_cast<double>(SaturatingMultiply(beat.zoomY, k) / beat.period);
     plan.zoomXTarget += bx;
     plan.zoomXStart += bx;
     plan.zoomYTarget += by;
@@ -169,10 +172,10 @@ void PlanZoomAngleOpacity(const Game_PictureRecord& picture, const PlanClock& cl
   if (effects.extraAngleOpacityActive) {
     const int32_t a = effects.extraAngle.Current();
     const int32_t o = effects.extraOpacity.Current();
-    plan.angleTarget += a;
-    plan.angleStart += a;
-    plan.opacityTarget += o;
-    plan.opacityStart += o;
+    plan.angleTarget = SaturatingAdd32(plan.angleTarget, a);
+    plan.angleStart = SaturatingAdd32(plan.angleStart, a);
+    plan.opacityTarget = SaturatingAdd32(plan.opacityTarget, o);
+    plan.opacityStart = SaturatingAdd32(plan.opacityStart, o);
   }
   plan.zoomX = clock.At(plan.zoomXTarget, plan.zoomXStart);
   plan.zoomY = clock.At(plan.zoomYTarget, plan.zoomYStart);
@@ -189,8 +192,8 @@ PlannedPositions PivotedPositions(const Game_PictureRecord& picture, const Pictu
   const double py = picture.effects.pivot.Current(1);
   const double s = std::sin(plan.theta);
   const double c = std::cos(plan.theta);
-  const int32_t dx = static_cast<int32_t>((-s * py * plan.zoomY + c * px * plan.zoomX) / 100);
-  const int32_t dy = static_cast<int32_t>((s * px * plan.zoomX + c * py * plan.zoomY) / 100);
+  const int32_t dx = SaturateToInt32((-s * py * plan.zoomY + c * px * plan.zoomX) / 100);
+  const int32_t dy = SaturateToInt32((s * px * plan.zoomX + c * py * plan.zoomY) / 100);
   at.x.target += dx, at.x.start += dx, at.y.target += dy, at.y.start += dy;
   for (int i = 0; i < 4; ++i) {
     at.cornerX.target[i] += dx, at.cornerX.start[i] += dx, at.cornerY.target[i] += dy, at.cornerY.start[i] += dy;
@@ -239,9 +242,9 @@ void PlanCellBox(const Game_PictureRecord& picture, PictureDrawPlan& plan) {
   const float zx = static_cast<float>(plan.zoomX);
   const float zy = static_cast<float>(plan.zoomY);
   plan.right =
-      static_cast<int32_t>(zx * static_cast<float>(picture.cellWidth.target) / 100.0f + static_cast<float>(plan.left));
+      SaturateToInt32(zx * static_cast<float>(picture.cellWidth.target) / 100.0f + static_cast<float>(plan.left));
   plan.bottom =
-      static_cast<int32_t>(zy * static_cast<float>(picture.cellHeight.target) / 100.0f + static_cast<float>(plan.top));
+      SaturateToInt32(zy * static_cast<float>(picture.cellHeight.target) / 100.0f + static_cast<float>(plan.top));
 }
 
 // The cell turns about the centre of its unturned box (anchors 5 and 6:
@@ -261,8 +264,8 @@ void PlanTurnedPoint(const Game_PictureRecord& picture, const PlannedPositions& 
   double pxT, pyT, pxS, pyS;
   point(at.x.target, at.y.target, picture.anchor, box.widthTarget, box.heightTarget, &pxT, &pyT);
   point(at.x.start, at.y.start, picture.previousAnchor, box.widthStart, box.heightStart, &pxS, &pyS);
-  plan.pointX = static_cast<int32_t>(clock.At(pxT, pxS));
-  plan.pointY = static_cast<int32_t>(clock.At(pyT, pyS));
+  plan.pointX = SaturateToInt32(clock.At(pxT, pxS));
+  plan.pointY = SaturateToInt32(clock.At(pyT, pyS));
   moved.AddX(&plan.pointX);
   moved.AddY(&plan.pointY);
   auto centredZoom = [](double zx, double zy) { return zx == 100.0 ? zy : zx; };
@@ -288,19 +291,19 @@ void PlanTextOrigin(const Game_PictureRecord& picture, const PlannedBox& box, Pi
 void PlanFrameShapeBox(const Game_PictureRecord& picture, const PlannedPositions& at, const PlannedBox& box,
                        const PlanClock& clock, PictureDrawPlan& plan) {
   const int32_t anchor = picture.anchor;
-  const int32_t xTi = static_cast<int32_t>(at.x.target), xSi = static_cast<int32_t>(at.x.start);
-  const int32_t yTi = static_cast<int32_t>(at.y.target), ySi = static_cast<int32_t>(at.y.start);
+  const int32_t xTi = SaturateToInt32(at.x.target), xSi = SaturateToInt32(at.x.start);
+  const int32_t yTi = SaturateToInt32(at.y.target), ySi = SaturateToInt32(at.y.start);
   if (anchor == 3 || anchor == 4) {
     plan.right = static_cast<int32_t>(xTi - (static_cast<int64_t>(xTi) - xSi) * clock.timer / clock.total);
   } else {
     const double r = anchor == 0 || anchor == 2 ? 0.5 : 0;
-    plan.right = static_cast<int32_t>(box.left + plan.zoomX * picture.divisionX / 100 + r);
+    plan.right = SaturateToInt32(box.left + plan.zoomX * picture.divisionX / 100 + r);
   }
   if (anchor == 2 || anchor == 4 || anchor == 6) {
     plan.bottom = static_cast<int32_t>(yTi - (static_cast<int64_t>(yTi) - ySi) * clock.timer / clock.total);
   } else {
     const double r = anchor == 0 ? 0.5 : 0;
-    plan.bottom = static_cast<int32_t>(box.top + plan.zoomY * picture.divisionY / 100 + r);
+    plan.bottom = SaturateToInt32(box.top + plan.zoomY * picture.divisionY / 100 + r);
   }
   if (picture.shapeKind < 0) {
     if (plan.left > plan.right) std::swap(plan.left, plan.right);
@@ -314,8 +317,8 @@ void PlanCorners(const PlannedPositions& at, const PlanClock& clock, PictureDraw
   constexpr int ORDER[4] = {0, 1, 3, 2};
   int64_t sumX = 0, sumY = 0;
   for (int i = 0; i < 4; ++i) {
-    plan.cornerX[i] = static_cast<int32_t>(clock.At(at.cornerX.target[ORDER[i]], at.cornerX.start[ORDER[i]]));
-    plan.cornerY[i] = static_cast<int32_t>(clock.At(at.cornerY.target[ORDER[i]], at.cornerY.start[ORDER[i]]));
+    plan.cornerX[i] = SaturateToInt32(clock.At(at.cornerX.target[ORDER[i]], at.cornerX.start[ORDER[i]]));
+    plan.cornerY[i] = SaturateToInt32(clock.At(at.cornerY.target[ORDER[i]], at.cornerY.start[ORDER[i]]));
     sumX += plan.cornerX[i];
     sumY += plan.cornerY[i];
   }
@@ -324,12 +327,12 @@ void PlanCorners(const PlannedPositions& at, const PlanClock& clock, PictureDraw
   const double c = std::cos(plan.theta);
   const double s = std::sin(plan.theta);
   for (int i = 0; i < 4; ++i) {
-    const double dx = plan.cornerX[i] - mx;
-    const double dy = plan.cornerY[i] - my;
-    const int32_t turnedX = static_cast<int32_t>(mx + dx * c - dy * s);
-    const int32_t turnedY = static_cast<int32_t>(my + dx * s + dy * c);
-    plan.cornerX[i] = static_cast<int32_t>(mx + (turnedX - mx) * plan.zoomX / 100);
-    plan.cornerY[i] = static_cast<int32_t>(my + (turnedY - my) * plan.zoomY / 100);
+    const double dx = static_cast<double>(plan.cornerX[i]) - mx;
+    const double dy = static_cast<double>(plan.cornerY[i]) - my;
+    const int32_t turnedX = SaturateToInt32(mx + dx * c - dy * s);
+    const int32_t turnedY = SaturateToInt32(my + dx * s + dy * c);
+    plan.cornerX[i] = SaturateToInt32(mx + (static_cast<double>(turnedX) - mx) * plan.zoomX / 100);
+    plan.cornerY[i] = SaturateToInt32(my + (static_cast<double>(turnedY) - my) * plan.zoomY / 100);
     moved.AddX(&plan.cornerX[i]);
     moved.AddY(&plan.cornerY[i]);
   }
@@ -384,7 +387,7 @@ void WrapAxis(int32_t screen, int32_t mapSize, int32_t* const* values, int n, fl
     return *values[0];
   };
   auto moveBy = [&](int32_t d) {
-    for (int i = 0; i < n; ++i) *values[i] += d;
+    for (int i = 0; i < n; ++i) *values[i] = SaturatingAdd32(*values[i], d);
     if (text) *origin += static_cast<float>(d) * gScreenScale;
     *wrapOffset += d;
   };

@@ -6,6 +6,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformMovie.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureAnchor.h"
 #include "presentation/PictureImageCache.h"
@@ -146,8 +147,8 @@ void Game_Picture::CompensateAnchorChange(int32_t newAnchor) {
       AnchorOffsetX(saved.anchor, saved.cellWidth.target) - AnchorOffsetX(newAnchor, saved.cellWidth.target);
   const int32_t dy =
       AnchorOffsetY(saved.anchor, saved.cellHeight.target) - AnchorOffsetY(newAnchor, saved.cellHeight.target);
-  saved.x.start -= static_cast<int32_t>(dx * saved.zoomX.start / 100);
-  saved.y.start -= static_cast<int32_t>(dy * saved.zoomY.start / 100);
+  saved.x.start -= SaturateToInt32(dx * saved.zoomX.start / 100);
+  saved.y.start -= SaturateToInt32(dy * saved.zoomY.start / 100);
 }
 
 void Game_Picture::SetTargets(int32_t newPattern, int32_t newOpacity, int32_t newBlend, int32_t newZoomX,

@@ -7,6 +7,7 @@
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformMovie.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 
@@ -157,7 +158,7 @@ void Game_Picture::Update() {
   if (!saved.erasing) {
     TickTimer();
   } else {
-    saved.changeTimer -= gFrameTicks;
+    saved.changeTimer = SaturatingSubtract32(saved.changeTimer, gFrameTicks);
     if (saved.changeTimer < 1) Release();
   }
 }

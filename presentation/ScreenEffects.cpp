@@ -8,6 +8,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -28,16 +29,16 @@ void StartToneChange(Game_System& system, int32_t red, int32_t green, int32_t bl
   const auto length = static_cast<int16_t>(std::clamp(frames, 0, SCREEN_EFFECT_MAX_FRAMES) + 1);
   system.tone.left = system.tone.total = length;
   system.tone.start = system.toneCurrent;
-  system.tone.target = {static_cast<int16_t>(red), static_cast<int16_t>(green), static_cast<int16_t>(blue)};
+  system.tone.target = {SaturateToInt16(red), SaturateToInt16(green), SaturateToInt16(blue)};
 }
 
 void StartScreenFlash(Game_System& system, int32_t red, int32_t green, int32_t blue, int32_t frames) {
   // A negative length shows nothing, as before the clamp.
   const auto length = static_cast<int16_t>(std::clamp(frames, -1, SCREEN_EFFECT_MAX_FRAMES) + 1);
   system.flashCounter = system.flashTotal = length;
-  system.flashColor[0] = static_cast<int16_t>(red + FLASH_COLOR_OFFSET);
-  system.flashColor[1] = static_cast<int16_t>(green + FLASH_COLOR_OFFSET);
-  system.flashColor[2] = static_cast<int16_t>(blue + FLASH_COLOR_OFFSET);
+  system.flashColor[0] = SaturateToInt16(SaturatingAdd32(red, FLASH_COLOR_OFFSET));
+  system.flashColor[1] = SaturateToInt16(SaturatingAdd32(green, FLASH_COLOR_OFFSET));
+  system.flashColor[2] = SaturateToInt16(SaturatingAdd32(blue, FLASH_COLOR_OFFSET));
 }
 
 void UpdateScreenEffects(Game_System& system) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Saturating.h"
 #include "presentation/MidiPlayer.h"
 #include "presentation/SoundManagerParts.h"
 
@@ -68,7 +69,7 @@ int32_t SoundManager::ChangePlayingFile(int32_t kind, int32_t handle, const std:
     return 0;
   }
   MusicFields music = Music(kind);
-  music.fade.left = music.fade.total = std::max(1, fadeFrames + 1);
+  music.fade.left = music.fade.total = std::max(1, SaturatingAdd32(fadeFrames, 1));
   music.fade.start[0] = music.previousVolume = music.fade.target[0];
   Channel(kind).tempo = tempo;
   music.fade.target[0] = PercentOf(volume, music.masterPercent);

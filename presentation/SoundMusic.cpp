@@ -110,7 +110,7 @@ void SoundManager::StopMusic(int32_t kind, int32_t fade) {
   }
   music.currentNumber = SOUND_STOP;
   music.currentHandle = 0;
-  music.fade.left = music.fade.total = fade + 1;
+  music.fade.left = music.fade.total = SaturatingAdd32(fade, 1);
   music.fade.start[0] = 0;
   music.fileName.clear();
 }
@@ -128,7 +128,7 @@ void SoundManager::PlayMidiBgm(int32_t number, int32_t fade, int32_t startPositi
   gSceneState.bgmDatabaseVolume = volume;
   bgm.fade.target[0] = PercentOf(volume, gSystem.bgmVolumePercent);
   bgm.fade.start[0] = 0;
-  bgm.fade.left = bgm.fade.total = fade + 1;
+  bgm.fade.left = bgm.fade.total = SaturatingAdd32(fade, 1);
   const int32_t keyShift =
       std::clamp(ItemNumber(SOUND_KIND_BGM, number, ITEM_LOOP), -MIDI_KEY_SHIFT_LIMIT, MIDI_KEY_SHIFT_LIMIT);
   midiListIndex = number + 1;
@@ -154,7 +154,7 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   const int32_t entryTempo = ItemNumber(kind, number, ITEM_TEMPO);
   const int32_t entryLoop = ItemNumber(kind, number, ITEM_LOOP);
   if (!Preload(kind, number)) {
-    music.fade.left = music.fade.total = fade + 1;
+    music.fade.left = music.fade.total = SaturatingAdd32(fade, 1);
     music.fade.target[0] = entryVolume;
     music.systemVolume = entryVolume;
     music.systemTempo = entryTempo;
@@ -177,7 +177,7 @@ void SoundManager::PlayWaveMusic(int32_t kind, int32_t number, int32_t fade, int
   music.fade.target[0] = PercentOf(volume, music.masterPercent);
   if (!bgm) music.fade.target[0] = std::max(1, music.fade.target[0]);
   music.fade.start[0] = 0;
-  music.fade.left = music.fade.total = fade + 1;
+  music.fade.left = music.fade.total = SaturatingAdd32(fade, 1);
   if (entryLoop != 0) {
     PlatformSetSoundLoopStart(handle, entryLoop);
   } else {

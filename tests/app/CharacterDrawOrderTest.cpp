@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/CharacterDrawOrder.h"
+#include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "map/Game_Map.h"
+#include "map/TileMapRenderer.h"
 #include "support/RuntimeReset.h"
 
 namespace {
@@ -35,6 +37,42 @@ TEST(CharacterDrawOrder, SceneOffsetWrapsByTheTileDrawMode) {
     gSystem.bigChipMode = c.drawMode;
     gMap.scrollY = c.scrollPixels * 4;
     EXPECT_EQ(MapSceneScrollOffset(), c.offset) << c.name;
+  }
+}
+
+TEST(CharacterDrawOrder, AZoomCentredFarBelowTheMapKeepsTheWalkShort) {
+  // The zoom's centre 2e9 pixels down puts the first tile row drawn some
+  // hundred million rows above the screen; the walk still visits only the
+  // buckets on screen and names no map row above the map.
+  struct {
+    const char* name;
+    int32_t chip, percent, bigChipMode, loopY;
+  } cases[] = {
+      {"extended view", 32, 50, 0, 0},
+      {"extended view of 16-pixel chips, looping", 16, 1, 0, 1},
+      {"big chips", 40, 50, 1, 1},
+  };
+  const RestoreRuntimeState restore;
+  for (const auto& c : cases) {
+    ResetRuntimeState();
+    gChipSize = c.chip;
+    gScreenHeight = 480;
+    gMap.mapData.header.height = 15;
+    gMap.loopY = static_cast<uint8_t>(c.loopY);
+    gMap.zoomPercent = c.percent;
+    gSystem.extendedView = 1;
+    gSystem.bigChipMode = c.bigChipMode;
+    gSceneState.rowDrawState[1] = ComputeTileRange(640, 480, c.chip, c.percent, 320, 2'000'000'000, 1).firstRow;
+    CharacterDrawOrder order;
+    order.Build();
+    for (const auto& band : order.bands) EXPECT_LE(band.size(), 100'000u) << c.name;
+    int32_t entries = 0;
+    for (int32_t entry = order.Next(0); entry != DRAW_ENTRY_END && entries < 100'000; entry = order.Next(0)) {
+      ++entries;
+      if (entry > DRAW_ENTRY_TILE_ROW) continue;
+      EXPECT_GE(DRAW_ENTRY_TILE_ROW - entry, 0) << c.name;
+    }
+    EXPECT_LT(entries, 100'000) << c.name;
   }
 }
 

@@ -61,6 +61,27 @@ TEST(SceneState, TwentyTickTransitionDrawsNineteenFrames) {
   EXPECT_EQ(state.transition.remaining, -10);
 }
 
+TEST(SceneState, TransitionTimersAtTheRangesEndsStepWithoutWrapping) {
+  // An event may set any length: a negative one ends at once, the longest
+  // one counts down from the top of the range.
+  struct {
+    int32_t ticks, frameTicks, timer, remaining;
+  } cases[] = {
+      {INT32_MIN, 1, -10, -10},
+      {INT32_MIN, 60, -10, -10},
+      {INT32_MAX, 60, INT32_MAX - 60, INT32_MAX - 120},
+  };
+  for (const auto& c : cases) {
+    gFrameTicks = c.frameTicks;
+    Game_SceneState state;
+    state.transition.timer = state.transition.remaining = state.transition.total = c.ticks;
+    state.UpdateFrame();
+    EXPECT_EQ(state.transition.timer, c.timer) << c.ticks << " ticks, " << c.frameTicks << " a frame";
+    EXPECT_EQ(state.transition.remaining, c.remaining) << c.ticks << " ticks, " << c.frameTicks << " a frame";
+  }
+  gFrameTicks = 1;
+}
+
 TEST(SceneState, ReplacedStateLeavesNoImageBehindAndOwnsNone) {
   gScreenWidth = 640;
   gScreenHeight = 480;

@@ -163,6 +163,37 @@ TEST_F(MapCommands, SetMapChipFillsTheAreaAndRepairsTheRingAroundIt) {
   EXPECT_EQ(gMap.mapData.Tile(1, 0, 1), 0);
 }
 
+TEST_F(MapCommands, OperandsAtTheRangesEndsRunAndReportHeldNumbers) {
+  // Each operand is read from normal variable 0. Event 1 has no pages; the
+  // missing page is reported in test play.
+  AddEvent(1);
+  struct {
+    const char* name;
+    int32_t value;
+    Game_EventCommand line;
+    const char* reported;  // in the report's texts; null: no report
+  } cases[] = {
+      {"map chip on layer INT32_MIN", INT32_MIN, Line(242, {VARIABLE, 0, 0, 1, 1, 1}), nullptr},
+      {"map chip on layer INT32_MAX", INT32_MAX, Line(242, {VARIABLE, 0, 0, 1, 1, 1}), nullptr},
+      {"call of page INT32_MAX", INT32_MAX, Line(210, {1, VARIABLE}), "page 2147483647,"},
+  };
+  for (const auto& c : cases) {
+    InterpreterWorld world({{c.line}});
+    gVariables.SetNumber(VARIABLE, c.value);
+    gTestPlay = 1;
+    EXPECT_EQ(world.Run(0), 1) << c.name;
+    for (const auto& layer : gMap.mapData.layers) EXPECT_EQ(layer[0], 0) << c.name;
+    const std::vector<ReportedError> reports = TakeRecordedErrors();
+    if (c.reported == nullptr) {
+      EXPECT_TRUE(reports.empty()) << c.name << ": " << reports[0].message;
+      continue;
+    }
+    ASSERT_EQ(reports.size(), 1u) << c.name;
+    const std::string texts = reports[0].message + reports[0].location + reports[0].detail;
+    EXPECT_NE(texts.find(c.reported), std::string::npos) << c.name << ": " << texts;
+  }
+}
+
 TEST_F(MapCommands, ChipSettingsChangeAndComeBack) {
   gMap.tileSet.chipFlags.assign(64, 0);
   InterpreterWorld world({{Line(240, {8, 15})}, {Line(240, {-1000000, 0})}});

@@ -138,4 +138,14 @@ TEST(ScreenRun, AFadeTransitionPartWay) {
   ASSERT_LT(firstFading, 15);
 }
 
+TEST(ScreenRun, AFrozenScreenCountsItsFramesTowardTheTestLimit) {
+  // The transition is prepared and never run: the screen stays frozen, and
+  // the run still ends at its frame limit, with a screenshot of a frozen frame.
+  const std::string folder = WriteGame("screen_frozen", {MakeCommonEvent("freeze", AUTORUN, Once({Line(161, {})}))});
+  const GameRun run = RunFrames(folder, 30, "20:frozen.png");
+  EXPECT_FALSE(run.result.timedOut);
+  ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
+  EXPECT_TRUE(fixture::ReadGameFile(folder, "frozen.png").has_value());
+}
+
 }  // namespace

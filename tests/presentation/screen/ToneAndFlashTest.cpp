@@ -71,6 +71,20 @@ TEST_F(ToneAndFlashTest, FrameCountsAreClampedToTheSixteenBitCounters) {
   EXPECT_EQ(gSystem.flashCounter, 0);  // shows nothing
 }
 
+TEST_F(ToneAndFlashTest, ChannelsAtTheRangesEndsAreHeldToTheSixteenBitFields) {
+  // Any flash request of 0 or more shows full, any tone far past 255 brightens.
+  StartScreenFlash(gSystem, INT32_MAX, INT32_MIN, 40000, 10);
+  EXPECT_EQ(gSystem.flashColor[0], INT16_MAX);
+  EXPECT_EQ(gSystem.flashColor[1], INT16_MIN);
+  EXPECT_EQ(gSystem.flashColor[2], INT16_MAX);
+  StartScreenFlash(gSystem, -255, 0, 255, 10);
+  EXPECT_EQ(gSystem.flashColor[0], 0);
+  EXPECT_EQ(gSystem.flashColor[1], 255);
+  EXPECT_EQ(gSystem.flashColor[2], 510);
+  StartToneChange(gSystem, INT32_MAX, INT32_MIN, 40000, 0);
+  EXPECT_EQ(gSystem.tone.target, (std::array<int16_t, 3>{INT16_MAX, INT16_MIN, INT16_MAX}));
+}
+
 TEST_F(ToneAndFlashTest, TheTonePassesDimAndAddOverTheScene) {
   // (128, -64, 0): the darkening pass dims green to 191 and reports it; the
   // additive pass adds a red box of 128.

@@ -302,6 +302,30 @@ TEST_F(SoundManagerTest, VeryLargeVolumesFadeAtFullVolume) {
   EXPECT_GT(Frame(), 0.0f);
 }
 
+TEST_F(SoundManagerTest, FadesOfTheLongestLengthHardlyMove) {
+  Entry(SOUND_KIND_BGM, 1, "Sound/tone.wav", Tone());
+  // In over 2^31 frames: silent for a long while.
+  gSoundManager.Play(SOUND_KIND_BGM, 1, INT32_MAX, 0, -1);
+  Frame();
+  EXPECT_EQ(Frame(), 0.0f);
+  gSoundManager.Play(SOUND_KIND_BGM, SOUND_STOP, 0, 0, -1);
+  Frame();
+  gSoundManager.Play(SOUND_KIND_BGM, 1, 0, 0, -1);
+  Frame();
+  EXPECT_NEAR(Frame(), Gain(100), 1e-3);
+  // Out over 2^31 frames: full for a long while.
+  gSoundManager.Play(SOUND_KIND_BGM, SOUND_STOP, INT32_MAX, 0, -1);
+  EXPECT_NEAR(Frame(), Gain(100), 1e-3);
+  // A piece missing from the data, and a playing file named again, with the same fade.
+  gSoundManager.Play(SOUND_KIND_BGS, 7, INT32_MAX, 0, -1);
+  const int32_t slot = gSoundManager.PlayFile(SOUND_KIND_BGM, 0, 0, 100, 100, 0, "Sound/tone.wav");
+  gSoundManager.Play(SOUND_KIND_BGM, slot, 0, 0, -1);
+  Frame();
+  EXPECT_EQ(gSoundManager.PlayFile(SOUND_KIND_BGM, INT32_MAX, 0, 40, 100, 0, "Sound/tone.wav"),
+            SOUND_FILE_NOTHING_TO_PLAY);
+  EXPECT_NEAR(Frame(), Gain(100), 1e-3);
+}
+
 TEST_F(SoundManagerTest, FileNamesThroughALinkAreRefused) {
   namespace fs = std::filesystem;
   // A folder link and a file link in the data folder, both to a playable
