@@ -37,6 +37,8 @@ bool WriteThrough(const std::string& path, const char* mode) {
   return std::fclose(file) == 0;
 }
 
+const char* const PATH_SPELLINGS[] = {"relative", "the folder's path", "its real path"};
+
 // game/ with Data/, a source file, "Out" linking to outside/ (named from the
 // system's root), "Secret.txt" linking to outside/victim.txt, "Inner"
 // linking to Data inside, and a pipe "Pipe.txt"; "Here" is a link to game/,
@@ -59,6 +61,11 @@ class GameFolderWrites : public ::testing::Test {
     fs::create_directory_symlink(game_, folder_.Path() / "Here");
     gGameFolder = (folder_.Path() / "Here").string() + "/";
     fs::current_path(game_);
+  }
+
+  // What goes before a path below the game folder in each of PATH_SPELLINGS.
+  std::string PrefixOf(int spelling) const {
+    return spelling == 0 ? "" : (spelling == 1 ? gGameFolder : fs::canonical(game_).string() + "/");
   }
 
   CoreTestFolder folder_{"game_folder_writes"};
@@ -93,11 +100,9 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
   for (const auto& writer : writers) {
     for (const auto& target : targets) {
       for (const int spelling : {0, 1, 2}) {
-        const char* const spellings[] = {"relative", "the folder's path", "its real path"};
-        SCOPED_TRACE(std::string(writer.name) + " of " + target.relative + " by " + spellings[spelling]);
+        SCOPED_TRACE(std::string(writer.name) + " of " + target.relative + " by " + PATH_SPELLINGS[spelling]);
         ASSERT_NO_FATAL_FAILURE(Plant());
-        const std::string prefix =
-            spelling == 0 ? "" : (spelling == 1 ? gGameFolder : fs::canonical(game_).string() + "/");
+        const std::string prefix = PrefixOf(spelling);
         EXPECT_EQ(writer.write(prefix + target.relative, prefix + "source.txt"), target.landing != nullptr);
         if (target.landing != nullptr) EXPECT_TRUE(fs::exists(game_ / target.landing));
         EXPECT_EQ(ReadFile(outside_ / "victim.txt"), "outside");
@@ -126,11 +131,8 @@ TEST_F(GameFolderWrites, ChecksAndListingsSeeNothingBeyondALinkThatLeadsOut) {
   std::ofstream(game_ / "Data/new.txt") << "x";
   for (const auto& c : cases) {
     for (const int spelling : {0, 1, 2}) {
-      const char* const spellings[] = {"relative", "the folder's path", "its real path"};
-      SCOPED_TRACE(std::string(c.relative) + " by " + spellings[spelling]);
-      const std::string prefix =
-          spelling == 0 ? "" : (spelling == 1 ? gGameFolder : fs::canonical(game_).string() + "/");
-      const std::string path = prefix + c.relative;
+      SCOPED_TRACE(std::string(c.relative) + " by " + PATH_SPELLINGS[spelling]);
+      const std::string path = PrefixOf(spelling) + c.relative;
       EXPECT_EQ(PlatformFileExists(path), c.exists);
       EXPECT_EQ(PlatformIsFolder(path), c.folder);
       EXPECT_EQ(PlatformIsPlainFile(path), c.plainFile);
