@@ -3,8 +3,9 @@
 // processes exchange the folder "Swap" in a loop, as fast as they can, with a
 // link to a folder outside the game ("SwapLink"); in the second row also with
 // links that stay inside the game ("InLink" to "Inner/Swap", whose
-// secret.txt is itself a link to a file beside it) and with a link that
-// climbs out by ".." ("UpLink"), so that the folder under the name changes
+// secret.txt is itself a link to a file beside it, and "RootLink" naming the
+// same folder from the system's root) and with a link that climbs out by
+// ".." ("UpLink"), so that the folder under the name changes
 // between a real one, links the reads follow and links they refuse. ReadRace
 // reports how many reads returned the outside file (outside_reads; it must be
 // 0), the inside file (inside_reads), the file behind the inside links
@@ -85,7 +86,8 @@ void ReadRace(benchmark::State& state) {
     std::filesystem::create_symlink("real.txt", temp / "game/Inner/Swap/secret.txt");
     std::filesystem::create_directory_symlink("Inner/Swap", temp / "game/InLink");
     std::filesystem::create_directory_symlink("../outside/Swap", temp / "game/UpLink");
-    partners.insert(partners.end(), {"InLink", "UpLink"});
+    std::filesystem::create_directory_symlink(temp / "game/Inner/Swap", temp / "game/RootLink");
+    partners.insert(partners.end(), {"InLink", "UpLink", "RootLink"});
   }
   for (auto _ : state) {
     std::vector<pid_t> swappers;

@@ -19,14 +19,15 @@
 
 namespace {
 
-// A folder entry itself, not a symbolic link to one.
-bool IsFolderEntry(const std::string& path) { return PlatformIsFolder(path) && !PlatformIsLink(path); }
+// A folder entry itself, not a symbolic link to one (which is never followed
+// here).
+bool IsFolderEntry(const std::string& path) { return !PlatformIsLink(path) && PlatformIsFolder(path); }
 
 // Moves a file, or a symbolic link as the link itself, replacing what stands
 // at the destination unless that is a folder. A link at the destination is
-// replaced, never written through.
+// replaced as itself, never written through nor followed.
 bool MoveFileReplacing(const std::string& source, const std::string& destination) {
-  const bool taken = PlatformFileExists(destination) || PlatformIsLink(destination);
+  const bool taken = PlatformIsLink(destination) || PlatformFileExists(destination);
   if (taken && !PlatformDeleteFile(destination)) {
     return false;
   }

@@ -158,7 +158,9 @@ std::string PlatformGetCurrentDirectory();                 // without a trailing
 // folder in front) and of any other relative path is walked from the folder
 // as PlatformFileBelow.h says: it never goes through a link in the file's own
 // place nor out of the folder through one on the way, and a pipe or device
-// under the name is refused, never waited on.
+// under the name is refused, never waited on. The checks and the listing of a
+// path below the game folder are walked the same way: through a link that
+// leads out nothing is there (and the link is named on standard error).
 
 bool PlatformFileExists(const std::string& path);  // file or folder
 bool PlatformIsFolder(const std::string& path);

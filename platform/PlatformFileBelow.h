@@ -4,10 +4,12 @@
 // relative is taken below the folder root (which may itself be reached
 // through a link; empty root: the current folder) and walked from an open
 // descriptor of it. A symbolic link on the way is followed while its target
-// stays below root, so a link swapped in at any moment never leads out: a
-// link whose target climbs out with "..", one that names its target from the
-// system's root ("/…") and a ".." component of relative make the operation
-// fail, as does a loop of links. Reads follow a link in the file's own place
+// stays below root, so a link swapped in at any moment never leads out. A
+// target named from the system's root ("/…") is followed when it names a
+// place below root through root's path as given or its real path, the walk
+// going on from root's own descriptor. A link whose target climbs out with
+// "..", one that names a place elsewhere from the system's root and a ".."
+// component of relative make the operation fail, as does a loop of links. Reads follow a link in the file's own place
 // the same way; writes never write through one. Letter case resolves as
 // elsewhere; "\" separates like "/". New files are made only where the name
 // is free.

@@ -9,10 +9,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <deque>
 
+#include "platform/PlatformFile.h"
 #include "platform/files/PathResolve.h"
 
 namespace platform_files {
@@ -78,10 +80,41 @@ void PushTarget(std::deque<Step>& pending, const std::string& target, size_t ori
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) pending.push_front(*step);
 }
 
-// The walk one component at a time from root; outsideLink (when given)
-// receives the caller's spelling of a link that leads out.
-int WalkBelow(int root, const std::vector<std::string>& parts, LastStep last, std::string& leaf, struct stat& seen,
-              std::string* outsideLink) {
+// The components of a path with empty and "." ones dropped; ".." kept.
+std::vector<std::string> ComponentsOf(const std::string& path) {
+  std::deque<Step> steps;
+  PushTarget(steps, path, 0);
+  std::vector<std::string> components;
+  for (Step& step : steps) {
+    if (step.name != ".") components.push_back(std::move(step.name));
+  }
+  return components;
+}
+
+// The part of an absolute link target below rootPath, which it names through
+// the root's path as given or through its real path; "." for the root
+// itself. False when the target names no place below the root that way.
+bool TakeTargetBelowRoot(const std::string& rootPath, const std::string& target, std::string& below) {
+  const std::vector<std::string> components = ComponentsOf(target);
+  const std::string fullRoot = PlatformGetFullPath(rootPath);
+  for (const std::string& spelling : {fullRoot, PlatformGetRealPath(fullRoot)}) {
+    const std::vector<std::string> rootComponents = ComponentsOf(spelling);
+    if (spelling.empty() || rootComponents.size() > components.size() ||
+        !std::equal(rootComponents.begin(), rootComponents.end(), components.begin())) {
+      continue;
+    }
+    below = ".";
+    for (size_t i = rootComponents.size(); i < components.size(); ++i) below += "/" + components[i];
+    return true;
+  }
+  return false;
+}
+
+// The walk one component at a time from root (whose path is rootPath);
+// outsideLink (when given) receives the caller's spelling of a link that
+// leads out.
+int WalkBelow(const std::string& rootPath, int root, const std::vector<std::string>& parts, LastStep last,
+              std::string& leaf, struct stat& seen, std::string* outsideLink) {
   std::deque<Step> pending;
   for (size_t i = 0; i < parts.size(); ++i) pending.push_back({parts[i], i});
   std::vector<Descriptor> folders;
@@ -115,7 +148,15 @@ int WalkBelow(int root, const std::vector<std::string>& parts, LastStep last, st
         errno = ELOOP;
         return -1;
       }
-      if (target.empty() || target.front() == '/') return leadsOut(step.origin);
+      if (target.empty()) return leadsOut(step.origin);
+      if (target.front() == '/') {
+        // A target named from the system's root goes on from the root's own
+        // descriptor, never from the path it was named by.
+        std::string below;
+        if (!TakeTargetBelowRoot(rootPath, target, below)) return leadsOut(step.origin);
+        folders.resize(1);
+        target = below;
+      }
       PushTarget(pending, target, step.origin);
       continue;
     }
@@ -193,10 +234,12 @@ int OpenParentBelow(const std::string& root, const std::string& relative, LastSt
     leaf = MatchCase(folder.Get(), parts.back(), seen);
     // A link in the last place that is to be followed is left to the walk.
     if (last == LastStep::LINK_KEPT || !S_ISLNK(seen.st_mode)) return folder.Release();
-  } else if (errno == EXDEV || errno == ELOOP) {
+  } else if (errno == ELOOP) {
     return -1;
   }
-  return WalkBelow(rootFolder.Get(), parts, last, leaf, seen, nullptr);
+  // The kernel refuses every target named from the system's root (EXDEV):
+  // the walk follows those that lie below root.
+  return WalkBelow(root, rootFolder.Get(), parts, last, leaf, seen, nullptr);
 }
 
 std::string FindLinkLeadingOutside(const std::string& root, const std::string& relative) {
@@ -207,7 +250,7 @@ std::string FindLinkLeadingOutside(const std::string& root, const std::string& r
   std::string leaf;
   struct stat seen {};
   std::string outsideLink;
-  const Descriptor folder(WalkBelow(rootFolder.Get(), parts, LastStep::LINK_FOLLOWED, leaf, seen, &outsideLink));
+  const Descriptor folder(WalkBelow(root, rootFolder.Get(), parts, LastStep::LINK_FOLLOWED, leaf, seen, &outsideLink));
   return outsideLink;
 }
 

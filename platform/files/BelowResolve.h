@@ -5,10 +5,12 @@
 // A path below a root folder (the game folder) is resolved from the root's
 // descriptor. A symbolic link on the way is followed while it stays below the
 // root: its target is taken from the link's own folder, ".." never climbs
-// above the root, a target from the system's root ("/…") counts as leading
-// outside wherever it points, and after BELOW_LINK_LIMIT links (a loop) the
-// walk gives up. The kernel does all this in one call (openat2 beneath the
-// root) when every name matches exactly; otherwise the walk goes one
+// above the root, a target from the system's root ("/…") is followed only
+// when it names a place below the root through the root's path (as given or
+// real), and goes on from the root's own descriptor, and after
+// BELOW_LINK_LIMIT links (a loop) the walk gives up. The kernel does all this
+// in one call (openat2 beneath the root) when every name matches exactly and
+// no target is named from the system's root; otherwise the walk goes one
 // component at a time from descriptors it holds itself, resolving each link's
 // target the same way, so a link swapped in during the walk never leads out.
 #include <sys/stat.h>

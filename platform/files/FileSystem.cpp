@@ -4,10 +4,13 @@
 // Every write of a path below the game folder, however it is spelled, goes
 // through the walk of PlatformFileBelow.h, as reads do: a link planted there
 // never leads a write out of the folder, and a pipe never holds one. So does
-// a relative path while the current folder lies elsewhere. Absolute paths
+// a relative path while the current folder lies elsewhere. The checks and
+// listings of a path below the game folder are walked the same way, so what
+// they answer never comes from beyond a link that leads out. Absolute paths
 // outside the game folder (the test interface's files) are used as named.
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
+#include "platform/files/BelowResolve.h"
 #include "platform/files/GameFolderRoot.h"
 #include "platform/files/PathResolve.h"
 
@@ -20,7 +23,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+using platform_files::Descriptor;
 using platform_files::ForgetParentListing;
+using platform_files::LastStep;
 
 namespace {
 
@@ -31,8 +36,28 @@ std::string Resolve(const std::string& path) {
   return resolved;
 }
 
-bool StatOf(const std::string& path, struct stat& info) {
-  return !path.empty() && stat(Resolve(path).c_str(), &info) == 0;
+// What stands at path (st_mode 0: nothing), links followed or, with
+// LINK_KEPT, the last one seen as itself. A path below the game folder is
+// walked as its reads are, so no answer comes from beyond a link that leads
+// out: that link is named on standard error and nothing is there.
+struct stat EntryAt(const std::string& path, LastStep last) {
+  struct stat seen {};
+  if (path.empty()) return seen;
+  std::string root;
+  std::string relative;
+  if (!platform_files::TakeBelowRoot(path, root, relative)) {
+    const std::string resolved = Resolve(path);
+    const int found = last == LastStep::LINK_FOLLOWED ? stat(resolved.c_str(), &seen) : lstat(resolved.c_str(), &seen);
+    if (found != 0) seen = {};
+    return seen;
+  }
+  std::string leaf;
+  const Descriptor folder(platform_files::OpenParentBelow(root, relative, last, leaf, seen));
+  if (!folder.Valid()) {
+    if (errno == EXDEV) platform_files::TellLinkLeadsOutside(root, relative);
+    seen = {};
+  }
+  return seen;
 }
 
 // Where a write of path is walked from: the game folder for a path below it,
@@ -48,25 +73,13 @@ bool TakeWalkedPlace(const std::string& path, std::string& root, std::string& re
 
 }  // namespace
 
-bool PlatformFileExists(const std::string& path) {
-  struct stat info {};
-  return StatOf(path, info);
-}
+bool PlatformFileExists(const std::string& path) { return EntryAt(path, LastStep::LINK_FOLLOWED).st_mode != 0; }
 
-bool PlatformIsFolder(const std::string& path) {
-  struct stat info {};
-  return StatOf(path, info) && S_ISDIR(info.st_mode);
-}
+bool PlatformIsFolder(const std::string& path) { return S_ISDIR(EntryAt(path, LastStep::LINK_FOLLOWED).st_mode); }
 
-bool PlatformIsPlainFile(const std::string& path) {
-  struct stat info {};
-  return StatOf(path, info) && S_ISREG(info.st_mode);
-}
+bool PlatformIsPlainFile(const std::string& path) { return S_ISREG(EntryAt(path, LastStep::LINK_FOLLOWED).st_mode); }
 
-bool PlatformIsLink(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && lstat(Resolve(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
+bool PlatformIsLink(const std::string& path) { return S_ISLNK(EntryAt(path, LastStep::LINK_KEPT).st_mode); }
 
 std::string PlatformGetRealPath(const std::string& path) {
   if (path.empty()) return {};
@@ -171,6 +184,13 @@ bool PlatformRenameFile(const std::string& source, const std::string& destinatio
 }
 
 std::vector<std::string> PlatformListFolder(const std::string& path) {
+  std::string root;
+  std::string relative;
+  if (platform_files::TakeBelowRoot(path, root, relative)) {
+    std::vector<std::string> names = PlatformListFolderBelow(root, relative);
+    if (names.empty() && PlatformLeadsOutside(root, relative)) platform_files::TellLinkLeadsOutside(root, relative);
+    return names;
+  }
   const std::string resolved = path.empty() ? "." : Resolve(path);
   DIR* dir = opendir(resolved.c_str());
   if (dir == nullptr) return {};

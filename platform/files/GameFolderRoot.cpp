@@ -1,10 +1,13 @@
 #include "platform/files/GameFolderRoot.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileSource.h"
+#include "platform/files/BelowResolve.h"
 
 namespace platform_files {
 
@@ -47,6 +50,16 @@ bool TakeBelowRoot(const std::string& path, std::string& root, std::string& rela
     }
   }
   return false;
+}
+
+void TellLinkLeadsOutside(const std::string& root, const std::string& relative) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::string link = FindLinkLeadingOutside(root, relative);
+  if (link.empty()) link = relative;
+  const std::lock_guard lock(mutex);
+  if (!told.insert(link).second) return;
+  std::fprintf(stderr, "Game: %s is a link that leads outside the game folder; it is not followed.\n", link.c_str());
 }
 
 }  // namespace platform_files

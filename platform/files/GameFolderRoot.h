@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the plain-file side: which paths lie below the game folder, the
-// root that every read and write below it is walked from.
+// root that every read, write and check below it is walked from.
 #include <string>
 
 namespace platform_files {
@@ -11,5 +11,10 @@ namespace platform_files {
 // relative the rest (never empty); false when path lies elsewhere, names the
 // root itself, or no root is installed.
 bool TakeBelowRoot(const std::string& path, std::string& root, std::string& relative);
+
+// Names the link on the way of relative that leads out of root on standard
+// error, once per link: the caller's own answer says only that nothing is
+// there.
+void TellLinkLeadsOutside(const std::string& root, const std::string& relative);
 
 }  // namespace platform_files

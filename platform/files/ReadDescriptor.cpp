@@ -14,14 +14,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <mutex>
-#include <set>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
 #include "platform/PlatformTest.h"
-#include "platform/files/BelowResolve.h"
 #include "platform/files/GameFolderRoot.h"
 
 namespace {
@@ -44,18 +40,6 @@ int OpenNamed(const std::string& path) {
   return descriptor;
 }
 
-// Names a link that leads out of the game folder on standard error, once
-// per link: the game's own report says only that the file is missing.
-void TellLinkLeadsOutside(const std::string& root, const std::string& relative) {
-  static std::mutex mutex;
-  static std::set<std::string> told;
-  std::string link = platform_files::FindLinkLeadingOutside(root, relative);
-  if (link.empty()) link = relative;
-  const std::lock_guard lock(mutex);
-  if (!told.insert(link).second) return;
-  std::fprintf(stderr, "Game: %s is a link that leads outside the game folder; it is not followed.\n", link.c_str());
-}
-
 }  // namespace
 
 void PlatformSetReadOpenHook(PlatformReadOpenHook hook) { gReadOpenHook.store(hook); }
@@ -67,7 +51,7 @@ int PlatformOpenReadDescriptor(const std::string& path) {
   std::string relative;
   if (!platform_files::TakeBelowRoot(path, root, relative)) return OpenNamed(path);
   const int descriptor = PlatformOpenReadableBelow(root, relative);
-  if (descriptor < 0 && errno == EXDEV) TellLinkLeadsOutside(root, relative);
+  if (descriptor < 0 && errno == EXDEV) platform_files::TellLinkLeadsOutside(root, relative);
   return descriptor;
 }
 

@@ -3,7 +3,8 @@
 // absolute with the folder in front, through its own path (here a link to it)
 // or its real one. A link on the way that leads outside, or one in the file's
 // place, never carries a write out of the folder, a pipe under the name holds
-// none, and a link that stays inside leads the write to its target.
+// none, and a link that stays inside leads the write to its target. The
+// checks and listings of such a path see nothing beyond a link that leads out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CoreTestFolder.h"
 #include "core/FilesAndPaths.h"
@@ -35,6 +37,8 @@ bool WriteThrough(const std::string& path, const char* mode) {
   return std::fclose(file) == 0;
 }
 
+const char* const PATH_SPELLINGS[] = {"relative", "the folder's path", "its real path"};
+
 // game/ with Data/, a source file, "Out" linking to outside/ (named from the
 // system's root), "Secret.txt" linking to outside/victim.txt, "Inner"
 // linking to Data inside, and a pipe "Pipe.txt"; "Here" is a link to game/,
@@ -57,6 +61,11 @@ class GameFolderWrites : public ::testing::Test {
     fs::create_directory_symlink(game_, folder_.Path() / "Here");
     gGameFolder = (folder_.Path() / "Here").string() + "/";
     fs::current_path(game_);
+  }
+
+  // What goes before a path below the game folder in each of PATH_SPELLINGS.
+  std::string PrefixOf(int spelling) const {
+    return spelling == 0 ? "" : (spelling == 1 ? gGameFolder : fs::canonical(game_).string() + "/");
   }
 
   CoreTestFolder folder_{"game_folder_writes"};
@@ -91,11 +100,9 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
   for (const auto& writer : writers) {
     for (const auto& target : targets) {
       for (const int spelling : {0, 1, 2}) {
-        const char* const spellings[] = {"relative", "the folder's path", "its real path"};
-        SCOPED_TRACE(std::string(writer.name) + " of " + target.relative + " by " + spellings[spelling]);
+        SCOPED_TRACE(std::string(writer.name) + " of " + target.relative + " by " + PATH_SPELLINGS[spelling]);
         ASSERT_NO_FATAL_FAILURE(Plant());
-        const std::string prefix =
-            spelling == 0 ? "" : (spelling == 1 ? gGameFolder : fs::canonical(game_).string() + "/");
+        const std::string prefix = PrefixOf(spelling);
         EXPECT_EQ(writer.write(prefix + target.relative, prefix + "source.txt"), target.landing != nullptr);
         if (target.landing != nullptr) EXPECT_TRUE(fs::exists(game_ / target.landing));
         EXPECT_EQ(ReadFile(outside_ / "victim.txt"), "outside");
@@ -103,6 +110,34 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
         EXPECT_TRUE(fs::is_symlink(game_ / "Secret.txt"));
         EXPECT_TRUE(fs::is_fifo(game_ / "Pipe.txt"));
       }
+    }
+  }
+}
+
+TEST_F(GameFolderWrites, ChecksAndListingsSeeNothingBeyondALinkThatLeadsOut) {
+  const struct {
+    const char* relative;
+    bool exists;
+    bool folder;
+    bool plainFile;
+    bool link;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"Out", false, false, false, true, {}},          {"Out/victim.txt", false, false, false, false, {}},
+      {"Secret.txt", false, false, false, true, {}},   {"source.txt", true, false, true, false, {}},
+      {"Inner", true, true, false, true, {"new.txt"}},
+  };
+  ASSERT_NO_FATAL_FAILURE(Plant());
+  std::ofstream(game_ / "Data/new.txt") << "x";
+  for (const auto& c : cases) {
+    for (const int spelling : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.relative) + " by " + PATH_SPELLINGS[spelling]);
+      const std::string path = PrefixOf(spelling) + c.relative;
+      EXPECT_EQ(PlatformFileExists(path), c.exists);
+      EXPECT_EQ(PlatformIsFolder(path), c.folder);
+      EXPECT_EQ(PlatformIsPlainFile(path), c.plainFile);
+      EXPECT_EQ(PlatformIsLink(path), c.link);
+      EXPECT_EQ(PlatformListFolder(path), c.listed);
     }
   }
 }

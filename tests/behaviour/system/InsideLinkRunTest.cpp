@@ -1,7 +1,8 @@
 // Links that stay inside the game folder are followed by the real program:
 // the basic data through a folder link, a picture that is a link to another
 // file of the game, an event's text read and written through a folder link.
-// A link that leads outside stays refused: an event's path through it gets
+// So is a link that names its target from the system's root where that
+// target lies inside. A link that leads outside stays refused: an event's path through it gets
 // the outside-the-folder report, and the runtime's own read of the basic
 // data through it says on standard error which link leads out, beside its
 // missing-file report.
@@ -65,6 +66,16 @@ TEST(InsideLinkRun, LinksThatStayInsideAreFollowedAndOnesThatLeaveAreRefused) {
   // The one refusal is the leaving picture's, with the event's own text.
   EXPECT_EQ(CountOf(log, OUTSIDE), 1) << log;
   EXPECT_NE(log.find("leaving.png"), std::string::npos) << log;
+}
+
+TEST(InsideLinkRun, TheBasicDataThroughALinkNamedFromTheSystemsRootIsRead) {
+  const fs::path game = GameWithLinkedBasicData("absolute_basic_data", "", "../Store/BasicData");
+  fs::remove(game / "Data/BasicData");
+  fs::create_directory_symlink(fs::absolute(game / "Store/BasicData"), game / "Data/BasicData");
+
+  const fixture::GameRunResult run = fixture::RunGame(HeadlessRunOptions(game.string(), 30));
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err.find("leads outside the game folder"), std::string::npos) << run.err;
 }
 
 TEST(InsideLinkRun, TheBasicDataThroughALinkThatLeavesIsNamedBesideItsReport) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "ArchiveTestSupport.h"
 #include "core/DataLocation.h"
@@ -212,4 +214,51 @@ TEST_F(DataLocation, DownloadedDataMovesIntoPlace) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Data/_NetDownloadData"));
   ApplyDownloadedData();  // nothing left: nothing happens
   EXPECT_EQ(ReadThroughTable(folder_ / "Data/BasicData/Game.dat"), "new");
+}
+
+// Data/_NetDownloadData as a folder or as a link: its tree moves into the
+// data folder while it lies inside the game folder, replacing a link in a
+// file's place as itself; through a link that leads out nothing is listed,
+// made or moved, and standard error names the link.
+TEST_F(DataLocation, DownloadedDataMovesOnlyFromInsideTheGameFolder) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder outside("data_location_outside");
+  const fs::path game = folder_.Path();
+  const struct {
+    const char* name;
+    std::string link;  // "": a folder of its own
+    bool moves;
+  } cases[] = {
+      {"a folder", "", true},
+      {"a link inside", "../Store/Dl", true},
+      {"a link inside named from the system's root", (game / "Store/Dl").string(), true},
+      {"a link that leads out", fs::relative(fs::path(outside / "tree"), game / "Data").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(game / "Data");
+    fs::remove_all(game / "Store");
+    const fs::path tree = c.link.empty() ? game / "Data/_NetDownloadData" : game / "Store/Dl";
+    for (const fs::path& root : {tree, fs::path(outside / "tree")}) {
+      fs::create_directories(root / "Alpha/Beta/Gamma");
+      fs::create_directories(root / "Delta");
+      std::ofstream(root / "file.txt") << root.filename().string();
+    }
+    fs::create_directories(game / "Data");
+    fs::create_symlink(outside / "tree/file.txt", game / "Data/file.txt");
+    if (!c.link.empty()) fs::create_directory_symlink(c.link, game / "Data/_NetDownloadData");
+    testing::internal::CaptureStderr();
+    ApplyDownloadedData();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::is_directory(game / "Data/Alpha/Beta/Gamma"), c.moves);
+    EXPECT_EQ(fs::is_directory(game / "Data/Delta"), c.moves);
+    EXPECT_EQ(fs::is_symlink(game / "Data/file.txt"), !c.moves);
+    EXPECT_EQ(fs::exists(tree / "file.txt"), !c.moves);
+    EXPECT_EQ(said, c.moves ? ""
+                            : "Game: Data/_NetDownloadData is a link that leads outside the game folder; it is not "
+                              "followed.\n");
+    EXPECT_TRUE(fs::is_directory(outside / "tree/Alpha/Beta/Gamma"));
+    EXPECT_TRUE(fs::is_directory(outside / "tree/Delta"));
+    EXPECT_EQ(ReadThroughTable(outside / "tree/file.txt"), "tree");
+  }
 }

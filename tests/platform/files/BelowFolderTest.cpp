@@ -1,6 +1,7 @@
-// Files below a folder: links are followed while they stay below it and
-// refused where they lead out (".." past the folder, a target from the
-// system's root, a loop), a write never goes through a link in the file's own
+// Files below a folder: links are followed while they stay below it, also
+// by a target from the system's root through the folder's given or real path,
+// and refused where they lead out (".." past the folder, a target elsewhere
+// from the system's root, a loop), a write never goes through a link in the file's own
 // place, letter case resolves as for reads, and new files never take a name
 // that is there already. The game folder itself may be reached through a link.
 #include <gtest/gtest.h>
@@ -60,8 +61,8 @@ TEST_F(BelowFolder, LinksThatLeadOutsideAreMetAndMissingNamesAreNot) {
       {"OUT/new.txt", true},
       {"Secret.txt", true},
       {"secret.txt", true},
-      // A target named from the system's root counts as outside, wherever it points.
-      {"Inside/File.txt", true},
+      // A target named from the system's root is outside only where it points out.
+      {"Inside/File.txt", false},
       {"Data/../Out", true},
       {"../game/Data", true},
   };
@@ -103,7 +104,7 @@ TEST_F(BelowFolder, LinksAreFollowedWhileTheyStayInside) {
       {"file link", "Alias.txt", true, "Alias.txt", nullptr, false},
       {"leaves by \"..\"", "Data/Away/victim.txt", false, "Data/Away/new.txt", nullptr, true},
       {"file link leaving by \"..\"", "Escape.txt", false, "Escape.txt", nullptr, true},
-      {"from the system's root", "Absolute/File.txt", false, "Absolute/new.txt", nullptr, true},
+      {"from the system's root, inside", "Absolute/File.txt", true, "Absolute/new.txt", "Data/new.txt", false},
       {"loop", "Loop/File.txt", false, "Loop/new.txt", nullptr, false},
   };
   for (const auto& c : cases) {
@@ -138,13 +139,59 @@ TEST_F(BelowFolder, LinksAreFollowedWhileTheyStayInside) {
   EXPECT_TRUE(fs::is_symlink(game / "Alias.txt"));
   // Folders through links that stay inside are folders, listed and made.
   EXPECT_TRUE(PlatformIsFolderBelow(Game(), "Chain"));
-  EXPECT_FALSE(PlatformIsFolderBelow(Game(), "Absolute"));
+  EXPECT_TRUE(PlatformIsFolderBelow(Game(), "Absolute"));
+  EXPECT_FALSE(PlatformIsFolderBelow(Game(), "Out"));
   EXPECT_EQ(PlatformListFolderBelow(Game(), "data/sub/up/SUB"), (std::vector<std::string>{"keep.txt", "Up"}));
   EXPECT_TRUE(PlatformListFolderBelow(Game(), "Data/Away").empty());
   EXPECT_TRUE(PlatformMakeFolderBelow(Game(), "Folder"));
   EXPECT_TRUE(PlatformMakeFoldersBelow(Game(), "Chain/Made/Deeper"));
   EXPECT_TRUE(fs::is_directory(game / "Data/Made/Deeper"));
   EXPECT_FALSE(PlatformMakeFoldersBelow(Game(), "Data/Away/Made"));
+}
+
+// Links of each shape, with the folder given through the link "Here": one
+// named from the system's root is followed where it lies inside through the
+// folder's path as given or its real path, and then goes on from the folder
+// itself; the others lead nowhere and nothing outside changes.
+TEST_F(BelowFolder, LinksFromTheSystemsRootAreFollowedWhereTheyLeadInside) {
+  const fs::path game = folder_ / "game";
+  const fs::path here = folder_ / "Here";
+  fs::create_directory_symlink("Data", game / "Relative");
+  fs::create_directory_symlink("../outside", game / "Up");
+  fs::create_directory_symlink(here / "Data", game / "ByGivenPath");
+  fs::create_directory_symlink(game / "Data", game / "ByRealPath");
+  fs::create_directory_symlink(here, game / "Itself");
+  fs::create_directory_symlink(here / "Relative", game / "Chain");
+  fs::create_directory_symlink(folder_ / "outside", game / "Elsewhere");
+  fs::create_directory_symlink(here / "Data/../../outside", game / "ThroughAndUp");
+  const struct {
+    const char* name;
+    const char* link;
+    bool inside;
+  } cases[] = {
+      {"relative, inside", "Relative", true},
+      {"relative, out", "Up", false},
+      {"absolute through the given path", "ByGivenPath", true},
+      {"absolute through the real path", "ByRealPath", true},
+      {"absolute to the folder itself", "Itself/Data", true},
+      {"absolute to a relative link", "Chain", true},
+      {"absolute, elsewhere", "Elsewhere", false},
+      {"absolute through the folder and up out of it", "ThroughAndUp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string link = c.link;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(PlatformReadWholeFileBelow(here, link + "/File.txt", bytes, 100), c.inside);
+    EXPECT_EQ(PlatformReadWholeFileBelow(here, link + "/victim.txt", bytes, 100), false);
+    EXPECT_EQ(PlatformLeadsOutside(here, link + "/File.txt"), !c.inside);
+    EXPECT_EQ(PlatformIsFolderBelow(here, link), c.inside);
+    EXPECT_EQ(PlatformListFolderBelow(here, link),
+              c.inside ? std::vector<std::string>{"File.txt"} : std::vector<std::string>{});
+    EXPECT_EQ(PlatformWriteFileBelowReplacing(here, link + "/new.txt", [](std::FILE*) { return true; }), c.inside);
+    EXPECT_EQ(fs::remove(game / "Data/new.txt"), c.inside);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "outside"), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(BelowFolder, NoOperationPassesALinkThatLeadsOutside) {
@@ -163,7 +210,7 @@ TEST_F(BelowFolder, NoOperationPassesALinkThatLeadsOutside) {
   EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Secret.txt", "copy.txt"));
   EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Data/File.txt", "Out/copy.txt"));
   EXPECT_FALSE(PlatformMoveFileBelow(Game(), "Data/File.txt", "Out/moved.txt", true));
-  EXPECT_FALSE(PlatformMoveFileBelow(Game(), "Inside/File.txt", "moved.txt", true));
+  EXPECT_FALSE(PlatformMoveFileBelow(Game(), "Out/victim.txt", "moved.txt", true));
   EXPECT_EQ(ReadFile(folder_ / "outside/victim.txt"), "outside");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "outside"), fs::directory_iterator()), 1);
   EXPECT_FALSE(fs::exists(folder_ / "game/copy.txt"));
