@@ -85,9 +85,9 @@ bool Game_Interpreter::ExecuteMovePlace() {
       const int32_t location = GetNumber(line.ints.Get(2));
       gSceneState.requests.transferMapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
       gSceneState.requests.transferX =
-          SaturateToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
+          SaturateToInt32(int64_t{2} * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
       gSceneState.requests.transferY =
-          SaturateToInt32(2LL * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
+          SaturateToInt32(int64_t{2} * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
     } else {
       const bool currentMap = line.ints.Get(4) == PLACE_CURRENT_MAP || fromVariable;
       gSceneState.requests.transferMapId = currentMap ? GetCurrentMapId() : GetNumber(line.ints.Get(4));
