@@ -104,7 +104,9 @@ void RefreshDebugWindow() {
 void SaveDebugLog() {
   // Beside the game, whatever the current folder is.
   const std::string path = gGameFolder + DEBUG_LOG_NAME;
-  WriteTextFile(DebugLogText(gDebugText).c_str(), path.c_str());
+  // A log that could not be written was told in the writer's box; there is
+  // nothing to open or to confirm.
+  if (!WriteTextFile(DebugLogText(gDebugText).c_str(), path.c_str())) return;
   PlatformOpenWithDesktop(path);
   ReportErrorAt(MessageCatalogue::Translate(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");
 }

@@ -25,7 +25,8 @@ void CloseDebugWindow();
 // Shows the text's tail when the window is open; clears gDebugTextChanged.
 void RefreshDebugWindow();
 // Writes the debug text to "DebugLog.txt" in the game folder with CR LF line
-// ends, opens it with the desktop and confirms it through the error report.
+// ends; once written, opens it with the desktop and confirms it through the
+// error report.
 void SaveDebugLog();
 
 // Appends one UTF-8 line to the debug text in the data's code page, with

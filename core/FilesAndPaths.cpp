@@ -133,13 +133,6 @@ std::string GetExeFolderUtf8() {
 std::u16string GetExeFolder() { return PlatformUtf8ToUtf16(GetExeFolderUtf8()); }
 
 bool WriteTextFile(const char* text, const char* path) {
-  std::FILE* file = PlatformOpenFileForWriting(path, "wb");
-  if (file == nullptr) {
-    const std::string message = FormatText(
-        MessageCatalogue::Translate(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path);
-    PlatformMessageBox(MessageCatalogue::Translate(u"書き込みエラー"), message, PLATFORM_MESSAGE_BOX_OK);
-    return false;
-  }
   // Line ends as Windows text mode writes them.
   std::string crlfText;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -148,8 +141,15 @@ bool WriteTextFile(const char* text, const char* path) {
     }
     crlfText += *p;
   }
-  const bool written = std::fwrite(crlfText.data(), 1, crlfText.size(), file) == crlfText.size();
-  return std::fclose(file) == 0 && written;
+  const bool written = PlatformWriteFileReplacing(path, [&crlfText](std::FILE* file) {
+    return std::fwrite(crlfText.data(), 1, crlfText.size(), file) == crlfText.size();
+  });
+  if (!written) {
+    const std::string message = FormatText(
+        MessageCatalogue::Translate(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path);
+    PlatformMessageBox(MessageCatalogue::Translate(u"書き込みエラー"), message, PLATFORM_MESSAGE_BOX_OK);
+  }
+  return written;
 }
 
 bool MoveFolderTree(const char* source, const char* destination) {

@@ -56,6 +56,10 @@ bool PlatformSyncFolderBelow(const std::string& root, const std::string& relativ
 // destination must be a plain file the process may write: a file marked
 // read-only (no write bit) is kept, whoever runs the program.
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
+// Whether a replacing write (a copy, or a new file moved into place) may take
+// relative's place: nothing there, or a plain file the process may write,
+// which a file marked read-only is not, whoever runs the program.
+bool PlatformMayReplaceFileBelow(const std::string& root, const std::string& relative);
 // Writes a plain file through a new file beside it (its name and the suffix),
 // which write fills and which is flushed to the disk and moved into place only
 // when write returned true: a failed write leaves an older file as it was and

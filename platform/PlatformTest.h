@@ -13,6 +13,8 @@
 //   GAME_TEST_SOUNDFONT=PATH      the SoundFont MIDI uses instead of searching ("none": none)
 //   GAME_TEST_CA_FILE=PATH        downloads trust the certificates of this PEM file in place of the system's
 //   GAME_TEST_TITLE_LOG=FILE      every window title set is appended to FILE as a line
+//   GAME_TEST_DESKTOP_LOG=FILE    every file or address handed to the desktop is appended to FILE
+//                                 as a line, and no program is started for it
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ struct PlatformTestSettings {
   std::string soundFontPath;    // empty: searched
   std::string caFilePath;       // empty: the system's certificate store
   std::string titleLogPath;     // empty: none
+  std::string desktopLogPath;   // empty: the desktop's program opens them
 };
 
 // Value of the virtual clock when it starts, in microseconds.

@@ -53,6 +53,9 @@ SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::st
   // first (a link itself, never what it points to); the file is then new.
   const std::string temporary = relative + TEMPORARY_SUFFIX;
   PlatformDeleteFileBelow(gameFolder, temporary);
+  // A slot the player marked read-only stays as it is, as a copy's
+  // destination does.
+  if (!PlatformMayReplaceFileBelow(gameFolder, relative)) return SaveWriteResult::SAVE_WRITE_FAILED;
   std::FILE* file = PlatformCreateNewFileBelow(gameFolder, temporary);
   if (file == nullptr) return SaveWriteResult::SAVE_WRITE_FAILED;
   errno = 0;

@@ -15,8 +15,10 @@ enum class SaveWriteResult { SAVE_WRITE_DONE, SAVE_WRITE_DISK_FULL, SAVE_WRITE_F
 
 // Writes the bytes to the file through a new temporary file in the same
 // folder that is flushed to disk and then renamed over it: a failure at any
-// point leaves the old file whole and removes the temporary file. A disk
-// that fills during the write is told apart from other failures.
+// point leaves the old file whole and removes the temporary file. An old
+// file the process may not write, or one marked read-only, is kept (a
+// failure). A disk that fills during the write is told apart from other
+// failures.
 SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::string& relative,
                                     const std::vector<uint8_t>& bytes);
 

@@ -20,7 +20,13 @@
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
+#
+# FUZZ_BUILD_JOBS: jobs of the build (GAME_JOBS, or all cores, by default).
+# GAME_JOBS: targets run at once by all and deep (all cores by default).
+# -h, --help: this text.
 set -euo pipefail
+source "$(dirname "$0")/help.sh"
+answer_help "$0" "$@"
 cd "$(dirname "$0")/.."
 source tools/test_tree.sh
 

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
+# usage: bash tools/play.sh [GAME_FOLDER]
+#
 # Sets up, builds the runtime, writes the bundled demo game and runs it:
 # in a window when there is a display, headless when there is none.
 # With an argument, runs that game folder (relative or absolute) instead.
 # Each stage first prints one line (tools/stage.sh): what it does and about
 # how long it takes here. Headless runs end with one line: the frames run, the
 # exit status and the screenshot of the last frame.
+#
 # GAME_JOBS: build jobs (all cores by default).
+# GAME_TEST_FRAMES: frames of a headless run (300 by default).
+# -h, --help: this text.
 set -euo pipefail
+source "$(dirname "$0")/help.sh"
+answer_help "$0" "$@"
 game_folder=""
 if [ $# -gt 0 ]; then
   if [ ! -d "$1" ]; then
@@ -31,11 +38,9 @@ bash tools/setup.sh
 stage configure "the Release build in build/" 10
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
 
-# Every step of the program and the fixture tool: the ones already done, or
-# found in the compiler cache, take next to nothing.
-steps=$(ninja -C build -t commands Game make_fixture | wc -l)
-stage build "$steps compile and link steps on $jobs jobs, for a fresh tree and an empty compiler cache" \
-  $((steps * PLAY_STEP_SECONDS / jobs))
+# The steps the program and the fixture tool still need: the ones found in
+# the compiler cache take next to nothing.
+stage_build build "$jobs" "$PLAY_STEP_SECONDS" Game make_fixture
 cmake --build build -j "$jobs" --target Game make_fixture
 
 if [ -z "$game_folder" ]; then

@@ -10,3 +10,20 @@ stage() {
   fi
   echo "== $1: $2$took"
 }
+
+# stage_build TREE JOBS STEP_SECONDS TARGET...: the build stage's line: the
+# compile and link steps the targets still need in TREE, and about how long
+# they take on JOBS jobs at STEP_SECONDS processor seconds each (an empty
+# compiler cache), or that the tree is up to date.
+stage_build() {
+  local tree=$1 jobs=$2 step_seconds=$3 pending
+  shift 3
+  # A dry run lists the steps to do, each behind the status prefix given here.
+  pending=$(NINJA_STATUS="step: " ninja -C "$tree" -n "$@" | grep -c '^step: ' || true)
+  if [ "$pending" -eq 0 ]; then
+    stage build "$tree is up to date, nothing to compile"
+  else
+    stage build "$pending compile and link steps on $jobs jobs, for an empty compiler cache" \
+      $((pending * step_seconds / jobs))
+  fi
+}

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# usage: bash tools/test.sh [CTEST ARGUMENT...]
+#
 # The whole test command: checks that includes point down the layers (and
 # that the layer checks themselves refuse what they should), sets up, builds
 # the one sanitizer tree (tools/test_tree.sh: tests, benchmarks and fuzz
@@ -11,7 +13,10 @@
 # GAME_TEST_FUZZ_SECONDS: seconds per fuzz target (12, or 6 with fewer than 4
 # jobs; 0 skips them). Arguments go to CTest and choose among the tests only
 # (-R Archive); every other stage runs in full.
+# -h, --help: this text.
 set -euo pipefail
+source "$(dirname "$0")/help.sh"
+answer_help "$0" "$@"
 cd "$(dirname "$0")/.."
 source tools/test_tree.sh
 source tools/stage.sh
@@ -34,11 +39,9 @@ bash tools/setup.sh
 stage configure "clang, both sanitizers and the fuzzer's coverage in build-test/" 30
 configure_test_tree
 
-# Every step of the tree: the ones already done, or found in the compiler
-# cache, take next to nothing.
-steps=$(ninja -C "$TEST_TREE" -t commands all fuzz | wc -l)
-stage build "$steps compile and link steps on $jobs jobs, for a fresh tree and an empty compiler cache" \
-  $((steps * TEST_STEP_SECONDS / jobs))
+# The steps the tree still needs: the ones found in the compiler cache take
+# next to nothing.
+stage_build "$TEST_TREE" "$jobs" "$TEST_STEP_SECONDS" all fuzz
 cmake --build "$TEST_TREE" -j "$jobs" --target all fuzz
 
 stage "link check" "every symbol a library uses is its own or from a library below it" 5

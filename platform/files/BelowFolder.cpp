@@ -270,6 +270,11 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   return copied;
 }
 
+bool PlatformMayReplaceFileBelow(const std::string& root, const std::string& relative) {
+  const Place place(root, relative, LastStep::LINK_KEPT);
+  return place.Valid() && MayReplace(place);
+}
+
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
                                      const std::function<bool(std::FILE*)>& write, const char* temporarySuffix) {
   const Place place(root, relative, LastStep::LINK_KEPT);

@@ -71,6 +71,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.soundFontPath = value("GAME_TEST_SOUNDFONT");
   settings.caFilePath = value("GAME_TEST_CA_FILE");
   settings.titleLogPath = value("GAME_TEST_TITLE_LOG");
+  settings.desktopLogPath = value("GAME_TEST_DESKTOP_LOG");
   return settings;
 }
 

@@ -2,17 +2,25 @@
 // window's life as the runtime drives it (under the dummy video driver the
 // window exists and holds its text).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/DebugWindow.h"
+#include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
 #include "platform/PlatformDebugWindow.h"
+#include "platform/PlatformTest.h"
 #include "presentation/CompiledText.h"
+#include "support/RestoreGlobals.h"
 #include "support/RuntimeStateTest.h"
 #include "tests/core/CoreTestFolder.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -78,6 +86,65 @@ TEST_F(DebugWindowTest, SavedLogHasCrLfLineEndsInTheGameFolder) {
     EXPECT_EQ(folder.Read(DEBUG_LOG_NAME), c.file);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "elsewhere" / DEBUG_LOG_NAME));
+}
+
+// Only a log that was written is opened and confirmed; one that could not be
+// was told in the writer's box. A file marked read-only counts as unwritable
+// also for root.
+TEST_F(DebugWindowTest, OnlyAWrittenLogIsOpenedAndConfirmed) {
+  const RestoreTestSettings restoreSettings;
+  const fixture::TempFolder outside("debug_log_outside");
+  outside.Write("victim.txt", "outside");
+  const std::filesystem::path victim = std::filesystem::path(outside.Path()) / "victim.txt";
+  const struct {
+    const char* name;
+    void (*plant)(const std::filesystem::path& log, const std::filesystem::path& outsideFile);
+    bool written;
+  } cases[] = {
+      {"pipe", [](const auto& log, const auto&) { ASSERT_EQ(mkfifo(log.c_str(), 0644), 0); }, false},
+      {"link out", [](const auto& log, const auto& victim) { std::filesystem::create_symlink(victim, log); }, false},
+      {"read-only",
+       [](const auto& log, const auto&) {
+         std::ofstream(log) << "kept";
+         std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+       },
+       false},
+      {"plain", [](const auto& log, const auto&) { std::ofstream(log) << "old"; }, true},
+      {"none", [](const auto&, const auto&) {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoreTestFolder folder(std::string("debug_log_") + c.name);
+    const std::filesystem::path log = folder.Path() / DEBUG_LOG_NAME;
+    ASSERT_NO_FATAL_FAILURE(c.plant(log, victim));
+    const std::filesystem::file_status planted = std::filesystem::symlink_status(log);
+    PlatformTestSettings settings;
+    settings.desktopLogPath = (folder.Path() / "desktop.txt").string();
+    PlatformSetTestSettings(settings);
+    gDebugText = "line\r\n";
+    SetErrorRecording(true);
+    testing::internal::CaptureStderr();
+    SaveDebugLog();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    const std::vector<ReportedError> reports = TakeRecordedErrors();
+    SetErrorRecording(false);
+    EXPECT_EQ(folder.Read("desktop.txt"), c.written ? gGameFolder + DEBUG_LOG_NAME + "\n" : "");
+    if (c.written) {
+      EXPECT_EQ(folder.Read(DEBUG_LOG_NAME), "line\r\n");
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].message,
+                MessageCatalogue::Translate(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"));
+      EXPECT_EQ(shown.find("MessageBox: "), std::string::npos) << shown;
+    } else {
+      EXPECT_TRUE(reports.empty());
+      EXPECT_NE(shown.find("MessageBox: "), std::string::npos) << shown;
+      EXPECT_EQ(std::filesystem::symlink_status(log).type(), planted.type());
+      EXPECT_EQ(std::filesystem::symlink_status(log).permissions(), planted.permissions());
+      std::ifstream in(victim, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside");
+    }
+  }
 }
 
 TEST_F(DebugWindowTest, OpeningEmptiesTheTextAndTheFrameRefreshShowsItsTail) {

@@ -7,7 +7,10 @@
 #include <fstream>
 
 #include "platform/PlatformSystem.h"
+#include "platform/PlatformTest.h"
+#include "support/RestoreGlobals.h"
 #include "tools/fixture/GameRunner.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +133,24 @@ TEST(OpenWithDesktop, RefusesWhatIsNeitherAWebAddressNorAnExistingFile) {
                            "https://example.com/\nsecond-line",
                            "http://example.com/\x1b[0m"};
   for (const char* target : refused) EXPECT_EQ(PlatformOpenWithDesktop(target), -1) << target;
+}
+
+// Under the test log a target the desktop would take is written down, a
+// file by its absolute path, and no program starts; a refused one is not.
+TEST(OpenWithDesktop, TheTestLogTakesWhatWouldOpen) {
+  const RestoreTestSettings restoreSettings;
+  const fixture::TempFolder folder("desktop_log");
+  folder.Write("log.txt", "x");
+  const CurrentFolderScope here(folder.Path());
+  PlatformTestSettings settings;
+  settings.desktopLogPath = folder.Path() + "/desktop.txt";
+  PlatformSetTestSettings(settings);
+  EXPECT_EQ(PlatformOpenWithDesktop("log.txt"), 0);
+  EXPECT_EQ(PlatformOpenWithDesktop("https://example.com/a b"), 0);
+  EXPECT_EQ(PlatformOpenWithDesktop("no_such_file.txt"), -1);
+  std::ifstream in(settings.desktopLogPath);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            fs::canonical(folder.Path()).string() + "/log.txt\nhttps://example.com/a b\n");
 }
 
 TEST(SystemLanguage, FirstSetLocaleVariableDecides) {

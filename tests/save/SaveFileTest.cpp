@@ -348,6 +348,22 @@ TEST_F(SaveTest, AppliedSaveWithoutVariableDatabaseIsRefusedBeforeTheGameChanges
             MessageCatalogue::Translate(u"可変DB情報が保存されていないセーブデータを読み込みました、ロード処理中断"));
 }
 
+// A save of slot 1 that fails with the access report: the old file whole,
+// nothing beside it, the last-saved slot unchanged.
+void ExpectSaveRefusedForAccess(const std::string& path, const std::vector<uint8_t>& old) {
+  gSystem.lastSaveSlot = 6;
+  EXPECT_FALSE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(gSystem.lastSaveSlot, 6);
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message,
+            MessageCatalogue::Translate(
+                u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"));
+  EXPECT_EQ(reports[0].location, path);
+}
+
 TEST_F(SaveTest, FailedWritesLeaveTheOldSaveWholeAndNoTemporaryFile) {
   FillLiveGame(100);
   ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
@@ -358,17 +374,7 @@ TEST_F(SaveTest, FailedWritesLeaveTheOldSaveWholeAndNoTemporaryFile) {
                                      SaveWriteStage::SAVE_WRITE_FLUSH, SaveWriteStage::SAVE_WRITE_RENAME}) {
     SCOPED_TRACE(static_cast<int>(stage));
     FailSaveWritesAt(stage);
-    gSystem.lastSaveSlot = 6;
-    EXPECT_FALSE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
-    EXPECT_EQ(ReadBytes(SlotPath(1)), old);
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
-    EXPECT_EQ(gSystem.lastSaveSlot, 6);
-    const std::vector<ReportedError> reports = Reports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].message,
-              MessageCatalogue::Translate(
-                  u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください"));
-    EXPECT_EQ(reports[0].location, SlotPath(1));
+    ExpectSaveRefusedForAccess(SlotPath(1), old);
   }
   // A disk that fills during the write is told as a full disk.
   FailSaveWritesAt(SaveWriteStage::SAVE_WRITE_DISK_FULL);
@@ -394,6 +400,32 @@ TEST_F(SaveTest, FailedWritesLeaveTheOldSaveWholeAndNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(SlotPath(1)), old);
     EXPECT_FALSE(std::filesystem::exists(SlotPath(1) + ".tmp"));
   }
+}
+
+// The mode bits decide, not whether an open fails: a process run by root
+// may open any file for writing.
+TEST_F(SaveTest, ASlotMarkedReadOnlyIsKeptWithTheAccessReport) {
+  FillLiveGame(100);
+  ASSERT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  const std::vector<uint8_t> old = ReadBytes(SlotPath(1));
+  FillLiveGame(200);
+  Reports();
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(chmod(SlotPath(1).c_str(), mode), 0);
+    // A temporary file an earlier run left goes too.
+    WriteBytes(SlotPath(1) + ".tmp", {1, 2, 3});
+    ExpectSaveRefusedForAccess(SlotPath(1), old);
+    struct stat info {};
+    ASSERT_EQ(stat(SlotPath(1).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+  }
+  // Writable again, the slot is replaced.
+  ASSERT_EQ(chmod(SlotPath(1).c_str(), 0644), 0);
+  EXPECT_TRUE(gSaveManager.WriteSaveFile(1, true, SAVE_DEFAULT_BASE_NAME));
+  EXPECT_NE(ReadBytes(SlotPath(1)), old);
+  EXPECT_EQ(gSystem.lastSaveSlot, 1);
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(SaveTest, ReplayPlaybackSavesNothingAndRefusedNamesWriteNothing) {

@@ -4,6 +4,7 @@
 // ends; the title follows start-up's phases and then shows the frame rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -40,6 +41,7 @@ struct DebugRun {
   std::string errorLog;
   std::optional<std::string> debugLog;  // DebugLog.txt
   std::string debugText;                // the debug text at shutdown
+  std::string desktopLog;               // what the desktop was asked to open, a line each
   std::vector<std::string> titles;      // every window title set, in order
 };
 
@@ -47,15 +49,18 @@ DebugRun RunGameWith(const std::string& folder, std::vector<std::string> argumen
                      int frames) {
   std::filesystem::remove(std::filesystem::path(folder) / "DebugLog.txt");
   std::filesystem::remove(std::filesystem::path(folder) / "titles.txt");
+  std::filesystem::remove(std::filesystem::path(folder) / "desktop.txt");
   fixture::GameRunOptions options = ScriptedRunOptions(folder, frames, script);
   options.arguments = std::move(arguments);
   options.environment.push_back({"GAME_TEST_DEBUG_TEXT", "debug.txt"});
   options.environment.push_back({"GAME_TEST_TITLE_LOG", "titles.txt"});
+  options.environment.push_back({"GAME_TEST_DESKTOP_LOG", "desktop.txt"});
   DebugRun run;
   run.result = fixture::RunGame(options);
   run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
   run.debugLog = fixture::ReadGameFile(folder, "DebugLog.txt");
   run.debugText = fixture::ReadGameFile(folder, "debug.txt").value_or("");
+  run.desktopLog = fixture::ReadGameFile(folder, "desktop.txt").value_or("");
   std::istringstream titles(fixture::ReadGameFile(folder, "titles.txt").value_or(""));
   for (std::string line; std::getline(titles, line);) run.titles.push_back(line);
   return run;
@@ -77,6 +82,9 @@ TEST(DebugWindowRun, F3OpensTheWindowAndItsButtonSavesTheLogWithCrLf) {
       << run.errorLog;
   EXPECT_EQ(run.debugText.rfind("first -->", 0), 0u) << run.debugText;
   EXPECT_NE(run.debugText.find("Saved the contents of the debug window"), std::string::npos) << run.debugText;
+  // The saved log is handed to the desktop to open.
+  EXPECT_TRUE(run.desktopLog.ends_with("/DebugLog.txt\n")) << run.desktopLog;
+  EXPECT_EQ(std::count(run.desktopLog.begin(), run.desktopLog.end(), '\n'), 1) << run.desktopLog;
 }
 
 TEST(DebugWindowRun, WithoutTheWindowNothingIsSavedAndTheLinesAreNotKept) {
@@ -86,6 +94,7 @@ TEST(DebugWindowRun, WithoutTheWindowNothingIsSavedAndTheLinesAreNotKept) {
   EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
   EXPECT_FALSE(run.debugLog.has_value());
   EXPECT_EQ(run.debugText, "");
+  EXPECT_EQ(run.desktopLog, "");
 }
 
 TEST(DebugWindowRun, CommandLineOpensTheWindowAtStartUp) {

@@ -1,0 +1,80 @@
+// The tool scripts answer -h and --help with their usage and do nothing else,
+// and the build stage's line counts only the steps still to do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/fixture/TempFolder.h"
+
+namespace {
+
+struct CommandRun {
+  int status = -1;
+  std::string out;  // standard output and standard error
+};
+
+CommandRun RunCommand(const std::string& command) {
+  CommandRun run;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) run.out += static_cast<char>(c);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Script(const char* name) { return "bash '" + std::string(GAME_SOURCE_DIR) + "/tools/" + name + "'"; }
+
+TEST(ScriptHelp, EachScriptPrintsItsUsageAndStops) {
+  const struct {
+    const char* script;
+    std::vector<std::string> told;  // what the usage names
+  } cases[] = {
+      {"play.sh", {"usage: bash tools/play.sh [GAME_FOLDER]", "GAME_JOBS", "GAME_TEST_FRAMES"}},
+      {"test.sh", {"usage: bash tools/test.sh [CTEST ARGUMENT...]", "GAME_JOBS", "GAME_TEST_FUZZ_SECONDS"}},
+      {"fuzz.sh", {"bash tools/fuzz.sh TARGET SECONDS", "deep RUNS PLATEAU", "FUZZ_BUILD_JOBS", "GAME_JOBS"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* word : {"-h", "--help"}) {
+      SCOPED_TRACE(std::string(c.script) + " " + word);
+      // From another folder, and with arguments after it that would run.
+      const CommandRun run = RunCommand("cd / && " + Script(c.script) + " " + word + " all 1");
+      EXPECT_EQ(run.status, 0) << run.out;
+      for (const std::string& text : c.told)
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+      // Only the header comment: no stage began, no comment mark is left.
+      EXPECT_EQ(run.out.find("== "), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("\n#"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.rfind("-h, --help: this text.\n"), std::string::npos) << run.out;
+    }
+  }
+  // Any other first argument is still a game folder.
+  const CommandRun missing = RunCommand(Script("play.sh") + " /no/such/folder");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.out.find("no such game folder: /no/such/folder"), std::string::npos) << missing.out;
+}
+
+TEST(StageBuild, CountsTheStepsLeftOrSaysTheTreeIsUpToDate) {
+  const fixture::TempFolder tree("stage_build");
+  tree.Write("build.ninja",
+             "rule copy\n  command = cp $in $out\n"
+             "build a.txt: copy in.txt\nbuild b.txt: copy a.txt\nbuild other.txt: copy in.txt\n");
+  tree.Write("in.txt", "x");
+  const std::string stageBuild = "bash -c \"source '" + std::string(GAME_SOURCE_DIR) +
+                                 "/tools/stage.sh' && stage_build '" + tree.Path() + "' 2 60 b.txt\"";
+  const CommandRun fresh = RunCommand(stageBuild);
+  EXPECT_EQ(fresh.status, 0) << fresh.out;
+  // Two steps of 60 processor seconds on two jobs: about a minute.
+  EXPECT_EQ(fresh.out,
+            "== build: 2 compile and link steps on 2 jobs, for an empty compiler cache (about 1 min here)\n");
+  ASSERT_EQ(RunCommand("ninja -C '" + tree.Path() + "' b.txt").status, 0);
+  // other.txt is still to do, but is none of the targets.
+  const CommandRun done = RunCommand(stageBuild);
+  EXPECT_EQ(done.status, 0) << done.out;
+  EXPECT_EQ(done.out, "== build: " + tree.Path() + " is up to date, nothing to compile\n");
+}
+
+}  // namespace
