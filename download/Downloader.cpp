@@ -97,7 +97,6 @@ int64_t NowMs() {
       .count();
 }
 
-
 void AbortDownloadFromGame() { gDownloader.Abort(); }
 
 }  // namespace

@@ -43,7 +43,6 @@ constexpr int32_t SHAKE_STOP = 2;
 
 int32_t Bits(int32_t packed, int32_t first, int32_t count) { return (packed >> first) & ((1 << count) - 1); }
 
-
 // Centring scroll of the scroll command's back-to-the-player mode on one axis.
 int32_t PlayerScrollTarget(int32_t cell, int32_t screenSize, int32_t cameraOffset, int32_t mapSize, int32_t viewSize,
                            bool loops) {

@@ -46,7 +46,6 @@ int32_t PowerOfTwo(int32_t exponent) {
   return 1 << std::min(exponent, SHAKE_MAX_EXPONENT);
 }
 
-
 int32_t LogicalScreenWidth() { return gScreenWidth / std::max(1, gScreenScale); }
 int32_t LogicalScreenHeight() { return gScreenHeight / std::max(1, gScreenScale); }
 

@@ -28,7 +28,6 @@ constexpr int32_t BLUR_WIDE_ABOVE = 800;     // strength above which the wide ke
 constexpr int32_t BLUR_WIDTH_NARROW = 8;
 constexpr int32_t BLUR_WIDTH_WIDE = 16;
 
-
 // A new change sets out from the values shown now, held to 32 bits.
 template <size_t N>
 void StartStage(CountedChange<N>& stage, const std::array<int32_t, N>& to, int32_t frames) {

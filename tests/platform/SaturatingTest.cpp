@@ -9,11 +9,11 @@
 
 namespace {
 
-TEST(Saturating, IntegersAndDoublesAreHeldToTheInt32Range) {
+TEST(Saturating, ResultsThatFitPassAndOthersStopAtTheEndTheyHeadFor) {
   struct Case {
     const char* name;
-    int32_t got;
-    int32_t expected;
+    int64_t got;
+    int64_t expected;
   } cases[] = {
       {"fits", SaturateToInt32(int64_t{-123}), -123},
       {"largest int32", SaturateToInt32(int64_t{INT32_MAX}), INT32_MAX},
@@ -25,21 +25,14 @@ TEST(Saturating, IntegersAndDoublesAreHeldToTheInt32Range) {
       {"double past the top", SaturateToInt32(1e300), INT32_MAX},
       {"double past the bottom", SaturateToInt32(-1e300), INT32_MIN},
       {"NaN", SaturateToInt32(std::numeric_limits<double>::quiet_NaN()), 0},
+      {"int16 fits", SaturateToInt16(-300), -300},
+      {"int16 past the top", SaturateToInt16(INT32_MAX), INT16_MAX},
+      {"int16 past the bottom", SaturateToInt16(INT16_MIN - 1), INT16_MIN},
       {"negative count", SaturateToCount(INT32_MIN), 0},
       {"count past the top", SaturateToCount(INT64_MAX), INT32_MAX},
       {"32-bit sum", SaturatingAdd32(INT32_MAX, 1), INT32_MAX},
       {"32-bit difference", SaturatingSubtract32(INT32_MIN, 1), INT32_MIN},
       {"32-bit product", SaturatingMultiply32(INT32_MIN, -1), INT32_MAX},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
-}
-
-TEST(Saturating, SixtyFourBitResultsStopAtTheEndTheyHeadFor) {
-  struct Case {
-    const char* name;
-    int64_t got;
-    int64_t expected;
-  } cases[] = {
       {"sum fits", SaturatingAdd(-5, 3), -2},
       {"sum up", SaturatingAdd(INT64_MAX, 1), INT64_MAX},
       {"sum down", SaturatingAdd(INT64_MIN, -1), INT64_MIN},
