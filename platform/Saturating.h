@@ -4,13 +4,15 @@
 // (which in signed types is undefined). Every value that fits is unchanged.
 // Header only, below every layer, so each one uses the same few rules.
 #include <cmath>
+#include <concepts>
 #include <cstdint>
-#include <limits>
+#include <utility>
 
-// 64 bits held to the int32 range.
-constexpr int32_t SaturateToInt32(int64_t value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
+// Any integer (64 bits, unsigned sizes) held to the int32 range.
+template <std::integral Integer>
+constexpr int32_t SaturateToInt32(Integer value) {
+  if (std::cmp_greater(value, INT32_MAX)) return INT32_MAX;
+  if (std::cmp_less(value, INT32_MIN)) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
 
