@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ErrorReport.h"
+#include "core/Globals.h"
 #include "core/Random.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
@@ -144,6 +145,10 @@ bool Game_Interpreter::ExecuteSetVariable() {
   const int32_t flags = line.ints.Get(4);
   const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
   for (int32_t index = 0; index <= lastIndex; ++index) {
+    // Each further destination of a range spends a step of the frame's
+    // budget, so that a range as long as the int32 span ends with the budget
+    // instead of holding the game for billions of writes.
+    if (index > 0 && ++gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
     const int32_t direct = DirectDestination(line, index);
     const int32_t destination = (flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0 ? GetNumber(direct) : direct;
     if (IsNumberVariableId(destination)) {

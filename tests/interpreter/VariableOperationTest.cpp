@@ -228,6 +228,12 @@ TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
   } cases[] = {
       {"range of five", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, 4})}, {3, 3, 3, 3, 3, 0}, 0},
       {"negative range writes one", {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, -2})}, {3, 0, 0, 0, 0, 0}, 0},
+      // Literal destinations are passed over; the frame's budget ends the
+      // range, with the step limit's report.
+      {"range of the whole int32 span",
+       {Line(121, {INT32_MIN, 3, 0, VARIABLE_FLAG_RANGE, INT32_MAX})},
+       {0, 0, 0, 0, 0, 0},
+       1},
       {"indirect destination",
        {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})},
        {2000002, 0, 9, 0, 0, 0},
