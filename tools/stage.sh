@@ -19,7 +19,11 @@ stage_build() {
   local tree=$1 jobs=$2 step_seconds=$3 pending
   shift 3
   # A dry run lists the steps to do, each behind the status prefix given here.
-  pending=$(NINJA_STATUS="step: " ninja -C "$tree" -n "$@" | grep -c '^step: ' || true)
+  # CMake's manifest rule (its glob check runs at every build) would end a
+  # dry run before any step, so the run reads a copy of the manifest without it.
+  sed '/^build build\.ninja:/,/^$/d' "$tree/build.ninja" >"$tree/dry-run.ninja"
+  pending=$(NINJA_STATUS="step: " ninja -C "$tree" -f dry-run.ninja -n "$@" | grep -c '^step: ' || true)
+  rm -f "$tree/dry-run.ninja"
   if [ "$pending" -eq 0 ]; then
     stage build "$tree is up to date, nothing to compile"
   else

@@ -59,8 +59,15 @@ TEST(ScriptHelp, EachScriptPrintsItsUsageAndStops) {
 
 TEST(StageBuild, CountsTheStepsLeftOrSaysTheTreeIsUpToDate) {
   const fixture::TempFolder tree("stage_build");
+  // The manifest checked at every build, as CMake's glob check does (the
+  // check touches its stamp only when something changed): a plain dry run
+  // would stop at it.
   tree.Write("build.ninja",
              "rule copy\n  command = cp $in $out\n"
+             "rule check\n  command = test -e stamp || touch stamp\n  restat = 1\n"
+             "rule regenerate\n  command = touch build.ninja\n  generator = 1\n"
+             "build force: phony\nbuild stamp: check | force\n"
+             "build build.ninja: regenerate stamp\n\n"
              "build a.txt: copy in.txt\nbuild b.txt: copy a.txt\nbuild other.txt: copy in.txt\n");
   tree.Write("in.txt", "x");
   const std::string stageBuild = "bash -c \"source '" + std::string(GAME_SOURCE_DIR) +
