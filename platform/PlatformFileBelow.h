@@ -9,10 +9,10 @@
 // place below root through root's path as given or its real path, the walk
 // going on from root's own descriptor. A link whose target climbs out with
 // "..", one that names a place elsewhere from the system's root and a ".."
-// component of relative make the operation fail, as does a loop of links. Reads follow a link in the file's own place
-// the same way; writes never write through one. Letter case resolves as
-// elsewhere; "\" separates like "/". New files are made only where the name
-// is free.
+// component of relative make the operation fail, as does a loop of links.
+// Reads follow a link in the file's own place the same way; writes never
+// write through one. Letter case resolves as elsewhere; "\" separates like
+// "/". New files are made only where the name is free.
 
 #include <cstdint>
 #include <cstdio>

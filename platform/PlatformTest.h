@@ -50,6 +50,9 @@ const PlatformTestSettings& PlatformGetTestSettings();
 // Replaces the settings in force (unit tests); restarts the virtual clock and
 // the flip count.
 void PlatformSetTestSettings(const PlatformTestSettings& settings);
+// Appends line and a line feed to the test log file at path (the title and
+// desktop logs); false when it cannot be written.
+bool PlatformAppendTestLogLine(const std::string& path, const std::string& line);
 
 // Frames flipped so far; the first flip makes it 1.
 int32_t PlatformGetFlipCount();

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/PlatformFile.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformTest.h"
 
@@ -55,10 +54,7 @@ int32_t PlatformOpenWithDesktop(const std::string& pathOrUrl) {
   if (target.empty()) return -1;
   // Tests see what would have opened, without a program starting.
   if (const std::string& log = PlatformGetTestSettings().desktopLogPath; !log.empty()) {
-    std::FILE* file = PlatformOpenFileForWriting(log, "ab");
-    if (file == nullptr) return -1;
-    std::fprintf(file, "%s\n", target.c_str());
-    return std::fclose(file) == 0 ? 0 : -1;
+    return PlatformAppendTestLogLine(log, target) ? 0 : -1;
   }
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};

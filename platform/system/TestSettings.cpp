@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/PlatformFile.h"
 #include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "platform/window/WindowState.h"
@@ -81,6 +82,13 @@ void PlatformSetTestSettings(const PlatformTestSettings& settings) {
   Settings() = settings;
   platform_window::ResetVirtualClock();
   platform_window::ResetFlipCount();
+}
+
+bool PlatformAppendTestLogLine(const std::string& path, const std::string& line) {
+  std::FILE* file = PlatformOpenFileForWriting(path, "ab");
+  if (file == nullptr) return false;
+  const bool written = std::fprintf(file, "%s\n", line.c_str()) >= 0;
+  return std::fclose(file) == 0 && written;
 }
 
 void PlatformFireGraphicsRestore() {

@@ -32,11 +32,7 @@ int32_t ScaledSize(int32_t size, double scale) {
 // Tests follow the captions through GAME_TEST_TITLE_LOG.
 void LogTitleForTests(const std::string& title) {
   const std::string& path = PlatformGetTestSettings().titleLogPath;
-  if (path.empty()) return;
-  if (std::FILE* file = PlatformOpenFileForWriting(path, "ab")) {
-    std::fprintf(file, "%s\n", title.c_str());
-    std::fclose(file);
-  }
+  if (!path.empty()) PlatformAppendTestLogLine(path, title);
 }
 
 namespace {
