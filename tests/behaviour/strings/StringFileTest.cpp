@@ -160,6 +160,9 @@ TEST_F(StringFileTest, Queries) {
   folder_.Write("Sound/song.mid", asText(fixture::MakeMidi(song)));
   folder_.Write("Sound/long.mid", asText(midi_test::LongSongs().front().bytes));
   folder_.Write("Sound/smpte.mid", asText(midi_test::SmpteSong()));
+  for (const midi_test::NamedSong& damaged : midi_test::DamagedPlayableSongs()) {
+    folder_.Write("Sound/" + damaged.name + ".mid", asText(damaged.bytes));
+  }
   gCommonEventNameIndex = {{"Menu", 3}};
   PictureShowParams square;
   square.kind = PICTURE_SHOW_SHAPE;
@@ -172,6 +175,9 @@ TEST_F(StringFileTest, Queries) {
       {"<<GET_SOUNDTIME>>sound/SONG.mid", "2000"},
       {"<<GET_SOUNDTIME>>Sound/long.mid", "2147483647"},  // held at the largest number
       {"<<GET_SOUNDTIME>>Sound/smpte.mid", "-1"},         // no song the synthesizer plays
+      // Damaged songs the synthesizer plays, half a second each.
+      {"<<GET_SOUNDTIME>>Sound/running_from_track_before.mid", "500"},
+      {"<<GET_SOUNDTIME>>Sound/tracklen_negative_last.mid", "500"},
       {"<<GET_SOUNDTIME>>Maps/one.txt", "-1"},
       {"<<GET_SOUNDTIME>>Sound/none.wav", "-1"},
       {"<<GET_FILE_EXIST>>Maps/one.txt", "1"},
