@@ -1,9 +1,12 @@
 // The tool scripts answer -h and --help with their usage and do nothing else,
-// and the build stage's line counts only the steps still to do.
+// the build stage's line counts only the steps still to do, and a fuzz target
+// takes relative paths from the folder it was started in.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,29 @@ TEST(StageBuild, CountsTheStepsLeftOrSaysTheTreeIsUpToDate) {
   const CommandRun done = RunCommand(stageBuild);
   EXPECT_EQ(done.status, 0) << done.out;
   EXPECT_EQ(done.out, "== build: " + tree.Path() + " is up to date, nothing to compile\n");
+}
+
+// A fuzz target makes a game folder of its own the current one before
+// libFuzzer reads its arguments: the paths given still name what they named
+// where it was started (a finding replayed, a corpus folder, the artifact
+// prefix).
+TEST(FuzzReplay, RelativePathsNameWhatTheyNamedWhereTheTargetStarted) {
+#ifndef FUZZ_REPLAY_TARGET
+  GTEST_SKIP() << "this build makes no fuzz targets";
+#else
+  const fixture::TempFolder folder("fuzz_replay");
+  folder.Write("finding", "icon0001.png\n");
+  folder.Write("corpus/seed", "icon0002.png\n");
+  folder.Write("findings/.kept", "");
+  const std::string target = "cd '" + folder.Path() + "' && '" + FUZZ_REPLAY_TARGET + "' ";
+  const CommandRun replay = RunCommand(target + "finding");
+  EXPECT_EQ(replay.status, 0) << replay.out;
+  EXPECT_NE(replay.out.find("Executed " + folder.Path() + "/finding"), std::string::npos) << replay.out;
+  const CommandRun fuzzed = RunCommand(target + "-runs=100 -artifact_prefix=findings/ corpus");
+  EXPECT_EQ(fuzzed.status, 0) << fuzzed.out;
+  // The inputs that reached new code joined the corpus.
+  EXPECT_GT(std::distance(std::filesystem::directory_iterator(folder / "corpus"), {}), 1) << fuzzed.out;
+#endif
 }
 
 }  // namespace
