@@ -1,10 +1,12 @@
 // The tool scripts answer -h and --help with their usage and do nothing else,
-// the build stage's line counts only the steps still to do, the fuzz script
-// checks its arguments before it builds and counts a slow input as a finding,
-// and a fuzz target takes relative paths from the folder it was started in.
+// the build stage's line counts only the steps still to do and leaves nothing
+// behind, the fuzz script checks its arguments before it builds and counts a
+// slow input as a finding, and a fuzz target takes relative paths from the
+// folder it was started in.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -86,6 +88,36 @@ TEST(StageBuild, CountsTheStepsLeftOrSaysTheTreeIsUpToDate) {
   const CommandRun done = RunCommand(stageBuild);
   EXPECT_EQ(done.status, 0) << done.out;
   EXPECT_EQ(done.out, "== build: " + tree.Path() + " is up to date, nothing to compile\n");
+}
+
+// A dry run ended by a signal (the whole command interrupted) leaves nothing
+// behind, in the tree or in the temporary folder.
+TEST(StageBuild, AnInterruptedDryRunLeavesNothingBehind) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder folder("stage_interrupt");
+  folder.Write("tree/build.ninja", "rule copy\n  command = cp $in $out\nbuild a.txt: copy in.txt\n");
+  fs::create_directories(folder / "temporary");
+  // A ninja that notes that it started, then waits to be ended.
+  folder.Write("bin/ninja", "#!/usr/bin/env bash\ntouch '" + (folder / "started") + "'\nexec sleep 60\n");
+  fs::permissions(folder / "bin/ninja", fs::perms::owner_all);
+  folder.Write("interrupt.sh", "PATH='" + (folder / "bin") + "':\"$PATH\" TMPDIR='" + (folder / "temporary") +
+                                   "' setsid bash -c \"source '" + GAME_SOURCE_DIR +
+                                   "/tools/stage.sh' && stage_build '" + (folder / "tree") +
+                                   "' 2 60 a.txt\" &\n"
+                                   "for wait in $(seq 200); do [ -e '" +
+                                   (folder / "started") +
+                                   "' ] && break; sleep 0.05; done\n"
+                                   "kill -TERM -- -$!\n"
+                                   "wait $!\n");
+  const CommandRun run = RunCommand("bash '" + (folder / "interrupt.sh") + "'");
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "started"));
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "tree")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"build.ninja"});
+  EXPECT_TRUE(fs::is_empty(folder / "temporary"));
 }
 
 const std::string FUZZ_USAGE =
