@@ -204,17 +204,7 @@ bool PlatformRemoveFolderBelow(const std::string& root, const std::string& relat
 }
 
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative) {
-  std::vector<std::string> parts;
-  if (!platform_files::SplitComponents(relative, parts)) return {};
-  Descriptor folder;
-  if (parts.empty()) {
-    folder.Reset(open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  } else {
-    const Place place(root, relative, LastStep::LINK_FOLLOWED);
-    if (place.Valid() && S_ISDIR(place.seen.st_mode)) {
-      folder.Reset(openat(place.folder.Get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-  }
+  Descriptor folder(platform_files::OpenFolderBelow(root, relative));
   if (!folder.Valid()) return {};
   DIR* dir = fdopendir(folder.Get());
   if (dir == nullptr) return {};

@@ -2,7 +2,8 @@
 // takes a path from an event meets a folder link ("Out", pointing to a folder
 // beside the game) and a file link ("secret.txt", pointing to a file in it);
 // nothing outside the game folder is created, changed, read, listed or
-// deleted, and each refusal is reported as a path that leaves the folder.
+// deleted, and each refusal is reported as a path that leaves the folder (in
+// the game's own report, not on standard error).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +106,8 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
     int reports = 0;
     for (size_t at = log.find(OUTSIDE); at != std::string::npos; at = log.find(OUTSIDE, at + 1)) ++reports;
     EXPECT_EQ(reports, hostile.expectedReports) << log;
+    // The command checked the path before using it: no read met the link.
+    EXPECT_EQ(run.err.find("leads outside the game folder"), std::string::npos) << run.err;
   }
 }
 
