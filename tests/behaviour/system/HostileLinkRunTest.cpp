@@ -68,6 +68,8 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
       {"string_to_file_link", "    cmd 122 3000002 0 0 \"overwritten\"\n    cmd 122 3000002 0x600 0 \"secret.txt\" 0\n",
        1},
       {"string_to_file_folder", "    cmd 122 3000002 0 0 \"new\"\n    cmd 122 3000002 0x600 0 \"Out/new.txt\" 0\n", 1},
+      {"csv_export_file_link", "    cmd 251 0 0 0 0x1100 1 \"secret.txt\" \"\" \"\"\n", 1},
+      {"csv_export_folder", "    cmd 251 0 0 0 0x1100 1 \"Out/new.csv\" \"\" \"\"\n", 1},
       {"file_to_string", "    cmd 122 3000001 0x500 0 \"secret.txt\"\n    cmd 122 3000001 0x500 0 \"Out/victim.txt\"\n",
        0},
       {"folder_list", "    cmd 122 3000001 0x700 0 \"Out\"\n", 0},
