@@ -564,12 +564,12 @@ int32_t Game_Variables::GetSystemValue(int32_t n) {
   return found ? value : ReadLiveValue(n);
 }
 
-void Game_Variables::SetSystemValue(int32_t n, int32_t value) {
-  if (system == nullptr || n < 0 || n > SYSTEM_VALUE_WRITE_LAST) return;
+bool Game_Variables::SetSystemValue(int32_t n, int32_t value) {
+  if (system == nullptr || n < 0 || n > SYSTEM_VALUE_WRITE_LAST) return false;
   // The master volumes go to the playing music only from the live game.
   if ((n == 100 || n == 101) && system == &gSystem && gLinks.changeMasterVolume != nullptr) {
     gLinks.changeMasterVolume(n - 100, value);
   }
-  if (WriteRecordValue(*system, n, value)) return;
-  WriteLiveValue(n, value, this == &gVariables);
+  if (!WriteRecordValue(*system, n, value)) WriteLiveValue(n, value, this == &gVariables);
+  return true;
 }
