@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/Random.h"
+#include "core/text/LeadingDecimal.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
@@ -18,7 +19,6 @@
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/ValueWatchTrace.h"
 #include "interpreter/VariableOperationForm.h"
-#include "platform/Saturating.h"
 
 namespace {
 
@@ -33,19 +33,6 @@ bool NamesAVariable(int32_t id, const char16_t* message) {
   if (id >= VAR_ID_REFERENCE_MIN) return true;
   ReportError(FormatTranslated(message, id), "");
   return false;
-}
-
-// The leading decimal number of a text ("42abc" is 42, "abc" is 0), limited to 32 bits.
-int32_t LeadingDecimal(const std::string& text) {
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT64_C(1) << 32);
-  }
-  if (negative) value = -value;
-  return SaturateToInt32(value);
 }
 
 // Prepared angle: the sum is rounded instead, one less than the handler's
@@ -133,7 +120,7 @@ int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * A
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
   if (literal) return operand;
   if (IsNumberVariableId(operand)) return GetNumber(operand);
-  return LeadingDecimal(GetString(operand));
+  return ReadLeadingDecimal(GetString(operand));
 }
 
 bool Game_Interpreter::ExecuteSetVariable() {

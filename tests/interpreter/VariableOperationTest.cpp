@@ -332,9 +332,15 @@ TEST(VariableOperation, StringDestinations) {
 
 TEST(VariableOperation, TextOperandsReadTheirLeadingNumber) {
   constexpr int32_t STRING = 3000000;
-  InterpreterWorld world({{Line(121, {VARIABLE, STRING, STRING + 1, 0})}});
+  InterpreterWorld world(
+      {{Line(121, {VARIABLE, STRING, STRING + 1, 0}), Line(121, {VARIABLE + 1, STRING + 2, STRING + 3, 0})}});
   gVariables.SetString(STRING, nullptr, "42abc");
   gVariables.SetString(STRING + 1, nullptr, "abc");
+  // No blank may stand before the number; one past the int32 range is held
+  // at its end, and the sum then limited as every sum is.
+  gVariables.SetString(STRING + 2, nullptr, " 7");
+  gVariables.SetString(STRING + 3, nullptr, "-2147483649");
   world.Run(0);
   EXPECT_EQ(world.Number(VARIABLE), 42);
+  EXPECT_EQ(world.Number(VARIABLE + 1), -2000000000);
 }
