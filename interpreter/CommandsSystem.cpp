@@ -31,6 +31,7 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 #include "presentation/PictureImageCache.h"
 
 namespace {
@@ -130,7 +131,7 @@ void DeleteFile(const std::string& path) {
 
 void AddFrameDelay(int32_t milliseconds) {
   const int64_t sum = int64_t{gSceneState.timings.pendingDelayMs} + milliseconds;
-  gSceneState.timings.pendingDelayMs = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+  gSceneState.timings.pendingDelayMs = SaturateToCount(sum);
 }
 
 // Ends this process and starts the program again with its first arguments,
