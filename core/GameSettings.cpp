@@ -1,14 +1,13 @@
 #include "core/GameSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "core/text/LeadingDecimal.h"
 #include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
@@ -55,23 +54,6 @@ std::string ReadSettingsText() {
   return text;
 }
 
-// Leading white space, an optional sign and the digits up to the first other
-// character; no digits give 0. Saturates instead of overflowing.
-int32_t ReadLeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > std::numeric_limits<int32_t>::max()) value = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
-}
-
 // What follows the first occurrence of key anywhere in the text, or nothing.
 bool FindValue(std::string_view text, std::string_view key, std::string_view& value) {
   const size_t found = text.find(key);
@@ -87,7 +69,7 @@ void ReadNumberKey(std::string_view text, std::string_view key, size_t width, in
     out = fallback;
     return;
   }
-  out = ReadLeadingNumber(width == 0 ? value : value.substr(0, width));
+  out = ReadLeadingDecimal(SkipLeadingBlanks(width == 0 ? value : value.substr(0, width), TEXT_WHITE_SPACE));
 }
 
 // The rest of the line less its last character (the CR of CR LF); at the end

@@ -20,6 +20,7 @@
 #include "core/GameFolderPaths.h"
 #include "core/Globals.h"
 #include "core/text/CharsetTable.h"
+#include "core/text/LeadingDecimal.h"
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "data/Game_Database.h"
@@ -42,24 +43,9 @@ constexpr char CODE_LEAD = '\x01';
 // a lead byte is no sequence.
 constexpr unsigned char CODE_LENGTH_LIMIT = 128;
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // The leading decimal number of a field as the C library's atoi reads it
 // (blanks, a sign, digits), held to the 32-bit range instead of overflowing.
-int32_t FieldNumber(std::string_view field) {
-  size_t at = 0;
-  while (at < field.size() && IsSpace(field[at])) ++at;
-  bool negative = false;
-  if (at < field.size() && (field[at] == '-' || field[at] == '+')) negative = field[at++] == '-';
-  int64_t value = 0;
-  constexpr int64_t LIMIT = int64_t{INT32_MAX} + 1;
-  for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) {
-    value = value * 10 + (field[at] - '0');
-    if (value > LIMIT) value = LIMIT;
-  }
-  if (negative) return static_cast<int32_t>(-value);
-  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
-}
+int32_t FieldNumber(std::string_view field) { return ReadLeadingDecimal(SkipLeadingBlanks(field, TEXT_WHITE_SPACE)); }
 
 // The byte length of the code sequence at position at of text (which ends at
 // end), or 0 when the lead byte there starts none that fits.

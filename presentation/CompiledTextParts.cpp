@@ -1,5 +1,6 @@
 #include "presentation/CompiledTextParts.h"
 
+#include "core/text/LeadingDecimal.h"
 #include "presentation/CompiledText.h"
 #include "presentation/PictureImageCache.h"
 #include "presentation/TextCodes.h"
@@ -8,27 +9,10 @@ namespace {
 
 PictureSourceNameLookup gPictureSourceNameLookup = nullptr;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 }  // namespace
 
 int32_t ReadEscapeNumber(std::string_view text) {
-  size_t position = 0;
-  while (position < text.size() && IsBlank(text[position])) ++position;
-  bool negative = false;
-  if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
-    negative = text[position] == '-';
-    ++position;
-  }
-  int64_t value = 0;
-  constexpr int64_t LIMIT = int64_t{INT32_MAX} + 1;
-  while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
-    value = value * 10 + (text[position] - '0');
-    if (value > LIMIT) value = LIMIT;
-    ++position;
-  }
-  if (negative) return static_cast<int32_t>(-value);
-  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value);
+  return ReadLeadingDecimal(SkipLeadingBlanks(text, TEXT_WHITE_SPACE));
 }
 
 size_t FindOutsideSequences(std::string_view text, char wanted, size_t from, size_t limit) {

@@ -23,6 +23,9 @@ constexpr int32_t ReadLeadingDecimal(std::string_view text) {
   return SaturateToInt32(negative ? -value : value);
 }
 
+// The blanks of the C library's isspace, which atoi-like readers pass over.
+inline constexpr std::string_view TEXT_WHITE_SPACE = " \t\n\v\f\r";
+
 // text after the run of blanks (any character of blanks) it begins with.
 constexpr std::string_view SkipLeadingBlanks(std::string_view text, std::string_view blanks) {
   return text.substr(std::min(text.find_first_not_of(blanks), text.size()));
