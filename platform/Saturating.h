@@ -18,9 +18,12 @@ concept ConvertsWithoutLoss = std::integral<Argument> &&
                               (std::is_signed_v<Parameter> || std::is_unsigned_v<Argument>);
 template <typename Argument, typename Parameter>
 concept LosesIn = !ConvertsWithoutLoss<Argument, Parameter>;
-// The pair (First, Second) as a constraint on Second: either loses in int32.
+// The pair (First, Second) as a constraint on Second: either loses in int32
+// (or int64).
 template <typename Second, typename First>
 concept EitherLosesInInt32With = LosesIn<First, int32_t> || LosesIn<Second, int32_t>;
+template <typename Second, typename First>
+concept EitherLosesInInt64With = LosesIn<First, int64_t> || LosesIn<Second, int64_t>;
 
 // Any integer (64 bits, unsigned sizes) held to the int32 range.
 template <std::integral Integer>
@@ -74,6 +77,13 @@ inline int64_t SaturatingMultiply(int64_t a, int64_t b) {
   if (!__builtin_mul_overflow(a, b, &product)) return product;
   return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
 }
+
+template <typename A, EitherLosesInInt64With<A> B>
+int64_t SaturatingAdd(A, B) = delete;
+template <typename A, EitherLosesInInt64With<A> B>
+int64_t SaturatingSubtract(A, B) = delete;
+template <typename A, EitherLosesInInt64With<A> B>
+int64_t SaturatingMultiply(A, B) = delete;
 
 // 32-bit forms, worked in 64 bits and held to the int32 range.
 constexpr int32_t SaturatingAdd32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} + b); }

@@ -32,6 +32,19 @@ concept Int32FormsRefuse = !requires(A a, B b) {
 &&!requires(A a, B b) { SaturatingSubtract32(a, b); }
 &&!requires(A a, B b) { SaturatingMultiply32(a, b); };
 
+template <typename A, typename B>
+concept Int64FormsTake = requires(A a, B b) {
+  SaturatingAdd(a, b);
+  SaturatingSubtract(a, b);
+  SaturatingMultiply(a, b);
+};
+template <typename A, typename B>
+concept Int64FormsRefuse = !requires(A a, B b) {
+  SaturatingAdd(a, b);
+}
+&&!requires(A a, B b) { SaturatingSubtract(a, b); }
+&&!requires(A a, B b) { SaturatingMultiply(a, b); };
+
 static_assert(Int16Takes<int32_t> && Int16Takes<int16_t> && Int16Takes<uint16_t> && Int16Takes<char>);
 static_assert(!Int16Takes<int64_t> && !Int16Takes<uint32_t> && !Int16Takes<double> && !Int16Takes<float>);
 static_assert(CountTakes<int64_t> && CountTakes<long long> && CountTakes<int32_t> && CountTakes<uint32_t>);
@@ -40,6 +53,9 @@ static_assert(Int32FormsTake<int32_t, int32_t> && Int32FormsTake<int16_t, uint16
 static_assert(Int32FormsRefuse<int64_t, int32_t> && Int32FormsRefuse<int32_t, int64_t> &&
               Int32FormsRefuse<uint32_t, int32_t> && Int32FormsRefuse<int32_t, double> &&
               Int32FormsRefuse<double, double>);
+static_assert(Int64FormsTake<int64_t, int64_t> && Int64FormsTake<int32_t, uint32_t> && Int64FormsTake<long long, int>);
+static_assert(Int64FormsRefuse<uint64_t, int64_t> && Int64FormsRefuse<int64_t, double> &&
+              Int64FormsRefuse<float, int32_t>);
 
 TEST(Saturating, ResultsThatFitPassAndOthersStopAtTheEndTheyHeadFor) {
   struct Case {
