@@ -125,9 +125,9 @@ class Game_Database {
   // per data, texts in quotes (their quotes doubled), every field followed by
   // a comma, lines ended by CR LF. Values come from the checked reads.
   std::string BuildCsvText(int32_t type, int32_t first, int32_t count) const;
-  // Writes that text to a path below the game folder; true only when the
-  // whole file was written and closed. A path that could leave the game
-  // folder writes nothing.
+  // Writes that text to a path below the game folder through a new file
+  // moved into place when whole; true only then. A path that could leave
+  // the game folder writes nothing.
   bool ExportCsv(const std::string& path, int32_t type, int32_t first, int32_t count) const;
   // Reads the data lines of such a text (after its header line) into data
   // first, first + 1, ... of the type, at most count lines; with store false

@@ -523,11 +523,10 @@ bool Game_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
   const std::string relative = NormalizePathSeparators(path);
   if (!StaysInGameFolder(relative)) return false;
   const std::string text = BuildCsvText(type, first, count);
-  std::FILE* file = PlatformOpenFileBelow(gGameFolder, relative, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  // A file that did not close may have lost its last bytes.
-  return std::fclose(file) == 0 && written;
+  // Moved into place whole: a game killed while it exports keeps the older file.
+  return PlatformWriteFileBelowReplacing(gGameFolder, relative, [&text](std::FILE* file) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  });
 }
 
 int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t first, int32_t count, bool store) {

@@ -76,10 +76,12 @@ int32_t Game_Variables::GetNumber(int32_t id, Game_Database* databaseOverride) {
   return ReadNumber(id, VARIABLE_CURRENT_MAP, databaseOverride);
 }
 
-void Game_Variables::SetNumber(int32_t id, int32_t value, int32_t mapId) { WriteNumber(id, value, mapId, nullptr); }
+bool Game_Variables::SetNumber(int32_t id, int32_t value, int32_t mapId) {
+  return WriteNumber(id, value, mapId, nullptr);
+}
 
-void Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
-  WriteNumber(id, value, VARIABLE_CURRENT_MAP, databaseOverride);
+bool Game_Variables::SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
+  return WriteNumber(id, value, VARIABLE_CURRENT_MAP, databaseOverride);
 }
 
 int32_t Game_Variables::ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride) {
@@ -174,33 +176,30 @@ std::string Game_Variables::GetString(int32_t id, Game_Database* databaseOverrid
   return "<<ERROR>>";
 }
 
-void Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride) {
-  if (id >= VAR_ID_USER_DB_BASE) {
-    SetDatabaseNumber(id, value, databaseOverride);
-    return;
-  }
-  if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) {
-    StoreVariable(id, value);
-  } else if (id >= VAR_ID_MAP_SELF_BASE && id <= VAR_ID_MAP_SELF_END) {
-    StoreMapSelfVariable(id, value, MapIndex(mapId));
-  } else if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
+bool Game_Variables::WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride) {
+  if (id >= VAR_ID_USER_DB_BASE) return SetDatabaseNumber(id, value, databaseOverride);
+  if (id >= VAR_ID_VARIABLE_BASE && id <= VAR_ID_VARIABLE_END) return StoreVariable(id, value);
+  if (id >= VAR_ID_MAP_SELF_BASE && id <= VAR_ID_MAP_SELF_END) return StoreMapSelfVariable(id, value, MapIndex(mapId));
+  if (id >= VAR_ID_COMMON_SELF_BASE && id <= VAR_ID_COMMON_SELF_END) {
     const auto [commonEvent, slot] = SplitCommonSelfId(id);
     if (IsCommonSelfStringSlot(slot)) {
       ReportError(Translated(u"整数をコモンセルフの文字列域に代入しようとしました"), IdText(id));
-    } else if (int32_t* cell = CommonSelfNumberCell(commonEvent, slot)) {
-      *cell = value;
+      return false;
     }
-  } else if (id >= VAR_ID_SYSTEM_VALUE_BASE && id <= VAR_ID_SYSTEM_VALUE_END) {
-    SetSystemValue(id % 1000000, value);
-  } else if (id >= VAR_ID_EVENT_INFO_BASE && id <= VAR_ID_PARTY_INFO_END) {
-    SetCharacterInfoNumber(id, value);
+    int32_t* cell = CommonSelfNumberCell(commonEvent, slot);
+    if (cell == nullptr) return false;
+    *cell = value;
+    return true;
   }
+  if (id >= VAR_ID_SYSTEM_VALUE_BASE && id <= VAR_ID_SYSTEM_VALUE_END) return SetSystemValue(id % 1000000, value);
+  if (id >= VAR_ID_EVENT_INFO_BASE && id <= VAR_ID_PARTY_INFO_END) return SetCharacterInfoNumber(id, value);
+  return false;
 }
 
-void Game_Variables::StoreVariable(int32_t id, int32_t value) {
+bool Game_Variables::StoreVariable(int32_t id, int32_t value) {
   if (int32_t* cell = VariableSetCell(id)) {
     *cell = value;
-    return;
+    return true;
   }
   const int32_t offset = id - VAR_ID_VARIABLE_BASE;
   const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
@@ -214,11 +213,12 @@ void Game_Variables::StoreVariable(int32_t id, int32_t value) {
                      u"エラー：以下の変数の保存領域が確保されていません、予備変数%dのサイズを%d個に増やしてください",
                      set, index + 1);
   ReportErrorAt(ErrorLocation(), message, IdText(id));
+  return false;
 }
 
-void Game_Variables::StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex) {
+bool Game_Variables::StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex) {
   // Without a map (none given and no current map) there is nowhere to store.
-  if (mapIndex < 0) return;
+  if (mapIndex < 0) return false;
   const size_t map = static_cast<size_t>(mapIndex);
   const size_t event = static_cast<size_t>((id % 100000) / 10);
   const size_t slot = static_cast<size_t>(id % 10);
@@ -228,23 +228,25 @@ void Game_Variables::StoreMapSelfVariable(int32_t id, int32_t value, int32_t map
   auto& slots = events[event];
   if (slots.size() <= slot) slots.resize(slot + 1, 0);
   slots[slot] = value;
+  return true;
 }
 
-void Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
+bool Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride) {
   int32_t cellBase = 0;
   Game_Database* database = DatabaseForId(id, databaseOverride, cellBase);
   if (database == nullptr) {
     ReportError(FormatTranslated(u"格納先 %d 代入値 %d  変数処理:エラー、代入できません", id, value), "");
-    return;
+    return false;
   }
   const DatabaseCell cell = SplitDatabaseId(id - cellBase);
   if (cell.data >= database->GetDataCount(cell.type)) database->SetDataCount(cell.type, cell.data + 1);
-  if (database->SetNumber(cell.type, cell.data, cell.item, value)) return;
+  if (database->SetNumber(cell.type, cell.data, cell.item, value)) return true;
   const char16_t* message =
       cellBase == VAR_ID_VARIABLE_DB_BASE ? u"可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
       : cellBase == VAR_ID_USER_DB_BASE ? u"ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました"
                                         : u"システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました";
   ReportError(Translated(message), FormatTranslated(u"格納先 %d", id));
+  return false;
 }
 
 void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, const std::string& text) {

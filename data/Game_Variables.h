@@ -36,12 +36,15 @@ class Game_Variables {
 
   // mapId: the map whose map-event self variables an ID of that range names;
   // VARIABLE_CURRENT_MAP (or any negative) for the current map.
+  // SetNumber: true when the value was stored; false when the ID names no
+  // place that takes it (a literal, an unused range, a slot beyond its list,
+  // a refused cell), reported or passed over as its range says.
   int32_t GetNumber(int32_t id, int32_t mapId = VARIABLE_CURRENT_MAP);
-  void SetNumber(int32_t id, int32_t value, int32_t mapId = VARIABLE_CURRENT_MAP);
+  bool SetNumber(int32_t id, int32_t value, int32_t mapId = VARIABLE_CURRENT_MAP);
   // The database override stands in for gVariableDatabase in the variable-DB
   // range only (values of a save slot).
   int32_t GetNumber(int32_t id, Game_Database* databaseOverride);
-  void SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
+  bool SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   std::string GetString(int32_t id, Game_Database* databaseOverride = nullptr);
   void SetString(int32_t id, Game_Database* databaseOverride, const std::string& text);
 
@@ -61,8 +64,9 @@ class Game_Variables {
   bool LoadState(SaveStream& stream, bool restoreSeed);
 
   // System values and system strings (numbers n of their ID ranges).
+  // SetSystemValue: false when n names no value that can be written.
   int32_t GetSystemValue(int32_t n);
-  void SetSystemValue(int32_t n, int32_t value);
+  bool SetSystemValue(int32_t n, int32_t value);
   std::string GetSystemString(int32_t n);
   void SetSystemString(int32_t n, const std::string& text);
 
@@ -78,19 +82,19 @@ class Game_Variables {
 
  private:
   int32_t ReadNumber(int32_t id, int32_t mapId, Game_Database* databaseOverride);
-  void WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride);
+  bool WriteNumber(int32_t id, int32_t value, int32_t mapId, Game_Database* databaseOverride);
   int32_t ReadRareNumber(int32_t id, int32_t mapId);
   // The map whose self variables a map argument names: asked of the map only
   // when the argument names the current map, and only for map self variables.
   static int32_t MapIndex(int32_t mapId) { return mapId >= 0 ? mapId : CurrentMapId(); }
-  void SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
+  bool SetDatabaseNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   void SetDatabaseString(int32_t id, Game_Database* databaseOverride, const std::string& text);
-  void StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex);
-  void StoreVariable(int32_t id, int32_t value);
+  bool StoreMapSelfVariable(int32_t id, int32_t value, int32_t mapIndex);
+  bool StoreVariable(int32_t id, int32_t value);
 
   // Event and party information (ranges 9100000 to 9189999) and the current map.
   int32_t GetCharacterInfoNumber(int32_t id);
-  void SetCharacterInfoNumber(int32_t id, int32_t value);
+  bool SetCharacterInfoNumber(int32_t id, int32_t value);
   bool GetCharacterGraphicName(int32_t id, std::string& name);
   void SetCharacterGraphicName(int32_t id, const std::string& name);
   static int32_t CurrentMapId();

@@ -35,9 +35,10 @@ int32_t Game_Variables::GetCharacterInfoNumber(int32_t id) {
   return id % 10 == INFO_GRAPHIC_FIELD ? 0 : value;
 }
 
-void Game_Variables::SetCharacterInfoNumber(int32_t id, int32_t value) {
-  if (id % 10 == INFO_GRAPHIC_FIELD || gCharacterInfo.setNumber == nullptr) return;
+bool Game_Variables::SetCharacterInfoNumber(int32_t id, int32_t value) {
+  if (id % 10 == INFO_GRAPHIC_FIELD || gCharacterInfo.setNumber == nullptr) return false;
   gCharacterInfo.setNumber(TargetOf(id), id % 10, value);
+  return true;
 }
 
 bool Game_Variables::GetCharacterGraphicName(int32_t id, std::string& name) {

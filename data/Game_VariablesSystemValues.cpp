@@ -30,6 +30,7 @@
 #include "platform/PlatformInput.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void SetMapScroll(bool vertical, int32_t value) {
   }
   // A map smaller than the screen has its upper bound below the lower one.
   const int64_t pixels = std::max(low, std::min<int64_t>(value, high));
-  const int32_t quarter = static_cast<int32_t>(std::clamp<int64_t>(pixels * 4, INT32_MIN, INT32_MAX));
+  const int32_t quarter = SaturateToInt32(pixels * 4);
   if (vertical) {
     gLinks.setMapScroll(view.scrollX, quarter);
   } else {
@@ -564,12 +565,12 @@ int32_t Game_Variables::GetSystemValue(int32_t n) {
   return found ? value : ReadLiveValue(n);
 }
 
-void Game_Variables::SetSystemValue(int32_t n, int32_t value) {
-  if (system == nullptr || n < 0 || n > SYSTEM_VALUE_WRITE_LAST) return;
+bool Game_Variables::SetSystemValue(int32_t n, int32_t value) {
+  if (system == nullptr || n < 0 || n > SYSTEM_VALUE_WRITE_LAST) return false;
   // The master volumes go to the playing music only from the live game.
   if ((n == 100 || n == 101) && system == &gSystem && gLinks.changeMasterVolume != nullptr) {
     gLinks.changeMasterVolume(n - 100, value);
   }
-  if (WriteRecordValue(*system, n, value)) return;
-  WriteLiveValue(n, value, this == &gVariables);
+  if (!WriteRecordValue(*system, n, value)) WriteLiveValue(n, value, this == &gVariables);
+  return true;
 }

@@ -43,13 +43,15 @@ std::string CleanBaseName(std::string name) {
 }
 
 // False (after the report) when the name could leave the game folder, as
-// text or through a symbolic link on the way to the slot's file.
+// text or through a symbolic link on the way to the slot's file. The report
+// names the base name refused as text, else the slot's file the link is on
+// the way to.
 bool CheckTarget(const SaveTarget& target) {
   const std::string file = SaveFileName(target.slot, target.baseName);
   if (IsSafeRelativePath(target.baseName, 1) && (file.empty() || StaysInGameFolder(file))) return true;
   ReportErrorAt(
       MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-      target.baseName, GetProcessingLocation());
+      file.empty() ? target.baseName : file, GetProcessingLocation());
   return false;
 }
 

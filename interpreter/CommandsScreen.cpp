@@ -14,6 +14,7 @@
 #include "map/Game_Character.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/Game_ScreenMask.h"
@@ -72,9 +73,7 @@ constexpr int32_t PICTURE_CODE_MASK_OFF = 1002;
 
 // A percentage of 0..200 as a tone or flash channel: 0 -> -255, 100 -> 0, 200 -> 255.
 // Wider than 32 bits, so that no value from a variable overflows.
-int32_t ChannelOfPercent(int32_t percent) {
-  return static_cast<int32_t>(std::clamp<int64_t>((int64_t{percent} - 100) * 255 / 100, INT32_MIN, INT32_MAX));
-}
+int32_t ChannelOfPercent(int32_t percent) { return SaturateToInt32((int64_t{percent} - 100) * 255 / 100); }
 
 bool IsScreenFilterEffect(int32_t kind) { return (kind >= 11 && kind <= 13) || (kind >= 16 && kind <= 18); }
 

@@ -12,6 +12,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
+#include "core/text/LeadingDecimal.h"
 #include "data/Game_Variables.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
@@ -20,7 +21,6 @@
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/VariableOperationForm.h"
 #include "platform/PlatformFont.h"
-#include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/TextCodes.h"
 
@@ -80,19 +80,6 @@ constexpr const char* NOT_FOUND = "<<NotFound>>";
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
   return text;
-}
-
-// The leading decimal number of a text ("42abc" gives 42, "abc" 0), limited to 32 bits.
-int32_t LeadingDecimal(std::string_view text) {
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), int64_t{1} << 32);
-  }
-  if (negative) value = -value;
-  return SaturateToInt32(value);
 }
 
 // Byte length of the character at position: a whole code sequence, or one
@@ -274,7 +261,7 @@ void StoreStringResult(Game_Interpreter& interpreter, int32_t destination, Strin
   std::string final = std::move(work.preloaded);
   if (!work.result.empty()) final += CompileWholeEventText(interpreter, std::move(work.result));
   if (IsNumberVariableId(destination)) {
-    interpreter.SetNumber(destination, LeadingDecimal(final));
+    interpreter.SetNumber(destination, ReadLeadingDecimal(final));
   } else {
     interpreter.SetString(destination, final);
   }

@@ -259,8 +259,8 @@ bool WriteTextFileWithCrLf(const std::string& path, std::string_view text) {
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
     lines += text[i];
   }
-  std::FILE* file = PlatformOpenFileBelow(gGameFolder, path, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
-  return std::fclose(file) == 0 && written;
+  // Moved into place whole: a game killed while it rewrites its file keeps the old text.
+  return PlatformWriteFileBelowReplacing(gGameFolder, path, [&lines](std::FILE* file) {
+    return std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
+  });
 }

@@ -30,5 +30,6 @@ std::optional<std::string> ReadFileAsBase64(const std::string& name);
 // Writes text with every line feed that has no carriage return before it
 // written as CR LF, as a text-mode write on Windows does for the lone line
 // feeds; pairs already written stay as they are. False when the file cannot
-// be written. The path is below the game folder (PlatformOpenFileBelow).
+// be written. The path is below the game folder; the file is replaced whole
+// (PlatformWriteFileBelowReplacing).
 bool WriteTextFileWithCrLf(const std::string& path, std::string_view text);

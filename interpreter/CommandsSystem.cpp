@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/DebugWindow.h"
@@ -17,6 +18,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/PrivateFonts.h"
+#include "core/text/LeadingDecimal.h"
 #include "data/Game_VariablesReport.h"
 #include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
@@ -29,6 +31,7 @@
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 #include "presentation/PictureImageCache.h"
 
 namespace {
@@ -128,7 +131,7 @@ void DeleteFile(const std::string& path) {
 
 void AddFrameDelay(int32_t milliseconds) {
   const int64_t sum = int64_t{gSceneState.timings.pendingDelayMs} + milliseconds;
-  gSceneState.timings.pendingDelayMs = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+  gSceneState.timings.pendingDelayMs = SaturateToCount(sum);
 }
 
 // Ends this process and starts the program again with its first arguments,
@@ -149,18 +152,8 @@ void AddFrameDelay(int32_t milliseconds) {
   std::exit(0);
 }
 
-// Decimal value of a field: leading blanks and a sign allowed, 0 without digits.
-int32_t FieldNumber(const std::string& text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  return static_cast<int32_t>(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
-}
+// Decimal value of a field: spaces and tabs may stand before the number.
+int32_t FieldNumber(std::string_view text) { return ReadLeadingDecimal(SkipLeadingBlanks(text, " \t")); }
 
 // Cuts the field before the first separator from rest; rest keeps what
 // follows the separator (nothing when there is none).

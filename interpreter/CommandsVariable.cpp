@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
 #include "core/Random.h"
+#include "core/text/LeadingDecimal.h"
 #include "data/Game_Variables.h"
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
@@ -18,7 +19,6 @@
 #include "interpreter/ProcessingLocation.h"
 #include "interpreter/ValueWatchTrace.h"
 #include "interpreter/VariableOperationForm.h"
-#include "platform/Saturating.h"
 
 namespace {
 
@@ -33,19 +33,6 @@ bool NamesAVariable(int32_t id, const char16_t* message) {
   if (id >= VAR_ID_REFERENCE_MIN) return true;
   ReportError(FormatTranslated(message, id), "");
   return false;
-}
-
-// The leading decimal number of a text ("42abc" is 42, "abc" is 0), limited to 32 bits.
-int32_t LeadingDecimal(const std::string& text) {
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min<int64_t>(value * 10 + (text[at] - '0'), INT64_C(1) << 32);
-  }
-  if (negative) value = -value;
-  return SaturateToInt32(value);
 }
 
 // Prepared angle: the sum is rounded instead, one less than the handler's
@@ -133,7 +120,7 @@ int32_t Cosine(double r) { return static_cast<int32_t>(std::trunc(std::cos(r * A
 int32_t Game_Interpreter::ReadOperand(int32_t operand, bool literal) {
   if (literal) return operand;
   if (IsNumberVariableId(operand)) return GetNumber(operand);
-  return LeadingDecimal(GetString(operand));
+  return ReadLeadingDecimal(GetString(operand));
 }
 
 bool Game_Interpreter::ExecuteSetVariable() {
@@ -144,19 +131,26 @@ bool Game_Interpreter::ExecuteSetVariable() {
   }
   const int32_t flags = line.ints.Get(4);
   const int32_t lastIndex = (flags & VARIABLE_FLAG_RANGE) != 0 ? std::max(line.ints.Get(5), 0) : 0;
-  for (int32_t index = 0; index <= lastIndex; ++index) {
-    // Each further destination of a range spends a step of the frame's
-    // budget, so that a range as long as the int32 span ends with the budget
-    // instead of holding the game for billions of writes.
-    if (index > 0 && ++gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
-    const int32_t direct = DirectDestination(line, index);
+  // The database cell form names one cell for every index: each repeat is
+  // a run of the line.
+  const bool repeatsOneCell = line.ints.Get(1) == VARIABLE_DB_CELL_FORM;
+  for (int64_t index = 0; index <= lastIndex; ++index) {
+    const int32_t direct = DirectDestination(line, static_cast<int32_t>(index));
     const int32_t destination = (flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0 ? GetNumber(direct) : direct;
+    DestinationOutcome outcome = DestinationOutcome::NOTHING_STORED;
     if (IsNumberVariableId(destination)) {
-      if (!SetVariableNumber(direct, destination)) return true;
+      outcome = SetVariableNumber(direct, destination);
+      if (outcome == DestinationOutcome::STOP) return true;
     } else if (lastIndex == 0) {
       SetVariableString(destination);
       return true;
     }
+    // A range costs its line's step however many variables it writes; a
+    // further destination that stores nothing spends a step of the frame's
+    // budget, so a range as long as the int32 span, nearly all of whose IDs
+    // name no variable, ends with the budget instead of holding the game.
+    if (index > 0 && (outcome == DestinationOutcome::NOTHING_STORED || repeatsOneCell)) ++gCommandStepCount;
+    if (gCommandStepCount >= INTERPRETER_STEP_LIMIT) return true;
   }
   return true;
 }
@@ -170,29 +164,32 @@ int32_t Game_Interpreter::DirectDestination(const Game_EventCommand& line, int32
   return WrapAdd(WrapAdd(VARIABLE_DB_CELL_FORM, WrapMultiply(type, 1000000)), WrapAdd(WrapMultiply(data, 100), item));
 }
 
-bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
+Game_Interpreter::DestinationOutcome Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
   const Game_EventCommand& line = *currentCommand;
   const int32_t flags = line.ints.Get(4);
   int32_t current = GetNumber(direct);
   int32_t a = ReadOperand(line.ints.Get(2), (flags & VARIABLE_FLAG_A_LITERAL) != 0);
   int32_t b = ReadOperand(line.ints.Get(3), (flags & VARIABLE_FLAG_B_LITERAL) != 0);
   if ((flags & VARIABLE_FLAG_INDIRECT_A) != 0) {
-    if (!NamesAVariable(a, u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) return false;
+    if (!NamesAVariable(a, u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d"))
+      return DestinationOutcome::STOP;
     a = ReadOperand(a, false);
   }
   if ((flags & VARIABLE_FLAG_INDIRECT_B) != 0) {
-    if (!NamesAVariable(b, u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) return false;
+    if (!NamesAVariable(b, u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d"))
+      return DestinationOutcome::STOP;
     b = ReadOperand(b, false);
   }
   int32_t target = destination;
   if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) {
-    if (!NamesAVariable(current, u"変数操作エラーD：999999以下の場所に格納しようとしました > %d")) return false;
+    if (!NamesAVariable(current, u"変数操作エラーD：999999以下の場所に格納しようとしました > %d"))
+      return DestinationOutcome::STOP;
     target = current;
     current = GetNumber(target);
   }
   RequestMapRefresh();
   const int32_t assignment = AssignmentOf(flags);
-  if (assignment > ASSIGN_COSINE) return true;
+  if (assignment > ASSIGN_COSINE) return DestinationOutcome::NOTHING_STORED;
   const int32_t calculation = CalculationOf(flags);
   int32_t result = 0;
   if ((flags & VARIABLE_FLAG_REAL) != 0) {
@@ -202,8 +199,7 @@ bool Game_Interpreter::SetVariableNumber(int32_t direct, int32_t destination) {
   }
   // An angle is never limited to six digits.
   if (assignment != ASSIGN_ANGLE) result = ClampToSixDigits((flags & VARIABLE_FLAG_SIX_DIGITS) != 0, result);
-  SetNumber(target, result);
-  return true;
+  return SetNumber(target, result) ? DestinationOutcome::STORED : DestinationOutcome::NOTHING_STORED;
 }
 
 void Game_Interpreter::SetVariableString(int32_t destination) {

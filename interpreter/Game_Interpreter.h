@@ -76,7 +76,8 @@ class Game_Interpreter final : public SceneInterpreter {
 
   int32_t GetNumber(int32_t id);
   std::string GetString(int32_t id);
-  void SetNumber(int32_t id, int32_t value);
+  // True when the value was stored (as Game_Variables::SetNumber).
+  bool SetNumber(int32_t id, int32_t value);
   void SetString(int32_t id, const std::string& text);
 
   // The innermost running call, this one when it has none.
@@ -233,7 +234,11 @@ class Game_Interpreter final : public SceneInterpreter {
   // Unprepared label search and variable-operation paths.
   void JumpToLabelBySearch(const std::string& name);
   int32_t DirectDestination(const Game_EventCommand& line, int32_t index);
-  bool SetVariableNumber(int32_t direct, int32_t destination);
+  // What one destination of a variable operation came to: a value stored,
+  // nothing stored (the ID names no place for it, or the assignment stores
+  // nothing), or the command stops at a reported operand or destination.
+  enum class DestinationOutcome : uint8_t { STORED, NOTHING_STORED, STOP };
+  DestinationOutcome SetVariableNumber(int32_t direct, int32_t destination);
   void SetVariableString(int32_t destination);
   void RunPreparedSetVariable(const Game_EventCommand& line);
   int32_t ReadOperand(int32_t operand, bool literal);

@@ -49,7 +49,7 @@ std::string Game_Interpreter::GetString(int32_t id) {
   return gVariables.GetString(id);
 }
 
-void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
+bool Game_Interpreter::SetNumber(int32_t id, int32_t value) {
   if (InRange(id, VAR_ID_THIS_COMMON_SELF_BASE, VAR_ID_THIS_COMMON_SELF_END)) {
     id = ThisCommonSelf(commonEventId, id);
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
@@ -59,12 +59,12 @@ void Game_Interpreter::SetNumber(int32_t id, int32_t value) {
       ReportError(
           FormatTranslated(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => %d", id),
           "");
-      return;
+      return false;
     }
     id = ThisEventSelf(eventId, id);
   }
   if (IsValueWatched(id)) AppendValueWatchTrace(id, std::to_string(value));
-  gVariables.SetNumber(id, value, mapId);
+  return gVariables.SetNumber(id, value, mapId);
 }
 
 void Game_Interpreter::SetString(int32_t id, const std::string& text) {

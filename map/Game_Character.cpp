@@ -116,7 +116,7 @@ void Game_Character::StartShake(int32_t amplitudeX, int32_t amplitudeY, int32_t 
   shakeAmplitudeY = amplitudeY;
   shakeSwings = swings;
   shakeFrames = std::max(1, frames);
-  shakeRemaining = static_cast<int32_t>(std::min<int64_t>(2LL * shakeFrames, INT32_MAX));
+  shakeRemaining = SaturatingMultiply32(shakeFrames, 2);
 }
 
 void Game_Character::StartFlash(uint32_t packedRgb, int32_t mode, int32_t frames) {
@@ -228,7 +228,7 @@ void Game_Character::UpdateShakeEffect() {
     // An endless shake alternates between two swing counts for ever.
     if (shakeSwings >= ENDLESS_SWINGS && shakeSwings % 2 == 0) ++shakeSwings;
     --shakeSwings;
-    shakeRemaining = static_cast<int32_t>(std::min<int64_t>(2 * f, INT32_MAX));
+    shakeRemaining = SaturateToInt32(2 * f);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "map/MapDrawing.h"
 #include "map/TileMapRenderer.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -54,14 +55,13 @@ void TileMapRenderer::LoadBigChips() {
 }
 
 void TileMapRenderer::RefreshEmptyCells() {
-  const TileRange window{scrollTileX_ + range_.firstColumn, scrollTileY_ + range_.firstRow,
-                         scrollTileX_ + range_.lastColumn, scrollTileY_ + range_.lastRow};
-  const bool moved = window.firstColumn != emptyCellsWindow_.firstColumn ||
-                     window.firstRow != emptyCellsWindow_.firstRow ||
-                     window.lastColumn != emptyCellsWindow_.lastColumn || window.lastRow != emptyCellsWindow_.lastRow;
+  const bool moved =
+      scrollTileX_ != emptyCellsScrollX_ || scrollTileY_ != emptyCellsScrollY_ || range_ != emptyCellsRange_;
   if (!moved && !gSceneState.requests.autoTileCacheInvalid) return;
   gSceneState.requests.autoTileCacheInvalid = false;
-  emptyCellsWindow_ = window;
+  emptyCellsScrollX_ = scrollTileX_;
+  emptyCellsScrollY_ = scrollTileY_;
+  emptyCellsRange_ = range_;
   const size_t mapHeight = static_cast<size_t>(gMap.GetHeight());
   for (int32_t r = range_.firstRow; r <= range_.lastRow; ++r) {
     const int32_t mapY = MapRowOf(r);
@@ -114,7 +114,7 @@ bool TileMapRenderer::DrawBigChip(int32_t flagIndex, int32_t screenLeft, int32_t
   int32_t width = 0;
   int32_t height = 0;
   if (handle > 0) PlatformGetImageSize(handle, &width, &height);
-  DrawChip(handle, screenLeft + BigChipValue(SYSTEM_BIG_CHIP_X, index),
-           screenTop + BigChipValue(SYSTEM_BIG_CHIP_Y, index), width, height);
+  DrawChip(handle, SaturatingAdd32(screenLeft, BigChipValue(SYSTEM_BIG_CHIP_X, index)),
+           SaturatingAdd32(screenTop, BigChipValue(SYSTEM_BIG_CHIP_Y, index)), width, height);
   return true;
 }

@@ -52,6 +52,15 @@ void ZoomedAxis(int32_t size, int32_t chip, int32_t percent, int32_t centre, int
   if (size + 32 > static_cast<int64_t>(chip) * percent * last / 100) last = SaturatingAdd32(last, k + 1);
 }
 
+// A zoom centred far off the map puts the range's ends billions of pixels
+// away, where no tile can be drawn: the ends are held to tiles whose pixel
+// places keep well within int32, so the walk over them stays short and ends.
+void HoldAxis(int32_t chip, int32_t& first, int32_t& last) {
+  const int32_t reach = TILE_PIXEL_REACH / chip;
+  first = std::clamp(first, -reach, reach);
+  last = std::clamp(last, -reach, reach);
+}
+
 void LimitAxis(int32_t& first, int32_t& last) {
   if (int64_t{last} - first + 1 < TILE_VISIBLE_LIMIT) return;
   const int64_t middle = first + (int64_t{last} - first) / 2;
@@ -73,6 +82,8 @@ TileRange ComputeTileRange(int32_t width, int32_t height, int32_t chip, int32_t 
     const int32_t percent = std::max(1, zoomPercent);
     ZoomedAxis(width, chip, percent, zoomX, range.firstColumn, range.lastColumn);
     ZoomedAxis(height, chip, percent, zoomY, range.firstRow, range.lastRow);
+    HoldAxis(chip, range.firstColumn, range.lastColumn);
+    HoldAxis(chip, range.firstRow, range.lastRow);
   }
   LimitAxis(range.firstColumn, range.lastColumn);
   LimitAxis(range.firstRow, range.lastRow);
@@ -185,15 +196,15 @@ void TileMapRenderer::Draw(int32_t phase, int32_t row) {
 }
 
 int32_t TileMapRenderer::MapRowOf(int32_t r) const {
-  int32_t mapY = scrollTileY_ + r;
-  if (gMap.loopY) mapY = static_cast<int32_t>(FloorMod(mapY, gMap.GetHeight()));
-  return mapY >= 0 && mapY < gMap.GetHeight() ? mapY : -1;
+  int64_t mapY = int64_t{scrollTileY_} + r;
+  if (gMap.loopY) mapY = FloorMod(mapY, gMap.GetHeight());
+  return mapY >= 0 && mapY < gMap.GetHeight() ? static_cast<int32_t>(mapY) : -1;
 }
 
 int32_t TileMapRenderer::MapColumnOf(int32_t c) const {
-  int32_t mapX = scrollTileX_ + c;
-  if (gMap.loopX) mapX = static_cast<int32_t>(FloorMod(mapX, gMap.GetWidth()));
-  return mapX >= 0 && mapX < gMap.GetWidth() ? mapX : -1;
+  int64_t mapX = int64_t{scrollTileX_} + c;
+  if (gMap.loopX) mapX = FloorMod(mapX, gMap.GetWidth());
+  return mapX >= 0 && mapX < gMap.GetWidth() ? static_cast<int32_t>(mapX) : -1;
 }
 
 void TileMapRenderer::DrawRow(int32_t phase, int32_t r) {
@@ -277,14 +288,16 @@ void TileMapRenderer::DrawAutoTile(int32_t image, int32_t digits, int32_t screen
 void TileMapRenderer::DrawScaledChip(int32_t handle, int32_t left, int32_t top, int32_t width, int32_t height) {
   const MapZoom zoom = CurrentMapZoom();
   const int32_t scale = std::max(1, gScreenScale);
+  const int32_t right = SaturatingAdd32(left, width);
+  const int32_t bottom = SaturatingAdd32(top, height);
   if (gSystem.mapFloatDrawing == 1) {
     const auto edge = [&](int32_t v, int32_t centre) {
-      return static_cast<float>((centre + (v - centre) * zoom.percent / 100.0) * scale);
+      return static_cast<float>((centre + (static_cast<double>(v) - centre) * zoom.percent / 100.0) * scale);
     };
     const float halfPixel = static_cast<float>(zoom.percent / 100.0 * scale / 2.0);
-    PlatformDrawImageStretchedF(edge(left, zoom.centreX), edge(top, zoom.centreY), edge(left + width, zoom.centreX),
-                                edge(top + height, zoom.centreY) + halfPixel, handle, 1);
+    PlatformDrawImageStretchedF(edge(left, zoom.centreX), edge(top, zoom.centreY), edge(right, zoom.centreX),
+                                edge(bottom, zoom.centreY) + halfPixel, handle, 1);
     return;
   }
-  DrawMapImage(handle, zoom.X(left), zoom.Y(top), zoom.X(left + width), zoom.Y(top + height), false);
+  DrawMapImage(handle, zoom.X(left), zoom.Y(top), zoom.X(right), zoom.Y(bottom), false);
 }

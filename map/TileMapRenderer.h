@@ -32,6 +32,7 @@ inline constexpr int32_t TILE_AUTO_TILE_BASE = 100000;
 inline constexpr int32_t TILE_AUTO_TILE_FRAME_TICKS = 20;  // map frames per animation step
 inline constexpr int32_t TILE_VISIBLE_LIMIT = 150;         // visible tiles per axis at most
 inline constexpr int32_t TILE_PROGRESS_SIZE = 200;
+inline constexpr int32_t TILE_PIXEL_REACH = 1 << 30;  // pixels from the scroll a drawn tile may lie
 inline constexpr int32_t TILE_PRIORITY_BELOW = 0;
 inline constexpr int32_t TILE_PRIORITY_ROW = 1;
 inline constexpr int32_t TILE_PRIORITY_ABOVE = 2;
@@ -43,6 +44,8 @@ struct TileRange {
   int32_t firstRow = 0;
   int32_t lastColumn = 0;
   int32_t lastRow = 0;
+
+  bool operator==(const TileRange&) const = default;
 };
 
 // The visible range for a screen of width x height game pixels, chip size,
@@ -123,8 +126,10 @@ class TileMapRenderer final : public TileChipSource {
   int32_t scrollTileY_ = 0;
   int32_t offsetX_ = 0;
   int32_t offsetY_ = 0;
-  // The visible window the empty-cell table was made for (map tiles).
-  TileRange emptyCellsWindow_ = {0, 0, -1, -1};
+  // The scroll tile and range the empty-cell table was made for.
+  int32_t emptyCellsScrollX_ = 0;
+  int32_t emptyCellsScrollY_ = 0;
+  TileRange emptyCellsRange_ = {0, 0, -1, -1};
   // This draw's zoom and scale leave the chips unscaled.
   bool plain_ = true;
   std::vector<PlatformImagePlace> rowChips_;

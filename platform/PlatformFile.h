@@ -123,7 +123,10 @@ int64_t PlatformReadPlainFileAt(uint32_t handle, void* buffer, size_t length, in
 // character (a trailing "?" before the extension or at the end may match
 // nothing), "*.*" all names, case-insensitive. The folder part of the pattern
 // is resolved like any path; an empty folder part searches the current
-// folder. Names are listed in folded-name order.
+// folder. Below the game folder the folder and each entry found are walked to
+// as reads are (PlatformFileBelow.h): nothing beyond a link that leads out is
+// listed or looked at, and the link is named on standard error. Names are
+// listed in folded-name order.
 int PlatformFindPlainFiles(const char* pattern, PlatformFoundFile* found);  // search handle, or -1
 int PlatformFindNextPlainFile(int search, PlatformFoundFile* found);        // 0, or -1
 int PlatformFindPlainClose(int search);                                     // 0, or -1

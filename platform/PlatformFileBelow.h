@@ -47,25 +47,19 @@ std::vector<std::string> PlatformListFolderBelow(const std::string& root, const 
 // a file (or link) there, else the destination must be free.
 bool PlatformMoveFileBelow(const std::string& root, const std::string& source, const std::string& destination,
                            bool replace);
-// Flushes the folder that holds relative to the disk, so that a move into it
-// lasts.
-bool PlatformSyncFolderBelow(const std::string& root, const std::string& relative);
-// Copies a plain file through a new file beside the destination and a
-// replacing move, so a failed copy leaves the destination as it was. A source
-// that is the destination itself (any spelling) counts as copied. An existing
-// destination must be a plain file the process may write: a file marked
-// read-only (no write bit) is kept, whoever runs the program.
+// Copies a plain file as PlatformWriteFileBelowReplacing writes one, through
+// a new file named the destination + ".copy". A source that is the
+// destination itself (any spelling) counts as copied.
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
-// Whether a replacing write (a copy, or a new file moved into place) may take
-// relative's place: nothing there, or a plain file the process may write,
-// which a file marked read-only is not, whoever runs the program.
-bool PlatformMayReplaceFileBelow(const std::string& root, const std::string& relative);
 // Writes a plain file through a new file beside it (its name and the suffix),
 // which write fills and which is flushed to the disk and moved into place only
-// when write returned true: a failed write leaves an older file as it was and
-// nothing beside it. What an earlier write that never finished left beside it
-// goes first. A link in the file's place is refused, and so is a file the
-// process may not write, as for a copy.
+// when write returned true: the file is always its old text or the new one
+// whole, even when the process is killed, and a failed write leaves nothing
+// beside it. What an earlier write that never finished left beside it goes
+// first, so a leftover lasts only until the file's next write. A link in the
+// file's place is refused, and so is a file the process may not write: a file
+// marked read-only (no write bit) is kept, whoever runs the program. False,
+// with errno telling the first failure, when nothing was replaced.
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
                                      const std::function<bool(std::FILE*)>& write,
                                      const char* temporarySuffix = ".tmp");

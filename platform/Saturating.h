@@ -6,7 +6,21 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <utility>
+
+// Whether every value of Argument is also a value of Parameter: an integer
+// whose value bits fit in Parameter's, signed only when Parameter is.
+template <typename Argument, typename Parameter>
+concept ConvertsWithoutLoss = std::integral<Argument> &&
+                                  std::numeric_limits<Argument>::digits <= std::numeric_limits<Parameter>::digits &&
+                              (std::is_signed_v<Parameter> || std::is_unsigned_v<Argument>);
+template <typename Argument, typename Parameter>
+concept LosesIn = !ConvertsWithoutLoss<Argument, Parameter>;
+// The pair (First, Second) as a constraint on Second: either loses in int32.
+template <typename Second, typename First>
+concept EitherLosesInInt32With = LosesIn<First, int32_t> || LosesIn<Second, int32_t>;
 
 // Any integer (64 bits, unsigned sizes) held to the int32 range.
 template <std::integral Integer>
@@ -24,15 +38,24 @@ inline int32_t SaturateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+// The helpers below take their parameter types and whatever converts to them
+// without loss. A wider integer or a floating value would be cut before the
+// helper saw it (a double out of range even undefined), so such a call does
+// not compile: hold it with SaturateToInt32 first, or use the 64-bit forms.
+
 // An int32 held to the int16 range, for 16-bit fields that events set.
 constexpr int16_t SaturateToInt16(int32_t value) {
   if (value > INT16_MAX) return INT16_MAX;
   if (value < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(value);
 }
+template <LosesIn<int32_t> Value>
+int16_t SaturateToInt16(Value) = delete;
 
 // A count of frames, microseconds or samples: negative counts as 0.
 constexpr int32_t SaturateToCount(int64_t value) { return value < 0 ? 0 : SaturateToInt32(value); }
+template <LosesIn<int64_t> Value>
+int32_t SaturateToCount(Value) = delete;
 
 inline int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t sum = 0;
@@ -56,3 +79,9 @@ inline int64_t SaturatingMultiply(int64_t a, int64_t b) {
 constexpr int32_t SaturatingAdd32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} + b); }
 constexpr int32_t SaturatingSubtract32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} - b); }
 constexpr int32_t SaturatingMultiply32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} * b); }
+template <typename A, EitherLosesInInt32With<A> B>
+int32_t SaturatingAdd32(A, B) = delete;
+template <typename A, EitherLosesInInt32With<A> B>
+int32_t SaturatingSubtract32(A, B) = delete;
+template <typename A, EitherLosesInInt32With<A> B>
+int32_t SaturatingMultiply32(A, B) = delete;

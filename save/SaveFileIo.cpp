@@ -4,7 +4,6 @@
 #include "platform/PlatformFileBelow.h"
 
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,21 +24,23 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-// Writes, flushes and closes the file; false with errno set on failure.
-bool WriteAndClose(std::FILE* file, const std::vector<uint8_t>& bytes) {
-  bool ok = !Fails(SaveWriteStage::SAVE_WRITE_DATA) && !Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL);
-  if (!ok) errno = Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL) ? ENOSPC : EIO;
-  ok = ok && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  ok = ok && std::fflush(file) == 0;
-  if (ok && Fails(SaveWriteStage::SAVE_WRITE_FLUSH)) {
-    errno = EIO;
-    ok = false;
+// Writes the bytes and flushes them, failing where the test hook asks; false
+// with errno set on failure. The rename stage takes the temporary file away
+// before its move, which then fails as a real one would.
+bool WriteBytes(std::FILE* file, const std::vector<uint8_t>& bytes, const std::string& gameFolder,
+                const std::string& temporary) {
+  if (Fails(SaveWriteStage::SAVE_WRITE_DATA) || Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL)) {
+    errno = Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL) ? ENOSPC : EIO;
+    return false;
   }
-  ok = ok && ::fsync(fileno(file)) == 0;
-  const int error = errno;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok && errno == 0) errno = error;
-  return ok;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+  if (std::fflush(file) != 0) return false;
+  if (Fails(SaveWriteStage::SAVE_WRITE_FLUSH)) {
+    errno = EIO;
+    return false;
+  }
+  if (Fails(SaveWriteStage::SAVE_WRITE_RENAME)) PlatformDeleteFileBelow(gameFolder, temporary);
+  return true;
 }
 
 }  // namespace
@@ -49,26 +50,12 @@ void FailSaveWritesAt(SaveWriteStage stage) { gFailingStage = stage; }
 SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::string& relative,
                                     const std::vector<uint8_t>& bytes) {
   if (Fails(SaveWriteStage::SAVE_WRITE_CREATE)) return SaveWriteResult::SAVE_WRITE_FAILED;
-  // A temporary file left behind, or a link planted in its place, goes
-  // first (a link itself, never what it points to); the file is then new.
   const std::string temporary = relative + TEMPORARY_SUFFIX;
-  PlatformDeleteFileBelow(gameFolder, temporary);
-  // A slot the player marked read-only stays as it is, as a copy's
-  // destination does.
-  if (!PlatformMayReplaceFileBelow(gameFolder, relative)) return SaveWriteResult::SAVE_WRITE_FAILED;
-  std::FILE* file = PlatformCreateNewFileBelow(gameFolder, temporary);
-  if (file == nullptr) return SaveWriteResult::SAVE_WRITE_FAILED;
-  errno = 0;
-  bool ok = WriteAndClose(file, bytes);
-  const bool diskFull = !ok && IsDiskFull(errno);
-  ok = ok && !Fails(SaveWriteStage::SAVE_WRITE_RENAME) && PlatformMoveFileBelow(gameFolder, temporary, relative, true);
-  if (!ok) {
-    PlatformDeleteFileBelow(gameFolder, temporary);
-    return diskFull ? SaveWriteResult::SAVE_WRITE_DISK_FULL : SaveWriteResult::SAVE_WRITE_FAILED;
-  }
-  // The rename itself reaches the disk with the folder.
-  PlatformSyncFolderBelow(gameFolder, relative);
-  return SaveWriteResult::SAVE_WRITE_DONE;
+  const bool written = PlatformWriteFileBelowReplacing(
+      gameFolder, relative, [&](std::FILE* file) { return WriteBytes(file, bytes, gameFolder, temporary); },
+      TEMPORARY_SUFFIX);
+  if (written) return SaveWriteResult::SAVE_WRITE_DONE;
+  return IsDiskFull(errno) ? SaveWriteResult::SAVE_WRITE_DISK_FULL : SaveWriteResult::SAVE_WRITE_FAILED;
 }
 
 int64_t FreeDiskBytes(const std::string& path) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz in the sanitizer tree the tests
 # use (build-test/, set up by tools/test_tree.sh: clang, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs them.
+# UndefinedBehaviorSanitizer) and runs them. The arguments are checked first:
+# a wrong call prints the usage and builds nothing.
 #
 #   bash tools/fuzz.sh TARGET SECONDS [RUNS]   one target for that long
 #                                             (or RUNS executions, if sooner)
@@ -16,7 +17,9 @@
 #
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
-# and writes the input to build-test/findings/TARGET/; the script then fails.
+# and writes the input to build-test/findings/TARGET/. An input slower than
+# 10 s is written there too (slow-unit-*) while the run goes on, and is a
+# finding as well. The script fails when a run had a finding.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -36,45 +39,98 @@ usage() {
 }
 
 build=$TEST_TREE
-build_fuzz_targets() {
-  configure_test_tree
-  cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
+# libFuzzer writes an input slower than this as slow-unit-* and goes on.
+SLOW_SECONDS=10
+
+# ---- The arguments, before anything is built ---------------------------------
+[ $# -ge 1 ] || usage
+# The targets, read from the game_fuzz_target lines of
+# tests/fuzz/CMakeLists.txt, the one list the build makes them from.
+mapfile -t targets < <(sed -n 's/^[[:space:]]*game_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+require_target() {
+  printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || {
+    echo "no fuzz target '$1'; see: bash tools/fuzz.sh list" >&2
+    exit 2
+  }
 }
+is_number() { [[ $1 =~ ^[0-9]+$ ]]; }
+
+mode=$1
+runs=-1
+case $mode in
+  list)
+    [ $# -eq 1 ] || usage
+    printf '%s\n' "${targets[@]}"
+    exit 0
+    ;;
+  deep)
+    [ $# -ge 3 ] && is_number "$2" && is_number "$3" || usage
+    runs=$2
+    plateau=$3
+    shift 3
+    for target in "$@"; do require_target "$target"; done
+    [ $# -eq 0 ] || targets=("$@")
+    ;;
+  all)
+    [ $# -eq 2 ] && is_number "$2" || usage
+    seconds=$2
+    ;;
+  *)
+    [ $# -eq 2 ] || [ $# -eq 3 ] || usage
+    is_number "$2" && is_number "${3:-0}" || usage
+    require_target "$1"
+    seconds=$2
+    runs=${3:--1}
+    ;;
+esac
+
+# ---- Building and running ----------------------------------------------------
+configure_test_tree
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
+mkdir -p "$build/logs"
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1}
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
-  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=25 -rss_limit_mb=2048 \
-    -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
+    -report_slow_units="$SLOW_SECONDS" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1
 }
 
-# summary TARGET LOG STATUS: one line per run.
-summary() {
-  local target=$1 log=$2 status=$3 runs
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  if [ "$status" -eq 0 ]; then
-    echo "fuzz_$target: ${runs:-?} runs, no finding"
-  else
-    echo "fuzz_$target: FINDING (exit status $status) after ${runs:-?} runs; input in $build/findings/$target/, log $log"
-    grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|artifact_prefix)' "$log" | sed 's/^/  /' || true
+# finding LOG STATUS: what the run of LOG found, nothing when it found
+# nothing: libFuzzer's status when not 0, else the slow input it wrote (it
+# ends with 0 after one).
+finding() {
+  local slow
+  slow=$(sed -n 's/.*Test unit written to \(.*slow-unit-.*\)$/\1/p' "$1" | tail -1)
+  if [ "$2" -ne 0 ]; then
+    echo "exit status $2"
+  elif [ -n "$slow" ]; then
+    echo "an input slower than $SLOW_SECONDS s: $slow"
   fi
 }
 
-[ $# -ge 1 ] || usage
-# The targets, read from the game_fuzz_target lines of
-# tests/fuzz/CMakeLists.txt, the one list the build makes them from.
-mapfile -t targets < <(sed -n 's/^[[:space:]]*game_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
-if [ "$1" = list ]; then
-  printf '%s\n' "${targets[@]}"
-  exit 0
-fi
-build_fuzz_targets
+# summary TARGET LOG STATUS: one line per run; fails when the run had a
+# finding.
+summary() {
+  local target=$1 log=$2 status=$3 runs found
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  found=$(finding "$log" "$status")
+  if [ -z "$found" ]; then
+    echo "fuzz_$target: ${runs:-?} runs, no finding"
+    return 0
+  fi
+  echo "fuzz_$target: FINDING ($found) after ${runs:-?} runs; input in $build/findings/$target/, log $log"
+  grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix)' "$log" | sed 's/^/  /' || true
+  return 1
+}
+
 # deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
 # coverage plateau (the fuzzer stopped with SIGINT, which it answers with its
-# final statistics and status 72); prints one row of the table.
+# final statistics and status 72); prints one row of the table and fails when
+# the run had a finding.
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
   start=$(date +%s)
@@ -83,7 +139,7 @@ deep_target() {
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     sleep 10
-    cov=$(grep -oE '^#[0-9]+.*cov: [0-9]+' "$log" 2>/dev/null | tail -1 | sed 's/.*cov: //')
+    cov=$(sed -n 's/^#[0-9]\{1,\}.*cov: \([0-9]\{1,\}\).*/\1/p' "$log" | tail -1)
     now=$(date +%s)
     if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
       best=$cov
@@ -96,79 +152,63 @@ deep_target() {
   done
   wait "$pid" || status=$?
   [ "$reason" = plateau ] && [ "$status" -eq 72 ] && status=0
-  local executed rate rss corpus finding=none
+  local executed rate rss corpus found shown=none
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   corpus=$(find "$build/corpus/$target" -type f | wc -l)
-  [ "$status" -eq 0 ] || finding="FINDING (status $status), input in $build/findings/$target/, log $log"
+  found=$(finding "$log" "$status")
+  [ -z "$found" ] || shown="FINDING ($found), input in $build/findings/$target/, log $log"
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "${executed:-?}" \
-    "$(( $(date +%s) - start ))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$finding"
-  return "$status"
+    "$(($(date +%s) - start))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$shown"
+  [ -z "$found" ]
 }
 
-if [ "$1" = deep ]; then
-  [ $# -ge 3 ] && [[ $2 =~ ^[0-9]+$ ]] && [[ $3 =~ ^[0-9]+$ ]] || usage
-  deep_runs=$2
-  plateau=$3
-  shift 3
-  [ $# -gt 0 ] && targets=("$@")
-  mkdir -p "$build/logs"
-  echo "| target | executions | seconds | executions/s | edges | corpus | peak MB | ended by | finding |"
-  echo "|---|---|---|---|---|---|---|---|---|"
-  failed=0
-  running=0
-  for target in "${targets[@]}"; do
-    if [ "$running" -ge "${GAME_JOBS:-$(nproc)}" ]; then
+case $mode in
+  deep)
+    echo "| target | executions | seconds | executions/s | edges | corpus | peak MB | ended by | finding |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    failed=0
+    running=0
+    for target in "${targets[@]}"; do
+      if [ "$running" -ge "${GAME_JOBS:-$(nproc)}" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+      fi
+      deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
+      running=$((running + 1))
+    done
+    while [ "$running" -gt 0 ]; do
       wait -n || failed=1
       running=$((running - 1))
-    fi
-    deep_target "$target" "$deep_runs" "$plateau" "$build/logs/$target.deep.log" &
-    running=$((running + 1))
-  done
-  while [ "$running" -gt 0 ]; do
-    wait -n || failed=1
-    running=$((running - 1))
-  done
-  exit "$failed"
-fi
-
-[ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
-seconds=$2
-runs=-1
-if [ $# -eq 3 ] && [ "$1" != all ] && [[ $3 =~ ^[0-9]+$ ]]; then
-  runs=$3
-elif [ $# -ne 2 ]; then
-  usage
-fi
-mkdir -p "$build/logs"
-
-if [ "$1" != all ]; then
-  printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || { echo "no fuzz target '$1'; see: bash tools/fuzz.sh list" >&2; exit 2; }
-  log=$build/logs/$1.log
-  status=0
-  run_target "$1" "$seconds" "$log" "$runs" || status=$?
-  summary "$1" "$log" "$status"
-  exit "$status"
-fi
-
-# Every target, as many at once as there are cores (or GAME_JOBS).
-pids=()
-names=()
-failed=0
-wait_one() {
-  local status=0
-  wait "${pids[0]}" || status=$?
-  summary "${names[0]}" "$build/logs/${names[0]}.log" "$status"
-  [ "$status" -eq 0 ] || failed=1
-  pids=("${pids[@]:1}")
-  names=("${names[@]:1}")
-}
-for target in "${targets[@]}"; do
-  [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
-  run_target "$target" "$seconds" "$build/logs/$target.log" &
-  pids+=($!)
-  names+=("$target")
-done
-while [ ${#pids[@]} -gt 0 ]; do wait_one; done
-exit "$failed"
+    done
+    exit "$failed"
+    ;;
+  all)
+    # Every target, as many at once as there are cores (or GAME_JOBS).
+    pids=()
+    names=()
+    failed=0
+    wait_one() {
+      local status=0
+      wait "${pids[0]}" || status=$?
+      summary "${names[0]}" "$build/logs/${names[0]}.log" "$status" || failed=1
+      pids=("${pids[@]:1}")
+      names=("${names[@]:1}")
+    }
+    for target in "${targets[@]}"; do
+      [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
+      run_target "$target" "$seconds" "$build/logs/$target.log" &
+      pids+=($!)
+      names+=("$target")
+    done
+    while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+    exit "$failed"
+    ;;
+  *)
+    log=$build/logs/$mode.log
+    status=0
+    run_target "$mode" "$seconds" "$log" "$runs" || status=$?
+    summary "$mode" "$log" "$status" || exit $((status > 0 ? status : 1))
+    ;;
+esac

@@ -20,10 +20,11 @@ stage_build() {
   shift 3
   # A dry run lists the steps to do, each behind the status prefix given here.
   # CMake's manifest rule (its glob check runs at every build) would end a
-  # dry run before any step, so the run reads a copy of the manifest without it.
-  sed '/^build build\.ninja:/,/^$/d' "$tree/build.ninja" >"$tree/dry-run.ninja"
-  pending=$(NINJA_STATUS="step: " ninja -C "$tree" -f dry-run.ninja -n "$@" | grep -c '^step: ' || true)
-  rm -f "$tree/dry-run.ninja"
+  # dry run before any step, so the run reads the manifest without it, from a
+  # pipe: no copy is written that another run could overwrite or an interrupt
+  # could leave behind.
+  pending=$(NINJA_STATUS="step: " ninja -C "$tree" -f <(sed '/^build build\.ninja:/,/^$/d' "$tree/build.ninja") \
+    -n "$@" | grep -c '^step: ' || true)
   if [ "$pending" -eq 0 ]; then
     stage build "$tree is up to date, nothing to compile"
   else

@@ -78,17 +78,58 @@ bool MayReplace(const Place& place) {
   return !place.Exists() || (S_ISREG(place.seen.st_mode) && MayWriteAt(place.folder.Get(), place.leaf, place.seen));
 }
 
-// A new file beside leaf in folder, named leaf + suffix. What an earlier
-// write that never finished left under that name (or a link planted there)
-// goes first, the entry itself and never what a link points to, so no
-// leftover ever blocks the name. -1 when it cannot be made.
-int CreateBeside(int folder, const std::string& leaf, const char* suffix, std::string& temporary) {
-  temporary = leaf + suffix;
+// Removes what an earlier write that never finished left under the
+// temporary name (or a link planted there): the entry itself, never what a
+// link points to, so no leftover blocks the name or outlives the next write.
+void RemoveLeftover(int folder, const std::string& temporary) {
   struct stat left {};
-  if (fstatat(folder, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(left.st_mode)) {
-    unlinkat(folder, temporary.c_str(), 0);
+  if (fstatat(folder, temporary.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(left.st_mode) &&
+      unlinkat(folder, temporary.c_str(), 0) == 0) {
+    platform_files::ForgetListingOf(folder);
   }
-  return openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Fills the new file through write, flushes it to the disk and closes it;
+// false with errno telling the first failure.
+bool FillAndClose(Descriptor output, const std::function<bool(std::FILE*)>& write) {
+  std::FILE* file = fdopen(output.Get(), "wb");
+  if (file == nullptr) return false;
+  output.Release();
+  errno = 0;
+  const bool filled = write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  const int error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!filled) errno = error;
+  return filled && closed;
+}
+
+// A new file beside the place, named its leaf + suffix, which write fills;
+// moved over the place only once whole and on the disk, so the place holds
+// its old file or the new one, never a part. False, with errno telling the
+// first failure, when the place may not be replaced or a step failed; the
+// place then keeps what it held and nothing stays beside it.
+bool ReplaceThroughNewFile(const Place& place, const char* suffix, const std::function<bool(std::FILE*)>& write) {
+  const int folder = place.folder.Get();
+  const std::string temporary = place.leaf + suffix;
+  RemoveLeftover(folder, temporary);
+  if (!MayReplace(place)) {
+    errno = EACCES;
+    return false;
+  }
+  Descriptor output(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!output.Valid()) return false;
+  const bool replaced =
+      FillAndClose(std::move(output), write) && renameat(folder, temporary.c_str(), folder, place.leaf.c_str()) == 0;
+  if (replaced) {
+    // The rename reaches the disk with the folder.
+    fsync(folder);
+  } else {
+    const int error = errno;
+    unlinkat(folder, temporary.c_str(), 0);
+    errno = error;
+  }
+  platform_files::ForgetListingOf(folder);
+  return replaced;
 }
 
 bool CopyDescriptor(int input, int output) {
@@ -204,17 +245,7 @@ bool PlatformRemoveFolderBelow(const std::string& root, const std::string& relat
 }
 
 std::vector<std::string> PlatformListFolderBelow(const std::string& root, const std::string& relative) {
-  std::vector<std::string> parts;
-  if (!platform_files::SplitComponents(relative, parts)) return {};
-  Descriptor folder;
-  if (parts.empty()) {
-    folder.Reset(open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  } else {
-    const Place place(root, relative, LastStep::LINK_FOLLOWED);
-    if (place.Valid() && S_ISDIR(place.seen.st_mode)) {
-      folder.Reset(openat(place.folder.Get(), place.leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-  }
+  Descriptor folder(platform_files::OpenFolderBelow(root, relative));
   if (!folder.Valid()) return {};
   DIR* dir = fdopendir(folder.Get());
   if (dir == nullptr) return {};
@@ -243,11 +274,6 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
   return true;
 }
 
-bool PlatformSyncFolderBelow(const std::string& root, const std::string& relative) {
-  const Place place(root, relative, LastStep::LINK_KEPT);
-  return place.Valid() && fsync(place.folder.Get()) == 0;
-}
-
 bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination) {
   const Descriptor input(OpenFileBelow(root, source, O_RDONLY));
   if (!input.Valid()) return false;
@@ -256,47 +282,12 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   if (!place.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The destination as the source under another spelling stays as it is.
   if (place.seen.st_dev == sourceInfo.st_dev && place.seen.st_ino == sourceInfo.st_ino && place.Exists()) return true;
-  if (!MayReplace(place)) return false;
-  // A new file beside the destination, moved over it once whole, so a failed
-  // copy leaves the destination as it was.
-  std::string temporary;
-  Descriptor output(CreateBeside(place.folder.Get(), place.leaf, ".copy", temporary));
-  if (!output.Valid()) return false;
-  bool copied = CopyDescriptor(input.Get(), output.Get());
-  copied = close(output.Release()) == 0 && copied;
-  copied = copied && renameat(place.folder.Get(), temporary.c_str(), place.folder.Get(), place.leaf.c_str()) == 0;
-  if (!copied) unlinkat(place.folder.Get(), temporary.c_str(), 0);
-  platform_files::ForgetListingOf(place.folder.Get());
-  return copied;
-}
-
-bool PlatformMayReplaceFileBelow(const std::string& root, const std::string& relative) {
-  const Place place(root, relative, LastStep::LINK_KEPT);
-  return place.Valid() && MayReplace(place);
+  return ReplaceThroughNewFile(place, ".copy",
+                               [&input](std::FILE* file) { return CopyDescriptor(input.Get(), fileno(file)); });
 }
 
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
                                      const std::function<bool(std::FILE*)>& write, const char* temporarySuffix) {
   const Place place(root, relative, LastStep::LINK_KEPT);
-  if (!place.Valid() || !MayReplace(place)) return false;
-  const int folder = place.folder.Get();
-  std::string temporary;
-  Descriptor output(CreateBeside(folder, place.leaf, temporarySuffix, temporary));
-  std::FILE* file = output.Valid() ? fdopen(output.Get(), "wb") : nullptr;
-  if (file == nullptr) {
-    if (output.Valid()) unlinkat(folder, temporary.c_str(), 0);
-    return false;
-  }
-  output.Release();
-  bool written = write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  written = std::fclose(file) == 0 && written;
-  written = written && renameat(folder, temporary.c_str(), folder, place.leaf.c_str()) == 0;
-  if (written) {
-    // The rename reaches the disk with the folder, as a save's does.
-    fsync(folder);
-  } else {
-    unlinkat(folder, temporary.c_str(), 0);
-  }
-  platform_files::ForgetListingOf(folder);
-  return written;
+  return place.Valid() && ReplaceThroughNewFile(place, temporarySuffix, write);
 }

@@ -242,6 +242,24 @@ int OpenParentBelow(const std::string& root, const std::string& relative, LastSt
   return WalkBelow(root, rootFolder.Get(), parts, last, leaf, seen, nullptr);
 }
 
+int OpenFolderBelow(const std::string& root, const std::string& relative) {
+  std::vector<std::string> parts;
+  if (!SplitComponents(relative, parts)) {
+    errno = EXDEV;
+    return -1;
+  }
+  if (parts.empty()) return OpenRoot(root);
+  std::string leaf;
+  struct stat seen {};
+  const Descriptor folder(OpenParentBelow(root, relative, LastStep::LINK_FOLLOWED, leaf, seen));
+  if (!folder.Valid()) return -1;
+  if (!S_ISDIR(seen.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return openat(folder.Get(), leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 std::string FindLinkLeadingOutside(const std::string& root, const std::string& relative) {
   std::vector<std::string> parts;
   if (!SplitComponents(relative, parts) || parts.empty()) return "";

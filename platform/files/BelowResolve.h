@@ -61,6 +61,11 @@ enum class LastStep { LINK_FOLLOWED, LINK_KEPT };
 int OpenParentBelow(const std::string& root, const std::string& relative, LastStep last, std::string& leaf,
                     struct stat& seen);
 
+// The folder relative names, opened below root as a listing is (an empty
+// relative: root itself), links on the way followed as above. -1 with errno
+// as there, EXDEV for a link that leads out, ENOTDIR when no folder is there.
+int OpenFolderBelow(const std::string& root, const std::string& relative);
+
 // The link on the way of relative (its last component included) that leads
 // outside root, as relative names it ("Data/Out" for "Data/Out/x.png"); ""
 // when none does.

@@ -1,5 +1,12 @@
-// Wildcard search of plain folders, with Windows' matching rules.
+// Wildcard search of plain folders, with Windows' matching rules. A folder
+// below the game folder is opened, and each entry found looked at, through
+// the walk from the game folder's descriptor (BelowResolve.h), as every read
+// is: nothing beyond a link that leads out is listed, and that link is named
+// on standard error. Folders elsewhere (the game folder itself, a data folder
+// given from the system's root) are searched as named.
 #include "platform/PlatformFile.h"
+#include "platform/files/BelowResolve.h"
+#include "platform/files/GameFolderRoot.h"
 #include "platform/files/GuardedHandleTable.h"
 #include "platform/files/PathResolve.h"
 
@@ -8,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -16,7 +24,7 @@ constexpr int32_t PLAIN_SEARCH_CAPACITY = 0xFFFF;
 constexpr uint64_t FILE_TIME_UNIX_EPOCH = 116444736000000000ULL;  // 1970-01-01 in 100-ns units since 1601
 
 struct PlainSearch {
-  std::string folder;
+  std::string folder;              // as the pattern names it (as found on disk when searched as named)
   std::vector<std::string> names;  // the matching names, in order
   size_t next = 0;
 };
@@ -61,13 +69,46 @@ PlatformDate LocalDateOf(int64_t seconds, uint32_t nanoseconds) {
   return date;
 }
 
+using platform_files::Descriptor;
+
+// The folder of a search, opened; -1 when there is none. A folder searched
+// as named takes the letter case found on disk.
+int OpenSearchedFolder(std::string& folder) {
+  std::string root;
+  std::string relative;
+  if (!platform_files::TakeBelowRoot(folder.empty() ? "." : folder, root, relative)) {
+    folder = PlatformResolvePath(folder);
+    return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  const int opened = platform_files::OpenFolderBelow(root, relative);
+  if (opened < 0 && errno == EXDEV) platform_files::TellLinkLeadsOutside(root, relative);
+  return opened;
+}
+
+// The details of the entry at path, a link followed; false when they cannot
+// be had (below the game folder: also through a link that leads out).
+bool LookAtEntry(const std::string& path, struct statx& info) {
+  constexpr unsigned int WANTED = STATX_BASIC_STATS | STATX_BTIME;
+  std::string root;
+  std::string relative;
+  if (!platform_files::TakeBelowRoot(path, root, relative)) return statx(AT_FDCWD, path.c_str(), 0, WANTED, &info) == 0;
+  std::string leaf;
+  struct stat seen {};
+  const Descriptor folder(
+      platform_files::OpenParentBelow(root, relative, platform_files::LastStep::LINK_FOLLOWED, leaf, seen));
+  if (!folder.Valid()) {
+    if (errno == EXDEV) platform_files::TellLinkLeadsOutside(root, relative);
+    return false;
+  }
+  return statx(folder.Get(), leaf.c_str(), AT_SYMLINK_NOFOLLOW, WANTED, &info) == 0;
+}
+
 void FillFound(const std::string& folder, const std::string& name, PlatformFoundFile* found) {
   if (found == nullptr) return;
   *found = PlatformFoundFile{};
   found->name = name;
-  const std::string path = folder.empty() ? name : (folder.back() == '/' ? folder + name : folder + "/" + name);
   struct statx info {};
-  if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) return;
+  if (!LookAtEntry(folder + name, info)) return;
   found->isFolder = S_ISDIR(info.stx_mode);
   found->size = found->isFolder ? 0 : static_cast<int64_t>(info.stx_size);
   const auto& created = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
@@ -114,10 +155,11 @@ int PlatformFindPlainFiles(const char* pattern, PlatformFoundFile* found) {
   std::string folder = slash == std::string::npos ? "" : unified.substr(0, slash + 1);
   const std::string namePattern = slash == std::string::npos ? unified : unified.substr(slash + 1);
   if (namePattern.empty()) return -1;
-  folder = PlatformResolvePath(folder);
 
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  Descriptor opened(OpenSearchedFolder(folder));
+  DIR* dir = opened.Valid() ? fdopendir(opened.Get()) : nullptr;
   if (dir == nullptr) return -1;
+  opened.Release();
   auto search = std::make_unique<PlainSearch>();
   while (const dirent* entry = readdir(dir)) {
     if (PlatformMatchWildcard(entry->d_name, namePattern)) search->names.emplace_back(entry->d_name);

@@ -23,12 +23,9 @@ bool HasEndChunk(const uint8_t* bytes, std::size_t size) {
   return false;
 }
 
-// Deflate makes at most 1032 bytes of one (a match of 258 bytes coded in two
-// bits), so a file holds a picture only if it has at least its packed
-// samples over 1032 bytes: a smaller one is refused before its pixels are
+// A file holds a picture only if it has at least its packed samples over
+// deflate's greatest ratio: a smaller one is refused before its pixels are
 // made. The header is the first chunk, read whole by libpng already.
-constexpr uint64_t DEFLATE_MOST_BYTES_PER_BYTE = 1032;
-
 bool CanHoldPicture(const uint8_t* bytes, std::size_t size, uint64_t width, uint64_t height) {
   const uint32_t bitDepth = bytes[24];
   const uint32_t colourType = bytes[25];

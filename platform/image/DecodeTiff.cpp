@@ -41,18 +41,41 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 
+// The most bytes one byte of a codec's data can make, where there is such a
+// bound (0 where there is none worth its cost, as for the fax codecs, which
+// code a blank row of any width in a bit or two).
+// - Deflate: 1032 (DEFLATE_MOST_BYTES_PER_BYTE).
+// - PackBits: a run is two bytes making at most 128 copies of one: 64.
+// - LZW: a code takes at least 9 bits and stands for at most 4096 bytes (each
+//   table entry is an earlier one plus a byte, and a 12-bit code names at
+//   most entry 4095): 4096 * 8 / 9, rounded up, 3641. A loose bound: a full
+//   table's longest string named again and again in 12-bit codes makes about
+//   2560.
+uint64_t MostBytesPerByte(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 3641;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return DEFLATE_MOST_BYTES_PER_BYTE;
+    default: return 0;
+  }
+}
+
 // Whether libtiff can make the picture at all (its form and codec), and
-// whether the file is long enough for it, before its pixels are made.
-// Uncompressed samples take their full room, and every pixel has at least
-// one sample; compressed data has no such bound worth its cost.
+// whether the file is long enough for it, before its pixels are made. Every
+// pixel has at least one sample, and the file holds all the data the codec
+// makes them from.
 bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
   char message[1024];
-  if (!library.TIFFRGBAImageOK(tiff, message)) return false;
   uint16_t compression = COMPRESSION_NONE;
   uint16_t bitsPerSample = 1;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  return compression != COMPRESSION_NONE || width * height * bitsPerSample / 8 <= size;
+  if (!library.TIFFIsCODECConfigured(compression) || !library.TIFFRGBAImageOK(tiff, message)) return false;
+  const uint64_t ratio = MostBytesPerByte(compression);
+  const uint64_t sampleBytes = width * height * bitsPerSample / 8;
+  return ratio == 0 || (sampleBytes + ratio - 1) / ratio <= size;
 }
 
 }  // namespace
@@ -77,9 +100,10 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);
     library->TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
     image->hasAlpha = extraSamples > 0;
-    // Returns ABGR words (R in the low byte), top row first.
+    // Returns ABGR words (R in the low byte), top row first; stops at the
+    // first strip or tile that cannot be decoded.
     decoded =
-        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 0) != 0;
+        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 1) != 0;
   }
   library->TIFFClose(tiff);
   if (!decoded) return false;

@@ -14,6 +14,11 @@ struct DecodedImage {
   bool hasAlpha = false;
 };
 
+// Deflate makes at most 1032 bytes of one (a match of 258 bytes coded in two
+// bits): the bound by which PNG and deflated TIFF files too short for their
+// pictures are refused.
+constexpr uint64_t DEFLATE_MOST_BYTES_PER_BYTE = 1032;
+
 // Reads a picture file whole through the archive-aware file access; false
 // when it is missing, unreadable or implausibly large.
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);

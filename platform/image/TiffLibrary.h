@@ -10,7 +10,8 @@
 // clang-format off
 #define TIFF_LIBRARY_FUNCTIONS(F)                                                                   \
   F(TIFFClientOpen) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                           \
-  F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler) F(TIFFSetWarningHandler)
+  F(TIFFIsCODECConfigured) F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler)   \
+  F(TIFFSetWarningHandler)
 // clang-format on
 
 struct TiffLibrary {

@@ -4,9 +4,12 @@
 // A file is read as the synthesizer reads it, so that every song it takes
 // is one the synthesizer plays: the events are read straight on through the
 // file, a track ending at the first event that begins at or past its
-// declared length (or at its end-of-track event); an event cut by the end of
-// the file, a status byte a file cannot hold, a fixed-size meta event of
-// another size, a missing track or a track of another kind refuse the song.
+// declared length (or at its end-of-track event), and the running status
+// going on from one track into the next; a track whose declared length has
+// its high bit set is empty, the bytes after its length read as what follows
+// it. An event cut by the end of the file, a status byte a file cannot hold,
+// a fixed-size meta event of another size, a missing track or a track of
+// another kind refuse the song.
 //
 // Vocabulary: a tick is the file's unit of time; the division gives ticks
 // per quarter note; a tempo is microseconds per quarter note.
@@ -155,14 +158,15 @@ void NoteChannelEvent(uint8_t status, uint8_t data, int64_t tick, std::array<Tra
   }
 }
 
-// Reads one track from its first event; its last tick, with the tempo
-// changes, programs and channel starts added. False when the synthesizer
-// refuses the song there.
-bool ReadTrack(FileReader& file, uint32_t length, MidiFileInfo& info, ProgramStarts& starts, int64_t& lastTick) {
+// Reads one track from its first event under the running status the track
+// before left (0 before the first); its last tick, with the tempo changes,
+// programs and channel starts added. False when the synthesizer refuses the
+// song there.
+bool ReadTrack(FileReader& file, uint32_t length, MidiFileInfo& info, ProgramStarts& starts, uint8_t& running,
+               int64_t& lastTick) {
   const size_t start = file.At();
   std::array<TrackChannel, MIDI_CHANNELS> channels;
   int64_t tick = 0;
-  uint8_t running = 0;
   while (file.At() - start < length) {
     uint32_t delta = 0;
     uint8_t status = 0;
@@ -235,13 +239,17 @@ bool PlatformReadMidiFile(const void* data, size_t size, MidiFileInfo* info) {
     return false;
   }
   ProgramStarts starts;
+  uint8_t running = 0;
   for (int32_t track = 0; track < result.trackCount; ++track) {
     const uint8_t* chunk = file.Take(CHUNK_HEAD_BYTES);
     if (chunk == nullptr || std::memcmp(chunk, "MTrk", 4) != 0) return false;
     const uint32_t length = Read32(chunk + 4);
+    // The synthesizer reads such a length as negative, a track already read
+    // to its end: what follows the length is read as the next chunk.
+    if (length > MAX_TRACK_END) continue;
     if (file.At() + uint64_t{length} > MAX_TRACK_END) return false;
     int64_t lastTick = 0;
-    if (!ReadTrack(file, length, result, starts, lastTick)) return false;
+    if (!ReadTrack(file, length, result, starts, running, lastTick)) return false;
     result.totalTicks = std::max(result.totalTicks, lastTick);
   }
   if (starts.PlaysDefaultProgram()) result.programs.set(0);

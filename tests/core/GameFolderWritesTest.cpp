@@ -4,7 +4,8 @@
 // or its real one. A link on the way that leads outside, or one in the file's
 // place, never carries a write out of the folder, a pipe under the name holds
 // none, and a link that stays inside leads the write to its target. The
-// checks and listings of such a path see nothing beyond a link that leads out.
+// checks, listings and wildcard searches of such a path see nothing beyond a
+// link that leads out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -114,6 +115,21 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
   }
 }
 
+// The names and sizes a wildcard search of pattern finds, "name:size" each.
+std::vector<std::string> Searched(const std::string& pattern) {
+  std::vector<std::string> found;
+  PlatformFoundFile entry;
+  const int search = PlatformFindFirstFile(pattern, &entry);
+  if (search == -1) return found;
+  do {
+    found.push_back(entry.name + ":" + std::to_string(entry.size));
+  } while (PlatformFindNextFile(search, &entry) == 0);
+  PlatformFindClose(search);
+  return found;
+}
+
+// Data also holds "leak.txt", a link to outside/victim.txt: its name is the
+// folder's own, what it points to is not looked at.
 TEST_F(GameFolderWrites, ChecksAndListingsSeeNothingBeyondALinkThatLeadsOut) {
   const struct {
     const char* relative;
@@ -122,13 +138,17 @@ TEST_F(GameFolderWrites, ChecksAndListingsSeeNothingBeyondALinkThatLeadsOut) {
     bool plainFile;
     bool link;
     std::vector<std::string> listed;
+    std::vector<std::string> searched;  // by the wildcard search of its "*.txt"
   } cases[] = {
-      {"Out", false, false, false, true, {}},          {"Out/victim.txt", false, false, false, false, {}},
-      {"Secret.txt", false, false, false, true, {}},   {"source.txt", true, false, true, false, {}},
-      {"Inner", true, true, false, true, {"new.txt"}},
+      {"Out", false, false, false, true, {}, {}},
+      {"Out/victim.txt", false, false, false, false, {}, {}},
+      {"Secret.txt", false, false, false, true, {}, {}},
+      {"source.txt", true, false, true, false, {}, {}},
+      {"Inner", true, true, false, true, {"leak.txt", "new.txt"}, {"leak.txt:0", "new.txt:1"}},
   };
   ASSERT_NO_FATAL_FAILURE(Plant());
   std::ofstream(game_ / "Data/new.txt") << "x";
+  fs::create_symlink(outside_ / "victim.txt", game_ / "Data/leak.txt");
   for (const auto& c : cases) {
     for (const int spelling : {0, 1, 2}) {
       SCOPED_TRACE(std::string(c.relative) + " by " + PATH_SPELLINGS[spelling]);
@@ -138,6 +158,7 @@ TEST_F(GameFolderWrites, ChecksAndListingsSeeNothingBeyondALinkThatLeadsOut) {
       EXPECT_EQ(PlatformIsPlainFile(path), c.plainFile);
       EXPECT_EQ(PlatformIsLink(path), c.link);
       EXPECT_EQ(PlatformListFolder(path), c.listed);
+      EXPECT_EQ(Searched(path + "/*.txt"), c.searched);
     }
   }
 }

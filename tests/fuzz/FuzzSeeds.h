@@ -14,6 +14,9 @@ class Seeds {
   explicit Seeds(std::string folder) : folder_(std::move(folder)) {}
   // Writes one seed; a failed write ends the seed program with status 1.
   void Add(const std::string& name, const std::vector<uint8_t>& bytes);
+  // Writes a file kept in the source tree (path from its top) as a seed; one
+  // that cannot be read ends the seed program with status 1.
+  void AddSourceFile(const std::string& name, const std::string& path);
   int Count() const { return count_; }
 
  private:

@@ -3,9 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "app/RuntimeHooks.h"
 #include "core/Globals.h"
@@ -51,6 +54,58 @@ void Prepare() {
   gGameFolder = gFolder;
   gDataFolderName = gFolder + "Data/";
   gDataPath = gDataFolderName;
+}
+
+// The flags of libFuzzer whose values name files or folders (seed_inputs a
+// comma-separated list of them, or "@" and a file holding that list).
+constexpr std::string_view PATH_FLAGS[] = {"artifact_prefix", "exact_artifact_path", "dict",
+                                           "stop_file",       "merge_control_file",  "mutation_graph_file",
+                                           "data_flow_trace", "collect_data_flow",   "seed_inputs"};
+
+std::string AbsoluteFrom(const std::string& folder, std::string_view path) {
+  return path.empty() || path.front() == '/' ? std::string(path) : folder + "/" + std::string(path);
+}
+
+std::string AbsoluteList(const std::string& folder, std::string_view list) {
+  if (list.starts_with('@')) return "@" + AbsoluteFrom(folder, list.substr(1));
+  std::string joined;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t comma = std::min(list.find(',', start), list.size());
+    joined += (start == 0 ? "" : ",") + AbsoluteFrom(folder, list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return joined;
+}
+
+// libFuzzer reads its arguments only after LLVMFuzzerInitialize, which makes
+// the game folder the current one: the paths among them (inputs, corpus
+// folders, the files and prefixes of PATH_FLAGS) are made absolute first, so
+// that they name what they named where the target was started. What follows
+// -ignore_remaining_args=1 is the target's own, and left as it is.
+void MakePathArgumentsAbsolute(int argc, char**& argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  const std::string started = std::filesystem::current_path().string();
+  arguments.assign(argv, argv + argc);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    std::string& argument = arguments[i];
+    if (argument == "-ignore_remaining_args=1") break;
+    if (!argument.starts_with('-')) {
+      argument = AbsoluteFrom(started, argument);
+      continue;
+    }
+    for (const std::string_view flag : PATH_FLAGS) {
+      const std::string prefix = "-" + std::string(flag) + "=";
+      if (!argument.starts_with(prefix)) continue;
+      const std::string_view value = std::string_view(argument).substr(prefix.size());
+      argument = prefix + (flag == "seed_inputs" ? AbsoluteList(started, value) : AbsoluteFrom(started, value));
+      break;
+    }
+  }
+  pointers.clear();
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  argv = pointers.data();
 }
 
 }  // namespace
@@ -101,7 +156,8 @@ SaveSectionInput SplitSaveSection(const uint8_t* data, size_t size) {
 // goes on with the next input.
 void AbandonDamagedFile(const std::string&) { throw fuzz::DamagedFileEnd{}; }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::MakePathArgumentsAbsolute(*argc, *argv);
   fuzz::Prepare();
   return 0;
 }

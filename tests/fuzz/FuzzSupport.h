@@ -2,7 +2,9 @@
 // Shared by the fuzz targets. Before the first input each target runs in a
 // game folder of its own (the smallest game, written by the fixture writers)
 // with the data folder pointing into it, and message boxes answer on
-// standard error. A reader that ends the run on a damaged file (the byte-sum
+// standard error. The paths given to the target (inputs to replay, corpus
+// folders, the artifact prefix) are still taken from the folder it was
+// started in. A reader that ends the run on a damaged file (the byte-sum
 // check) returns to the target instead, so that the fuzzer goes on.
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "app/RuntimeHooks.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tools/fixture/GameRunner.h"
 
 namespace fuzz {
 
@@ -19,6 +20,15 @@ void Seeds::Add(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::exit(1);
   }
   ++count_;
+}
+
+void Seeds::AddSourceFile(const std::string& name, const std::string& path) {
+  const std::optional<std::string> bytes = fixture::ReadGameFile(GAME_SOURCE_DIR, path);
+  if (!bytes || bytes->empty()) {
+    std::fprintf(stderr, "cannot read the seed %s\n", path.c_str());
+    std::exit(1);
+  }
+  Add(name, std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 std::vector<uint8_t> JoinParts(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {

@@ -41,6 +41,11 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("picture_extreme", PictureRun(0, INT32_MAX, INT32_MIN, 1 << 30, 1 << 24));
   seeds.Add("picture_page_old_order",
             PictureRun(COMMAND_RUN_AS_PAGE | COMMAND_RUN_OLD_ORDER, -(1 << 24), 1 << 30, INT32_MIN, INT32_MAX));
+  // A screen zoom of 1 % centred 2^31 pixels up and left of the map.
+  CommandInputWriter farZoom(COMMAND_RUN_AS_PAGE);
+  farZoom.Add(CMD_EFFECT, {0x02, 1, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN});
+  farZoom.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("map_zoom_far", farZoom.Bytes());
   const std::vector<int32_t> extremes = {1, INT32_MAX, INT32_MIN, 1 << 30, 1 << 24, -1, 100, 2000000};
   for (const int32_t code : CommandInputCodes()) {
     for (const bool extreme : {false, true}) {

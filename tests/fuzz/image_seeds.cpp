@@ -1,8 +1,10 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF and every BMP form, written by the image tests' encoders, and
-// some whose headers declare far more pixels than their files hold.
+// CMYK), TIFF (plain and under each codec the tests write) and every BMP form,
+// written by the image tests' encoders, and some whose headers declare far
+// more pixels than their files hold.
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/platform/image/ImageFiles.h"
+#include "tests/support/DamagedImages.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
   using image_test::BmpForm;
@@ -20,6 +22,9 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("cmyk.jpg", image_test::EncodeCmykJpeg(4, 4, cmyk));
   seeds.Add("alpha.tif", image_test::EncodeTiff(picture, true));
   seeds.Add("rgb.tif", image_test::EncodeTiff(picture, false));
+  seeds.Add("lzw.tif", image_test::EncodeTiff(picture, false, COMPRESSION_LZW));
+  seeds.Add("deflate.tif", image_test::EncodeTiff(picture, true, COMPRESSION_ADOBE_DEFLATE));
+  seeds.Add("packbits.tif", image_test::EncodeTiff(picture, false, COMPRESSION_PACKBITS));
   int n = 0;
   for (const BmpForm form : {BmpForm::Rgb24, BmpForm::Rgb24TopDown, BmpForm::Bitfields32Alpha, BmpForm::Rgb565,
                              BmpForm::Palette8, BmpForm::Palette1, BmpForm::Rle8, BmpForm::Rle4}) {
@@ -30,4 +35,5 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("short.png", image_test::WithDeclaredSize(image_test::EncodePng(picture, false), 8192, 8192));
   seeds.Add("short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
   seeds.Add("short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
+  seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
 }

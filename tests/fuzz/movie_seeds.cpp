@@ -4,9 +4,6 @@
 // times its frame time does not fit 64 bits, and the Matroska movies whose
 // time stamps lie near the ends of the 64-bit range.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -35,16 +32,6 @@ std::vector<uint8_t> HugeChunkTableMovie() {
   return file;
 }
 
-std::vector<uint8_t> ReadSourceFile(const std::string& path) {
-  std::ifstream in(std::string(GAME_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-  if (!in || bytes.empty()) {
-    std::fprintf(stderr, "cannot read the seed %s\n", path.c_str());
-    std::exit(1);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void fuzz::WriteSeeds(Seeds& seeds) {
@@ -62,6 +49,6 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("frame_time_overflow.mp4", std::vector<uint8_t>(std::begin(movie_test::FRAME_TIME_OVERFLOW_MP4),
                                                             std::end(movie_test::FRAME_TIME_OVERFLOW_MP4)));
   for (const char* name : movie_test::TIME_STAMP_MOVIES) {
-    seeds.Add(name, ReadSourceFile(std::string(movie_test::TIME_STAMP_MOVIE_FOLDER) + name));
+    seeds.AddSourceFile(name, std::string(movie_test::TIME_STAMP_MOVIE_FOLDER) + name);
   }
 }

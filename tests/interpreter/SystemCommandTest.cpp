@@ -26,8 +26,9 @@ std::vector<ReportedError> RunIn(InterpreterWorld& world) {
 Game_EventCommand BigChip(const std::string& text) { return Line(SYSTEM_EXTENSION, {20}, 0, {text}); }
 
 TEST_F(SystemCommandTest, BigChipSettingsFillTheirEntryAndResetClearsThem) {
-  InterpreterWorld world({{BigChip("Chips/Tree.png=>3,0,-16/4,6"), BigChip("Rock.png=> 1, 5,7/0,-2"),
-                           BigChip("Nothing.png=>0,1,1/1,1"), BigChip("Negative.png=>-5,1,1/1,1")}});
+  InterpreterWorld world(
+      {{BigChip("Chips/Tree.png=>3,0,-16/4,6"), BigChip("Rock.png=> 1, 5,7/0,-2"), BigChip("Nothing.png=>0,1,1/1,1"),
+        BigChip("Negative.png=>-5,1,1/1,1"), BigChip("Tab.png=>\t2,\t -4,1/1,1")}});
   EXPECT_TRUE(RunIn(world).empty());
   ASSERT_EQ(gSystem.bigChipImages.size(), 5u);
   EXPECT_EQ(gSystem.bigChipImages[4], "Chips/Tree.png");
@@ -37,6 +38,10 @@ TEST_F(SystemCommandTest, BigChipSettingsFillTheirEntryAndResetClearsThem) {
   EXPECT_EQ(gSystem.bigChipValues[3][4], 6);
   // Frame count and wait are at least 1.
   EXPECT_EQ(gSystem.bigChipImages[2], "Rock.png");
+  // Spaces and tabs may stand before a field's number.
+  EXPECT_EQ(gSystem.bigChipValues[0][2], 5);
+  EXPECT_EQ(gSystem.bigChipImages[3], "Tab.png");
+  EXPECT_EQ(gSystem.bigChipValues[0][3], -4);
   EXPECT_EQ(gSystem.bigChipValues[2][2], 1);
   EXPECT_EQ(gSystem.bigChipValues[3][2], 1);
   // Indexes 0 and below set nothing.

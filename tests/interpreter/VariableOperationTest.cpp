@@ -2,6 +2,7 @@
 // values, on map pages and in common events, unprepared and prepared.
 // Unprepared results are limited to +-2000000000; prepared ones wrap.
 #include <climits>
+#include <utility>
 
 #include "InterpreterTestSupport.h"
 #include "interpreter/VariableOperationForm.h"
@@ -234,6 +235,18 @@ TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
        {Line(121, {INT32_MIN, 3, 0, VARIABLE_FLAG_RANGE, INT32_MAX})},
        {0, 0, 0, 0, 0, 0},
        1},
+      // Every destination reads its variable and stores nothing.
+      {"range of the whole int32 span storing nothing",
+       {Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE | OperationFlags(NOTHING, PLUS), INT32_MAX})},
+       {0, 0, 0, 0, 0, 0},
+       1},
+      // The database cell form names one cell for every index of its range,
+      // here normal variable 0 (type 0, data -10980000): each repeat spends
+      // a step as the line it stands for would.
+      {"database cell form repeated over the int32 span",
+       {Line(121, {1100000000, 3, 0, VARIABLE_FLAG_RANGE, INT32_MAX, -10980000, 0})},
+       {3, 0, 0, 0, 0, 0},
+       1},
       {"indirect destination",
        {SetLiteral(VARIABLE, VARIABLE + 2), Line(121, {VARIABLE, 9, 0, 0x10})},
        {2000002, 0, 9, 0, 0, 0},
@@ -259,6 +272,52 @@ TEST(VariableOperation, RangesIndirectionAndTheirErrors) {
   }
 }
 
+TEST(VariableOperation, ARangeCostsOneStepAndOneMoreForEachFurtherDestinationThatStoresNothing) {
+  constexpr int32_t STRING = 3000000;
+  auto steps = [](const Game_EventCommand& line) {
+    InterpreterWorld world({{line}});
+    world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    gCommandStepCount = 0;
+    world.interpreter.Update();
+    EXPECT_FALSE(world.interpreter.IsRunning());
+    return std::pair{gCommandStepCount, TakeRecordedErrors().size()};
+  };
+  const int32_t base = steps(Line(121, {VARIABLE, 3, 0, 0})).first;
+  const struct {
+    const char* name;
+    Game_EventCommand line;
+    int32_t extraSteps;
+    size_t errors;
+  } cases[] = {
+      {"five variables", Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE, 4}), 0, 0},
+      // Two variables stored, three past the last reported.
+      {"past the last variable", Line(121, {VARIABLE + NORMAL_VARIABLE_COUNT - 2, 3, 0, VARIABLE_FLAG_RANGE, 4}), 3, 3},
+      {"literals", Line(121, {10, 3, 0, VARIABLE_FLAG_RANGE, 4}), 4, 0},
+      {"string variables passed over", Line(121, {STRING, 3, 0, VARIABLE_FLAG_RANGE, 4}), 4, 0},
+      {"an assignment that stores nothing",
+       Line(121, {VARIABLE, 3, 0, VARIABLE_FLAG_RANGE | OperationFlags(NOTHING, PLUS), 4}), 4, 0},
+      // A negative range is one destination.
+      {"a literal alone", Line(121, {10, 3, 0, VARIABLE_FLAG_RANGE, -4}), 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(steps(c.line), std::pair(base + c.extraSteps, c.errors)) << c.name;
+  }
+}
+
+TEST(VariableOperation, AThousandRangesOfFiveThousandVariablesRunInOneFrameAtAStepEach) {
+  constexpr int32_t COUNT = 5000;
+  InterpreterWorld world({{LoopCount(1000), Line(121, {VARIABLE, 1, 0, VARIABLE_FLAG_RANGE | (ADD << 8), COUNT - 1}, 1),
+                           LoopEnd(), Line(121, {CSELF, 9000108, 0, 0})}});
+  gVariables.variableSets[0].assign(COUNT, 0);
+  InvalidateNumberCells();
+  EXPECT_EQ(world.Run(0), 1);
+  EXPECT_TRUE(TakeRecordedErrors().empty());
+  for (int32_t i = 0; i < COUNT; ++i) ASSERT_EQ(world.Number(VARIABLE + i), 1000) << i;
+  // The frame's step count before the last line: the pass, the loop's line
+  // and the range with the loop's end 1000 times.
+  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 1 + 1 + 1000 * 2);
+}
+
 TEST(VariableOperation, StringDestinations) {
   constexpr int32_t STRING = 3000000;
   InterpreterWorld world({{Line(121, {STRING + 1, 0, STRING + 2, 0}), Line(121, {STRING, 0, STRING + 1, 0}),
@@ -273,9 +332,15 @@ TEST(VariableOperation, StringDestinations) {
 
 TEST(VariableOperation, TextOperandsReadTheirLeadingNumber) {
   constexpr int32_t STRING = 3000000;
-  InterpreterWorld world({{Line(121, {VARIABLE, STRING, STRING + 1, 0})}});
+  InterpreterWorld world(
+      {{Line(121, {VARIABLE, STRING, STRING + 1, 0}), Line(121, {VARIABLE + 1, STRING + 2, STRING + 3, 0})}});
   gVariables.SetString(STRING, nullptr, "42abc");
   gVariables.SetString(STRING + 1, nullptr, "abc");
+  // No blank may stand before the number; one past the int32 range is held
+  // at its end, and the sum then limited as every sum is.
+  gVariables.SetString(STRING + 2, nullptr, " 7");
+  gVariables.SetString(STRING + 3, nullptr, "-2147483649");
   world.Run(0);
   EXPECT_EQ(world.Number(VARIABLE), 42);
+  EXPECT_EQ(world.Number(VARIABLE + 1), -2000000000);
 }

@@ -9,6 +9,38 @@
 
 namespace {
 
+// A call that would cut its argument before the helper saw it does not
+// compile; a call with a type that converts without loss does.
+template <typename Value>
+concept Int16Takes = requires(Value value) {
+  SaturateToInt16(value);
+};
+template <typename Value>
+concept CountTakes = requires(Value value) {
+  SaturateToCount(value);
+};
+template <typename A, typename B>
+concept Int32FormsTake = requires(A a, B b) {
+  SaturatingAdd32(a, b);
+  SaturatingSubtract32(a, b);
+  SaturatingMultiply32(a, b);
+};
+template <typename A, typename B>
+concept Int32FormsRefuse = !requires(A a, B b) {
+  SaturatingAdd32(a, b);
+}
+&&!requires(A a, B b) { SaturatingSubtract32(a, b); }
+&&!requires(A a, B b) { SaturatingMultiply32(a, b); };
+
+static_assert(Int16Takes<int32_t> && Int16Takes<int16_t> && Int16Takes<uint16_t> && Int16Takes<char>);
+static_assert(!Int16Takes<int64_t> && !Int16Takes<uint32_t> && !Int16Takes<double> && !Int16Takes<float>);
+static_assert(CountTakes<int64_t> && CountTakes<long long> && CountTakes<int32_t> && CountTakes<uint32_t>);
+static_assert(!CountTakes<uint64_t> && !CountTakes<double> && !CountTakes<float>);
+static_assert(Int32FormsTake<int32_t, int32_t> && Int32FormsTake<int16_t, uint16_t>);
+static_assert(Int32FormsRefuse<int64_t, int32_t> && Int32FormsRefuse<int32_t, int64_t> &&
+              Int32FormsRefuse<uint32_t, int32_t> && Int32FormsRefuse<int32_t, double> &&
+              Int32FormsRefuse<double, double>);
+
 TEST(Saturating, ResultsThatFitPassAndOthersStopAtTheEndTheyHeadFor) {
   struct Case {
     const char* name;

@@ -1,8 +1,9 @@
 #pragma once
 // Standard MIDI files put together byte by byte: the songs the synthesizer
-// cannot play (each once froze the program when played as music) and two
-// whose length does not fit 32 bits of milliseconds. The reader's tests and
-// the MIDI fuzz target's seeds share them.
+// cannot play (each once froze the program when played as music), damaged
+// songs it plays all the same, and two whose length does not fit 32 bits of
+// milliseconds. The reader's tests and the MIDI fuzz target's seeds share
+// them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +86,25 @@ inline std::vector<NamedSong> UnplayableSongs() {
       {"65535tracks_real", manyTracks},
       {"vlq_5bytes",
        OneTrackSong({0x00, 0x90, 0x3C, 0x64, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})},
+  };
+}
+
+// Damaged songs the synthesizer plays, each one note of a quarter at 120
+// beats a minute (half a second): a track that begins without a status byte,
+// under the running status the track before left (0xFF, of its end of
+// track), so that its first event is a tempo change; and a last track whose
+// declared length has its high bit set, which is read as empty (the four
+// notes in it are never played).
+inline std::vector<NamedSong> DamagedPlayableSongs() {
+  const Bytes tempo{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+  return {
+      {"running_from_track_before", Song(1, 2, 96,
+                                         {Track(Join({tempo, END_OF_TRACK})),
+                                          Track({0x00, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00, 0x00, 0x90,
+                                                 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})})},
+      {"tracklen_negative_last",
+       Song(1, 2, 96,
+            {Track(Join({Notes(1, 0x60), END_OF_TRACK})), Track(Join({Notes(4, 0x60), END_OF_TRACK}), 0xFFFFFFFF)})},
   };
 }
 

@@ -1,9 +1,15 @@
 // The tool scripts answer -h and --help with their usage and do nothing else,
-// and the build stage's line counts only the steps still to do.
+// the build stage's line counts only the steps still to do and leaves nothing
+// behind, the fuzz script checks its arguments before it builds and counts a
+// slow input as a finding, and a fuzz target takes relative paths from the
+// folder it was started in.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +88,152 @@ TEST(StageBuild, CountsTheStepsLeftOrSaysTheTreeIsUpToDate) {
   const CommandRun done = RunCommand(stageBuild);
   EXPECT_EQ(done.status, 0) << done.out;
   EXPECT_EQ(done.out, "== build: " + tree.Path() + " is up to date, nothing to compile\n");
+}
+
+// A dry run ended by a signal (the whole command interrupted) leaves nothing
+// behind, in the tree or in the temporary folder.
+TEST(StageBuild, AnInterruptedDryRunLeavesNothingBehind) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder folder("stage_interrupt");
+  folder.Write("tree/build.ninja", "rule copy\n  command = cp $in $out\nbuild a.txt: copy in.txt\n");
+  fs::create_directories(folder / "temporary");
+  // A ninja that notes that it started, then waits to be ended.
+  folder.Write("bin/ninja", "#!/usr/bin/env bash\ntouch '" + (folder / "started") + "'\nexec sleep 60\n");
+  fs::permissions(folder / "bin/ninja", fs::perms::owner_all);
+  folder.Write("interrupt.sh", "PATH='" + (folder / "bin") + "':\"$PATH\" TMPDIR='" + (folder / "temporary") +
+                                   "' setsid bash -c \"source '" + GAME_SOURCE_DIR +
+                                   "/tools/stage.sh' && stage_build '" + (folder / "tree") +
+                                   "' 2 60 a.txt\" &\n"
+                                   "for wait in $(seq 200); do [ -e '" +
+                                   (folder / "started") +
+                                   "' ] && break; sleep 0.05; done\n"
+                                   "kill -TERM -- -$!\n"
+                                   "wait $!\n");
+  const CommandRun run = RunCommand("bash '" + (folder / "interrupt.sh") + "'");
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.out;
+  EXPECT_TRUE(fs::exists(folder / "started"));
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder / "tree")) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"build.ninja"});
+  EXPECT_TRUE(fs::is_empty(folder / "temporary"));
+}
+
+const std::string FUZZ_USAGE =
+    "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh deep RUNS "
+    "PLATEAU [TARGET...], bash tools/fuzz.sh list\n";
+
+// A tree of its own for tools/fuzz.sh: the script and what it sources, two
+// targets ("quick" finds nothing; "slow" writes a slow input where the
+// artifact prefix says and ends with status 0, as libFuzzer does) and a cmake
+// that only notes that it was called.
+class FuzzScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"fuzz.sh", "help.sh", "test_tree.sh"}) {
+      tree_.Write(std::string("tools/") + name, "");
+      std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/tools/" + name,
+                                 tree_ / ("tools/" + std::string(name)),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    tree_.Write("tests/fuzz/CMakeLists.txt", "game_fuzz_target(quick)\ngame_fuzz_target(slow)\n");
+    WriteProgram("bin/cmake", "touch '" + (tree_ / "cmake-called") + "'\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_quick", "echo 'stat::number_of_executed_units: 5'\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_slow",
+                 "for argument in \"$@\"; do\n"
+                 "  case $argument in -artifact_prefix=*) prefix=${argument#*=} ;; esac\n"
+                 "done\n"
+                 "echo S >\"${prefix}slow-unit-5b\"\n"
+                 "echo 'Slowest unit: 12 s:'\n"
+                 "echo \"artifact_prefix='$prefix'; Test unit written to ${prefix}slow-unit-5b\"\n"
+                 "echo 'stat::number_of_executed_units: 5'\n");
+  }
+
+  void WriteProgram(const std::string& name, const std::string& body) const {
+    tree_.Write(name, "#!/usr/bin/env bash\n" + body);
+    std::filesystem::permissions(tree_ / name, std::filesystem::perms::owner_all);
+  }
+
+  CommandRun Fuzz(const std::string& arguments) const {
+    return RunCommand("PATH='" + (tree_ / "bin") + "':\"$PATH\" GAME_JOBS=2 bash '" + (tree_ / "tools/fuzz.sh") + "' " +
+                      arguments);
+  }
+
+  bool Built() const { return std::filesystem::exists(tree_ / "cmake-called"); }
+
+  fixture::TempFolder tree_{"fuzz_script"};
+};
+
+TEST_F(FuzzScript, AWrongCallPrintsTheUsageAndBuildsNothing) {
+  const struct {
+    const char* call;
+    std::string said;
+  } cases[] = {
+      {"", FUZZ_USAGE},
+      {"quick", FUZZ_USAGE},
+      {"quick x", FUZZ_USAGE},
+      {"quick 1 x", FUZZ_USAGE},
+      {"quick 1 2 3", FUZZ_USAGE},
+      {"all", FUZZ_USAGE},
+      {"all 1 2", FUZZ_USAGE},
+      {"deep 1", FUZZ_USAGE},
+      {"deep x 1", FUZZ_USAGE},
+      {"list x", FUZZ_USAGE},
+      {"nosuch 1", "no fuzz target 'nosuch'; see: bash tools/fuzz.sh list\n"},
+      {"deep 1 1 quick nosuch", "no fuzz target 'nosuch'; see: bash tools/fuzz.sh list\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const CommandRun run = Fuzz(c.call);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, c.said);
+    EXPECT_FALSE(Built());
+  }
+}
+
+TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
+  const std::string slowFinding =
+      "FINDING (an input slower than 10 s: " + (tree_ / "build-test/findings/slow/slow-unit-5b") + ")";
+  const struct {
+    const char* call;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"quick 1", 0, {"fuzz_quick: 5 runs, no finding\n"}},
+      {"slow 1", 1, {"fuzz_slow: " + slowFinding + " after 5 runs", "  Slowest unit: 12 s:"}},
+      {"all 1", 1, {"fuzz_quick: 5 runs, no finding\n", "fuzz_slow: " + slowFinding}},
+      {"deep 5 60", 1, {"| quick | 5 |", "| runs | none |\n", "| slow | 5 |", "| runs | " + slowFinding}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const CommandRun run = Fuzz(c.call);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+}
+
+// A fuzz target makes a game folder of its own the current one before
+// libFuzzer reads its arguments: the paths given still name what they named
+// where it was started (a finding replayed, a corpus folder, the artifact
+// prefix).
+TEST(FuzzReplay, RelativePathsNameWhatTheyNamedWhereTheTargetStarted) {
+#ifndef FUZZ_REPLAY_TARGET
+  GTEST_SKIP() << "this build makes no fuzz targets";
+#else
+  const fixture::TempFolder folder("fuzz_replay");
+  folder.Write("finding", "icon0001.png\n");
+  folder.Write("corpus/seed", "icon0002.png\n");
+  folder.Write("findings/.kept", "");
+  const std::string target = "cd '" + folder.Path() + "' && '" + FUZZ_REPLAY_TARGET + "' ";
+  const CommandRun replay = RunCommand(target + "finding");
+  EXPECT_EQ(replay.status, 0) << replay.out;
+  EXPECT_NE(replay.out.find("Executed " + folder.Path() + "/finding"), std::string::npos) << replay.out;
+  const CommandRun fuzzed = RunCommand(target + "-runs=100 -artifact_prefix=findings/ corpus");
+  EXPECT_EQ(fuzzed.status, 0) << fuzzed.out;
+  // The inputs that reached new code joined the corpus.
+  EXPECT_GT(std::distance(std::filesystem::directory_iterator(folder / "corpus"), {}), 1) << fuzzed.out;
+#endif
 }
 
 }  // namespace

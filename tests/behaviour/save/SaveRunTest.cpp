@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "behaviour/interpreter/InterpreterGame.h"
 #include "platform/image/ImageDecode.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/VariableDatabase.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -135,16 +139,46 @@ TEST(SaveRun, SlotVariablesAreWrittenAndReadWithoutALoad) {
   EXPECT_EQ(LoggedEvents(run.errorLog), (std::vector<int32_t>{55, 0}));
 }
 
-TEST(SaveRun, ABaseNameOutsideTheGameFolderIsRefused) {
-  // String variable 0 of the common event (self variable 5) holds the name.
-  const std::string folder =
-      Game("save_outside", {Line(122, {CSELF + 5, 0, 0}, 0, {"../Outside"}), Line(CMD_SAVE, {OP_SAVE, CSELF + 5})});
-  const GameRun run = RunFrames(folder, 30);
-  EXPECT_EQ(run.result.exitStatus, 0);
-  const std::vector<LoggedReport> reports = LoggedReports(run.errorLog);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].location, "../Outside");
-  EXPECT_FALSE(fixture::ReadGameFile(folder, "../Outside").has_value());
+// A save that would leave the game folder is refused, the report naming what
+// leads out: the base name as given, or the slot's file that is a link to a
+// file outside.
+TEST(SaveRun, ASaveOutsideTheGameFolderIsRefusedNamingWhatLeadsOut) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    Commands lines;
+    const char* link;  // a link to a file outside, or null
+    const char* named;
+  } cases[] = {
+      // String variable 0 of the common event (self variable 5) holds the name.
+      {"a base name that climbs out",
+       {Line(122, {CSELF + 5, 0, 0}, 0, {"../Outside"}), Line(CMD_SAVE, {OP_SAVE, CSELF + 5})},
+       nullptr,
+       "../Outside"},
+      {"a slot's file that is a link that leads out",
+       {Line(CMD_SAVE, {OP_SAVE, 3})},
+       "Save/SaveData03.sav",
+       "Save/SaveData03.sav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Game(std::string("save_outside_") + (c.link ? "link" : "name"), c.lines);
+    const fixture::TempFolder outside("save_outside_target");
+    const fs::path victim = fs::path(outside.Path()) / "victim.sav";
+    std::ofstream(victim) << "outside";
+    if (c.link != nullptr) {
+      fs::create_directories((fs::path(folder) / c.link).parent_path());
+      fs::create_symlink(victim, fs::path(folder) / c.link);
+    }
+    const GameRun run = RunFrames(folder, 30);
+    EXPECT_EQ(run.result.exitStatus, 0);
+    const std::vector<LoggedReport> reports = LoggedReports(run.errorLog);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].location, c.named);
+    EXPECT_FALSE(fixture::ReadGameFile(folder, "../Outside").has_value());
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
+  }
 }
 
 // The check byte of slot 1's file made wrong: the body is whole, its sum is not.

@@ -1,6 +1,8 @@
 // The string operation's file forms run in-process in a temporary game
 // folder: text files written and read, names refused before any file is
 // touched, Base64 reads, folder lists and the queries.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "behaviour/strings/StringOperationSupport.h"
@@ -9,6 +11,7 @@
 #include "platform/PlatformSound.h"
 #include "presentation/Game_Pictures.h"
 #include "tests/support/CraftedMidi.h"
+#include "tests/support/HeldFile.h"
 #include "tools/fixture/SoundWriter.h"
 
 namespace {
@@ -108,6 +111,56 @@ TEST_F(StringFileTest, AFileThatCannotBeWrittenIsReported) {
                                      "フォルダが存在しないか、アクセス制限されている可能性があります|taken"});
 }
 
+// The file is replaced by a whole new one: a reader of the old file keeps
+// its text, and a temporary file a killed run left goes.
+TEST_F(StringFileTest, ARewriteMovesAWholeNewFileIntoPlace) {
+  folder_.Write("Save/progress.txt", "old progress");
+  folder_.Write("Save/progress.txt.tmp", "left by a killed run");
+  const HeldFile held(folder_ / "Save/progress.txt");
+  Write("Save/progress.txt", "new\nprogress");
+  EXPECT_EQ(ReadGameFile("Save/progress.txt"), "new\r\nprogress");
+  EXPECT_EQ(held.Text(), "old progress");
+  EXPECT_FALSE(held.IsAt(folder_ / "Save/progress.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Save/progress.txt.tmp"));
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A file marked read-only, a link and a pipe in the file's place are kept as
+// they are with the write's report; nothing is written through them and
+// nothing stays beside them.
+TEST_F(StringFileTest, APlaceThatMayNotBeReplacedIsKeptAndReported) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*plant)(const fs::path& place);
+  } cases[] = {
+      {"read-only file",
+       [](const fs::path& place) {
+         std::ofstream(place) << "kept";
+         fs::permissions(place, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"link to a file inside", [](const fs::path& place) { fs::create_symlink("inside.txt", place); }},
+      {"pipe", [](const fs::path& place) { ASSERT_EQ(mkfifo(place.c_str(), 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_ / "place.txt");
+    folder_.Write("inside.txt", "kept");
+    c.plant(folder_ / "place.txt");
+    const fs::file_status before = fs::symlink_status(folder_ / "place.txt");
+    Write("place.txt", "overwritten");
+    EXPECT_EQ(Reports(), std::vector<std::string>{"【テキスト出力】 ファイルを出力できませんでした。|"
+                                                  "フォルダが存在しないか、アクセス制限されている可能性があります|"
+                                                  "place.txt"});
+    const fs::file_status after = fs::symlink_status(folder_ / "place.txt");
+    EXPECT_EQ(after.type(), before.type());
+    EXPECT_EQ(after.permissions(), before.permissions());
+    EXPECT_EQ(ReadGameFile("inside.txt"), "kept");
+    if (fs::is_regular_file(after)) EXPECT_EQ(ReadGameFile("place.txt"), "kept");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "place.txt.tmp")));
+  }
+}
+
 TEST_F(StringFileTest, ReadTextIsUtf8WithoutItsMarkAndCompiled) {
   folder_.Write("bom.txt",
                 "\xEF\xBB\xBF"
@@ -160,6 +213,9 @@ TEST_F(StringFileTest, Queries) {
   folder_.Write("Sound/song.mid", asText(fixture::MakeMidi(song)));
   folder_.Write("Sound/long.mid", asText(midi_test::LongSongs().front().bytes));
   folder_.Write("Sound/smpte.mid", asText(midi_test::SmpteSong()));
+  for (const midi_test::NamedSong& damaged : midi_test::DamagedPlayableSongs()) {
+    folder_.Write("Sound/" + damaged.name + ".mid", asText(damaged.bytes));
+  }
   gCommonEventNameIndex = {{"Menu", 3}};
   PictureShowParams square;
   square.kind = PICTURE_SHOW_SHAPE;
@@ -172,6 +228,9 @@ TEST_F(StringFileTest, Queries) {
       {"<<GET_SOUNDTIME>>sound/SONG.mid", "2000"},
       {"<<GET_SOUNDTIME>>Sound/long.mid", "2147483647"},  // held at the largest number
       {"<<GET_SOUNDTIME>>Sound/smpte.mid", "-1"},         // no song the synthesizer plays
+      // Damaged songs the synthesizer plays, half a second each.
+      {"<<GET_SOUNDTIME>>Sound/running_from_track_before.mid", "500"},
+      {"<<GET_SOUNDTIME>>Sound/tracklen_negative_last.mid", "500"},
       {"<<GET_SOUNDTIME>>Maps/one.txt", "-1"},
       {"<<GET_SOUNDTIME>>Sound/none.wav", "-1"},
       {"<<GET_FILE_EXIST>>Maps/one.txt", "1"},

@@ -21,7 +21,13 @@ TEST_F(StringOperationTest, NumberDestinationsTakeTheLeadingNumber) {
   const struct {
     const char* text;
     int32_t value;
-  } cases[] = {{"42abc", 42}, {"abc", 0}, {"-7", -7}, {"99999999999", 2147483647}};
+  } cases[] = {{"42abc", 42},
+               {"abc", 0},
+               {"-7", -7},
+               {"99999999999", 2147483647},
+               {"-99999999999", INT32_MIN},
+               // No blank may stand before the number.
+               {" 42", 0}};
   for (const auto& c : cases) {
     Run(StringLine(NUMBER_VARIABLE + 5, FROM_TEXT | SET, 0, {c.text}));
     EXPECT_EQ(gVariables.GetNumber(NUMBER_VARIABLE + 5), c.value) << c.text;

@@ -2,7 +2,8 @@
 // takes a path from an event meets a folder link ("Out", pointing to a folder
 // beside the game) and a file link ("secret.txt", pointing to a file in it);
 // nothing outside the game folder is created, changed, read, listed or
-// deleted, and each refusal is reported as a path that leaves the folder.
+// deleted, and each refusal is reported as a path that leaves the folder (in
+// the game's own report, not on standard error).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +68,8 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
       {"string_to_file_link", "    cmd 122 3000002 0 0 \"overwritten\"\n    cmd 122 3000002 0x600 0 \"secret.txt\" 0\n",
        1},
       {"string_to_file_folder", "    cmd 122 3000002 0 0 \"new\"\n    cmd 122 3000002 0x600 0 \"Out/new.txt\" 0\n", 1},
+      {"csv_export_file_link", "    cmd 251 0 0 0 0x1100 1 \"secret.txt\" \"\" \"\"\n", 1},
+      {"csv_export_folder", "    cmd 251 0 0 0 0x1100 1 \"Out/new.csv\" \"\" \"\"\n", 1},
       {"file_to_string", "    cmd 122 3000001 0x500 0 \"secret.txt\"\n    cmd 122 3000001 0x500 0 \"Out/victim.txt\"\n",
        0},
       {"folder_list", "    cmd 122 3000001 0x700 0 \"Out\"\n", 0},
@@ -105,6 +108,8 @@ TEST(HostileLinkRun, NoCommandReachesOutsideThroughALink) {
     int reports = 0;
     for (size_t at = log.find(OUTSIDE); at != std::string::npos; at = log.find(OUTSIDE, at + 1)) ++reports;
     EXPECT_EQ(reports, hostile.expectedReports) << log;
+    // The command checked the path before using it: no read met the link.
+    EXPECT_EQ(run.err.find("leads outside the game folder"), std::string::npos) << run.err;
   }
 }
 

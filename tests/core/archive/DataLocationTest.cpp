@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ArchiveTestSupport.h"
+#include "core/ArchivePreload.h"
 #include "core/DataLocation.h"
 #include "core/Globals.h"
 #include "core/archive/BuiltInKeys.h"
+#include "platform/PlatformTest.h"
 #include "support/RestoreGlobals.h"
 #include "tools/fixture/ScrambleWriter.h"
 
@@ -260,5 +264,60 @@ TEST_F(DataLocation, DownloadedDataMovesOnlyFromInsideTheGameFolder) {
     EXPECT_TRUE(fs::is_directory(outside / "tree/Alpha/Beta/Gamma"));
     EXPECT_TRUE(fs::is_directory(outside / "tree/Delta"));
     EXPECT_EQ(ReadThroughTable(outside / "tree/file.txt"), "tree");
+  }
+}
+
+namespace {
+
+std::vector<std::string> gReadOpens;
+
+void RecordReadOpen(const std::string& path) { gReadOpens.push_back(path); }
+
+}  // namespace
+
+// The data folder's split archives as a folder, through a link to a folder
+// inside the game folder and through a link that leads out: the first two
+// are pre-loaded; beyond the last none is listed, so none is even opened,
+// and the link is named.
+TEST_F(DataLocation, SplitArchivesArePreloadedOnlyFromInsideTheGameFolder) {
+  namespace fs = std::filesystem;
+  const RestoreGlobals restore(gPreloadedArchives);
+  const fixture::TempFolder outside("data_location_preload_outside");
+  const fs::path game = folder_.Path();
+  // A name of its own: the link is named once per process.
+  gDataFolderName = "Split/";
+  gDataPath = gGameFolder + gDataFolderName;
+  const fs::path data = game / "Split";
+  const struct {
+    const char* name;
+    fs::path archives;  // where the data folder's archives lie; the data folder links there unless it is that
+    bool preloaded;
+  } cases[] = {
+      {"a folder", data, true},
+      {"a link inside", game / "Store", true},
+      {"a link that leads out", fs::path(outside.Path()) / "Store", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    ASSERT_NO_FATAL_FAILURE(WriteArchive("Split/Picture.kivo", 0, ""));
+    if (c.archives != data) {
+      fs::copy(data, c.archives, fs::copy_options::recursive);
+      fs::remove_all(data);
+      fs::create_directory_symlink(c.archives, data);
+    }
+    gReadOpens.clear();
+    PlatformSetReadOpenHook(RecordReadOpen);
+    testing::internal::CaptureStderr();
+    PreloadArchives();
+    const std::string said = testing::internal::GetCapturedStderr();
+    PlatformSetReadOpenHook(nullptr);
+    EXPECT_EQ(gPreloadedArchives,
+              c.preloaded ? std::vector<std::string>{gDataPath + "Picture.kivo"} : std::vector<std::string>{});
+    EXPECT_EQ(gReadOpens.empty(), !c.preloaded);
+    EXPECT_EQ(said,
+              c.preloaded ? "" : "Game: Split is a link that leads outside the game folder; it is not followed.\n");
+    ReleasePreloadedArchives();
+    fs::remove_all(c.archives);
   }
 }

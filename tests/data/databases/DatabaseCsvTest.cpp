@@ -6,6 +6,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "core/text/CharsetTable.h"
+#include "tests/support/HeldFile.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -67,6 +68,31 @@ TEST_F(DatabaseCsv, ExportRefusesPathsOutsideTheGameFolderAndReportsFailedWrites
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() + "/../escaped.csv"));
   // A folder that does not exist: nothing written, false.
   EXPECT_FALSE(gUserDatabase.ExportCsv("missing/hero.csv", 0, 0, 1));
+}
+
+// An export replaces the file by a whole new one: a reader of the old file
+// keeps its text, and a temporary file a killed run left goes. A file marked
+// read-only is kept, whoever runs the program.
+TEST_F(DatabaseCsv, ExportMovesAWholeNewFileIntoPlaceAndKeepsAReadOnlyFile) {
+  gUserDatabase.SetNumber(0, 0, 0, 10);
+  folder_.Write("hero.csv", "old export");
+  folder_.Write("hero.csv.tmp", "left by a killed run");
+  const HeldFile held(folder_ / "hero.csv");
+  ASSERT_TRUE(gUserDatabase.ExportCsv("hero.csv", 0, 0, 1));
+  std::string text;
+  ASSERT_TRUE(ReadCsvFile("hero.csv", text));
+  EXPECT_EQ(text, gUserDatabase.BuildCsvText(0, 0, 1));
+  EXPECT_EQ(held.Text(), "old export");
+  EXPECT_FALSE(held.IsAt(folder_ / "hero.csv"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "hero.csv.tmp"));
+
+  folder_.Write("kept.csv", "kept");
+  std::filesystem::permissions(folder_ / "kept.csv", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(gUserDatabase.ExportCsv("kept.csv", 0, 0, 1));
+  ASSERT_TRUE(ReadCsvFile("kept.csv", text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "kept.csv.tmp"));
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(DatabaseCsv, AwkwardTextsComeBackAsTheyWere) {

@@ -170,59 +170,68 @@ TEST_F(VariableIds, WriteNumbers) {
     int32_t id;
     int32_t value;
     int32_t readBack;  // GetNumber afterwards
+    bool stored;       // SetNumber's answer
     Reported reports;
   } cases[] = {
-      {-5, 1, -5, {}},
-      {999999, 1, 999999, {}},
-      {1000000, 1, 0, {}},  // no map to store it in
-      {1500000, 1, 0, {}},  // refused silently when written
-      {1600000, 1, 0, {}},
-      {2000000, 7, 7, {}},
-      {2000099, 8, 8, {}},
+      {-5, 1, -5, false, {}},
+      {999999, 1, 999999, false, {}},
+      {1000000, 1, 0, false, {}},  // no map to store it in
+      {1500000, 1, 0, false, {}},  // refused silently when written
+      {1600000, 1, 0, false, {}},
+      {2000000, 7, 7, true, {}},
+      {2000099, 8, 8, true, {}},
       {2000100,
        9,
        0,
+       false,
        {tooSmall("エラー：以下の変数の保存領域が確保されていません、通常変数のサイズを101個に増やしてください",
                  2000100)}},
-      {2100004, 5, 5, {}},
+      {2100004, 5, 5, true, {}},
       {2100005,
        5,
        0,
+       false,
        {tooSmall("エラー：以下の変数の保存領域が確保されていません、予備変数1のサイズを6個に増やしてください",
                  2100005)}},
       {2999999,
        5,
        0,
+       false,
        {tooSmall("エラー：以下の変数の保存領域が確保されていません、予備変数9のサイズを100000個に増やしてください",
                  2999999)}},
-      {3000000, 5, -1, {}},
-      {8000000, 5, 0, {}},
-      {9999999, 5, 0, {}},
-      {15000001, 6, 6, {}},
-      {15000005, 6, 0, {At("整数をコモンセルフの文字列域に代入しようとしました", "15000005")}},
-      {15000299, 6, 6, {}},
-      {15000300, 6, 0, {}},  // beyond the common events: nothing happens
-      {16000000, 6, 0, {}},
-      {1000000000, 4, 4, {}},
+      {3000000, 5, -1, false, {}},
+      {8000000, 5, 0, false, {}},
+      {9000021, 3, 3, true, {}},
+      {9000142, 3, -1, false, {}},  // past the system values that can be written
+      {9999999, 5, 0, false, {}},
+      {15000001, 6, 6, true, {}},
+      {15000005, 6, 0, false, {At("整数をコモンセルフの文字列域に代入しようとしました", "15000005")}},
+      {15000299, 6, 6, true, {}},
+      {15000300, 6, 0, false, {}},  // beyond the common events: nothing happens
+      {16000000, 6, 0, false, {}},
+      {1000000000, 4, 4, true, {}},
       {1000000101,
        4,
        0,
+       false,
        {At("ユーザDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました", "格納先 1000000101")}},
       {1100000101,
        4,
        0,
+       false,
        {At("可変DBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました", "格納先 1100000101")}},
       {1300000101,
        4,
        0,
+       false,
        {At("システムDBの「変数」を格納すべき場所に「文字列変数」を代入しようとしました", "格納先 1300000101")}},
-      {1200000000, 7, 0, {refused(1200000000, 7)}},
-      {1400000000, -7, 0, {refused(1400000000, -7)}},
-      {INT32_MAX, 0, 0, {refused(INT32_MAX, 0)}},
+      {1200000000, 7, 0, false, {refused(1200000000, 7)}},
+      {1400000000, -7, 0, false, {refused(1400000000, -7)}},
+      {INT32_MAX, 0, 0, false, {refused(INT32_MAX, 0)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    gVariables.SetNumber(c.id, c.value);
+    EXPECT_EQ(gVariables.SetNumber(c.id, c.value), c.stored);
     EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(gVariables.GetNumber(c.id), c.readBack);
     Reports();

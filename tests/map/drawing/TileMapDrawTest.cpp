@@ -3,9 +3,12 @@
 // numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "map/TileMapRenderer.h"
 #include "platform/PlatformTest.h"
@@ -180,6 +183,49 @@ TEST_F(TileMapDraw, TheVisibleRangeGrowsWithZoomOutAndStaysWithinTheLimit) {
   const TileRange narrow = ComputeTileRange(640, 480, 32, 100, 320, 240, 0);
   EXPECT_EQ(narrow.firstColumn, -1);
   EXPECT_EQ(narrow.lastColumn, 21);
+}
+
+TEST_F(TileMapDraw, AZoomCentredAtTheRangesEndsDrawsAShortRangeAndEnds) {
+  // A zoom of 1 % centred 2^31 pixels away once put both ends of the range at
+  // INT32_MAX, so the walk to the last row never ended. Every range stays
+  // short and its tiles' pixel places well within int32, in both modes, on
+  // looping maps and far scrolls too.
+  struct {
+    const char* name;
+    int32_t percent, centreX, centreY, scroll, bigChips, loop;
+  } cases[] = {
+      {"1 % at the lowest corner", 1, INT32_MIN, INT32_MIN, 0, 0, 0},
+      {"the lowest percent, counted as 1", INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0},
+      {"1 % at the highest corner", 1, INT32_MAX, INT32_MAX, 0, 0, 0},
+      {"1 % at opposite ends, looping", 1, INT32_MIN, INT32_MAX, 0, 0, 1},
+      {"the highest percent", INT32_MAX, INT32_MIN, INT32_MAX, 0, 0, 0},
+      {"big chips at the lowest corner", 1, INT32_MIN, INT32_MIN, 0, 1, 0},
+      {"big chips looping, scrolled far", 1, INT32_MAX, INT32_MIN, INT32_MIN, 1, 1},
+      {"looping, scrolled far the other way", 1, INT32_MIN, INT32_MIN, INT32_MAX, 0, 1},
+  };
+  Fill(0, 1);
+  for (const auto& c : cases) {
+    for (const int32_t chip : {1, 16, 40}) {
+      const TileRange range =
+          ComputeTileRange(SCREEN_W, SCREEN_H, chip, std::max(1, c.percent), c.centreX, c.centreY, 1);
+      for (const auto& [first, last] :
+           {std::pair{range.firstColumn, range.lastColumn}, std::pair{range.firstRow, range.lastRow}}) {
+        EXPECT_LE(int64_t{last} - first + 1, TILE_VISIBLE_LIMIT) << c.name << " chip " << chip;
+        EXPECT_LE(std::abs(int64_t{first} * chip), int64_t{TILE_PIXEL_REACH}) << c.name << " chip " << chip;
+        EXPECT_LE(std::abs(int64_t{last} * chip), int64_t{TILE_PIXEL_REACH}) << c.name << " chip " << chip;
+      }
+    }
+    gSystem.extendedView = 1;
+    gSystem.bigChipMode = c.bigChips;
+    gMap.loopX = gMap.loopY = static_cast<uint8_t>(c.loop);
+    gMap.zoomPercent = c.percent;
+    gMap.zoomX = c.centreX;
+    gMap.zoomY = c.centreY;
+    gMap.scrollX = gMap.scrollY = c.scroll;
+    TileMapRenderer tiles;
+    StartFrame(tiles);
+    for (const int32_t phase : {0, 1, 2}) tiles.Draw(phase, 0);
+  }
 }
 
 TEST_F(TileMapDraw, ANegativeTileNumberIsReportedAndEndsTheRunWithStatusOne) {

@@ -5,6 +5,8 @@
 #include "ImageFiles.h"
 #include "ImageTestSupport.h"
 #include "LargestAllocation.h"
+#include "tests/support/DamagedImages.h"
+#include "tools/fixture/GameRunner.h"
 
 namespace image_test {
 namespace {
@@ -34,6 +36,12 @@ Picture Sample(bool withAlpha) {
     picture.pixels.push_back((a << 24) | static_cast<uint32_t>(i * 0x110A05 % 0xFFFFFF));
   }
   return picture;
+}
+
+std::vector<uint8_t> BlankStripsTiff() {
+  const std::optional<std::string> file = fixture::ReadGameFile(GAME_SOURCE_DIR, BLANK_STRIPS_TIFF);
+  EXPECT_TRUE(file.has_value()) << BLANK_STRIPS_TIFF;
+  return file ? std::vector<uint8_t>(file->begin(), file->end()) : std::vector<uint8_t>{};
 }
 
 std::vector<uint32_t> PremultipliedAll(const Picture& picture) {
@@ -103,6 +111,32 @@ TEST_F(DecodeTest, TiffWithAndWithoutAlpha) {
   }
 }
 
+// Each codec's file decodes; the same file with its one strip cut to two
+// bytes stops at that strip, and one under a codec libtiff lacks stops before
+// it: both are refused, never shown blank.
+TEST_F(DecodeTest, CompressedTiffsDecodeAndOnesWhoseStripFailsAreRefused) {
+  Picture picture = Sample(false);
+  picture.height = 2;  // one strip
+  picture.pixels.resize(10);
+  const struct {
+    const char* name;
+    uint16_t compression;
+  } cases[] = {
+      {"lzw", COMPRESSION_LZW},
+      {"deflate", COMPRESSION_ADOBE_DEFLATE},
+      {"deflate (old tag)", COMPRESSION_DEFLATE},
+      {"packbits", COMPRESSION_PACKBITS},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> file = EncodeTiff(picture, false, c.compression);
+    const int32_t image = FromBytes(file);
+    ASSERT_NE(image, -1) << c.name;
+    EXPECT_EQ(Stored(image), picture.pixels) << c.name;
+    EXPECT_EQ(FromBytes(WithTiffField(file, TIFFTAG_STRIPBYTECOUNTS, 2)), -1) << c.name;
+  }
+  EXPECT_EQ(FromBytes(WithTiffField(EncodeTiff(picture, false), TIFFTAG_COMPRESSION, 262)), -1);
+}
+
 TEST_F(DecodeTest, UnknownAndOversizedFilesFail) {
   const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
   EXPECT_EQ(FromBytes(text), -1);
@@ -120,9 +154,10 @@ TEST_F(DecodeTest, UnknownAndOversizedFilesFail) {
 
 // A header declaring 8192 x 8192 pixels over a file of a few hundred bytes
 // is refused before the picture's 256 MB are made (where the build lets the
-// allocations be watched).
+// allocations be watched), whatever its codec.
 TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsAreMade) {
   const Picture picture = SolidPicture(4, 3, 0xFF336699);
+  const std::vector<uint8_t> blankStrips = BlankStripsTiff();
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -133,6 +168,14 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
       {"png", EncodePng(picture, false)},
       {"jpeg", EncodeJpeg(picture, 90, false)},
       {"tiff", EncodeTiff(picture, false)},
+      {"tiff lzw", EncodeTiff(picture, false, COMPRESSION_LZW)},
+      {"tiff deflate", EncodeTiff(picture, false, COMPRESSION_ADOBE_DEFLATE)},
+      {"tiff packbits", EncodeTiff(picture, false, COMPRESSION_PACKBITS)},
+      // Already 8192 x 8192, in one strip of 30 bytes under compression 262.
+      {"blank strips", blankStrips},
+      {"blank strips, lzw", WithTiffField(blankStrips, TIFFTAG_COMPRESSION, COMPRESSION_LZW)},
+      {"blank strips, deflate", WithTiffField(blankStrips, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE)},
+      {"blank strips, packbits", WithTiffField(blankStrips, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS)},
   };
   constexpr int64_t SMALL_BYTES = 4 << 20;
   for (const Case& c : cases) {

@@ -74,7 +74,7 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t
   return CompressJpeg(width, height, 4, JCS_CMYK, 100, samples);
 }
 
-std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha) {
+std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t compression) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(getpid()) + ".tif")).string();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
@@ -86,6 +86,7 @@ std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha) {
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   if (withAlpha) {
     const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -247,20 +248,25 @@ void SetJpegSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
   }
 }
 
-// The little-endian file's first directory: width, length and rows per
-// strip, each a 16- or 32-bit value in its entry.
-void SetTiffSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+// Sets a field of the little-endian file's first directory, a 16- or 32-bit
+// value in its entry.
+void SetTiffField(std::vector<uint8_t>& file, uint16_t tag, uint32_t value) {
   uint32_t directory = 0;
   std::memcpy(&directory, &file[4], 4);
   uint16_t entries = 0;
   std::memcpy(&entries, &file[directory], 2);
   for (uint32_t i = 0; i < entries; ++i) {
     const std::size_t entry = directory + 2 + 12 * i;
-    const uint32_t tag = file[entry] | file[entry + 1] << 8;
     const int32_t bytes = file[entry + 2] == TIFF_SHORT ? 2 : 4;
-    if (tag == TIFFTAG_IMAGEWIDTH) SetLittle(file, entry + 8, width, bytes);
-    if (tag == TIFFTAG_IMAGELENGTH || tag == TIFFTAG_ROWSPERSTRIP) SetLittle(file, entry + 8, height, bytes);
+    if ((file[entry] | file[entry + 1] << 8) == tag) SetLittle(file, entry + 8, value, bytes);
   }
+}
+
+// Width, length and rows per strip.
+void SetTiffSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  SetTiffField(file, TIFFTAG_IMAGEWIDTH, width);
+  SetTiffField(file, TIFFTAG_IMAGELENGTH, height);
+  SetTiffField(file, TIFFTAG_ROWSPERSTRIP, height);
 }
 
 }  // namespace
@@ -279,6 +285,11 @@ std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> file, uint32_t width,
     case 0xFF: SetJpegSize(file, width, height); break;
     default: SetTiffSize(file, width, height);
   }
+  return file;
+}
+
+std::vector<uint8_t> WithTiffField(std::vector<uint8_t> file, uint16_t tag, uint32_t value) {
+  SetTiffField(file, tag, value);
   return file;
 }
 

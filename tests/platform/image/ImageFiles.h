@@ -1,6 +1,8 @@
 #pragma once
 // Writers of small image files for the decoder tests: JPEG and TIFF through
 // their libraries, BMP by hand in its several forms.
+#include <tiff.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +14,8 @@ namespace image_test {
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int32_t quality, bool grey);
 // CMYK with the Adobe marker (values stored inverted: 255 = no ink).
 std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t (&cmyk)[4]);
-std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha);
+// Two rows a strip, under the compression named (a libtiff COMPRESSION_ value).
+std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t compression = COMPRESSION_NONE);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
@@ -24,5 +27,10 @@ std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form);
 // sum is mended; a TIFF's strip takes every row): a file too short for the
 // picture it declares.
 std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> file, uint32_t width, uint32_t height);
+
+// A little-endian TIFF with the value of one field of its first directory
+// changed, where the field holds one value (as a strip's byte count does in a
+// file of one strip).
+std::vector<uint8_t> WithTiffField(std::vector<uint8_t> file, uint16_t tag, uint32_t value);
 
 }  // namespace image_test

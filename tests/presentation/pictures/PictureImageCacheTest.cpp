@@ -1,12 +1,14 @@
 // The shared picture images: one image and one set of cells per name and
-// division, released when no picture shows them; file names confined to the
-// game folder; files inside archives.
+// division, released when no picture shows them; missing and damaged files
+// reported; file names confined to the game folder; files inside archives.
 #include <fstream>
 #include <iterator>
 
 #include "PictureTestSupport.h"
 #include "core/archive/ArchiveLayer.h"
+#include "core/text/FormatText.h"
 #include "presentation/ScreenCapture.h"
+#include "tests/support/DamagedImages.h"
 #include "tools/fixture/ArchiveWriter.h"
 
 namespace {
@@ -85,6 +87,31 @@ TEST_F(PictureImageCacheTest, AMissingFileIsReportedOnceAndThePictureGoes) {
   ShowSheet(2, 1, 1, "");
   ShowSheet(3, 1, 1, "<<ERROR>>");
   EXPECT_TRUE(TakeRecordedErrors().empty());
+}
+
+// A PNG cut short, and a TIFF declaring 8192 x 8192 pixels in a strip no
+// codec decodes, are each reported once as a file that is no picture, and the
+// picture goes.
+TEST_F(PictureImageCacheTest, ADamagedFileIsReportedOnceAsNoPictureAndThePictureGoes) {
+  const std::filesystem::path cut = root_ / "Data/Picture/cut.png";
+  std::filesystem::copy_file(root_ / "Data/Picture/sheet.png", cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+  std::filesystem::copy_file(std::filesystem::path(GAME_SOURCE_DIR) / image_test::BLANK_STRIPS_TIFF,
+                             root_ / "Data/Picture/blank.tif");
+  int32_t number = 1;
+  for (const char* name : {"Picture/cut.png", "Picture/blank.tif"}) {
+    ShowSheet(number, 1, 1, name);
+    for (int i = 0; i < 5; ++i) gPictures.UpdateAll();
+    const std::vector<ReportedError> errors = TakeRecordedErrors();
+    ASSERT_EQ(errors.size(), 1u) << name;
+    EXPECT_EQ(errors[0].location,
+              FormatText(MessageCatalogue::Translate(
+                             u"%s を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。"),
+                         (gDataPath + name).c_str()))
+        << name;
+    EXPECT_EQ(gPictures.Find(number), nullptr) << name;
+    ++number;
+  }
 }
 
 TEST_F(PictureImageCacheTest, NamesThatLeaveTheGameFolderAreRefusedUnread) {

@@ -73,7 +73,7 @@ TEST(MidiFileTest, DamagedFilesReadSafely) {
 }
 
 // What the synthesizer refuses, or reads as nothing, the reader refuses; its
-// near neighbours that the synthesizer plays it takes.
+// near neighbours and the damaged songs that the synthesizer plays it takes.
 TEST(MidiFileTest, SongsTheSynthesizerCannotPlayAreRefused) {
   using namespace midi_test;
   struct Case {
@@ -83,6 +83,7 @@ TEST(MidiFileTest, SongsTheSynthesizerCannotPlayAreRefused) {
   };
   std::vector<Case> cases;
   for (NamedSong& song : UnplayableSongs()) cases.push_back({song.name, std::move(song.bytes), false});
+  for (NamedSong& song : DamagedPlayableSongs()) cases.push_back({song.name, std::move(song.bytes), true});
   const Bytes note{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40};
   const Bytes played = Join({note, END_OF_TRACK});
   Bytes longHeader = OneTrackSong(played);
@@ -127,6 +128,24 @@ TEST(MidiFileTest, SongsTheSynthesizerCannotPlayAreRefused) {
       {"data byte under a system exclusive's status",
        OneTrackSong(Join({{0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40}, played})), false},
       {"delta time of 4 bytes", OneTrackSong(Join({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x64}, END_OF_TRACK})), true},
+      // The running status goes on from the track before, of whatever kind.
+      {"running status from a track ended by its length",
+       Song(1, 2, 96, {Track(note), Track(Join({{0x10, 0x3C, 0x64, 0x60, 0x3C, 0x00}, END_OF_TRACK}))}), true},
+      {"running status from a system exclusive",
+       Song(1, 2, 96, {Track(Join({note, {0x00, 0xF0, 0x01, 0xF7}})), Track(Join({{0x00, 0x01, 0x7E}, played}))}),
+       true},
+      {"running status through an empty track",
+       Song(1, 3, 96, {Track(played), Track({}, 0), Track({0x00, 0x2F, 0x00})}), true},
+      {"no status byte after an empty first track",
+       Song(1, 2, 96, {Track({}, 0), Track(Join({{0x00, 0x3C, 0x64}, played}))}), false},
+      // A length with its high bit set: an empty track, the next chunk read
+      // right after the length.
+      {"a track of negative length between tracks",
+       Song(1, 3, 96, {Track(played), Track({}, 0x80000000), Track(played)}), true},
+      {"a track of negative length alone", Song(0, 1, 96, {Track(played, 0xFFFFFFFF)}), true},
+      {"a track of negative length over events before another",
+       Song(1, 2, 96, {Track(played, 0x80000000), Track(played)}), false},
+      {"a track of length 2^31 - 1 last", Song(1, 2, 96, {Track(played), Track(played, 0x7FFFFFFF)}), false},
   };
   cases.insert(cases.end(), crafted.begin(), crafted.end());
   for (const Case& c : cases) {
@@ -276,6 +295,23 @@ TEST_F(MidiRenderTest, LongSongsHoldTheirLengthAtTheLargestNumber) {
     PlatformMidiSongInfo info;
     ASSERT_TRUE(PlatformMidiGetSongInfo(3, &info));
     EXPECT_EQ(info.lengthMs, INT32_MAX);
+  }
+}
+
+// A damaged song the synthesizer plays is played: its note sounds, and its
+// length is the synthesizer's (the events it never reads count nothing).
+TEST_F(MidiRenderTest, DamagedSongsTheSynthesizerPlaysSoundForTheirLength) {
+  for (const midi_test::NamedSong& song : midi_test::DamagedPlayableSongs()) {
+    SCOPED_TRACE(song.name);
+    ASSERT_EQ(PlatformMidiAddSong(4, song.bytes.data(), song.bytes.size()), 0);
+    PlatformMidiSongInfo info;
+    ASSERT_TRUE(PlatformMidiGetSongInfo(4, &info));
+    EXPECT_EQ(info.lengthMs, 500);
+    PlatformMidiSetMasterVolume(0);
+    ASSERT_EQ(PlatformMidiPlay(4, 0, 0), 0);
+    const std::vector<float> out = Left(Render(RATE / 2));
+    EXPECT_GT(Peak(std::vector<float>(out.begin() + RATE / 20, out.begin() + RATE * 2 / 5)), 0.01f);
+    PlatformMidiStop();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "TextTestSupport.h"
 #include "core/CoreTestFolder.h"
 #include "core/GraphicCache.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -218,6 +219,42 @@ TEST_F(IconTest, ListNamesTheFilesAndTheirNumbers) {
   // the data folder were passed over.
   const std::vector<std::string> reports = Reports();
   EXPECT_EQ(reports.size(), 2u);
+}
+
+// The icon folder as a link: through one that stays inside its icons are
+// found; beyond one that leads out nothing is listed (so nothing is looked
+// for and reported missing), and the link is named.
+TEST_F(IconTest, FolderScanFindsNothingBeyondALinkThatLeadsOut) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder outside("icons_outside");
+  const fs::path icons = folder_.Path() / "Data/BasicData";
+  const struct {
+    const char* name;
+    fs::path target;
+    std::vector<int32_t> numbers;
+    std::string said;
+  } cases[] = {
+      {"a link inside", folder_.Path() / "Store/Icons", {5}, ""},
+      {"a link that leads out",
+       fs::path(outside.Path()) / "Icons",
+       {},
+       "Game: Data/BasicData is a link that leads outside the game folder; it is not followed.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(icons);
+    WritePng("icon5.png", 8, 8);
+    fs::create_directories(c.target.parent_path());
+    fs::copy(icons, c.target, fs::copy_options::recursive);
+    fs::remove_all(icons);
+    fs::create_directory_symlink(c.target, icons);
+    testing::internal::CaptureStderr();
+    LoadIconImages();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(IconNumbers(), c.numbers);
+    EXPECT_TRUE(Reports().empty());
+    fs::remove(icons);
+  }
 }
 
 }  // namespace
