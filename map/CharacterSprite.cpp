@@ -14,6 +14,7 @@
 #include "map/Game_Character.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void CharacterSprite::LoadOverlays(bool reloadAll) {
 void CharacterSprite::ChooseFrames(bool animating) {
   const Game_Character& c = *character;
   if (tileGraphic >= 0) {
-    frame = tileGraphic + 1;
+    frame = SaturatingAdd32(tileGraphic, 1);
     return;
   }
   const int32_t d = c.direction;

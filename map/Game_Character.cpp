@@ -250,7 +250,7 @@ void Game_Character::AdvancePattern() {
 }
 
 int32_t Game_Character::GetScreenX(bool wrap) const {
-  const int32_t mapWidthPx = gMap.GetWidth() * gChipSize;
+  const int32_t mapWidthPx = SaturatingMultiply32(gMap.GetWidth(), gChipSize);
   const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);
   int32_t value = CeilQuarter(static_cast<int64_t>(drawX) - gMap.scrollX) + gChipSize / 2;
   if (gMap.loopX && mapWidthPx > 0) {
@@ -278,7 +278,7 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
   const int64_t k = std::abs(static_cast<int64_t>(jumpRemaining) - peak);
   const int64_t arc = ((k * k - peak * peak) * 3) / std::max(1, 160 / std::max(1, gChipSize));
   int64_t value = arc + CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) - heightOffset + gChipSize;
-  const int32_t mapHeightPx = gMap.GetHeight() * gChipSize;
+  const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   const int32_t lower = ScreenLowerBound();
   if (gMap.loopY && mapHeightPx > 0) {
     if (wrap) {
@@ -292,10 +292,10 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
 
 int32_t Game_Character::GetScreenBaseY() const {
   int32_t value = CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) + gChipSize;
-  const int32_t mapHeightPx = gMap.GetHeight() * gChipSize;
+  const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   if (gMap.loopY && mapHeightPx > 0) {
     const int32_t lower = ScreenLowerBound();
-    if (value > mapHeightPx - gMap.scrollY / 4) value -= mapHeightPx;
+    if (value > int64_t{mapHeightPx} - gMap.scrollY / 4) value -= mapHeightPx;
     while (value < lower) value += mapHeightPx;
     while (value > mapHeightPx) value -= mapHeightPx;
   }

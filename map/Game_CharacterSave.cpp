@@ -10,6 +10,18 @@
 
 namespace {
 
+// A save copied from elsewhere may hold any position and step: a position
+// is held to this many cells either way (a map has at most 2^24 tiles, so
+// at most 2^25 cells a side, and the program places a character at most two
+// map widths before it: every position it sets lies far inside, and the
+// arithmetic on positions keeps its headroom), a step to the one or two
+// cells the program takes.
+constexpr int32_t SAVED_POSITION_LIMIT = 1 << 28;
+constexpr int32_t STEP_CELLS_MIN = 1;
+constexpr int32_t STEP_CELLS_MAX = 2;
+
+int32_t HeldPosition(int32_t cell) { return std::clamp(cell, -SAVED_POSITION_LIMIT, SAVED_POSITION_LIMIT); }
+
 bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
 
 bool ReadInt16(SaveStream& stream, int16_t& value) { return stream.ReadInt16(value); }
@@ -70,6 +82,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
       !ReadFlag(stream, erased)) {
     return false;
   }
+  x = HeldPosition(x);
+  y = HeldPosition(y);
   drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
   drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
   std::string name;
@@ -103,6 +117,7 @@ bool Game_Character::LoadState(SaveStream& stream) {
     flashColor = static_cast<uint32_t>(color);
   }
   if (version >= SAVE_VERSION_STEP_SIZE && !stream.ReadInt32(stepSize)) return false;
+  stepSize = std::clamp(stepSize, STEP_CELLS_MIN, STEP_CELLS_MAX);
   if (version >= SAVE_VERSION_OPACITY_OFFSET &&
       (!stream.ReadInt32(opacityOffset.target[0]) || !stream.ReadInt32(opacityOffset.total) ||
        !stream.ReadInt32(opacityOffset.left))) {

@@ -107,34 +107,35 @@ int32_t Game_Picture::GetInfo(int32_t kind) {
   const int32_t sx = saved.followsMap ? PictureMapScrollX() : 0;
   const int32_t sy = saved.followsMap ? PictureMapScrollY() : 0;
   const bool frameOrShape = saved.isFramePicture || saved.shapeKind >= 0;
+  // Positions and sizes are worked in doubles, truncated as the integers
+  // were, and read held to the int32 range.
   auto cornerValue = [&](int corner, bool vertical) -> int32_t {
     if (!saved.fourCornerMode) return -1;
     const size_t i = static_cast<size_t>(corner);
-    return vertical ? static_cast<int32_t>(Interpolate(saved.cornerY.target[i], saved.cornerY.start[i]) - sy)
-                    : static_cast<int32_t>(Interpolate(saved.cornerX.target[i], saved.cornerX.start[i]) - sx);
+    return vertical ? SaturateToInt32(Interpolate(saved.cornerY.target[i], saved.cornerY.start[i]) - sy)
+                    : SaturateToInt32(Interpolate(saved.cornerX.target[i], saved.cornerX.start[i]) - sx);
   };
   auto position = [&](bool vertical) -> int32_t {
     const int32_t wrap = vertical ? live.wrapOffsetY : live.wrapOffsetX;
     const int32_t scroll = vertical ? sy : sx;
     if (saved.fourCornerMode) {
-      int32_t sum = 0;
+      double sum = 0;
       for (size_t i = 0; i < 4; ++i) {
-        sum = static_cast<int32_t>((vertical ? Interpolate(saved.cornerY.target[i], saved.cornerY.start[i])
-                                             : Interpolate(saved.cornerX.target[i], saved.cornerX.start[i])) +
-                                   sum);
+        sum = std::trunc((vertical ? Interpolate(saved.cornerY.target[i], saved.cornerY.start[i])
+                                   : Interpolate(saved.cornerX.target[i], saved.cornerX.start[i])) +
+                         sum);
       }
-      return sum / 4 + wrap - scroll;
+      return SaturateToInt32(std::trunc(sum / 4) + wrap - scroll);
     }
-    return static_cast<int32_t>((vertical ? Interpolate(saved.y) : Interpolate(saved.x)) - scroll + wrap);
+    return SaturateToInt32((vertical ? Interpolate(saved.y) : Interpolate(saved.x)) - scroll + wrap);
   };
   switch (kind) {
     case 0: return position(false);
     case 1: return position(true);
     case 2:
-      return frameOrShape ? static_cast<int32_t>(saved.divisionX * saved.zoomX.target / 100.0) : saved.cellWidth.target;
+      return frameOrShape ? SaturateToInt32(saved.divisionX * saved.zoomX.target / 100.0) : saved.cellWidth.target;
     case 3:
-      return frameOrShape ? static_cast<int32_t>(saved.divisionY * saved.zoomY.target / 100.0)
-                          : saved.cellHeight.target;
+      return frameOrShape ? SaturateToInt32(saved.divisionY * saved.zoomY.target / 100.0) : saved.cellHeight.target;
     case 4: return saved.pattern.target;
     case 5: return Interpolate(saved.opacity);
     case 6: return Interpolate(saved.angle);

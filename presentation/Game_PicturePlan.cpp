@@ -95,7 +95,7 @@ std::array<int32_t, 3> EffectColorOffsets(const PictureEffects& effects) {
                                : CountedEffectValue(ColorCodeChannel(tint.target[0], c),
                                                     ColorCodeChannel(tint.start[0], c), tint.left, tint.total);
     sum = static_cast<int32_t>(2 * (tinted - 100) * 2.55 + sum);
-    if (blink.period > 0 && (blink.mode == 0 || blink.mode == 1)) {
+    if (blink.Runs()) {
       const double k = blink.mode == 0 ? std::abs(blink.phase - blink.period) / static_cast<double>(blink.period)
                                        : (blink.period - blink.phase) / static_cast<double>(blink.period);
       sum = static_cast<int32_t>(2 * (ColorCodeChannel(blink.color, c) - 100) * 2.55 * k + sum);
@@ -362,10 +362,13 @@ void ScaleAndShiftAll(PictureDrawPlan& plan, Coordinates& moved) {
   for (int i = 0; i < moved.nx; ++i) *moved.xs[i] = ScaleAndShift(*moved.xs[i], plan.scaleX, q, plan.shiftX);
   for (int i = 0; i < moved.ny; ++i) *moved.ys[i] = ScaleAndShift(*moved.ys[i], plan.scaleY, q, plan.shiftY);
   if (plan.geometry != PictureGeometry::TEXT) return;
-  plan.originX = static_cast<float>(plan.originX + (plan.originX - plan.scaleX * gScreenScale) * (q - 100) / 100.0 +
-                                    gScreenScale * plan.shiftX);
-  plan.originY = static_cast<float>(plan.originY + (plan.originY - plan.scaleY * gScreenScale) * (q - 100) / 100.0 +
-                                    gScreenScale * plan.shiftY);
+  // Products of event values in 64 bits, the rest in floats as before.
+  const auto scaled = [](int32_t v) { return static_cast<float>(int64_t{v} * gScreenScale); };
+  const auto percentOver = static_cast<float>(int64_t{q} - 100);
+  plan.originX = static_cast<float>(plan.originX + (plan.originX - scaled(plan.scaleX)) * percentOver / 100.0 +
+                                    static_cast<double>(int64_t{gScreenScale} * plan.shiftX));
+  plan.originY = static_cast<float>(plan.originY + (plan.originY - scaled(plan.scaleY)) * percentOver / 100.0 +
+                                    static_cast<double>(int64_t{gScreenScale} * plan.shiftY));
 }
 
 // Two rounds per axis: a picture left of the bound comes in a map width from

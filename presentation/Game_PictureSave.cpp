@@ -100,6 +100,37 @@ auto CutFields(Record& p) {
   return std::array{&p.useMask, &p.captureSource, &p.cutActive, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight};
 }
 
+// A save copied from elsewhere may hold values the program never sets; each
+// such value is held to the range the program keeps it in, so that the
+// updates and the draw only meet values they can work with: the main
+// change's timer and every counted effect's count at most their totals,
+// the colours within what a colour code gives, the blink's phase within its
+// cycle, a running animation's countdown within its interval and its
+// pattern between its first and last.
+void HoldLoadedValues(Game_PictureRecord& saved) {
+  saved.changeTimer = std::min(saved.changeTimer, std::max(saved.changeTotal, 0));
+  PictureEffects& e = saved.effects;
+  auto holdCount = [](auto& change) { change.left = std::min(change.left, change.total); };
+  holdCount(e.tint);
+  holdCount(e.shift);
+  holdCount(e.scale);
+  holdCount(e.pivot);
+  holdCount(e.extraZoom);
+  holdCount(e.extraAngle);
+  holdCount(e.extraOpacity);
+  const int32_t colorMin = PictureColorOffset(ColorCodeChannel(INT32_MIN, 0));
+  const int32_t colorMax = PictureColorOffset(ColorCodeChannel(INT32_MAX, 0));
+  for (std::array<int32_t, 3>* color : {&saved.color.target, &saved.color.start}) {
+    for (int32_t& channel : *color) channel = std::clamp(channel, colorMin, colorMax);
+  }
+  if (e.blink.Runs()) e.blink.phase = std::clamp(e.blink.phase, 0, e.blink.Cycle() - 1);
+  PictureAnimation& animation = e.animation;
+  if (animation.interval < 1) return;
+  animation.countdown = std::clamp(animation.countdown, 1, animation.interval);
+  animation.current = std::clamp(animation.current, std::min(animation.first, animation.last),
+                                 std::max(animation.first, animation.last));
+}
+
 template <size_t N>
 void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields) {
   for (const int32_t* field : fields) stream.WriteInt32(*field);
@@ -228,6 +259,7 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
     ReadFields(read, CutFields(saved));
   }
   if (!read.Ok()) return false;
+  HoldLoadedValues(saved);
 
   if (saved.cutActive) {
     saved.cellWidth.target = std::min(saved.cutWidth, saved.cellWidth.target);

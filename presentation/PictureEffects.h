@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/FrameChange.h"
+#include "platform/Saturating.h"
 
 // Colour codes pack three percentages as red * 65536 + green * 256 + blue.
 inline constexpr int32_t PICTURE_COLOR_NORMAL = 0x646464;
@@ -42,22 +43,28 @@ struct PictureShake {
 };
 
 // A colour that comes and goes: mode 0 a V, mode 1 a saw, over period updates.
+// The phase runs from 0 to one below its cycle, a V's two periods held to
+// the int32 range.
 struct PictureBlink {
   int32_t color = 0, period = 0, phase = 0, mode = 0;
 
+  bool Runs() const { return period > 0 && (mode == 0 || mode == 1); }
+  int32_t Cycle() const { return SaturatingMultiply32(mode == 0 ? 2 : 1, period); }
   void Step() {
-    if (period < 1) return;
-    if (mode == 0) phase = (phase + 1) % (2 * period);
-    if (mode == 1) phase = (phase + 1) % period;
+    if (Runs()) phase = (phase + 1) % Cycle();
   }
 };
 
-// A zoom that swells by zoomX and zoomY percent and falls back, then pauses.
+// A zoom that swells by zoomX and zoomY percent and falls back, then pauses:
+// the phase counts down from two periods (held to the int32 range) to
+// -pause, then starts again.
 struct PictureBeat {
   int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
 
   void Step() {
-    if (period > 0 && --phase <= -pause) phase = 2 * period;
+    if (period < 1) return;
+    const int64_t next = int64_t{phase} - 1;
+    phase = next <= -int64_t{pause} ? SaturatingMultiply32(2, period) : static_cast<int32_t>(next);
   }
 };
 
@@ -70,8 +77,7 @@ struct PictureAnimation {
   bool Step() {
     if (interval < 1 || --countdown != 0) return false;
     // A first equal to the last gives no step.
-    const int32_t difference = last - first;
-    const int32_t step = (difference > 0) - (difference < 0);
+    const int32_t step = (last > first) - (last < first);
     switch (mode) {
       case 0:
         if (current == last) {
@@ -103,7 +109,10 @@ struct PictureAnimation {
           current -= step;
         }
         return false;
-      default: return false;
+      default:
+        // An animation of no known kind stands still.
+        countdown = interval;
+        return false;
     }
   }
 };

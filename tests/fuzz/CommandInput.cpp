@@ -4,6 +4,7 @@
 
 #include "data/VariableIds.h"
 #include "interpreter/EventCommandCodes.h"
+#include "tools/fixture/SmallGame.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ constexpr int32_t VARIABLE_BASES[] = {
     VAR_ID_USER_DB_BASE,       VAR_ID_VARIABLE_DB_BASE,      VAR_ID_SYSTEM_DB_BASE,       VAR_ID_OLD_COMMON_SELF_BASE};
 
 constexpr const char* TEXTS[] = {"",
-                                 COMMAND_RUN_PICTURE,
-                                 COMMAND_RUN_CHARACTER,
-                                 COMMAND_RUN_MUSIC,
-                                 COMMAND_RUN_SOUND,
+                                 fixture::SMALL_GAME_PICTURE,
+                                 fixture::SMALL_GAME_CHARACTER,
+                                 fixture::SMALL_GAME_MUSIC,
+                                 fixture::SMALL_GAME_SOUND,
                                  "L",
                                  "a",
                                  "\\v[0]",

@@ -34,12 +34,6 @@ inline constexpr uint8_t COMMAND_RUN_AS_PAGE = 0x01;       // a map event's page
 inline constexpr uint8_t COMMAND_RUN_OLD_ORDER = 0x02;     // data before version 2.31: the older update order
 inline constexpr uint8_t COMMAND_RUN_PARALLEL_TOO = 0x04;  // a parallel common event runs the lines too
 
-// Files the run's game holds below its data folder, named by the text table.
-inline constexpr const char* COMMAND_RUN_PICTURE = "Picture/a.png";
-inline constexpr const char* COMMAND_RUN_CHARACTER = "CharaChip/c.png";
-inline constexpr const char* COMMAND_RUN_MUSIC = "BGM/m.wav";
-inline constexpr const char* COMMAND_RUN_SOUND = "SE/s.wav";
-
 inline constexpr uint8_t OPERAND_VARIABLE = 0xE0;
 inline constexpr uint8_t OPERAND_RAW = 0xF0;
 

@@ -7,6 +7,7 @@
 #include "interpreter/EventCommandCodes.h"
 #include "tests/fuzz/CommandInput.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tools/fixture/SmallGame.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<int32_t> PictureOperands(int32_t word, int32_t x, int32_t zoom, int3
 
 std::vector<uint8_t> PictureRun(uint8_t runOptions, int32_t x, int32_t zoom, int32_t angle, int32_t frames) {
   CommandInputWriter writer(runOptions);
-  writer.Add(CMD_PICTURE, PictureOperands(SHOW_FROM_FILE, x, zoom, angle, frames), 0, {COMMAND_RUN_PICTURE});
+  writer.Add(CMD_PICTURE, PictureOperands(SHOW_FROM_FILE, x, zoom, angle, frames), 0, {fixture::SMALL_GAME_PICTURE});
   writer.Add(CMD_PICTURE, PictureOperands(SHOW_TEXT, x, zoom, angle, frames), 0, {"\\f[24]text"});
   writer.Add(CMD_WAIT, {WAIT_FRAMES});
   writer.Add(CMD_PICTURE, PictureOperands(MOVE, x / -2, zoom, angle / -2, frames));
@@ -50,7 +51,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     for (const bool extreme : {false, true}) {
       CommandInputWriter writer(extreme ? COMMAND_RUN_PARALLEL_TOO : 0);
       writer.Add(code, extreme ? extremes : std::vector<int32_t>(extremes.size(), 0), 0,
-                 {COMMAND_RUN_PICTURE, COMMAND_RUN_MUSIC});
+                 {fixture::SMALL_GAME_PICTURE, fixture::SMALL_GAME_MUSIC});
       writer.Add(CMD_WAIT, {WAIT_FRAMES});
       seeds.Add((extreme ? "extreme_" : "zero_") + std::to_string(code), writer.Bytes());
     }

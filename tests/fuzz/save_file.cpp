@@ -1,26 +1,60 @@
-// A whole save file as the loader reads it into the slot cache. Inputs are
+// A whole save file as the loader reads it: into the slot cache, then, by the
+// load command of the small game's auto-run event, into the live game, which
+// runs a few whole frames on what it loaded while a parallel event reads
+// what events can read of it (tests/support/SmallGameSaves.h). Inputs are
 // plain files: with the three seed bytes 0 the body is not scrambled and
-// carries no sum, so the fuzzer reaches the sections directly.
-#include <filesystem>
+// carries no sum, so the fuzzer reaches the sections directly. A map that
+// holds a tile number below 0 is damaged and ends the program when it is
+// drawn, so such a save is only read.
+#include <algorithm>
 
+#include "app/Game_Scene.h"
 #include "save/SaveManager.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SmallGameRun.h"
+#include "tests/support/SmallGameSaves.h"
 
 namespace {
 
-void Read(const uint8_t* data, size_t size) {
-  std::error_code ec;
-  // Files set aside by the previous input go first.
-  std::filesystem::remove_all(fuzz::GameFolder() + "Save", ec);
+constexpr int32_t RUN_FRAMES = 10;
+constexpr int32_t DATA_VERSION = 310;
+
+const Game_CommonEvents& LoadingEvents() {
+  static const Game_CommonEvents events = SmallGameLoadingEvents();
+  return events;
+}
+
+bool HoldsATileBelowZero(const Game_Snapshot& save) {
+  return std::ranges::any_of(save.map.mapData.layers, [](const std::vector<int32_t>& layer) {
+    return std::ranges::any_of(layer, [](int32_t tile) { return tile < 0; });
+  });
+}
+
+void Run(const uint8_t* data, size_t size) {
+  fuzz::ResetSmallGame(DATA_VERSION, LoadingEvents());
   fuzz::WriteGameFile("Save/SaveData01.sav", data, size);
-  gSaveManager = SaveManager();
-  gSaveManager.ReadSaveFile(1, false, false, SAVE_DEFAULT_BASE_NAME);
+  // The slot read into the cache, as the slot-variable commands read it.
+  const bool read = gSaveManager.ReadSaveFile(1, false, false, SAVE_DEFAULT_BASE_NAME);
   gSaveManager.ReadSavedNumber(1, 2000000, SAVE_DEFAULT_BASE_NAME);
+  if (!read || HoldsATileBelowZero(gSaveManager.slotCache.at(SaveManager::SavePath(1, SAVE_DEFAULT_BASE_NAME)))) {
+    return;
+  }
+  // The first frame loads the slot; the next ones run the loaded game.
+  Game_Scene scene;
+  fuzz::StartSmallGame(scene);
+  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunReader(Read, data, size);
+  static const bool prepared = (fuzz::PrepareSmallGame(LoadingEvents()), true);
+  (void)prepared;
+  fuzz::RunReader(Run, data, size);
   return 0;
 }
+
+// Texts drawn by the loaded pictures load the system's font configuration
+// once for the whole run; its memory is freed only at the end of the run,
+// out of the leak check's reach while it lives.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

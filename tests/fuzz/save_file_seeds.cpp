@@ -1,8 +1,15 @@
 // Save files as this runtime writes them, unscrambled and with their seeds
-// cleared: a default game, and one with variables, pictures and a map.
+// cleared: a default game, one with variables, pictures and a map, and the
+// small game the target loads them into (tests/fuzz/SmallGame.h) saved on
+// each of its maps, then with one saved value at a far end of its range
+// each: values the loaded game once took into undefined arithmetic.
+#include <string>
+
 #include "save/SaveFileFormat.h"
 #include "save/SaveManager.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tests/support/SmallGameSaves.h"
+#include "tools/fixture/SmallGame.h"
 
 namespace {
 
@@ -35,4 +42,13 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   type.data.assign(1, Game_DatabaseData{{5}, {"cell"}});
   filled.variableDatabase.types.push_back(type);
   seeds.Add("filled", PlainFile(filled));
+  for (const int32_t mapId : {fixture::SMALL_GAME_START_MAP, fixture::SMALL_GAME_LOOPING_MAP}) {
+    Game_Snapshot save = SmallGameSave(mapId);
+    seeds.Add("small_game_map" + std::to_string(mapId), PlainFile(save));
+  }
+  for (const FarSavedValue& far : FarSavedValues()) {
+    Game_Snapshot save = SmallGameSave(far.mapId);
+    far.set(save);
+    seeds.Add(far.name, PlainFile(save));
+  }
 }

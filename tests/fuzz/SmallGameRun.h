@@ -1,0 +1,37 @@
+#pragma once
+// Runs of the small game (tools/fixture/SmallGame.h) for the whole-frame
+// fuzz targets, each with its own common events. The game is written once
+// into the target's game folder and read once; every input starts from the
+// reset state with copies of the data read and from the folder as it was
+// written (what a run added is removed, a changed file written anew). Whole
+// frames of a real Game_Scene are drawn into a 320 x 240 back buffer, sound
+// on the dummy drivers, on the virtual clock. Reports answer themselves; more
+// than a few, or one that finds the frame's step budget spent, end the run as
+// a closed window ends the game.
+#include <cstdint>
+
+#include "data/Game_CommonEvents.h"
+
+class Game_Scene;
+
+namespace fuzz {
+
+// Before the first input: the hooks and test settings of a run, the game
+// written with these common events and read.
+void PrepareSmallGame(const Game_CommonEvents& commonEvents);
+
+// Before each input: the folder as written, what the last run made on the
+// platform released, the reset state with copies of the data read (the
+// basic data at dataVersion) and these common events (a load reads the
+// game's own again), the variable store made for them.
+void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents);
+
+// The game's start after the caller has put its variables in place: the
+// party sent to the start position, the common events prepared, and the
+// scene's first frame, which enters the start map.
+void StartSmallGame(Game_Scene& scene);
+
+// Up to frames whole frames, each drawn, while the game runs.
+void RunSmallGameFrames(Game_Scene& scene, int32_t frames);
+
+}  // namespace fuzz
