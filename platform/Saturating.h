@@ -52,6 +52,15 @@ inline int64_t SaturatingMultiply(int64_t a, int64_t b) {
   return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
 }
 
+// a * b / divisor (not 0), truncated toward zero: the product is exact however
+// far it passes 64 bits, so a quotient that fits is the true one.
+inline int64_t SaturatingMultiplyDivide(int64_t a, int64_t b, int64_t divisor) {
+  const __int128 quotient = static_cast<__int128>(a) * b / divisor;
+  if (quotient > INT64_MAX) return INT64_MAX;
+  if (quotient < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(quotient);
+}
+
 // 32-bit forms, worked in 64 bits and held to the int32 range.
 constexpr int32_t SaturatingAdd32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} + b); }
 constexpr int32_t SaturatingSubtract32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} - b); }
