@@ -37,7 +37,7 @@ struct PictureShake {
     // An even count from 100000 up never ends.
     if (count >= 100000 && count % 2 == 0) count += 2;
     --count;
-    phase = 2 * period;
+    phase = SaturatingMultiply32(2, period);
   }
 };
 
@@ -47,7 +47,7 @@ struct PictureBlink {
 
   void Step() {
     if (period < 1) return;
-    if (mode == 0) phase = (phase + 1) % (2 * period);
+    if (mode == 0) phase = (phase + 1) % SaturatingMultiply32(2, period);
     if (mode == 1) phase = (phase + 1) % period;
   }
 };
@@ -57,7 +57,7 @@ struct PictureBeat {
   int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
 
   void Step() {
-    if (period > 0 && --phase <= -pause) phase = 2 * period;
+    if (period > 0 && --phase <= -int64_t{pause}) phase = SaturatingMultiply32(2, period);
   }
 };
 
@@ -70,7 +70,7 @@ struct PictureAnimation {
   bool Step() {
     if (interval < 1 || --countdown != 0) return false;
     // A first equal to the last gives no step.
-    const int32_t difference = last - first;
+    const int64_t difference = int64_t{last} - first;
     const int32_t step = (difference > 0) - (difference < 0);
     switch (mode) {
       case 0:
