@@ -1,12 +1,10 @@
 // Pictures shown from a file and from a text, moved over frames and erased,
 // with plain and extreme operands; every command code once with zero
 // operands and once with extreme ones, followed by a wait so that the frames
-// after it run what it set up; and effects whose extremes come through a
-// variable.
-#include <algorithm>
+// after it run what it set up; and lines that reach the int32 range's ends,
+// with extremes written in them or read from a variable.
 #include <string>
 
-#include "data/VariableIds.h"
 #include "interpreter/EventCommandCodes.h"
 #include "tests/fuzz/CommandInput.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -26,12 +24,6 @@ constexpr int32_t SCREEN_BLUR = 0xD2;
 constexpr int32_t SIMULATE_KEYBOARD = 0x10000000;
 constexpr int32_t PLAYER = -2;
 constexpr int32_t FIRST_EVENT = 0;
-
-// The normal variable that holds value when a run starts.
-int32_t VariableHolding(int32_t value) {
-  const std::span<const int32_t> bias = CommandInputBiasValues();
-  return VAR_ID_VARIABLE_BASE + static_cast<int32_t>(std::find(bias.begin(), bias.end(), value) - bias.begin());
-}
 
 struct ExtremeLine {
   const char* name;
@@ -65,23 +57,33 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("picture_page_old_order",
             PictureRun(COMMAND_RUN_AS_PAGE | COMMAND_RUN_OLD_ORDER, -(1 << 24), 1 << 30, INT32_MIN, INT32_MAX));
   // Effect command: word, frames, character, unused, three values.
-  const ExtremeLine effects[] = {
-      {"shake_player_y_largest", CMD_EFFECT, {SHAKE_CHARACTER, 1, PLAYER, 0, 0, VariableHolding(INT32_MAX), 9}, 1},
-      {"shake_event_x_largest", CMD_EFFECT, {SHAKE_CHARACTER, 1, FIRST_EVENT, 0, VariableHolding(INT32_MAX), 0, 9}, 1},
+  const ExtremeLine lines[] = {
+      {"shake_player_y_largest",
+       CMD_EFFECT,
+       {SHAKE_CHARACTER, 1, PLAYER, 0, 0, CommandInputVariableHolding(INT32_MAX), 9},
+       1},
+      {"shake_event_x_largest",
+       CMD_EFFECT,
+       {SHAKE_CHARACTER, 1, FIRST_EVENT, 0, CommandInputVariableHolding(INT32_MAX), 0, 9},
+       1},
       {"shake_player_smallest", CMD_EFFECT, {SHAKE_CHARACTER, 1, PLAYER, 0, INT32_MIN, INT32_MIN, 10}, 1},
       {"pixel_moves_largest_twice",
        CMD_EFFECT,
-       {MOVE_CHARACTER_BY_PIXELS, 0, PLAYER, 0, VariableHolding(INT32_MAX), VariableHolding(INT32_MAX)},
+       {MOVE_CHARACTER_BY_PIXELS, 0, PLAYER, 0, CommandInputVariableHolding(INT32_MAX),
+        CommandInputVariableHolding(INT32_MAX)},
        2},
       {"filter_smallest_frames", CMD_EFFECT, {SCREEN_FILTER_TURN, INT32_MIN, 0, 0, 30, 40, 50}, 1},
       {"blur_far_over_largest_frames",
        CMD_EFFECT,
-       {SCREEN_BLUR, VariableHolding(INT32_MAX), 0, 0, VariableHolding(1 << 30)},
+       {SCREEN_BLUR, CommandInputVariableHolding(INT32_MAX), 0, 0, CommandInputVariableHolding(1 << 30)},
        1},
       {"simulate_key_smallest", CMD_SIMULATE_KEY, {SIMULATE_KEYBOARD, INT32_MIN}, 1},
-      {"simulate_key_smallest_but_one", CMD_SIMULATE_KEY, {SIMULATE_KEYBOARD, VariableHolding(INT32_MIN + 1)}, 1},
+      {"simulate_key_smallest_but_one",
+       CMD_SIMULATE_KEY,
+       {SIMULATE_KEYBOARD, CommandInputVariableHolding(INT32_MIN + 1)},
+       1},
   };
-  for (const ExtremeLine& line : effects) {
+  for (const ExtremeLine& line : lines) {
     CommandInputWriter writer(0);
     for (int32_t i = 0; i < line.times; ++i) writer.Add(line.code, line.operands);
     writer.Add(CMD_WAIT, {WAIT_FRAMES});
