@@ -17,6 +17,7 @@
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "platform/PlatformInput.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ constexpr int32_t KEY_CODE_MOUSE_LEFT = 20;
 constexpr int32_t KEY_CODE_MOUSE_RIGHT = 21;
 constexpr int32_t KEY_CODE_MOUSE_MIDDLE = 22;
 
-int32_t ClampScanCode(int32_t keyCode) { return std::clamp(keyCode - KEY_CODE_KEYBOARD_BASE, 0, 255); }
+int32_t ClampScanCode(int32_t keyCode) {
+  return std::clamp(SaturatingSubtract32(keyCode, KEY_CODE_KEYBOARD_BASE), 0, 255);
+}
 
 // Basic keys. The repeat options let a waiting input take the confirm or
 // cancel button's repeat; while such a button is held, no direction (and,

@@ -13,6 +13,7 @@
 #include "map/Game_Map.h"
 #include "map/MapDrawing.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_ScreenMask.h"
 
 namespace {
@@ -30,6 +31,12 @@ int32_t KitBlendMode(int32_t characterBlend, bool opaque) {
     case CHARACTER_BLEND_MULTIPLY: return BLEND_MODE_MULTIPLY_ALPHA;
     default: return opaque ? BLEND_MODE_NONE : BLEND_MODE_ALPHA;
   }
+}
+
+// Where the lowest part rows of a cell whole rows high begin when the cell
+// is drawn over [top, bottom).
+int32_t PartAbove(int32_t top, int32_t bottom, int32_t part, int32_t whole) {
+  return SaturateToInt32(bottom - (int64_t{bottom} - top) * part / std::max(1, whole));
 }
 
 int32_t Channel(uint32_t packed, int shift) { return static_cast<int32_t>((packed >> shift) & 0xFF); }
@@ -68,9 +75,9 @@ void CharacterSprite::Draw() {
   const bool animating = c.IsMovingOrJustMoved() || c.animateAlways == 1;
   ChooseFrames(animating);
 
-  screenX = c.GetScreenX(true) + gMap.shakeOffsetX;
-  screenY = c.GetScreenY(true) + gMap.shakeOffsetY;
-  baseY = c.GetScreenBaseY() + gMap.shakeOffsetY;
+  screenX = SaturatingAdd32(c.GetScreenX(true), gMap.shakeOffsetX);
+  screenY = SaturatingAdd32(c.GetScreenY(true), gMap.shakeOffsetY);
+  baseY = SaturatingAdd32(c.GetScreenBaseY(), gMap.shakeOffsetY);
   priority = c.GetPriority();
 
   const int32_t soft = gGameSettings.SoftModeFlag == 1 ? 1 : 0;
@@ -85,9 +92,10 @@ void CharacterSprite::Draw() {
   if (imageSlot >= 0 && static_cast<size_t>(imageSlot) >= GraphicCache::handleLists.size()) return;
 
   const MapZoom zoom = CurrentMapZoom();
-  int32_t left = zoom.X(screenX - halfWidth);
-  int32_t right = zoom.X(screenX - halfWidth + cellWidth);
-  int32_t top = zoom.Y(screenY - cellHeight);
+  const int32_t cellLeft = SaturatingSubtract32(screenX, halfWidth);
+  int32_t left = zoom.X(cellLeft);
+  int32_t right = zoom.X(SaturatingAdd32(cellLeft, cellWidth));
+  int32_t top = zoom.Y(SaturatingSubtract32(screenY, cellHeight));
   int32_t bottom = zoom.Y(screenY);
   const int32_t chip = gChipSize;
   if (right < -chip || left > LogicalScreenWidth() + chip || top > LogicalScreenHeight() + chip ||
@@ -95,10 +103,10 @@ void CharacterSprite::Draw() {
     return;
   }
   const int32_t drawValue = gSystem.characterDrawValue;
-  screenY += drawValue;
-  baseY += drawValue;
-  top += drawValue;
-  bottom += drawValue;
+  screenY = SaturatingAdd32(screenY, drawValue);
+  baseY = SaturatingAdd32(baseY, drawValue);
+  top = SaturatingAdd32(top, drawValue);
+  bottom = SaturatingAdd32(bottom, drawValue);
 
   PlatformSetBlendMode(kitBlend, opacity);
   if (shadowSlot >= 0 && gBasicData.Option(BASIC_OPTION_SHADOWS) == 1) {
@@ -127,12 +135,12 @@ void CharacterSprite::DrawShadow() const {
   const int32_t shrink = std::min(lift / 4, shadowHalfWidth);
   const int32_t lower = std::min(lift / 8, shadowHeight);
   const MapZoom transform = CurrentMapZoom();
-  const int32_t shadowLeft = transform.X(screenX - shadowHalfWidth + shrink / 2);
-  const int32_t shadowRight = transform.X(screenX + shadowHalfWidth - (shrink - shrink / 2));
+  const int32_t shadowLeft = transform.X(SaturatingAdd32(screenX, shrink / 2 - shadowHalfWidth));
+  const int32_t shadowRight = transform.X(SaturatingAdd32(screenX, shadowHalfWidth - (shrink - shrink / 2)));
   const int32_t drawValue = gSystem.characterDrawValue;
-  const int32_t groundY = baseY - drawValue;
-  const int32_t top = transform.Y(groundY - shadowHeight + lower) + drawValue;
-  const int32_t bottom = transform.Y(groundY + lower) + drawValue;
+  const int32_t groundY = SaturatingSubtract32(baseY, drawValue);
+  const int32_t top = SaturatingAdd32(transform.Y(SaturatingAdd32(groundY, lower - shadowHeight)), drawValue);
+  const int32_t bottom = SaturatingAdd32(transform.Y(SaturatingAdd32(groundY, lower)), drawValue);
   if (shadowRight <= shadowLeft || bottom <= top) return;
   DrawMapImage(handle, shadowLeft, top, shadowRight, bottom, false);
 }
@@ -146,9 +154,10 @@ void CharacterSprite::DrawCellSet(int32_t left, int32_t top, int32_t right, int3
     // An overlay of another size keeps its own cell size around the same feet.
     const int32_t width = overlayCellWidths[i];
     const int32_t cellH = overlayCellHeights[i];
-    const int32_t oLeft = zoom.X(screenX - overlayHalfWidths[i]);
-    const int32_t oRight = zoom.X(screenX - overlayHalfWidths[i] + width);
-    const int32_t oTop = bottom - (bottom - top) * cellH / std::max(1, cellHeight);
+    const int32_t overlayLeft = SaturatingSubtract32(screenX, overlayHalfWidths[i]);
+    const int32_t oLeft = zoom.X(overlayLeft);
+    const int32_t oRight = zoom.X(SaturatingAdd32(overlayLeft, width));
+    const int32_t oTop = PartAbove(top, bottom, cellH, cellHeight);
     DrawOneCell(CachedCellHandle(overlaySlots[i], frame), oLeft, oTop, oRight, bottom, cellH, bush, blend, alpha);
   }
 }
@@ -168,7 +177,7 @@ void CharacterSprite::DrawOneCell(int32_t handle, int32_t left, int32_t top, int
   // The lowest half chip of the cell stands in the bush.
   const int32_t lowPart = std::min(gChipSize / 2, cellH);
   const int32_t highPart = cellH - lowPart;
-  const int32_t split = bottom - (bottom - top) * lowPart / std::max(1, cellH);
+  const int32_t split = PartAbove(top, bottom, lowPart, cellH);
   PlatformSetBlendMode(blend, alpha);
   if (highPart > 0) DrawMapImagePart(handle, 0, 0, cellW, highPart, left, top, right, split, plain);
   PlatformSetBlendMode(blend, alpha / BUSH_OPACITY_DIVISOR);

@@ -222,8 +222,8 @@ void Game_Character::UpdateShakeEffect() {
     return static_cast<int32_t>(r < f ? amplitude * r / f : amplitude - amplitude * (r - f) / f);
   };
   const int32_t sign = (shakeSwings % 2 != 0) ? 1 : -1;
-  shakeOffsetX = sign * envelope(shakeAmplitudeX);
-  shakeOffsetY = sign * envelope(shakeAmplitudeY);
+  shakeOffsetX = SaturatingMultiply32(sign, envelope(shakeAmplitudeX));
+  shakeOffsetY = SaturatingMultiply32(sign, envelope(shakeAmplitudeY));
   if (--shakeRemaining <= 0) {
     // An endless shake alternates between two swing counts for ever.
     if (shakeSwings >= ENDLESS_SWINGS && shakeSwings % 2 == 0) ++shakeSwings;
@@ -259,7 +259,7 @@ int32_t Game_Character::GetScreenX(bool wrap) const {
     }
     if (value > screenWidth + std::max(0, (mapWidthPx - screenWidth) / 2)) value -= mapWidthPx;
   }
-  return value + shakeOffsetX;
+  return SaturatingAdd32(value, shakeOffsetX);
 }
 
 namespace {
@@ -287,7 +287,7 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
     if (value > mapHeightPx) value -= mapHeightPx;
     if (value <= lower) value += mapHeightPx;
   }
-  return static_cast<int32_t>(value) + shakeOffsetY;
+  return SaturateToInt32(value + shakeOffsetY);
 }
 
 int32_t Game_Character::GetScreenBaseY() const {
@@ -299,5 +299,5 @@ int32_t Game_Character::GetScreenBaseY() const {
     while (value < lower) value += mapHeightPx;
     while (value > mapHeightPx) value -= mapHeightPx;
   }
-  return value + shakeOffsetY;
+  return SaturatingAdd32(value, shakeOffsetY);
 }

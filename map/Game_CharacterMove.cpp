@@ -16,6 +16,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapEventLinks.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -509,8 +510,8 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
 void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t keptStep = stepSize;
   stepSize = 1;
-  pixelRequestX += dx;
-  pixelRequestY += dy;
+  pixelRequestX = SaturatingAdd32(pixelRequestX, dx);
+  pixelRequestY = SaturatingAdd32(pixelRequestY, dy);
   if (dx != 0 || dy != 0) pixelMoved = 1;
   const int32_t startX = drawX;
   const int32_t startY = drawY;

@@ -84,6 +84,14 @@ template <typename A, EitherLosesInInt64With<A> B>
 int64_t SaturatingSubtract(A, B) = delete;
 template <typename A, EitherLosesInInt64With<A> B>
 int64_t SaturatingMultiply(A, B) = delete;
+// a * b / divisor (not 0), truncated toward zero: the product is exact however
+// far it passes 64 bits, so a quotient that fits is the true one.
+inline int64_t SaturatingMultiplyDivide(int64_t a, int64_t b, int64_t divisor) {
+  const __int128 quotient = static_cast<__int128>(a) * b / divisor;
+  if (quotient > INT64_MAX) return INT64_MAX;
+  if (quotient < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(quotient);
+}
 
 // 32-bit forms, worked in 64 bits and held to the int32 range.
 constexpr int32_t SaturatingAdd32(int32_t a, int32_t b) { return SaturateToInt32(int64_t{a} + b); }

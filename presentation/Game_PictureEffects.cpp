@@ -5,6 +5,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "platform/PlatformMovie.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 
@@ -79,7 +80,7 @@ void StartShake(Game_Picture& picture, const EffectArgs& a) {
   shake.y = a.p2;
   shake.count = a.p3;
   shake.period = std::max(a.frames, 1);
-  shake.phase = 2 * shake.period;
+  shake.phase = SaturatingMultiply32(2, shake.period);
 }
 
 // A scale that stands at 100 % starts its centre at the new centre.
@@ -98,7 +99,7 @@ void StartBlink(Game_Picture& picture, const EffectArgs& a) {
 }
 
 void StartBeat(Game_Picture& picture, const EffectArgs& a) {
-  picture.saved.effects.beat = {a.p1, a.p2, 2 * a.frames, a.frames, a.p3};
+  picture.saved.effects.beat = {a.p1, a.p2, SaturatingMultiply32(2, a.frames), a.frames, a.p3};
 }
 
 void StartAnimation(Game_Picture& picture, const EffectArgs& a) {

@@ -38,7 +38,7 @@ struct PictureShake {
     // An even count from 100000 up never ends.
     if (count >= 100000 && count % 2 == 0) count += 2;
     --count;
-    phase = 2 * period;
+    phase = SaturatingMultiply32(2, period);
   }
 };
 

@@ -52,7 +52,7 @@ void UpdateScreenEffects(Game_System& system) {
   if (system.flashCounter >= 1) system.flashCounter = static_cast<int16_t>(system.flashCounter - gFrameTicks);
   if (system.filtersActive == 1) {
     for (int32_t* counter : {&system.filter1.left, &system.blur1.left, &system.filter2.left, &system.blur2.left}) {
-      *counter = std::max(0, *counter - 1);
+      *counter = std::max(0, SaturatingSubtract32(*counter, 1));
     }
   }
 }

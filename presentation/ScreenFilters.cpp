@@ -59,7 +59,9 @@ void ApplyBlur(int32_t screen, const ScreenBlurStage& stage) {
   int64_t strength = 0;
   const int32_t target = stage.target[0];
   if (stage.left != stage.total && stage.left != 0) {
-    strength = int64_t{target} * 100 + (int64_t{stage.start[0]} - target) * stage.left * 100 / std::max(1, stage.total);
+    const int64_t change = (int64_t{stage.start[0]} - target) * 100;
+    strength = SaturatingAdd(int64_t{target} * 100,
+                             SaturatingMultiplyDivide(change, int64_t{stage.left}, int64_t{std::max(1, stage.total)}));
     strength = std::min<int64_t>(strength, BLUR_STRENGTH_CAP);
   } else {
     if (stage.left > 0 || target == 0) return;

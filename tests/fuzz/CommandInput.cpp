@@ -202,6 +202,11 @@ Game_MoveRoute ReadRoute(ByteReader& reader) {
 std::span<const int32_t> CommandInputCodes() { return CODES; }
 std::span<const int32_t> CommandInputBiasValues() { return BIAS; }
 
+int32_t CommandInputVariableHolding(int32_t value) {
+  return VAR_ID_VARIABLE_BASE +
+         static_cast<int32_t>(std::find(std::begin(BIAS), std::end(BIAS), value) - std::begin(BIAS));
+}
+
 CommandInput DecodeCommandInput(const uint8_t* data, size_t size) {
   ByteReader reader(data, size);
   CommandInput input;
@@ -225,23 +230,33 @@ CommandInput DecodeCommandInput(const uint8_t* data, size_t size) {
 }
 
 void CommandInputWriter::Add(int32_t code, const std::vector<int32_t>& operands, uint8_t indent,
-                             const std::vector<std::string>& texts) {
+                             const std::vector<std::string>& texts, const std::vector<Game_MoveCommand>& route) {
   const auto codeIndex = std::find(std::begin(CODES), std::end(CODES), code) - std::begin(CODES);
   bytes_.push_back(static_cast<uint8_t>(codeIndex));
-  bytes_.push_back(static_cast<uint8_t>(operands.size() | texts.size() << SHAPE_TEXT_SHIFT));
+  bytes_.push_back(
+      static_cast<uint8_t>(operands.size() | texts.size() << SHAPE_TEXT_SHIFT | (route.empty() ? 0 : SHAPE_ROUTE)));
   bytes_.push_back(indent);
-  for (const int32_t value : operands) {
-    const auto bias = std::find(std::begin(BIAS), std::end(BIAS), value) - std::begin(BIAS);
-    if (bias < SMALL_FIRST) {
-      bytes_.push_back(static_cast<uint8_t>(bias));
-      continue;
-    }
-    bytes_.push_back(OPERAND_RAW);
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-  }
+  for (const int32_t value : operands) AddOperand(value);
   for (const std::string& text : texts) {
     bytes_.push_back(static_cast<uint8_t>(TEXT_LENGTH_FIRST + text.size()));
     bytes_.insert(bytes_.end(), text.begin(), text.end());
   }
+  if (route.empty()) return;
+  bytes_.push_back(static_cast<uint8_t>(route.size()));
+  for (const Game_MoveCommand& move : route) {
+    bytes_.push_back(move.code);
+    bytes_.push_back(static_cast<uint8_t>(move.ints.size()));
+    for (const int32_t value : move.ints) AddOperand(value);
+  }
+}
+
+void CommandInputWriter::AddOperand(int32_t value) {
+  const auto bias = std::find(std::begin(BIAS), std::end(BIAS), value) - std::begin(BIAS);
+  if (bias < SMALL_FIRST) {
+    bytes_.push_back(static_cast<uint8_t>(bias));
+    return;
+  }
+  bytes_.push_back(OPERAND_RAW);
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
 }

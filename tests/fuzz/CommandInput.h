@@ -48,19 +48,25 @@ std::span<const int32_t> CommandInputCodes();
 // Operand values the selector picks; normal variables 0 onward hold them too
 // when a run starts.
 std::span<const int32_t> CommandInputBiasValues();
+// The ID of the normal variable that holds value (one of the bias values)
+// when a run starts.
+int32_t CommandInputVariableHolding(int32_t value);
 
 CommandInput DecodeCommandInput(const uint8_t* data, size_t size);
 
 // The other way, for the seeds: a line written so that it decodes back to
 // itself (its code must be one of CommandInputCodes, its texts short enough
-// for a length selector).
+// for a length selector; a route of at most seven steps of at most three
+// arguments, whose options are their count).
 class CommandInputWriter {
  public:
   explicit CommandInputWriter(uint8_t runOptions) : bytes_{runOptions} {}
   void Add(int32_t code, const std::vector<int32_t>& operands, uint8_t indent = 0,
-           const std::vector<std::string>& texts = {});
+           const std::vector<std::string>& texts = {}, const std::vector<Game_MoveCommand>& route = {});
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:
+  void AddOperand(int32_t value);
+
   std::vector<uint8_t> bytes_;
 };

@@ -1,7 +1,8 @@
 // Pictures shown from a file and from a text, moved over frames and erased,
-// with plain and extreme operands; and every command code once with zero
+// with plain and extreme operands; every command code once with zero
 // operands and once with extreme ones, followed by a wait so that the frames
-// after it run what it set up.
+// after it run what it set up; and lines that reach the int32 range's ends,
+// with extremes written in them or read from a variable.
 #include <string>
 
 #include "interpreter/EventCommandCodes.h"
@@ -16,6 +17,21 @@ constexpr int32_t SHOW_TEXT = 0x20;
 constexpr int32_t MOVE = 0x1;
 constexpr int32_t ERASE = 0x2;
 constexpr int32_t WAIT_FRAMES = 3;
+// Effect command words: the target in nibble 0, the effect from bit 4.
+constexpr int32_t SHAKE_CHARACTER = 0x11;
+constexpr int32_t MOVE_CHARACTER_BY_PIXELS = 0x71;
+constexpr int32_t SCREEN_FILTER_TURN = 0xB2;
+constexpr int32_t SCREEN_BLUR = 0xD2;
+constexpr int32_t SIMULATE_KEYBOARD = 0x10000000;
+constexpr int32_t PLAYER = -2;
+constexpr int32_t FIRST_EVENT = 0;
+
+struct ExtremeLine {
+  const char* name;
+  int32_t code;
+  std::vector<int32_t> operands;
+  int32_t times;
+};
 
 // Word, number, frames, divisions, pattern, opacity, x, y, zoom, angle,
 // name variable, colour, delay.
@@ -46,6 +62,39 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   farZoom.Add(CMD_EFFECT, {0x02, 1, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN});
   farZoom.Add(CMD_WAIT, {WAIT_FRAMES});
   seeds.Add("map_zoom_far", farZoom.Bytes());
+  // Effect command: word, frames, character, unused, three values.
+  const ExtremeLine lines[] = {
+      {"shake_player_y_largest",
+       CMD_EFFECT,
+       {SHAKE_CHARACTER, 1, PLAYER, 0, 0, CommandInputVariableHolding(INT32_MAX), 9},
+       1},
+      {"shake_event_x_largest",
+       CMD_EFFECT,
+       {SHAKE_CHARACTER, 1, FIRST_EVENT, 0, CommandInputVariableHolding(INT32_MAX), 0, 9},
+       1},
+      {"shake_player_smallest", CMD_EFFECT, {SHAKE_CHARACTER, 1, PLAYER, 0, INT32_MIN, INT32_MIN, 10}, 1},
+      {"pixel_moves_largest_twice",
+       CMD_EFFECT,
+       {MOVE_CHARACTER_BY_PIXELS, 0, PLAYER, 0, CommandInputVariableHolding(INT32_MAX),
+        CommandInputVariableHolding(INT32_MAX)},
+       2},
+      {"filter_smallest_frames", CMD_EFFECT, {SCREEN_FILTER_TURN, INT32_MIN, 0, 0, 30, 40, 50}, 1},
+      {"blur_far_over_largest_frames",
+       CMD_EFFECT,
+       {SCREEN_BLUR, CommandInputVariableHolding(INT32_MAX), 0, 0, CommandInputVariableHolding(1 << 30)},
+       1},
+      {"simulate_key_smallest", CMD_SIMULATE_KEY, {SIMULATE_KEYBOARD, INT32_MIN}, 1},
+      {"simulate_key_smallest_but_one",
+       CMD_SIMULATE_KEY,
+       {SIMULATE_KEYBOARD, CommandInputVariableHolding(INT32_MIN + 1)},
+       1},
+  };
+  for (const ExtremeLine& line : lines) {
+    CommandInputWriter writer(0);
+    for (int32_t i = 0; i < line.times; ++i) writer.Add(line.code, line.operands);
+    writer.Add(CMD_WAIT, {WAIT_FRAMES});
+    seeds.Add(line.name, writer.Bytes());
+  }
   const std::vector<int32_t> extremes = {1, INT32_MAX, INT32_MIN, 1 << 30, 1 << 24, -1, 100, 2000000};
   for (const int32_t code : CommandInputCodes()) {
     for (const bool extreme : {false, true}) {

@@ -7,6 +7,7 @@
 #include "InterpreterTestSupport.h"
 #include "core/Game_System.h"
 #include "core/input/InputState.h"
+#include "data/VariableIds.h"
 
 namespace {
 
@@ -152,6 +153,40 @@ TEST_F(KeyInputTest, SimulatedKeysAreForcedForTheNextPoll) {
   EXPECT_EQ(forced.mouseY, 50);
   EXPECT_TRUE(forced.wheelSet);
   EXPECT_EQ(forced.wheel, 40);
+}
+
+TEST_F(KeyInputTest, KeyCodesAtTheRangesEndsNameTheFirstOrTheLastKey) {
+  // The code comes from normal variable 0, and as written where it is no
+  // variable ID.
+  const struct {
+    const char* name;
+    int32_t code;
+    size_t key;
+  } cases[] = {
+      {"smallest", INT32_MIN, 0},  {"smallest but one", INT32_MIN + 1, 0},
+      {"largest", INT32_MAX, 255}, {"first key", 100, 0},
+      {"a key between", 130, 30},
+  };
+  for (const auto& c : cases) {
+    for (const bool throughVariable : {false, true}) {
+      if (!throughVariable && c.code >= VAR_ID_REFERENCE_MIN) continue;
+      const int32_t operand = throughVariable ? VARIABLE : c.code;
+      InterpreterWorld world(
+          {{Line(SIMULATE_KEY, {1 << 28, operand}), Line(ENABLE_KEYS, {(1 << 28) | 0x100, operand})}});
+      gVariables.SetNumber(VARIABLE, c.code);
+      gInputState = InputState();
+      EXPECT_EQ(world.Run(0, 2), 1) << c.name;
+      const auto keys = [](const auto& table, uint8_t value) {
+        std::vector<size_t> found;
+        for (size_t key = 0; key < std::size(table); ++key) {
+          if (table[key] == value) found.push_back(key);
+        }
+        return found;
+      };
+      EXPECT_EQ(keys(gInputState.forcedInput.keys, 1), std::vector<size_t>{c.key}) << c.name;
+      EXPECT_EQ(keys(gInputState.keyEnabled, 0), std::vector<size_t>{c.key}) << c.name;
+    }
+  }
 }
 
 TEST_F(KeyInputTest, EnableTables) {

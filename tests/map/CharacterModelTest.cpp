@@ -75,6 +75,33 @@ TEST_F(CharacterModel, EffectTimers) {
   EXPECT_EQ(c.opacityOffset.start[0], -25);
 }
 
+TEST_F(CharacterModel, ShakesAtTheRangesEndsHoldTheirOffsetAndTheScreenPosition) {
+  // One frame: the second update shows the whole amplitude, turned for an
+  // even swing count. A character at the map's corner stands at (16, 32).
+  const struct {
+    const char* name;
+    int32_t amplitudeX, amplitudeY, swings;
+    int32_t offsetX, offsetY, screenX, screenY;
+  } cases[] = {
+      {"ordinary, turned", 10, -6, 2, -10, 6, 6, 38},
+      {"largest down", 0, INT32_MAX, 9, 0, INT32_MAX, 16, INT32_MAX},
+      {"largest right", INT32_MAX, 0, 9, INT32_MAX, 0, INT32_MAX, 32},
+      {"smallest turned", INT32_MIN, INT32_MIN, 10, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+      {"smallest", INT32_MIN, INT32_MIN, 9, INT32_MIN, INT32_MIN, INT32_MIN + 16, INT32_MIN + 32},
+  };
+  for (const auto& c : cases) {
+    Game_Character shaken;
+    shaken.StartShake(c.amplitudeX, c.amplitudeY, c.swings, 1);
+    shaken.Update();
+    shaken.Update();
+    EXPECT_EQ(shaken.shakeOffsetX, c.offsetX) << c.name;
+    EXPECT_EQ(shaken.shakeOffsetY, c.offsetY) << c.name;
+    EXPECT_EQ(shaken.GetScreenX(false), c.screenX) << c.name;
+    EXPECT_EQ(shaken.GetScreenY(false), c.screenY) << c.name;
+    EXPECT_EQ(shaken.GetScreenBaseY(), c.screenY) << c.name;
+  }
+}
+
 TEST_F(CharacterModel, ScreenPositionFollowsScrollAndJump) {
   Game_Event& jumper = AddEvent(1, 4, 4);
   gMap.scrollX = 64;

@@ -177,4 +177,25 @@ TEST_F(Steps, PixelMovementCrossesCellsAtHalfATile) {
   EXPECT_EQ(mover.drawX, 4 * 64);
 }
 
+TEST_F(Steps, PixelRequestsOfAFrameAddUpToTheRangesEnds) {
+  // The frame's requests decide which neighbour the touch tests look at.
+  const struct {
+    const char* name;
+    int32_t first, second, request;
+  } cases[] = {
+      {"ordinary", 5, -3, 2},
+      {"largest twice", INT32_MAX, INT32_MAX, INT32_MAX},
+      {"smallest twice", INT32_MIN, INT32_MIN, INT32_MIN},
+      {"largest and smallest", INT32_MAX, INT32_MIN, -1},
+  };
+  for (const auto& c : cases) {
+    Game_Event& mover = AddEvent(1, 4, 4);
+    mover.MoveByPixels(c.first, c.second);
+    mover.MoveByPixels(c.second, c.first);
+    EXPECT_EQ(mover.pixelRequestX, c.request) << c.name;
+    EXPECT_EQ(mover.pixelRequestY, c.request) << c.name;
+    gMap.events.clear();
+  }
+}
+
 }  // namespace

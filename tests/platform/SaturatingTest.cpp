@@ -89,6 +89,10 @@ TEST(Saturating, ResultsThatFitPassAndOthersStopAtTheEndTheyHeadFor) {
       {"product fits", SaturatingMultiply(-4, 5), -20},
       {"product up", SaturatingMultiply(INT64_MIN, -1), INT64_MAX},
       {"product down", SaturatingMultiply(INT64_MAX, -2), INT64_MIN},
+      {"share fits", SaturatingMultiplyDivide(-7, 3, 2), -10},
+      {"share of a product past 64 bits", SaturatingMultiplyDivide(INT64_MIN, INT64_MAX, INT64_MAX), INT64_MIN},
+      {"share up", SaturatingMultiplyDivide(INT64_MAX, 2, 1), INT64_MAX},
+      {"share down", SaturatingMultiplyDivide(INT64_MAX, -3, 2), INT64_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
 }

@@ -163,5 +163,39 @@ TEST_F(CharacterSpriteDraw, ToneAndFlashDarkenOnlyDownToBlack) {
   EXPECT_EQ(Pixel(24, 24), s);
 }
 
+// A shake or draw value that carries the character past the int32 range
+// holds it at the range's end, where nothing of it is drawn; one that fits
+// moves it as far.
+TEST_F(CharacterSpriteDraw, PositionsPastTheRangesEndsAreHeldThereAndDrawNothing) {
+  WriteSheet("CharaChip/plain.png", 3);
+  character_.SetGraphic("CharaChip/plain.png");
+  const uint32_t s = Rgb(fixture::CellColour(1));
+  const struct {
+    const char* name;
+    int32_t shakeX, shakeY, drawValue;
+    int32_t screenX, screenY;
+    uint32_t atShiftedCentre;  // the pixel 8 to the right of the cell's centre
+  } cases[] = {
+      {"shaken 8 to the right", 8, 0, 0, 32, 32, s},
+      {"shaken right to the end", INT32_MAX, 0, 0, INT32_MAX, 32, 0},
+      {"shaken left to the end", INT32_MIN, 0, 0, INT32_MIN + 24, 32, 0},
+      {"shaken down to the end", 0, INT32_MAX, 0, 24, INT32_MAX, 0},
+      {"drawn the largest value lower", 0, 0, INT32_MAX, 24, INT32_MAX, 0},
+      {"drawn the smallest value higher", 0, 0, INT32_MIN, 24, INT32_MIN + 32, 0},
+  };
+  for (const auto& c : cases) {
+    character_.shakeOffsetX = c.shakeX;
+    character_.shakeOffsetY = c.shakeY;
+    gSystem.characterDrawValue = c.drawValue;
+    CharacterSprite sprite(&character_);
+    PlatformClearDrawScreen();
+    sprite.Draw();
+    EXPECT_EQ(sprite.screenX, c.screenX) << c.name;
+    EXPECT_EQ(sprite.screenY, c.screenY) << c.name;
+    EXPECT_EQ(Pixel(32, 24), c.atShiftedCentre) << c.name;
+    EXPECT_EQ(Pixel(20, 24), 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace map_draw_test

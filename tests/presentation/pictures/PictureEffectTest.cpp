@@ -55,6 +55,35 @@ TEST_F(PictureEffectTest, ShiftScaleAndShakeMoveTheDrawnBox) {
   EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 12);
 }
 
+TEST_F(PictureEffectTest, EffectsAtTheRangesEndsStepAndDrawWithoutWrapping) {
+  // Each started on a shown picture, then one update and a draw.
+  const struct {
+    const char* name;
+    int32_t code, p1, p2, p3, frames;
+    int32_t (*read)(const PictureEffects&);
+    int32_t expected;
+  } cases[] = {
+      {"shake of the longest half-swing", 3, 8, 0, 3, INT32_MAX, [](const PictureEffects& e) { return e.shake.phase; },
+       INT32_MAX - 1},
+      {"beat of half the range", 7, 10, 10, 0, 1 << 30, [](const PictureEffects& e) { return e.beat.phase; },
+       INT32_MAX - 1},
+      {"beat pausing the smallest count starts again at once", 7, 10, 10, INT32_MIN, 4,
+       [](const PictureEffects& e) { return e.beat.phase; }, 8},
+      {"blink of half the range", 5, 0, 0, 0, 1 << 30, [](const PictureEffects& e) { return e.blink.phase; }, 1},
+      {"animation up from the smallest pattern", 8, INT32_MIN, 50, 0, 1,
+       [](const PictureEffects& e) { return e.animation.current; }, INT32_MIN + 1},
+      {"animation down to the smallest pattern", 8, 50, INT32_MIN, 0, 1,
+       [](const PictureEffects& e) { return e.animation.current; }, 49},
+  };
+  for (const auto& c : cases) {
+    ShowGrey(1);
+    Effect(1, c.code, c.p1, c.p2, c.p3, c.frames);
+    gPictures.UpdateAll();
+    DrawnAt(12, 12);
+    EXPECT_EQ(c.read(Picture(1).saved.effects), c.expected) << c.name;
+  }
+}
+
 TEST_F(PictureEffectTest, ColourEffectsOffsetTheBrightness) {
   WritePng("Data/Picture/w.png", 8, 8, 0xFFFFFF);
   gPictures.ShowImageRange(1, 1, "Picture/w.png", Show(10, 10, 0));

@@ -118,4 +118,42 @@ TEST_F(ScreenFiltersTest, ABlurIsCappedWhileItChanges) {
   EXPECT_EQ(FirstStage(), Blurred(8, 300));
 }
 
+TEST_F(ScreenFiltersTest, AChangeGivenANegativeFrameCountShowsItsTargetAtOnce) {
+  // What a change of 0 frames shows, before and after updates, with the
+  // counter held at 0.
+  const struct {
+    const char* name;
+    int32_t kind;
+    int32_t frames;
+  } cases[] = {
+      {"hue turned, -1 frames", 1, -1},
+      {"hue turned, the smallest count", 1, INT32_MIN},
+      {"hue set, the smallest count", 2, INT32_MIN},
+      {"blur, -30 frames", 3, -30},
+      {"blur, the smallest count", 3, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    SetScreenFilter(gSystem, gScreenCaptureState, c.kind, 20, 40, 60, 0);
+    const std::vector<uint32_t> target = FirstStage();
+    SetScreenFilter(gSystem, gScreenCaptureState, -1, 0, 0, 0, 0);
+    SetScreenFilter(gSystem, gScreenCaptureState, c.kind, 20, 40, 60, c.frames);
+    EXPECT_EQ(FirstStage(), target) << c.name;
+    for (int i = 0; i < 3; ++i) UpdateScreenEffects(gSystem);
+    EXPECT_EQ(FirstStage(), target) << c.name;
+    EXPECT_EQ(gSystem.filter1.left, 0) << c.name;
+    EXPECT_EQ(gSystem.blur1.left, 0) << c.name;
+    SetScreenFilter(gSystem, gScreenCaptureState, -1, 0, 0, 0, 0);
+  }
+}
+
+TEST_F(ScreenFiltersTest, ABlurOverTheLongestChangeSetsOutFromItsStart) {
+  // Strength 2^30 from none over INT32_MAX frames: after n updates
+  // 2^30 x 100 - 2^30 x 100 x (INT32_MAX - n) / INT32_MAX, truncated.
+  SetScreenFilter(gSystem, gScreenCaptureState, 3, 1 << 30, 0, 0, INT32_MAX);
+  UpdateScreenEffects(gSystem);
+  EXPECT_EQ(FirstStage(), Blurred(8, 51));
+  UpdateScreenEffects(gSystem);
+  EXPECT_EQ(FirstStage(), Blurred(8, 101));
+}
+
 }  // namespace

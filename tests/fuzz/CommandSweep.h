@@ -1,0 +1,19 @@
+#pragma once
+// The operand sweep of the commands fuzz target: every command code the
+// target runs, in each of its forms, with ordinary operands but one, which is
+// INT32_MIN, INT32_MAX, -1 or 2^30, written in the line or read from the
+// normal variable that holds it. Seeds of the target, so that the test
+// command's fuzz stage runs each of them once.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SweepInput {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+// Every input of the sweep, each named for its form, operand and value. A
+// code of CommandInputCodes() that reads operands and has no form here is
+// reported on standard error and ends the program with status 1.
+std::vector<SweepInput> CommandSweepInputs();
