@@ -17,12 +17,20 @@ MapZoom CurrentMapZoom() {
 int32_t LogicalScreenWidth() { return gScreenWidth / std::max(1, gScreenScale); }
 int32_t LogicalScreenHeight() { return gScreenHeight / std::max(1, gScreenScale); }
 
+namespace {
+
+// A game-pixel place at the screen scale; a box far out on a zoomed map
+// stays at the range's end, off the screen.
+int32_t Scaled(int32_t v, int32_t scale) { return SaturatingMultiply32(v, scale); }
+
+}  // namespace
+
 void DrawMapImage(int32_t image, int32_t left, int32_t top, int32_t right, int32_t bottom, bool plain) {
   const int32_t s = std::max(1, gScreenScale);
   if (plain && s == 1) {
     PlatformDrawImage(left, top, image, 1);
   } else {
-    PlatformDrawImageStretched(left * s, top * s, right * s, bottom * s, image, 1);
+    PlatformDrawImageStretched(Scaled(left, s), Scaled(top, s), Scaled(right, s), Scaled(bottom, s), image, 1);
   }
 }
 
@@ -32,6 +40,7 @@ void DrawMapImagePart(int32_t image, int32_t sourceX, int32_t sourceY, int32_t w
   if (plain && s == 1) {
     PlatformDrawImagePart(left, top, sourceX, sourceY, width, height, image, 1);
   } else {
-    PlatformDrawImagePartStretched(left * s, top * s, right * s, bottom * s, sourceX, sourceY, width, height, image, 1);
+    PlatformDrawImagePartStretched(Scaled(left, s), Scaled(top, s), Scaled(right, s), Scaled(bottom, s), sourceX,
+                                   sourceY, width, height, image, 1);
   }
 }

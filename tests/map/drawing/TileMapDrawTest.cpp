@@ -192,7 +192,7 @@ TEST_F(TileMapDraw, AZoomCentredAtTheRangesEndsDrawsAShortRangeAndEnds) {
   // looping maps and far scrolls too.
   struct {
     const char* name;
-    int32_t percent, centreX, centreY, scroll, bigChips, loop;
+    int32_t percent, centreX, centreY, scroll, bigChips, loop, scale = 1;
   } cases[] = {
       {"1 % at the lowest corner", 1, INT32_MIN, INT32_MIN, 0, 0, 0},
       {"the lowest percent, counted as 1", INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0},
@@ -202,6 +202,8 @@ TEST_F(TileMapDraw, AZoomCentredAtTheRangesEndsDrawsAShortRangeAndEnds) {
       {"big chips at the lowest corner", 1, INT32_MIN, INT32_MIN, 0, 1, 0},
       {"big chips looping, scrolled far", 1, INT32_MAX, INT32_MIN, INT32_MIN, 1, 1},
       {"looping, scrolled far the other way", 1, INT32_MIN, INT32_MIN, INT32_MAX, 0, 1},
+      {"the highest percent at scale 2", INT32_MAX, 0, 0, 0, 0, 1, 2},
+      {"big chips at the highest percent at scale 3", INT32_MAX, INT32_MIN, INT32_MAX, 0, 1, 1, 3},
   };
   Fill(0, 1);
   for (const auto& c : cases) {
@@ -222,6 +224,7 @@ TEST_F(TileMapDraw, AZoomCentredAtTheRangesEndsDrawsAShortRangeAndEnds) {
     gMap.zoomX = c.centreX;
     gMap.zoomY = c.centreY;
     gMap.scrollX = gMap.scrollY = c.scroll;
+    gScreenScale = c.scale;
     TileMapRenderer tiles;
     StartFrame(tiles);
     for (const int32_t phase : {0, 1, 2}) tiles.Draw(phase, 0);
