@@ -19,7 +19,8 @@
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
 # and writes the input to build-test/findings/TARGET/. An input slower than
 # 10 s is written there too (slow-unit-*) while the run goes on, and is a
-# finding as well. The script fails when a run had a finding.
+# finding as well. The script fails when a run had a finding. A run ended by
+# the leak checker's own failure, not by an input, is run once more.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -90,9 +91,25 @@ cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target 
 mkdir -p "$build/logs"
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
+# A run ended by the leak checker's own failure (its tracer crashed while it
+# stopped the process, which busy machines show now and then: no input's
+# fault, and the input it writes is empty) is run once more; its log is kept
+# beside as LOG.leak-checker.
 run_target() {
-  local target=$1 seconds=$2 log=$3 runs=${4:--1}
+  local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  fuzz_once "$@" || status=$?
+  if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log"; then
+    written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+    [ -n "$written" ] && [ ! -s "$written" ] && rm -f "$written"
+    mv "$log" "$log.leak-checker"
+    status=0
+    fuzz_once "$@" || status=$?
+  fi
+  return "$status"
+}
+fuzz_once() {
+  local target=$1 seconds=$2 log=$3 runs=${4:--1}
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
     -report_slow_units="$SLOW_SECONDS" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \

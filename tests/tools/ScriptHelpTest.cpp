@@ -137,7 +137,8 @@ class FuzzScript : public ::testing::Test {
                                  tree_ / ("tools/" + std::string(name)),
                                  std::filesystem::copy_options::overwrite_existing);
     }
-    tree_.Write("tests/fuzz/CMakeLists.txt", "game_fuzz_target(quick)\ngame_fuzz_target(slow)\n");
+    tree_.Write("tests/fuzz/CMakeLists.txt",
+                "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(once)\ngame_fuzz_target(always)\n");
     WriteProgram("bin/cmake", "touch '" + (tree_ / "cmake-called") + "'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_quick", "echo 'stat::number_of_executed_units: 5'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_slow",
@@ -148,6 +149,21 @@ class FuzzScript : public ::testing::Test {
                  "echo 'Slowest unit: 12 s:'\n"
                  "echo \"artifact_prefix='$prefix'; Test unit written to ${prefix}slow-unit-5b\"\n"
                  "echo 'stat::number_of_executed_units: 5'\n");
+    // The leak checker fails: at the first run only, or at every run.
+    const std::string checkerFails =
+        "for argument in \"$@\"; do\n"
+        "  case $argument in -artifact_prefix=*) prefix=${argument#*=} ;; esac\n"
+        "done\n"
+        "echo 'stat::number_of_executed_units: 5'\n"
+        "echo '==1==LeakSanitizer has encountered a fatal error.'\n"
+        ": >\"${prefix}crash-da39\"\n"
+        "echo \"artifact_prefix='$prefix'; Test unit written to ${prefix}crash-da39\"\n"
+        "exit 1\n";
+    WriteProgram("build-test/tests/fuzz/fuzz_once",
+                 "[ -e \"$0.ran\" ] && { echo 'stat::number_of_executed_units: 7'; exit 0; }\n"
+                 ": >\"$0.ran\"\n" +
+                     checkerFails);
+    WriteProgram("build-test/tests/fuzz/fuzz_always", checkerFails);
   }
 
   void WriteProgram(const std::string& name, const std::string& body) const {
@@ -190,6 +206,17 @@ TEST_F(FuzzScript, AWrongCallPrintsTheUsageAndBuildsNothing) {
     EXPECT_EQ(run.out, c.said);
     EXPECT_FALSE(Built());
   }
+}
+
+TEST_F(FuzzScript, ARunTheLeakCheckerItselfEndedIsRunOnceMore) {
+  const CommandRun once = Fuzz("once 1");
+  EXPECT_EQ(once.status, 0) << once.out;
+  EXPECT_EQ(once.out, "fuzz_once: 7 runs, no finding\n");
+  EXPECT_FALSE(std::filesystem::exists(tree_ / "build-test/findings/once/crash-da39"));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "build-test/logs/once.log.leak-checker"));
+  const CommandRun always = Fuzz("always 1");
+  EXPECT_EQ(always.status, 1) << always.out;
+  EXPECT_NE(always.out.find("fuzz_always: FINDING (exit status 1) after 5 runs"), std::string::npos) << always.out;
 }
 
 TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
