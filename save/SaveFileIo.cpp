@@ -24,9 +24,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-// Writes the bytes and flushes them, failing where the test hook asks; false
-// with errno set on failure. The rename stage takes the temporary file away
-// before its move, which then fails as a real one would.
+// Writes the bytes (the replacing write flushes them), failing where the
+// test hook asks; false with errno set on failure. The flush stage fails as a
+// flush would; the rename stage takes the temporary file away before its
+// move, which then fails as a real one would.
 bool WriteBytes(std::FILE* file, const std::vector<uint8_t>& bytes, const std::string& gameFolder,
                 const std::string& temporary) {
   if (Fails(SaveWriteStage::SAVE_WRITE_DATA) || Fails(SaveWriteStage::SAVE_WRITE_DISK_FULL)) {
@@ -34,7 +35,6 @@ bool WriteBytes(std::FILE* file, const std::vector<uint8_t>& bytes, const std::s
     return false;
   }
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
-  if (std::fflush(file) != 0) return false;
   if (Fails(SaveWriteStage::SAVE_WRITE_FLUSH)) {
     errno = EIO;
     return false;
