@@ -19,6 +19,10 @@ constexpr int BASIC_MIN_WIDTH = 100;
 constexpr int BASIC_MAX_WIDTH = 1920;
 constexpr int BASIC_MIN_HEIGHT = 100;
 constexpr int BASIC_MAX_HEIGHT = 1440;
+// The largest drawing size the scale may ask for: an 8K screen. One byte of
+// Game.dat could otherwise ask for a frame of gigabytes.
+constexpr int BASIC_MAX_DRAWING_WIDTH = 7680;
+constexpr int BASIC_MAX_DRAWING_HEIGHT = 4320;
 
 const uint8_t DEFAULT_OPTIONS[BASIC_OPTION_COUNT] = {32, 8, 8, 1, 60, 1, 0, 3, 0, 0, 0, 6, 6, 0, 0, 4, 4, 1,
                                                      0,  1, 0, 0, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
@@ -157,6 +161,11 @@ void Game_BasicData::ApplyCorrections() {
   // four chip sizes lie within them.
   settings[BASIC_SETTING_SCREEN_WIDTH] = static_cast<int16_t>(std::clamp(width, BASIC_MIN_WIDTH, BASIC_MAX_WIDTH));
   settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(std::clamp(height, BASIC_MIN_HEIGHT, BASIC_MAX_HEIGHT));
+  // The scale is held after the size it multiplies, to at least 1 and to the
+  // largest whole factor at which the drawing still fits an 8K screen.
+  const int largestScale = std::max(1, std::min(BASIC_MAX_DRAWING_WIDTH / ScreenWidth(),
+                                                BASIC_MAX_DRAWING_HEIGHT / ScreenHeight()));
+  options[BASIC_OPTION_SCREEN_SCALE] = static_cast<uint8_t>(std::clamp(ScreenScale(), 1, largestScale));
   // Data made before UTF-8 that still carries the editor's placeholder version.
   if (textIsUtf8 == 0 && DataVersion() >= DATA_VERSION_PLACEHOLDER) {
     settings[BASIC_SETTING_DATA_VERSION] = DATA_VERSION_2_29;

@@ -322,6 +322,28 @@ TEST(BasicData, CorrectionsAfterLoading) {
   }
 }
 
+// A damaged scale byte must not ask for a frame larger than an 8K screen.
+TEST(BasicData, ScreenScaleIsHeldToAnEightKScreen) {
+  struct Case {
+    int custom, width, height, scale, expectScale;
+  } cases[] = {
+      {0, 640, 480, 1, 1},      {0, 640, 480, 2, 2},     {0, 640, 480, 9, 9},   {0, 640, 480, 10, 9},
+      {0, 640, 480, 16, 9},     {0, 640, 480, 255, 9},   {0, 640, 480, 0, 1},   {1, 1920, 1440, 16, 3},
+      {1, 1920, 1080, 64, 4},   {1, 100, 100, 255, 43},  {1, 320, 240, 24, 18},
+  };
+  for (const Case& c : cases) {
+    DataFileReader reader(BasicDataFile([&](Game_BasicData& data) {
+      data.options[BASIC_OPTION_CUSTOM_SCREEN_SIZE] = static_cast<uint8_t>(c.custom);
+      data.options[BASIC_OPTION_SCREEN_SCALE] = static_cast<uint8_t>(c.scale);
+      data.settings[BASIC_SETTING_SCREEN_WIDTH] = static_cast<int16_t>(c.width);
+      data.settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(c.height);
+    }));
+    Game_BasicData read;
+    ASSERT_TRUE(read.Parse(reader, false));
+    EXPECT_EQ(read.ScreenScale(), c.expectScale) << c.width << " x " << c.height << " at " << c.scale;
+  }
+}
+
 TEST(BasicData, CharsetAndLanguage) {
   struct Case {
     int charset, language, expectCharset, expectLanguage;
