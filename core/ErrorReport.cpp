@@ -1,8 +1,10 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "catalogue/MessageCatalogue.h"
 #include "core/DebugWindow.h"
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -26,6 +28,11 @@ ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 ErrorBoxPainter gBoxPainter = nullptr;
+// The open line group: reports made in it and reports held back.
+bool gLineGroupOpen = false;
+int gLineReportsMade = 0;
+int64_t gLineReportsHeld = 0;
+
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =
@@ -107,7 +114,32 @@ void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler) { gBoxKeyHandler = handle
 
 void SetErrorBoxPainter(ErrorBoxPainter painter) { gBoxPainter = painter; }
 
+bool LineReportsAreHeld() { return gLineGroupOpen && gLineReportsMade >= ERROR_LINE_REPORTS_SHOWN; }
+
+LineReportGroup::LineReportGroup()
+    : outerOpen(gLineGroupOpen), outerMade(gLineReportsMade), outerHeld(gLineReportsHeld) {
+  gLineGroupOpen = true;
+  gLineReportsMade = 0;
+  gLineReportsHeld = 0;
+}
+
+LineReportGroup::~LineReportGroup() {
+  const int64_t held = gLineReportsHeld;
+  gLineGroupOpen = false;
+  if (held > 0) {
+    ReportError(MessageCatalogue::Translate(u"この行のエラーのうち、表示しなかったもの"), std::to_string(held));
+  }
+  gLineGroupOpen = outerOpen;
+  gLineReportsMade = outerMade;
+  gLineReportsHeld = outerHeld;
+}
+
 void ReportErrorAt(std::string message, std::string location, std::string detail) {
+  if (LineReportsAreHeld()) {
+    ++gLineReportsHeld;
+    return;
+  }
+  if (gLineGroupOpen) ++gLineReportsMade;
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
   if (ErrorReportsAreSilent()) return;
 

@@ -5,6 +5,7 @@
 // texts in a box across the screen until the player answers, and adds them to
 // the debug text. Reports are silent unless the game is running (not during
 // start-up, a reset, a quit or a pending reload).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,30 @@ void ReportError(std::string message, std::string detail);
 // A report whose three texts the caller places itself: reports outside the
 // events, or with the running location in another slot.
 void ReportErrorAt(std::string message, std::string location, std::string detail);
+
+// The reports of one run of an event line: the first ERROR_LINE_REPORTS_SHOWN
+// are made as usual, the rest only counted, and when the run ends one report
+// gives their number, so a line that fails for each item of a long range
+// shows the player a few boxes and the log a few lines. A group opened inside
+// another (a line run by a line) counts on its own and gives the outer one
+// back when it closes.
+constexpr int ERROR_LINE_REPORTS_SHOWN = 3;
+class LineReportGroup {
+ public:
+  LineReportGroup();
+  ~LineReportGroup();
+  LineReportGroup(const LineReportGroup&) = delete;
+  LineReportGroup& operator=(const LineReportGroup&) = delete;
+
+ private:
+  bool outerOpen;
+  int outerMade;
+  int64_t outerHeld;
+};
+
+// True when the open line group would hold the next report back: a caller
+// whose texts cost formatting may report empty texts instead, to be counted.
+bool LineReportsAreHeld();
 
 // True while reports leave no trace (start-up, a reset, a quit, a pending
 // reload).

@@ -201,6 +201,11 @@ bool Game_Variables::StoreVariable(int32_t id, int32_t value) {
     *cell = value;
     return true;
   }
+  // A range past the last variable fails here for each of its destinations.
+  if (LineReportsAreHeld()) {
+    ReportErrorAt({}, {}, {});
+    return false;
+  }
   const int32_t offset = id - VAR_ID_VARIABLE_BASE;
   const int32_t set = offset / VAR_ID_VARIABLE_SET_SIZE;
   const int32_t index = offset % VAR_ID_VARIABLE_SET_SIZE;

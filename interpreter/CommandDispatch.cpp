@@ -439,6 +439,8 @@ void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
 }
 
 Game_Interpreter::LineOutcome Game_Interpreter::RunHandlerLine(int32_t code) {
+  // A line that fails for each item of a range shows a few reports and a count.
+  const LineReportGroup reports;
   // A stopping handler's answer: true when its line is done, false when it runs again next frame.
   auto StopWith = [](bool done) { return done ? LineOutcome::STOP_DONE : LineOutcome::STOP_AGAIN; };
   switch (code) {

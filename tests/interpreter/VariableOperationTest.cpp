@@ -1,6 +1,7 @@
 // The variable operation, every assignment and calculation with its edge
 // values, on map pages and in common events, unprepared and prepared.
 // Unprepared results are limited to +-2000000000; prepared ones wrap.
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -301,6 +302,39 @@ TEST(VariableOperation, ARangeCostsOneStepAndOneMoreForEachFurtherDestinationTha
   };
   for (const auto& c : cases) {
     EXPECT_EQ(steps(c.line), std::pair(base + c.extraSteps, c.errors)) << c.name;
+  }
+}
+
+// A range past the last variable reports each destination; the player meets
+// the first few and one report with the count of the rest.
+TEST(VariableOperation, ARangePastTheLastVariableShowsAFewReportsAndTheCountOfTheRest) {
+  constexpr int32_t PAST_THE_END = VARIABLE + NORMAL_VARIABLE_COUNT;
+  constexpr int32_t LITERALS = 0xC;
+  const struct {
+    int32_t lastIndex;
+    size_t shown;
+    const char* held;  // the count report's detail; null: none
+  } cases[] = {
+      {2, 3, nullptr},
+      {3, 3, "1"},
+      {1002, 3, "1000"},
+      // The frame's step budget ends the range.
+      {INT32_MAX, 3, ""},
+  };
+  for (const auto& c : cases) {
+    InterpreterWorld world({{Line(121, {PAST_THE_END, 7, 0, VARIABLE_FLAG_RANGE | LITERALS, c.lastIndex})}});
+    world.Run(0);
+    const std::vector<ReportedError> errors = TakeRecordedErrors();
+    const auto countReport = std::ranges::find(errors, "Errors of this line not shown", &ReportedError::message);
+    EXPECT_EQ(static_cast<size_t>(countReport - errors.begin()), c.shown) << c.lastIndex;
+    if (c.held == nullptr) {
+      EXPECT_EQ(countReport, errors.end()) << c.lastIndex;
+      continue;
+    }
+    ASSERT_NE(countReport, errors.end()) << c.lastIndex;
+    if (*c.held != '\0') EXPECT_EQ(countReport->detail, c.held);
+    EXPECT_GT(std::stoll(countReport->detail), 0) << c.lastIndex;
+    EXPECT_LE(errors.size(), c.shown + 2) << c.lastIndex;  // and at most the step budget's own
   }
 }
 
