@@ -50,8 +50,8 @@ SLOW_SECONDS=10
 mapfile -t targets < <(sed -n 's/^[[:space:]]*game_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
 require_target() {
   printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || {
-    echo "no fuzz target '$1'; see: bash tools/fuzz.sh list" >&2
-    exit 2
+    echo "no fuzz target '$1' (bash tools/fuzz.sh list names them)" >&2
+    usage
   }
 }
 is_number() { [[ $1 =~ ^[0-9]+$ ]]; }
@@ -93,15 +93,16 @@ mkdir -p "$build/logs"
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 # A run ended by the leak checker's own failure (its tracer crashed while it
 # stopped the process, which busy machines show now and then: no input's
-# fault, and the input it writes is empty) is run once more; its log is kept
-# beside as LOG.leak-checker.
+# fault) is run once more; its log is kept beside as LOG.leak-checker, and
+# the input it wrote as LOG.leak-checker-input, out of findings/: it is no
+# finding.
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   fuzz_once "$@" || status=$?
   if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log"; then
     written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-    [ -n "$written" ] && [ ! -s "$written" ] && rm -f "$written"
+    if [ -n "$written" ] && [ -f "$written" ]; then mv "$written" "$log.leak-checker-input"; fi
     mv "$log" "$log.leak-checker"
     status=0
     fuzz_once "$@" || status=$?

@@ -1,12 +1,15 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,17 +43,39 @@ std::filesystem::path GamesFolder() {
   return games;
 }
 
+// A sanitizer's stop, a time-out or a kill ends the target without its exit
+// handlers. A child that waits on a pipe whose writing end only the target
+// holds removes the folder when that end closes: when the target is gone,
+// however it ended.
+void RemoveGameFolderAfterTheEnd() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    close(ends[1]);
+    char byte = 0;
+    while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    RemoveGameFolder();
+    _exit(0);
+  }
+  close(ends[0]);
+  if (watcher < 0) close(ends[1]);
+}
+
 void Prepare() {
   InstallRuntimeHooks();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string pattern = (GamesFolder() / "game_XXXXXX").string();
+  // The process number names the folder, so whose it was shows.
+  std::string pattern = (GamesFolder() / ("game_" + std::to_string(getpid()) + "_XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr || !fixture::WriteMinimalGame(pattern) || chdir(pattern.c_str()) != 0) {
     std::fprintf(stderr, "fuzz: cannot prepare a game folder in %s\n", pattern.c_str());
     std::abort();
   }
   gFolder = pattern + "/";
   std::atexit(RemoveGameFolder);
+  RemoveGameFolderAfterTheEnd();
   gGameFolder = gFolder;
   gDataFolderName = gFolder + "Data/";
   gDataPath = gDataFolderName;

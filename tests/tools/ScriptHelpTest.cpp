@@ -156,7 +156,7 @@ class FuzzScript : public ::testing::Test {
         "done\n"
         "echo 'stat::number_of_executed_units: 5'\n"
         "echo '==1==LeakSanitizer has encountered a fatal error.'\n"
-        ": >\"${prefix}crash-da39\"\n"
+        "echo L >\"${prefix}crash-da39\"\n"
         "echo \"artifact_prefix='$prefix'; Test unit written to ${prefix}crash-da39\"\n"
         "exit 1\n";
     WriteProgram("build-test/tests/fuzz/fuzz_once",
@@ -196,8 +196,8 @@ TEST_F(FuzzScript, AWrongCallPrintsTheUsageAndBuildsNothing) {
       {"deep 1", FUZZ_USAGE},
       {"deep x 1", FUZZ_USAGE},
       {"list x", FUZZ_USAGE},
-      {"nosuch 1", "no fuzz target 'nosuch'; see: bash tools/fuzz.sh list\n"},
-      {"deep 1 1 quick nosuch", "no fuzz target 'nosuch'; see: bash tools/fuzz.sh list\n"},
+      {"nosuch 1", "no fuzz target 'nosuch' (bash tools/fuzz.sh list names them)\n" + FUZZ_USAGE},
+      {"deep 1 1 quick nosuch", "no fuzz target 'nosuch' (bash tools/fuzz.sh list names them)\n" + FUZZ_USAGE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
@@ -212,8 +212,10 @@ TEST_F(FuzzScript, ARunTheLeakCheckerItselfEndedIsRunOnceMore) {
   const CommandRun once = Fuzz("once 1");
   EXPECT_EQ(once.status, 0) << once.out;
   EXPECT_EQ(once.out, "fuzz_once: 7 runs, no finding\n");
-  EXPECT_FALSE(std::filesystem::exists(tree_ / "build-test/findings/once/crash-da39"));
+  // The input the failed run wrote is no finding: it lies beside its log.
+  EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/once"));
   EXPECT_TRUE(std::filesystem::exists(tree_ / "build-test/logs/once.log.leak-checker"));
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "build-test/logs/once.log.leak-checker-input"));
   const CommandRun always = Fuzz("always 1");
   EXPECT_EQ(always.status, 1) << always.out;
   EXPECT_NE(always.out.find("fuzz_always: FINDING (exit status 1) after 5 runs"), std::string::npos) << always.out;
@@ -260,6 +262,34 @@ TEST(FuzzReplay, RelativePathsNameWhatTheyNamedWhereTheTargetStarted) {
   EXPECT_EQ(fuzzed.status, 0) << fuzzed.out;
   // The inputs that reached new code joined the corpus.
   EXPECT_GT(std::distance(std::filesystem::directory_iterator(folder / "corpus"), {}), 1) << fuzzed.out;
+#endif
+}
+
+// A target ended from outside (a sanitizer's stop, a time-out, a kill) runs
+// none of its exit handlers; its game folder beside it goes all the same.
+TEST(FuzzReplay, ATargetEndedFromOutsideLeavesNoGameFolder) {
+#ifndef FUZZ_REPLAY_TARGET
+  GTEST_SKIP() << "this build makes no fuzz targets";
+#else
+  const fixture::TempFolder folder("fuzz_killed");
+  folder.Write("corpus/seed", "icon0001.png\n");
+  folder.Write("findings/.kept", "");
+  const std::string target = FUZZ_REPLAY_TARGET;
+  const std::string games = std::filesystem::path(target).parent_path() / "games";
+  // Each wait is bounded: ten seconds for the folder to come, ten to go.
+  folder.Write("run.sh",
+               "cd '" + folder.Path() + "' || exit 1\n"
+               "'" + target + "' -max_total_time=60 -artifact_prefix=findings/ corpus >/dev/null 2>&1 &\n"
+               "pid=$!\n"
+               "present() { compgen -G '" + games + "/game_'$pid'_*' >/dev/null; }\n"
+               "for i in $(seq 100); do present && break; sleep 0.1; done\n"
+               "present || { echo 'no game folder'; kill -KILL $pid; exit 1; }\n"
+               "kill -KILL $pid; wait $pid 2>/dev/null\n"
+               "for i in $(seq 100); do present || { echo gone; exit 0; }; sleep 0.1; done\n"
+               "echo left; exit 1\n");
+  const CommandRun run = RunCommand("bash '" + folder.Path() + "/run.sh'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "gone\n");
 #endif
 }
 
