@@ -8,7 +8,6 @@
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "data/SaveVersions.h"
-#include "platform/PlatformImage.h"
 #include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Picture.h"
@@ -123,6 +122,26 @@ void HoldLoadedValues(Game_PictureRecord& saved) {
                                  std::max(animation.first, animation.last));
 }
 
+// The save keeps the main change's targets and timer but not its starts: a
+// change caught mid-way goes on at its targets for the frames it has left,
+// not from the defaults (the corner (0, 0), transparent). The colour's and
+// the effects' starts are saved and stay as read.
+void SettleUnsavedStarts(Game_PictureRecord& saved) {
+  saved.x.Settle();
+  saved.y.Settle();
+  saved.pattern.Settle();
+  saved.opacity.Settle();
+  saved.blend.Settle();
+  saved.angle.Settle();
+  saved.cellWidth.Settle();
+  saved.cellHeight.Settle();
+  saved.zoomX.Settle();
+  saved.zoomY.Settle();
+  saved.cornerX.Settle();
+  saved.cornerY.Settle();
+  saved.previousAnchor = saved.anchor;
+}
+
 template <size_t N>
 void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields) {
   for (const int32_t* field : fields) stream.WriteInt32(*field);
@@ -200,8 +219,6 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   if (applyImages && saved.isStringPicture) {
     saved.notReady = 0;
     MeasureTextSize();
-    saved.cellWidth.Settle();
-    saved.cellHeight.Settle();
   } else if (applyImages && !saved.sourceName.empty()) {
     if (saved.isFramePicture && saved.sourceName.starts_with("<")) {
       saved.notReady = 0;
@@ -213,7 +230,6 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
       saved.divisionY = savedY;
     } else if (LoadPictureImage(*this, saved.divisionX, saved.divisionY, saved.sourceName)) {
       saved.notReady = 0;
-      PlatformGetImageSize(live.imageHandle, &saved.cellWidth.start, &saved.cellHeight.start);
     }
   }
 
@@ -259,6 +275,7 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
     saved.cellWidth.target = std::min(saved.cutWidth, saved.cellWidth.target);
     saved.cellHeight.target = std::min(saved.cutHeight, saved.cellHeight.target);
   }
+  SettleUnsavedStarts(saved);
   // Captures do not survive a load, nor pictures without a source.
   if ((!saved.isStringPicture && saved.sourceName.empty()) || saved.captureSource >= PICTURE_CAPTURE_MAP) {
     Release();
