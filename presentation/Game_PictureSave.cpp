@@ -4,25 +4,16 @@
 // version 115 come after the version-117 group.
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "data/SaveVersions.h"
-#include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/Game_Picture.h"
 #include "presentation/PictureImageCache.h"
 
 namespace {
-
-// Doubles are saved truncated; out-of-range values saturate.
-int32_t Truncated(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int32_t>(std::clamp(std::trunc(value), static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
 
 // The groups of whole numbers, listed once for the writer and the reader
 // (for a const record they list const fields).
@@ -131,6 +122,26 @@ void HoldLoadedValues(Game_PictureRecord& saved) {
                                  std::max(animation.first, animation.last));
 }
 
+// The save keeps the main change's targets and timer but not its starts: a
+// change caught mid-way goes on at its targets for the frames it has left,
+// not from the defaults (the corner (0, 0), transparent). The colour's and
+// the effects' starts are saved and stay as read.
+void SettleUnsavedStarts(Game_PictureRecord& saved) {
+  saved.x.Settle();
+  saved.y.Settle();
+  saved.pattern.Settle();
+  saved.opacity.Settle();
+  saved.blend.Settle();
+  saved.angle.Settle();
+  saved.cellWidth.Settle();
+  saved.cellHeight.Settle();
+  saved.zoomX.Settle();
+  saved.zoomY.Settle();
+  saved.cornerX.Settle();
+  saved.cornerY.Settle();
+  saved.previousAnchor = saved.anchor;
+}
+
 template <size_t N>
 void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields) {
   for (const int32_t* field : fields) stream.WriteInt32(*field);
@@ -143,6 +154,7 @@ void ReadFields(SaveFieldReader& read, const std::array<int32_t*, N>& fields) {
 
 }  // namespace
 
+// Doubles are saved truncated; out-of-range values saturate.
 bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteInt32(saved.number);
   stream.WriteByte(saved.erasing);
@@ -152,18 +164,19 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteByte(saved.isFramePicture);
   stream.WriteString16(saved.isStringPicture ? saved.stringText : saved.sourceName);
   for (const int32_t value :
-       {Truncated(saved.x.target), Truncated(saved.y.target), saved.divisionX, saved.divisionY, saved.pattern.target,
-        saved.opacity.target, saved.blend.target, saved.changeTimer, saved.changeTotal, Truncated(saved.zoomX.target),
-        Truncated(saved.zoomY.target), saved.angle.target, saved.color.target[0], saved.color.target[1],
-        saved.color.target[2], saved.color.start[0], saved.color.start[1], saved.color.start[2]}) {
+       {SaturateToInt32(saved.x.target), SaturateToInt32(saved.y.target), saved.divisionX, saved.divisionY,
+        saved.pattern.target, saved.opacity.target, saved.blend.target, saved.changeTimer, saved.changeTotal,
+        SaturateToInt32(saved.zoomX.target), SaturateToInt32(saved.zoomY.target), saved.angle.target,
+        saved.color.target[0], saved.color.target[1], saved.color.target[2], saved.color.start[0], saved.color.start[1],
+        saved.color.start[2]}) {
     stream.WriteInt32(value);
   }
   WriteFields(stream, EffectFields(saved));
   stream.WriteByte(saved.followsMap);
   stream.WriteByte(saved.tiledFrame);
   stream.WriteByte(saved.fourCornerMode);
-  for (const double corner : saved.cornerX.target) stream.WriteInt32(Truncated(corner));
-  for (const double corner : saved.cornerY.target) stream.WriteInt32(Truncated(corner));
+  for (const double corner : saved.cornerX.target) stream.WriteInt32(SaturateToInt32(corner));
+  for (const double corner : saved.cornerY.target) stream.WriteInt32(SaturateToInt32(corner));
   WriteFields(stream, BlinkFields(saved));
   WriteFields(stream, BeatFields(saved));
   WriteFields(stream, AnimationFields(saved));
@@ -206,8 +219,6 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
   if (applyImages && saved.isStringPicture) {
     saved.notReady = 0;
     MeasureTextSize();
-    saved.cellWidth.Settle();
-    saved.cellHeight.Settle();
   } else if (applyImages && !saved.sourceName.empty()) {
     if (saved.isFramePicture && saved.sourceName.starts_with("<")) {
       saved.notReady = 0;
@@ -219,7 +230,6 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
       saved.divisionY = savedY;
     } else if (LoadPictureImage(*this, saved.divisionX, saved.divisionY, saved.sourceName)) {
       saved.notReady = 0;
-      PlatformGetImageSize(live.imageHandle, &saved.cellWidth.start, &saved.cellHeight.start);
     }
   }
 
@@ -265,6 +275,7 @@ bool Game_Picture::LoadState(SaveStream& stream, bool applyImages) {
     saved.cellWidth.target = std::min(saved.cutWidth, saved.cellWidth.target);
     saved.cellHeight.target = std::min(saved.cutHeight, saved.cellHeight.target);
   }
+  SettleUnsavedStarts(saved);
   // Captures do not survive a load, nor pictures without a source.
   if ((!saved.isStringPicture && saved.sourceName.empty()) || saved.captureSource >= PICTURE_CAPTURE_MAP) {
     Release();

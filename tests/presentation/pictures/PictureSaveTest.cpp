@@ -81,7 +81,7 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   EXPECT_DOUBLE_EQ(q.saved.x.target, 30);
   EXPECT_EQ(q.saved.changeTimer, 19);
   EXPECT_EQ(q.saved.changeTotal, 20);
-  EXPECT_DOUBLE_EQ(q.saved.x.start, 0);  // starts are not saved
+  EXPECT_DOUBLE_EQ(q.saved.x.start, 30);  // starts are not saved: they take their targets
   EXPECT_DOUBLE_EQ(q.saved.zoomX.target, 150);
   EXPECT_EQ(q.saved.color.target, (std::array<int32_t, 3>{0, 0, -254}));
   EXPECT_EQ(q.saved.effects.blink.color, 9);
@@ -93,7 +93,7 @@ TEST_F(PictureSaveTest, SectionFiveRoundTripsWhatItHolds) {
   EXPECT_EQ(q.saved.imageFilters, (std::vector<std::vector<int32_t>>{{5, 1, 2, 3, 4}, {6}}));
   EXPECT_FALSE(q.saved.notReady);
   EXPECT_EQ(q.saved.cellWidth.target, 10);  // fitted to the cut
-  EXPECT_EQ(q.saved.cellWidth.start, 40);
+  EXPECT_EQ(q.saved.cellWidth.start, 10);
   EXPECT_EQ(q.saved.cellHeight.target, 20);
 }
 
@@ -108,6 +108,145 @@ TEST_F(PictureSaveTest, TheSectionHoldsTheRecordsAlone) {
   const std::vector<uint8_t> drawn = SavePictureSection();
   for (Game_Picture& picture : gPictures.pictures) picture.live = Game_PictureLive();
   EXPECT_EQ(SavePictureSection(), drawn);
+}
+
+// A save keeps a change's targets and timer but not its starts: a change
+// saved mid-way goes on at its targets, never from the corner (0, 0) and
+// transparent, and ends on the frame it would have ended.
+class PictureMidChangeTest : public PictureSaveTest {
+ protected:
+  static constexpr int32_t CHANGE_FRAMES = 600;
+  static constexpr int32_t FRAMES_BEFORE_SAVE = 40;
+
+  // Picture 1 shown at (300, 200), then moved to (400, 300) over the change.
+  static void ShowAndMove() {
+    gPictures.ShowImageRange(1, 1, "Picture/a.png", Show(300, 200, 0));
+    gPictures.MoveRange(1, 1, MoveTo(400, 300, CHANGE_FRAMES));
+  }
+
+  static void SaveAndLoad() { ASSERT_TRUE(LoadPictureSection(SavePictureSection(), SAVE_FORMAT_VERSION)); }
+
+  // Every start the save leaves out equals its target.
+  static void ExpectUnsavedStartsAtTargets(const Game_PictureRecord& r, const std::string& label) {
+    EXPECT_DOUBLE_EQ(r.x.start, r.x.target) << label;
+    EXPECT_DOUBLE_EQ(r.y.start, r.y.target) << label;
+    EXPECT_EQ(r.pattern.start, r.pattern.target) << label;
+    EXPECT_EQ(r.opacity.start, r.opacity.target) << label;
+    EXPECT_EQ(r.blend.start, r.blend.target) << label;
+    EXPECT_DOUBLE_EQ(r.zoomX.start, r.zoomX.target) << label;
+    EXPECT_DOUBLE_EQ(r.zoomY.start, r.zoomY.target) << label;
+    EXPECT_EQ(r.angle.start, r.angle.target) << label;
+    EXPECT_EQ(r.cellWidth.start, r.cellWidth.target) << label;
+    EXPECT_EQ(r.cellHeight.start, r.cellHeight.target) << label;
+    EXPECT_EQ(r.cornerX.start, r.cornerX.target) << label;
+    EXPECT_EQ(r.cornerY.start, r.cornerY.target) << label;
+    EXPECT_EQ(r.previousAnchor, r.anchor) << label;
+  }
+};
+
+TEST_F(PictureMidChangeTest, AMoveSavedMidwayIsReadAtItsTarget) {
+  ShowAndMove();
+  UpdateFrames(FRAMES_BEFORE_SAVE);
+  SaveAndLoad();
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 400);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 1), 300);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 5), 255);
+}
+
+TEST_F(PictureMidChangeTest, EveryKindOfChangeGoesOnAtItsTarget) {
+  PictureShowParams text = Show(300, 200, 0);
+  text.kind = PICTURE_SHOW_TEXT;
+  PictureShowParams corners = Show(0, 0, 0);
+  corners.kind = PICTURE_SHOW_FOUR_CORNER;
+  corners.cornerX = {10, 50, 10, 50};
+  corners.cornerY = {20, 20, 60, 60};
+  PictureMoveParams cornerMove = MoveTo(0, 0, CHANGE_FRAMES);
+  cornerMove.cornerX = {110, 150, 110, 150};
+  cornerMove.cornerY = {120, 120, 160, 160};
+  PictureShowParams cells = Show(300, 200, 0);
+  cells.divisionX = 2;
+  cells.anchor = 1;
+  PictureMoveParams allAtOnce = MoveTo(400, 300, CHANGE_FRAMES);
+  allAtOnce.pattern = 2;
+  allAtOnce.blend = 1;
+  allAtOnce.colorCode = 0x646400;
+  const auto moveWith = [](auto change) {
+    PictureMoveParams move = MoveTo(400, 300, CHANGE_FRAMES);
+    change(move);
+    return move;
+  };
+  const struct {
+    const char* label;
+    PictureShowParams show;
+    bool isText;
+    PictureMoveParams move;
+    bool byCorners;
+    std::vector<std::pair<int32_t, int32_t>> infos;  // kind, value
+  } cases[] = {
+      {"move", Show(300, 200, 0), false, MoveTo(400, 300, CHANGE_FRAMES), false, {{0, 400}, {1, 300}}},
+      {"fade", Show(300, 200, 0), false, moveWith([](PictureMoveParams& m) { m.opacity = 100; }), false, {{5, 100}}},
+      {"zoom",
+       Show(300, 200, 0),
+       false,
+       moveWith([](PictureMoveParams& m) { m.zoomX = m.zoomY = 200; }),
+       false,
+       {{11, 200}, {12, 200}}},
+      {"angle", Show(300, 200, 0), false, moveWith([](PictureMoveParams& m) { m.angle = 900; }), false, {{6, 900}}},
+      {"string picture", text, true, MoveTo(400, 300, CHANGE_FRAMES), false, {{0, 400}, {1, 300}, {5, 255}}},
+      {"four corners",
+       corners,
+       false,
+       cornerMove,
+       true,
+       {{13, 110}, {14, 120}, {15, 150}, {16, 120}, {19, 150}, {20, 160}, {0, 130}, {5, 255}}},
+      {"cells, anchor, pattern, blend and colour", cells, false, allAtOnce, false, {{0, 400}, {4, 2}, {5, 255}}},
+  };
+  for (const auto& c : cases) {
+    gPictures.Reset(true);
+    if (c.isText) {
+      gPictures.ShowTextRange(1, 1, "abc", c.show);
+    } else {
+      gPictures.ShowImageRange(1, 1, "Picture/a.png", c.show);
+    }
+    if (c.byCorners) {
+      gPictures.MoveRangeEx(1, 1, c.move);
+    } else {
+      gPictures.MoveRange(1, 1, c.move);
+    }
+    UpdateFrames(FRAMES_BEFORE_SAVE);
+    const Game_PictureRecord before = Picture(1).saved;
+    SaveAndLoad();
+    const Game_PictureRecord& after = Picture(1).saved;
+    ExpectUnsavedStartsAtTargets(after, c.label);
+    // Starts the save keeps are as they were.
+    EXPECT_EQ(after.color.start, before.color.start) << c.label;
+    EXPECT_EQ(after.changeTimer, CHANGE_FRAMES - FRAMES_BEFORE_SAVE) << c.label;
+    for (const auto& [kind, value] : c.infos) {
+      EXPECT_EQ(gPictures.GetPictureInfo(1, kind), value) << c.label << " " << kind;
+    }
+  }
+}
+
+TEST_F(PictureMidChangeTest, TheChangeEndsOnTheFrameItWouldHaveEnded) {
+  // Bounded, so that a change that never ends fails instead of hanging.
+  constexpr int32_t FRAME_LIMIT = 2 * CHANGE_FRAMES;
+  ShowAndMove();
+  int32_t unsavedFrames = 0;
+  for (; unsavedFrames < FRAME_LIMIT && Picture(1).ChangeRuns(); ++unsavedFrames) gPictures.UpdateAll();
+  gPictures.Reset(true);
+  ShowAndMove();
+  UpdateFrames(FRAMES_BEFORE_SAVE);
+  SaveAndLoad();
+  int32_t savedFrames = FRAMES_BEFORE_SAVE;
+  while (savedFrames < FRAME_LIMIT && Picture(1).ChangeRuns()) {
+    ASSERT_EQ(gPictures.GetPictureInfo(1, 0), 400) << savedFrames;
+    ASSERT_EQ(gPictures.GetPictureInfo(1, 5), 255) << savedFrames;
+    gPictures.UpdateAll();
+    ++savedFrames;
+  }
+  EXPECT_EQ(unsavedFrames, CHANGE_FRAMES);
+  EXPECT_EQ(savedFrames, unsavedFrames);
+  EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 400);
 }
 
 TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
