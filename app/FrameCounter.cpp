@@ -4,6 +4,7 @@
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "platform/PlatformWindow.h"
+#include "platform/Saturating.h"
 
 namespace {
 constexpr int32_t FRAME_COUNT_WINDOW_MS = 500;
@@ -27,7 +28,8 @@ int32_t FrameCounter::Count(bool countThisFrame, int32_t nowMs, int32_t& playSec
   const int32_t sinceSecondMs = MsSince(nowMs, clockStartMs);
   if (sinceSecondMs >= 1000) {
     const int32_t seconds = sinceSecondMs / 1000;
-    playSeconds += seconds;
+    // A play time at the int32 range's end stays there.
+    playSeconds = SaturatingAdd32(playSeconds, seconds);
     clockStartMs = static_cast<int32_t>(static_cast<uint32_t>(clockStartMs) + static_cast<uint32_t>(seconds) * 1000u);
   }
   return windowCounts[0] + windowCounts[1];

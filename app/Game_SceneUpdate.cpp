@@ -69,7 +69,8 @@ void Game_Scene::UpdateFrame() {
   if (!gMap.HasMap()) TransferPlayer();
   if (gSceneState.runState == RUN_STATE_QUIT) return;
   if (gSceneState.requests.reloadPending) RunReloadPath();
-  gSystem.frameCounter = (gSystem.frameCounter + 1) % FRAME_COUNTER_WRAP;
+  // Worked in 64 bits: an event or a save may have set the counter to INT32_MAX.
+  gSystem.frameCounter = static_cast<int32_t>((int64_t{gSystem.frameCounter} + 1) % FRAME_COUNTER_WRAP);
   ReloadChangedTiles();
 
   const bool updated = UpdateInOrder();

@@ -12,6 +12,7 @@
 #include "data/SaveFieldReader.h"
 #include "data/SaveStream.h"
 #include "data/SaveVersions.h"
+#include "data/SystemValues.h"
 #include "platform/PlatformWindow.h"
 
 namespace {
@@ -19,6 +20,16 @@ namespace {
 // A music or sound number in the file-slot range (the last ten data of its
 // System DB type) is saved as this: the sound was played by file name.
 constexpr int32_t SYSTEM_SOUND_BY_FILE_NAME = -3;
+
+// A save copied from elsewhere may hold any value: the fields of these
+// system values, which the running game divides, scales or steps by, are
+// held at load to the limits their writes keep them in. Fields without
+// limits of their own are held where the game works with them.
+constexpr int32_t SYSTEM_VALUES_HELD_AT_LOAD[] = {SYSTEM_VALUE_KEY_REPEAT_DELAY,    SYSTEM_VALUE_KEY_REPEAT_INTERVAL,
+                                                  SYSTEM_VALUE_CHOICE_CURSOR_BLEND, SYSTEM_VALUE_RUBY_FONT_SIZE,
+                                                  SYSTEM_VALUE_BGM_VOLUME_PERCENT,  SYSTEM_VALUE_BGS_VOLUME_PERCENT,
+                                                  SYSTEM_VALUE_DIAGONAL_PERCENT_X,  SYSTEM_VALUE_DIAGONAL_PERCENT_Y,
+                                                  SYSTEM_VALUE_CAMERA_OFFSET_X,     SYSTEM_VALUE_CAMERA_OFFSET_Y};
 
 int32_t SavedSoundNumber(int32_t number, int32_t systemDbType) {
   const int32_t firstFileSlot = gSystemDatabase.GetDataCount(systemDbType) - DB_FILE_SOUND_SLOTS;
@@ -295,5 +306,6 @@ bool LoadSystemState(Game_System& system, SaveStream& stream) {
   ReadTextAndViewFields(system, read, version, live);
   if (version >= SAVE_VERSION_SCREEN_FILTERS) ReadScreenFilters(system, read);
   if (version >= SAVE_VERSION_LANGUAGE_AND_FONTS) ReadLanguageAndFonts(system, read, live);
+  HoldToSystemValueLimits(system, SYSTEM_VALUES_HELD_AT_LOAD);
   return read.Ok();
 }

@@ -359,6 +359,11 @@ constexpr RecordRow RECORD_ROWS[] = {
     RecordRow(139, &Game_System::extendedView).Clamp(0, 1),
 };
 
+// Live rows that write the live record's fields within limits of their own.
+constexpr RecordRow CHOICE_CURSOR_BLEND_ROW =
+    RecordRow(SYSTEM_VALUE_CHOICE_CURSOR_BLEND, &Game_System::choiceCursorBlend).Clamp(0, 3);
+constexpr RecordRow RUBY_FONT_SIZE_ROW = RecordRow(SYSTEM_VALUE_RUBY_FONT_SIZE, &Game_System::rubyFontSize).AtLeast(0);
+
 // Each number once, in order, within the numbers a read knows.
 constexpr bool RecordRowsAscend() {
   int32_t last = -1;
@@ -396,6 +401,18 @@ int32_t ReadField(const Game_System& s, const RecordField& field) {
 void WriteField(Game_System& s, const RecordField& field, int32_t value) {
   std::visit([&s, value](auto member) { s.*member = static_cast<std::remove_reference_t<decltype(s.*member)>>(value); },
              field);
+}
+
+int32_t HeldByRow(const RecordRow& row, int32_t value) { return std::clamp(value, row.low, row.high); }
+
+// The row of a number whose field is the record's, live rows with limits
+// included; null for the others.
+const RecordRow* FindFieldRow(int32_t n) {
+  if (n == CHOICE_CURSOR_BLEND_ROW.number) return &CHOICE_CURSOR_BLEND_ROW;
+  if (n == RUBY_FONT_SIZE_ROW.number) return &RUBY_FONT_SIZE_ROW;
+  if (n < 0 || n > SYSTEM_VALUE_READ_LAST) return nullptr;
+  const int16_t index = RECORD_ROW_OF[static_cast<size_t>(n)];
+  return index == NO_ROW ? nullptr : &RECORD_ROWS[index];
 }
 
 // Rows of the store's record; NO_VALUE in found = false for the others.
@@ -489,7 +506,7 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
   if (const RecordRow* row = FindRecordRow(n, RowAccess::READ_ONLY)) {
     if (gBasicData.DataVersion() < row->firstDataVersion) return true;
     int32_t stored = value == -1 && row->minusOneGives != nullptr ? row->minusOneGives() : value;
-    stored = std::clamp(stored, row->low, row->high);
+    stored = HeldByRow(*row, stored);
     if (row->form == RowForm::FLAG) stored = stored != 0 ? 1 : 0;
     const int32_t previous = ReadField(s, row->field);
     WriteField(s, row->field, stored);
@@ -512,8 +529,8 @@ bool WriteRecordValue(Game_System& s, int32_t n, int32_t value) {
 void WriteLiveValue(int32_t n, int32_t value, bool liveStore) {
   switch (n) {
     case 21: gSystem.textShadowOffset = value; break;
-    case 22: gSystem.choiceCursorBlend = std::clamp(value, 0, 3); break;
-    case 23: gSystem.rubyFontSize = std::max(value, 0); break;
+    case SYSTEM_VALUE_CHOICE_CURSOR_BLEND: gSystem.choiceCursorBlend = HeldByRow(CHOICE_CURSOR_BLEND_ROW, value); break;
+    case SYSTEM_VALUE_RUBY_FONT_SIZE: gSystem.rubyFontSize = HeldByRow(RUBY_FONT_SIZE_ROW, value); break;
     case 48:
       if (value == -1) RequestDownloadAbort();
       break;
@@ -556,6 +573,13 @@ void WriteLiveValue(int32_t n, int32_t value, bool liveStore) {
 void InstallSystemValueLinks(const SystemValueLinks& links) { gLinks = links; }
 
 const SystemValueLinks& SystemValueLinksInstalled() { return gLinks; }
+
+void HoldToSystemValueLimits(Game_System& system, std::span<const int32_t> numbers) {
+  for (const int32_t n : numbers) {
+    if (const RecordRow* row = FindFieldRow(n))
+      WriteField(system, row->field, HeldByRow(*row, ReadField(system, row->field)));
+  }
+}
 
 int32_t Game_Variables::GetSystemValue(int32_t n) {
   if (system == nullptr) return 0;

@@ -3,11 +3,18 @@
 // (9900000 + n) that other code names. The tables themselves are in
 // Game_VariablesSystemValues.cpp and Game_VariablesSystemStrings.cpp.
 #include <cstdint>
+#include <span>
+
+class Game_System;
 
 // Reads of numbers 0 to 143 and writes of 0 to 141 follow the table.
 inline constexpr int32_t SYSTEM_VALUE_READ_LAST = 143;
 inline constexpr int32_t SYSTEM_VALUE_WRITE_LAST = 141;
 
+inline constexpr int32_t SYSTEM_VALUE_KEY_REPEAT_DELAY = 15;
+inline constexpr int32_t SYSTEM_VALUE_KEY_REPEAT_INTERVAL = 16;
+inline constexpr int32_t SYSTEM_VALUE_CHOICE_CURSOR_BLEND = 22;
+inline constexpr int32_t SYSTEM_VALUE_RUBY_FONT_SIZE = 23;
 inline constexpr int32_t SYSTEM_VALUE_FRAME_COUNTER = 28;
 inline constexpr int32_t SYSTEM_VALUE_PLAY_SECONDS = 29;
 // 52 to 54 the keyboard codes of the three buttons, 55 to 57 their pad codes.
@@ -21,7 +28,19 @@ inline constexpr int32_t SYSTEM_VALUE_CLOCK_MINUTE = 81;
 inline constexpr int32_t SYSTEM_VALUE_CLOCK_SECOND = 82;
 // 87 to 91 the shadows of followers 1 to 5.
 inline constexpr int32_t SYSTEM_VALUE_FOLLOWER_SHADOW_FIRST = 87;
+inline constexpr int32_t SYSTEM_VALUE_BGM_VOLUME_PERCENT = 100;
+inline constexpr int32_t SYSTEM_VALUE_BGS_VOLUME_PERCENT = 101;
 inline constexpr int32_t SYSTEM_VALUE_RESTART_KIND = 120;
+// 129 and 130 the diagonal step shares, 131 and 132 the camera offsets.
+inline constexpr int32_t SYSTEM_VALUE_DIAGONAL_PERCENT_X = 129;
+inline constexpr int32_t SYSTEM_VALUE_DIAGONAL_PERCENT_Y = 130;
+inline constexpr int32_t SYSTEM_VALUE_CAMERA_OFFSET_X = 131;
+inline constexpr int32_t SYSTEM_VALUE_CAMERA_OFFSET_Y = 132;
+
+// Holds the fields of the record that the numbers name to the limits their
+// writes keep them in (numbers without a field or limits are passed over):
+// for a record read from a save, which may hold any value.
+void HoldToSystemValueLimits(Game_System& system, std::span<const int32_t> numbers);
 
 // Screen modes of system value 138.
 inline constexpr int32_t SCREEN_MODE_WINDOW = 0;

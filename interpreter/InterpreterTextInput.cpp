@@ -20,6 +20,7 @@
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
 #include "platform/PlatformTextInput.h"
+#include "platform/Saturating.h"
 #include "presentation/FontCache.h"
 
 namespace {
@@ -51,7 +52,8 @@ uint32_t DatabaseColour(int32_t data) {
 
 // The box's font: the game's default font at the screen's scale.
 void SetBoxFont() {
-  PlatformSetDefaultFontSize(gScreenScale * gSystem.defaultFontSize);
+  // The game's font size, which an event may set to anything.
+  PlatformSetDefaultFontSize(SaturatingMultiply32(gScreenScale, gSystem.defaultFontSize));
   const bool gameFace = !gSystem.defaultFontFace.empty() && gSystem.fontFaceState.size() > DEFAULT_FACE_SLOT &&
                         gSystem.fontFaceState[DEFAULT_FACE_SLOT] != 0;
   PlatformSetDefaultFont(gameFace ? gSystem.defaultFontFace : gFontCache.DefaultFace());

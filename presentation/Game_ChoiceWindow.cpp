@@ -15,6 +15,7 @@
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/SoundManager.h"
 
 using MessageCatalogue::Translate;
@@ -33,6 +34,19 @@ constexpr int32_t FADE_OUT_STEP = 60;
 constexpr int32_t DEFAULT_CENTRE_CHIPS = 10;
 constexpr int32_t DEFAULT_MIDDLE_Y = 170;
 constexpr int32_t CELLS_PER_PICTURE = 9;
+// The window's place, size and spacing are held to this many pixels either
+// way: far beyond any screen, and the sums of a few of them that place the
+// frame, the cursor and the text stay within the int32 range.
+constexpr int32_t CHOICE_WINDOW_REACH = 1 << 28;
+// A cursor of more pictures than this would overflow its animation counter.
+constexpr int32_t CHOICE_CURSOR_FRAMES_MAX = INT32_MAX / CHOICE_CURSOR_FRAME_TICKS;
+
+int32_t HeldToReach(int64_t pixels) {
+  return static_cast<int32_t>(std::clamp<int64_t>(pixels, -CHOICE_WINDOW_REACH, CHOICE_WINDOW_REACH));
+}
+
+int32_t SpacingA() { return HeldToReach(gSystem.choiceSpacingA); }
+int32_t SpacingB() { return HeldToReach(gSystem.choiceSpacingB); }
 
 bool NewGeometry() { return gBasicData.DataVersion() >= DATA_VERSION_2_30; }
 
@@ -66,7 +80,8 @@ void DrawNineCells(int32_t left, int32_t top, int32_t right, int32_t bottom, int
   if (cells.size() < first + CELLS_PER_PICTURE) return;
   const int32_t s = gScreenScale;
   auto draw = [&](size_t cell, int32_t l, int32_t t, int32_t r, int32_t b) {
-    PlatformDrawImageStretched(l * s, t * s, r * s, b * s, cells[first + cell - 1], 1);
+    PlatformDrawImageStretched(SaturatingMultiply32(l, s), SaturatingMultiply32(t, s), SaturatingMultiply32(r, s),
+                               SaturatingMultiply32(b, s), cells[first + cell - 1], 1);
   };
   const int32_t cw = cellWidth;
   const int32_t ch = cellHeight;
@@ -106,7 +121,7 @@ void Game_ChoiceWindow::LoadCursor() {
   FreeCursor();
   const std::string skinName = SkinString(SKIN_DATA);
   const std::string cursorName = SkinString(CURSOR_DATA);
-  cursorFrames = std::max(SkinNumber(CURSOR_DATA, 1), 1);
+  cursorFrames = std::clamp(SkinNumber(CURSOR_DATA, 1), 1, CHOICE_CURSOR_FRAMES_MAX);
 
   skinCellWidth = skinCellHeight = 0;
   const int32_t skin = LoadGraphicHandle(3, 3, &skinCells, false, skinName);
@@ -209,8 +224,8 @@ bool Game_ChoiceWindow::Open() {
   int32_t widest = 0;
   for (const int32_t width : bodyText.lineWidths) widest = std::max(widest, width);
   const int32_t last = static_cast<int32_t>(bodyText.lineTops.size()) - 1;
-  windowWidth = widest;
-  windowHeight = LineTop(last) + LineHeight(last);
+  windowWidth = HeldToReach(widest);
+  windowHeight = HeldToReach(int64_t{LineTop(last)} + LineHeight(last));
   if (!NewGeometry()) {
     windowWidth += OLD_BOX_MARGIN;
     windowHeight += OLD_BOX_MARGIN;
@@ -227,15 +242,16 @@ void Game_ChoiceWindow::Place() {
     fadeIn = 1;
   }
   // The given X is the box's centre, the given Y its top.
-  windowX = (gSystem.choiceWindowX == -1 ? DEFAULT_CENTRE_CHIPS * gChipSize : gSystem.choiceWindowX) - windowWidth / 2;
-  windowY = gSystem.choiceWindowY == -1 ? DEFAULT_MIDDLE_Y / s - windowHeight / 2 : gSystem.choiceWindowY;
+  const int64_t centreX = gSystem.choiceWindowX == -1 ? DEFAULT_CENTRE_CHIPS * gChipSize : gSystem.choiceWindowX;
+  windowX = HeldToReach(centreX - windowWidth / 2);
+  windowY = HeldToReach(gSystem.choiceWindowY == -1 ? DEFAULT_MIDDLE_Y / s - windowHeight / 2 : gSystem.choiceWindowY);
   if (NewGeometry()) {
-    bodyText.originX = static_cast<float>(windowX * s);
-    bodyText.originY = static_cast<float>((gSystem.choiceSpacingB + windowY) * s);
+    bodyText.originX = static_cast<float>(int64_t{windowX} * s);
+    bodyText.originY = static_cast<float>(int64_t{SpacingB() + windowY} * s);
   } else {
     const int32_t d = gChipSize * 4 / 10;
-    bodyText.originX = static_cast<float>((d + 2 + windowX) * s);
-    bodyText.originY = static_cast<float>((d + 2 + windowY) * s);
+    bodyText.originX = static_cast<float>(int64_t{d + 2 + windowX} * s);
+    bodyText.originY = static_cast<float>(int64_t{d + 2 + windowY} * s);
   }
   placed = 1;
 }
@@ -365,9 +381,9 @@ void Game_ChoiceWindow::DrawFrame() const {
   int32_t bottom = 0;
   const int32_t top = windowY;
   if (NewGeometry()) {
-    left = windowX - gSystem.choiceSpacingA;
-    right = windowX + windowWidth + gSystem.choiceSpacingA;
-    bottom = windowY + windowHeight + 2 * gSystem.choiceSpacingB;
+    left = windowX - SpacingA();
+    right = windowX + windowWidth + SpacingA();
+    bottom = windowY + windowHeight + 2 * SpacingB();
   } else {
     static constexpr int32_t RIGHT_MARGIN[4] = {-8, 3, 13, 16};
     static constexpr int32_t BOTTOM_MARGIN[4] = {-10, 2, 8, 12};
@@ -390,12 +406,12 @@ void Game_ChoiceWindow::DrawCursor() const {
   int32_t top = 0;
   int32_t bottom = 0;
   if (NewGeometry()) {
-    const int32_t m = std::min(gSystem.choiceSpacingA, 4) / s;
+    const int32_t m = std::min(SpacingA(), 4) / s;
     const int32_t t = 3 / s;
     left = windowX - m;
     right = windowX + windowWidth + m;
-    top = windowY - t + LineTop(c) + gSystem.choiceSpacingB;
-    bottom = windowY + t + LineTop(c) + gSystem.choiceSpacingB + LineHeight(c);
+    top = windowY - t + LineTop(c) + SpacingB();
+    bottom = windowY + t + LineTop(c) + SpacingB() + LineHeight(c);
   } else {
     static constexpr int32_t LEFT_MARGIN[4] = {-3, -8, -8, -13};
     static constexpr int32_t RIGHT_MARGIN[4] = {-9, 3, 13, 21};

@@ -63,10 +63,10 @@ void Game_MessageWindow::Open() {
 void Game_MessageWindow::PlaceDefault() {
   const int32_t scale = gScreenScale;
   bodyText.originX = gSystem.messageWindowX == -1 ? static_cast<float>(gScreenWidth / DEFAULT_TEXT_X_PARTS)
-                                                  : static_cast<float>(gSystem.messageWindowX * scale);
+                                                  : static_cast<float>(int64_t{gSystem.messageWindowX} * scale);
   bodyText.originY = gSystem.messageWindowY == -1
                          ? static_cast<float>(static_cast<int32_t>(gScreenHeight * DEFAULT_TEXT_Y))
-                         : static_cast<float>(gSystem.messageWindowY * scale);
+                         : static_cast<float>(int64_t{gSystem.messageWindowY} * scale);
   placed = 1;
 }
 
@@ -150,9 +150,10 @@ void Game_MessageWindow::Draw() {
     if (gSystem.messageWindowY == -1) {
       top = static_cast<int32_t>(gScreenHeight * DEFAULT_CURSOR_Y);
     } else {
-      top = std::min(gSystem.messageWindowY + gSystem.messageCursorY,
-                     static_cast<int32_t>(gScreenHeight * LOWEST_CURSOR_Y));
-      top = std::max(top, 0);
+      // The window's place is the game's, which an event may set to any value.
+      const int64_t lowest = static_cast<int32_t>(gScreenHeight * LOWEST_CURSOR_Y);
+      top = static_cast<int32_t>(std::clamp<int64_t>(int64_t{gSystem.messageWindowY} + gSystem.messageCursorY, 0,
+                                                     std::max<int64_t>(lowest, 0)));
     }
     if (scale <= 1) {
       PlatformDrawImagePart(cursorX - halfWidth, top, 0, sourceY, width, frameHeight, cursorImage, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
 
 namespace {
@@ -74,7 +75,8 @@ void Game_Picture::ApplyImageFilter(const std::vector<int32_t>& filter) {
     case FILTER_HSB_ABSOLUTE: PlatformFilterImage(live.imageHandle, IMAGE_FILTER_HSB, 1, first, second, third); break;
     case FILTER_BLUR: {
       const int32_t width = first <= 7 ? 8 : first <= 11 ? 16 : 32;
-      const int32_t strength = std::clamp(first, 0, 16) * (first + 1) * 10;
+      // Strengths past the first 16 grow with the value, held to the int32 range.
+      const int32_t strength = SaturatingMultiply32(std::clamp(first, 0, 16) * 10, SaturatingAdd32(first, 1));
       PlatformFilterImage(live.imageHandle, IMAGE_FILTER_GAUSS, width, strength);
       break;
     }

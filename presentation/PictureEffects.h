@@ -35,9 +35,9 @@ struct PictureShake {
 
   void Step() {
     if (count < 1 || --phase >= 1) return;
-    // An even count from 100000 up never ends.
-    if (count >= 100000 && count % 2 == 0) count += 2;
-    --count;
+    // An even count from 100000 up never ends: it takes the odd count above
+    // it, which falls back to it at the next swing's end.
+    count = count >= 100000 && count % 2 == 0 ? count + 1 : count - 1;
     phase = SaturatingMultiply32(2, period);
   }
 };

@@ -14,6 +14,7 @@
 #include "data/Game_Database.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformImage.h"
+#include "platform/Saturating.h"
 #include "presentation/CompiledText.h"
 #include "presentation/FontCache.h"
 #include "presentation/TextCodes.h"
@@ -32,6 +33,16 @@ constexpr int32_t OPTION_LINE_SPACING = 11;
 constexpr int32_t OPTION_CHOICE_LINE_SPACING = 12;
 constexpr int32_t LINE_SPACING_UNIT = 32;
 constexpr char SPEED_HEADER[] = {TEXT_CODE_LEAD, 6, static_cast<char>(TEXT_CODE_SPEED)};
+
+// A glyph drawn unscaled is placed at most this many pixels off either way:
+// far off every screen, and the glyph's own offsets added to it stay within
+// the int32 range (the shadow offset and the window's place are the game's,
+// which an event or a save may set to anything).
+constexpr double TEXT_PLACE_REACH = 1 << 30;
+
+int32_t HeldPlace(double pixels) {
+  return static_cast<int32_t>(std::clamp(pixels, -TEXT_PLACE_REACH, TEXT_PLACE_REACH));
+}
 
 // Bytes of the UTF-8 character that starts with byte, at most what is left.
 int32_t CharacterLength(uint8_t byte, size_t left) {
@@ -440,7 +451,7 @@ void TextObject::DrawGlyph(const LayoutPass& pass, double x, double y, std::stri
     if (pass.sx != 1.0 || pass.sy != 1.0) {
       return PlatformDrawTextScaled(atX, atY, pass.sx, pass.sy, glyph, colour, font, edge);
     }
-    return PlatformDrawText(static_cast<int32_t>(atX), static_cast<int32_t>(atY), glyph, colour, edge, font);
+    return PlatformDrawText(HeldPlace(atX), HeldPlace(atY), glyph, colour, edge, font);
   };
   if (pass.shadowOffset != 0) {
     const uint32_t shadow = GetColour(shadowColor);
@@ -579,7 +590,8 @@ bool TextObject::LayoutRuby(LayoutPass& pass) {
   fontSize = gSystem.rubyFontSize;
   colorIndex = TEXT_RUBY_COLOUR;
   if (pass.draw && !ruby.empty()) {
-    const int32_t rubyPixels = coordinateDivisor * fontSize / 2;
+    // The ruby size is the game's, which an event may set to any size.
+    const int32_t rubyPixels = SaturatingMultiply32(coordinateDivisor, fontSize) / 2;
     const int32_t font = gFontCache.GetFont(faceSlot, rubyPixels, pass.thickness, edgeWidth, pass.antialias);
     if (PlatformIsFontValid(font)) {
       const double baseTop = ((pass.lineHeight - baseFontSize) * pass.divisorV / 2 + cursorY) * pass.sy + originY;

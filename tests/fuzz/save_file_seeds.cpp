@@ -3,6 +3,7 @@
 // small game the target loads them into (tests/fuzz/SmallGame.h) saved on
 // each of its maps, then with one saved value at a far end of its range
 // each: values the loaded game once took into undefined arithmetic.
+#include <climits>
 #include <string>
 
 #include "save/SaveFileFormat.h"
@@ -48,6 +49,31 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   }
   for (const FarSavedValue& far : FarSavedValues()) {
     Game_Snapshot save = SmallGameSave(far.mapId);
+    far.set(save);
+    seeds.Add(far.name, PlainFile(save));
+  }
+  // The game-system record, and the image picture's blur, with one value
+  // at a far end each.
+  const struct {
+    const char* name;
+    void (*set)(Game_Snapshot& save);
+  } farSystemValues[] = {
+      {"system_play_time_at_the_end", [](Game_Snapshot& save) { save.system.playTimeSeconds = INT32_MAX; }},
+      {"system_frame_counter_at_the_end", [](Game_Snapshot& save) { save.system.frameCounter = INT32_MAX; }},
+      {"system_choice_x_at_the_end", [](Game_Snapshot& save) { save.system.choiceWindowX = INT32_MIN; }},
+      {"system_choice_spacing_at_the_end", [](Game_Snapshot& save) { save.system.choiceSpacingB = INT32_MAX; }},
+      {"system_text_shadow_near_the_end", [](Game_Snapshot& save) { save.system.textShadowOffset = INT32_MAX - 1; }},
+      {"system_choice_cursor_blend_at_the_end", [](Game_Snapshot& save) { save.system.choiceCursorBlend = INT32_MAX; }},
+      {"system_ruby_size_at_the_end", [](Game_Snapshot& save) { save.system.rubyFontSize = INT32_MAX; }},
+      {"system_message_place_at_the_end",
+       [](Game_Snapshot& save) { save.system.messageWindowX = save.system.messageWindowY = INT32_MAX; }},
+      {"picture_blur_of_2_to_the_24",
+       [](Game_Snapshot& save) {
+         save.pictures.pictures[0].saved.imageFilters = {{2, 1 << 24, 0, 0, 0}};
+       }},
+  };
+  for (const auto& far : farSystemValues) {
+    Game_Snapshot save = SmallGameSave(fixture::SMALL_GAME_START_MAP);
     far.set(save);
     seeds.Add(far.name, PlainFile(save));
   }

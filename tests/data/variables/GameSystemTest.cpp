@@ -168,6 +168,8 @@ Game_System ChangedRecord() {
          &system.mapUsesMask,
          &system.choiceSpacingA,
          &system.choiceSpacingB});
+  // Within the limits a load holds it to.
+  system.choiceCursorBlend = 2;
   for (int32_t* values : {system.filter1.target.data(), system.filter1.start.data(), system.filter2.target.data(),
                           system.filter2.start.data()}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;

@@ -62,6 +62,7 @@ TEST_F(PictureEffectTest, EffectsAtTheRangesEndsStepAndDrawWithoutWrapping) {
     int32_t code, p1, p2, p3, frames;
     int32_t (*read)(const PictureEffects&);
     int32_t expected;
+    int updates = 1;
   } cases[] = {
       {"shake of the longest half-swing", 3, 8, 0, 3, INT32_MAX, [](const PictureEffects& e) { return e.shake.phase; },
        INT32_MAX - 1},
@@ -74,11 +75,20 @@ TEST_F(PictureEffectTest, EffectsAtTheRangesEndsStepAndDrawWithoutWrapping) {
        [](const PictureEffects& e) { return e.animation.current; }, INT32_MIN + 1},
       {"animation down to the smallest pattern", 8, 50, INT32_MIN, 0, 1,
        [](const PictureEffects& e) { return e.animation.current; }, 49},
+      // Half-swings of 1 frame end every second update: the odd count
+      // falls to the even one below, which never ends and takes the odd
+      // one above again at the second end.
+      {"shake of the most half-swings at its second swing end", 3, 5, 5, INT32_MAX, 1,
+       [](const PictureEffects& e) { return e.shake.count; }, INT32_MAX, 4},
+      {"shake of an even count at the top at its second swing end", 3, 5, 5, INT32_MAX - 1, 1,
+       [](const PictureEffects& e) { return e.shake.count; }, INT32_MAX - 1, 4},
+      {"shake of the most half-swings at its third swing end", 3, 5, 5, INT32_MAX, 1,
+       [](const PictureEffects& e) { return e.shake.count; }, INT32_MAX - 1, 6},
   };
   for (const auto& c : cases) {
     ShowGrey(1);
     Effect(1, c.code, c.p1, c.p2, c.p3, c.frames);
-    gPictures.UpdateAll();
+    for (int i = 0; i < c.updates; ++i) gPictures.UpdateAll();
     DrawnAt(12, 12);
     EXPECT_EQ(c.read(Picture(1).saved.effects), c.expected) << c.name;
   }
@@ -145,6 +155,27 @@ TEST_F(PictureEffectTest, FiltersComeBackWithALoadedSave) {
   ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
   EXPECT_NE(Picture(1).live.filterCopyHandle, -1);
   EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
+}
+
+TEST_F(PictureEffectTest, BlurStrengthsPastSixteenGrowAndAreHeldAtTheRangesEnd) {
+  // The strength is value x 10 x (value + 1) up to 16, then 160 x (value +
+  // 1): from 13,421,772 on past the int32 range, where it is held. Each
+  // value is applied twice, and once more by a loaded save.
+  for (const int32_t value : {16, 13421771, 13421772, 1 << 24, 1 << 30, INT32_MAX}) {
+    ShowGrey(1);
+    Effect(1, 27, 0, 0, 0, 0);  // the filters of the value before go
+    gPictures.UpdateAll();
+    Effect(1, 23, value, 0, 0, 0);
+    gPictures.UpdateAll();
+    Effect(1, 23, value, 0, 0, 0);
+    EXPECT_EQ(DrawnAt(12, 12), GREY) << value;
+    bool saved = false;
+    std::vector<uint8_t> bytes = SavePictureSection(&saved);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
+    ASSERT_EQ(Picture(1).saved.imageFilters.size(), 2u) << value;
+    EXPECT_EQ(DrawnAt(12, 12), GREY) << value;
+  }
 }
 
 TEST_F(PictureEffectTest, StringsAndShapesTakeNoFilters) {

@@ -268,6 +268,67 @@ TEST_F(ChoiceWindowTest, NoCountNoLineAndShortCursorImagesAreHarmless) {
   EXPECT_EQ(Delivered(), 2);
 }
 
+TEST_F(ChoiceWindowTest, APictureCountPastTheCountersRangeIsCutWithoutACursorImage) {
+  // No cursor image is named: the count is cut where it is read, so that the
+  // animation counter's cycle of five frames a picture fits the int32 range.
+  for (const int32_t frames : {429496730, INT32_MAX}) {
+    gSystemDatabase.types[10].data[2].numbers = {frames};
+    window_.LoadCursor();
+    EXPECT_FALSE(window_.cursorLoaded);
+    EXPECT_EQ(window_.cursorFrames, INT32_MAX / CHOICE_CURSOR_FRAME_TICKS) << frames;
+    Show({"Red", "Green"});
+    OpenAndWait();
+    Frame(Key(&InputState::confirmPressed));
+    EXPECT_EQ(Delivered(), 2) << frames;
+  }
+}
+
+TEST_F(ChoiceWindowTest, PlacesAndSpacingsAtTheRangesEndsAreHeld) {
+  // An event or a save may set the place and the spacings to anything: the
+  // box stands at most 2^28 pixels off either way, and it, its cursor and
+  // its text are drawn and answer the keys.
+  constexpr int32_t REACH = 1 << 28;
+  WriteSkinAndCursor(6, 6, 1);
+  const struct {
+    const char* name;
+    void (*set)();
+    int32_t scale;
+    int32_t expectedX, expectedY;  // an X of 0: the box's centre at 200
+  } cases[] = {
+      {"x at the low end", [] { gSystem.choiceWindowX = INT32_MIN; }, 1, -REACH, 50},
+      {"x at the high end, twice the scale", [] { gSystem.choiceWindowX = INT32_MAX; }, 2, REACH, 50},
+      {"y at the high end, twice the scale", [] { gSystem.choiceWindowY = INT32_MAX; }, 2, 0, REACH},
+      {"y at the low end", [] { gSystem.choiceWindowY = INT32_MIN; }, 1, 0, -REACH},
+      {"spacings at the ends",
+       [] {
+         gSystem.choiceSpacingA = INT32_MIN;
+         gSystem.choiceSpacingB = INT32_MAX;
+       },
+       2, 0, 50},
+      {"spacings at the other ends",
+       [] {
+         gSystem.choiceSpacingA = INT32_MAX;
+         gSystem.choiceSpacingB = INT32_MIN;
+       },
+       1, 0, 50},
+  };
+  for (const auto& c : cases) {
+    gScreenScale = 1;
+    gSystem = Game_System();
+    gSystem.choiceWindowX = 200;
+    gSystem.choiceWindowY = 50;
+    gScreenScale = c.scale;
+    c.set();
+    Show({"Red", "Green"});
+    OpenAndWait();
+    EXPECT_EQ(window_.windowX, c.expectedX != 0 ? c.expectedX : 200 - window_.windowWidth / 2) << c.name;
+    EXPECT_EQ(window_.windowY, c.expectedY) << c.name;
+    for (int i = 0; i < 8; ++i) Frame();
+    Frame(Key(&InputState::confirmPressed));
+    EXPECT_EQ(Delivered(), 2) << c.name;
+  }
+}
+
 TEST_F(ChoiceWindowTest, PlaceOfTheBox) {
   struct Case {
     int32_t x, y, scale;

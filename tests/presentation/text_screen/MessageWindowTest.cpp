@@ -176,6 +176,49 @@ TEST_F(MessageWindowTest, TextPlaceAndPlacedCursor) {
   EXPECT_FLOAT_EQ(window_.bodyText.originY, 200.0f);
 }
 
+TEST_F(MessageWindowTest, GameValuesAtTheRangesEndsPlaceAndDrawTheText) {
+  // An event or a save may set these to anything: the text is typed and
+  // drawn, its shadow held at most 2^20 pixels off, the window's place and
+  // a ruby's size worked without leaving the int32 range.
+  WriteCursor();
+  const struct {
+    const char* name;
+    void (*set)();
+    int32_t scale;
+  } cases[] = {
+      {"shadow offset near the top", [] { gSystem.textShadowOffset = INT32_MAX - 1; }, 1},
+      {"shadow offset at the low end", [] { gSystem.textShadowOffset = INT32_MIN; }, 1},
+      {"shadow offset at the top, twice the scale", [] { gSystem.textShadowOffset = INT32_MAX; }, 2},
+      {"window place at the top, twice the scale",
+       [] {
+         gSystem.messageWindowX = INT32_MAX;
+         gSystem.messageWindowY = INT32_MAX;
+         gSystem.messageCursorY = INT16_MAX;
+       },
+       2},
+      {"window place at the low end",
+       [] {
+         gSystem.messageWindowX = INT32_MIN;
+         gSystem.messageWindowY = INT32_MIN;
+         gSystem.messageCursorY = INT16_MIN;
+       },
+       1},
+      {"ruby size at the top", [] { gSystem.rubyFontSize = INT32_MAX; }, 2},
+  };
+  for (const auto& c : cases) {
+    gScreenScale = 1;
+    gSystem = Game_System();
+    gScreenScale = c.scale;
+    c.set();
+    Show("\\sh+AB\\r[漢,かん]C");
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_TRUE(gSceneState.messageFullyTyped) << c.name;
+    Frame(true);
+    Frame(true);
+    EXPECT_FALSE(window_.isOpen) << c.name;
+  }
+}
+
 TEST_F(MessageWindowTest, ColouredEdgedShadowedTextAndIconStandWhereTheLayoutPutsThem) {
   WriteCursor();
   const int32_t icon = PlatformMakeScreenImage(24, 16, 0);
