@@ -1,6 +1,6 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain and under every codec libtiff reads but old JPEG and
-// SGILog) and every BMP form, written by the image tests' encoders, some
+// CMYK), TIFF (plain and under every codec libtiff reads but old-style JPEG
+// and SGILog) and every BMP form, written by the image tests' encoders, some
 // whose headers declare far more pixels than their files hold, and the
 // damaged TIFFs and genuine blank fax page kept in the source tree.
 #include <filesystem>
@@ -40,6 +40,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     const char* name;
     uint16_t compression;
   } bilevelCodecs[] = {{"ccitt_rle.tif", COMPRESSION_CCITTRLE},
+                       {"ccitt_rlew.tif", COMPRESSION_CCITTRLEW},
                        {"ccitt_g3.tif", COMPRESSION_CCITTFAX3},
                        {"ccitt_g4.tif", COMPRESSION_CCITTFAX4},
                        {"jbig.tif", COMPRESSION_JBIG}};

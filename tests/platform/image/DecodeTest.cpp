@@ -140,8 +140,8 @@ TEST_F(DecodeTest, CompressedTiffsDecodeAndOnesWhoseStripFailsAreRefused) {
   EXPECT_EQ(FromBytes(WithTiffField(EncodeTiff(picture, false), TIFFTAG_COMPRESSION, 262)), -1);
 }
 
-// A picture of black, white and greys every codec holds: the fax codecs and
-// JBIG hold its black and white, NeXT its four greys, ThunderScan all of them.
+// A picture of black, white and two greys: the fax codecs and JBIG hold its
+// black and white, NeXT and ThunderScan all of it.
 Picture FewGreys() {
   Picture picture{11, 4, {}};
   const uint32_t greys[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFF555555u, 0xFFAAAAAAu};
@@ -155,8 +155,10 @@ Picture BlackAndWhite(Picture picture) {
 }
 
 // Every codec libtiff reads gives the picture written (JPEG within its
-// loss), and refuses it when its one strip is cut to two bytes instead of
-// making up the rest.
+// loss), and is refused when its one strip is cut to two bytes instead of
+// making up the rest. Left out: old-style JPEG and SGILog24, which would need
+// encoders of their own, and CCITT RLE/W, whose rows after the first
+// libtiff's decoder reads back wrong from libtiff's encoder.
 TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
   Picture colours = Sample(false);
   colours.height = 2;  // one strip
@@ -179,6 +181,7 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
       {"ccitt g3", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX3), bilevel, 0},
       {"ccitt g4", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX4), bilevel, 0},
       {"jbig", EncodeBilevelTiff(bilevel, COMPRESSION_JBIG), bilevel, 0},
+      {"sgilog", EncodeLogLuminanceTiff(greys), greys, 0},
       {"next", EncodeReadOnlyCodecTiff(greys, COMPRESSION_NEXT), greys, 0},
       {"thunderscan", EncodeReadOnlyCodecTiff(greys, COMPRESSION_THUNDERSCAN), greys, 0},
   };
@@ -276,9 +279,11 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
       {"tiff lerc", EncodeTiff(picture, false, COMPRESSION_LERC)},
       {"tiff pixarlog", EncodeTiff(picture, false, COMPRESSION_PIXARLOG)},
       {"tiff ccitt rle", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLE)},
+      {"tiff ccitt rle/w", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLEW)},
       {"tiff ccitt g3", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX3)},
       {"tiff ccitt g4", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX4)},
       {"tiff jbig", EncodeBilevelTiff(picture, COMPRESSION_JBIG)},
+      {"tiff sgilog", EncodeLogLuminanceTiff(picture)},
       {"tiff next", EncodeReadOnlyCodecTiff(picture, COMPRESSION_NEXT)},
       {"tiff thunderscan", EncodeReadOnlyCodecTiff(picture, COMPRESSION_THUNDERSCAN)},
       // Already 8192 x 8192, in one strip of 30 bytes under compression 262.

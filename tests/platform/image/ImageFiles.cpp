@@ -146,6 +146,24 @@ std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compress
   });
 }
 
+std::vector<uint8_t> EncodeLogLuminanceTiff(const Picture& picture) {
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, 1, 32, PHOTOMETRIC_LOGL, static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_SGILOG);
+    TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+    std::vector<float> row(static_cast<std::size_t>(picture.width));
+    for (int32_t y = 0; y < picture.height; ++y) {
+      for (int32_t x = 0; x < picture.width; ++x) {
+        // libtiff shows luminance as 256 * sqrt(Y), cut to a whole number.
+        const float level = (static_cast<float>(picture.pixels[y * picture.width + x] & 0xFFu) + 0.5f) / 256.0f;
+        row[x] = level * level;
+      }
+      TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+    }
+  });
+}
+
 std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression) {
   const bool next = compression == COMPRESSION_NEXT;
   const int32_t bits = next ? 2 : 4;
