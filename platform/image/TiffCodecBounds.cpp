@@ -54,7 +54,8 @@ uint64_t BlocksOf(uint64_t width, uint64_t height) { return ((width + 7) / 8) * 
 
 // Huffman-coded JPEG spends at least a bit on every 8 x 8 block of every
 // component, as the plain JPEG decoder counts; a YCbCr picture's colour
-// components are subsampled.
+// components are subsampled. Arithmetic-coded strips, which libtiff never
+// writes, are held to the same bound.
 uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
   uint16_t samples = 1;
   uint16_t photometric = PHOTOMETRIC_MINISBLACK;
@@ -63,8 +64,10 @@ uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, u
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   library.TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
   if (photometric == PHOTOMETRIC_YCBCR) library.TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+  const uint64_t colourAcross = std::max<uint64_t>(across, 1);
+  const uint64_t colourDown = std::max<uint64_t>(down, 1);
   const uint64_t colourBlocks =
-      BlocksOf((width + across - 1) / std::max<uint64_t>(across, 1), (height + down - 1) / std::max<uint64_t>(down, 1));
+      BlocksOf((width + colourAcross - 1) / colourAcross, (height + colourDown - 1) / colourDown);
   return BlocksOf(width, height) + (samples > 0 ? samples - 1u : 0u) * colourBlocks;
 }
 
