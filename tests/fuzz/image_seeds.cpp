@@ -1,8 +1,8 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain and under every codec libtiff reads but old-style JPEG
-// and SGILog24) and every BMP form, written by the image tests' encoders, some
-// whose headers declare far more pixels than their files hold, and the
-// damaged TIFFs and genuine blank fax page kept in the source tree.
+// CMYK), TIFF (plain and under every codec libtiff reads but old-style JPEG)
+// and every BMP form, written by the image tests' encoders, some whose
+// headers declare far more pixels than their files hold, and the damaged
+// TIFFs and genuine blank fax page kept in the source tree.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -46,7 +46,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
                        {"jbig.tif", COMPRESSION_JBIG}};
   for (const auto& codec : bilevelCodecs)
     seeds.Add(codec.name, image_test::EncodeBilevelTiff(twoColours, codec.compression));
-  seeds.Add("sgilog.tif", image_test::EncodeLogLuminanceTiff(twoColours));
+  seeds.Add("sgilog.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG));
+  seeds.Add("sgilog24.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG24));
   seeds.Add("next.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_NEXT));
   seeds.Add("thunderscan.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_THUNDERSCAN));
   int n = 0;

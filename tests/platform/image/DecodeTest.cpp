@@ -154,10 +154,10 @@ Picture BlackAndWhite(Picture picture) {
   return picture;
 }
 
-// Every codec libtiff reads gives the picture written (JPEG within its
-// loss), and is refused when its one strip is cut to two bytes instead of
-// making up the rest. Left out: old-style JPEG and SGILog24, which would need
-// encoders of their own, and CCITT RLE/W, whose rows after the first
+// Every codec libtiff reads gives the picture written (JPEG and SGILog24
+// within their loss), and is refused when its one strip is cut to two bytes
+// instead of making up the rest. Left out: old-style JPEG, which would need
+// an encoder of its own, and CCITT RLE/W, whose rows after the first
 // libtiff's decoder reads back wrong from libtiff's encoder.
 TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
   Picture colours = Sample(false);
@@ -181,7 +181,8 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
       {"ccitt g3", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX3), bilevel, 0},
       {"ccitt g4", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX4), bilevel, 0},
       {"jbig", EncodeBilevelTiff(bilevel, COMPRESSION_JBIG), bilevel, 0},
-      {"sgilog", EncodeLogLuminanceTiff(greys), greys, 0},
+      {"sgilog", EncodeLogLuvTiff(greys, COMPRESSION_SGILOG), greys, 0},
+      {"sgilog24", EncodeLogLuvTiff(greys, COMPRESSION_SGILOG24), greys, 3},
       {"next", EncodeReadOnlyCodecTiff(greys, COMPRESSION_NEXT), greys, 0},
       {"thunderscan", EncodeReadOnlyCodecTiff(greys, COMPRESSION_THUNDERSCAN), greys, 0},
   };
@@ -283,7 +284,8 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
       {"tiff ccitt g3", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX3)},
       {"tiff ccitt g4", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX4)},
       {"tiff jbig", EncodeBilevelTiff(picture, COMPRESSION_JBIG)},
-      {"tiff sgilog", EncodeLogLuminanceTiff(picture)},
+      {"tiff sgilog", EncodeLogLuvTiff(picture, COMPRESSION_SGILOG)},
+      {"tiff sgilog24", EncodeLogLuvTiff(picture, COMPRESSION_SGILOG24)},
       {"tiff next", EncodeReadOnlyCodecTiff(picture, COMPRESSION_NEXT)},
       {"tiff thunderscan", EncodeReadOnlyCodecTiff(picture, COMPRESSION_THUNDERSCAN)},
       // Already 8192 x 8192, in one strip of 30 bytes under compression 262.

@@ -146,18 +146,22 @@ std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compress
   });
 }
 
-std::vector<uint8_t> EncodeLogLuminanceTiff(const Picture& picture) {
+std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compression) {
+  // SGILog24 codes colour only; a grey's X, Y and Z are all its luminance.
+  const uint16_t samples = compression == COMPRESSION_SGILOG24 ? 3 : 1;
   return WriteTiff([&](TIFF* tiff) {
-    SetTiffLayout(tiff, picture, 1, 32, PHOTOMETRIC_LOGL, static_cast<uint32_t>(picture.height));
+    SetTiffLayout(tiff, picture, samples, 32, samples == 3 ? PHOTOMETRIC_LOGLUV : PHOTOMETRIC_LOGL,
+                  static_cast<uint32_t>(picture.height));
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_SGILOG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
-    std::vector<float> row(static_cast<std::size_t>(picture.width));
+    std::vector<float> row;
     for (int32_t y = 0; y < picture.height; ++y) {
+      row.clear();
       for (int32_t x = 0; x < picture.width; ++x) {
         // libtiff shows luminance as 256 * sqrt(Y), cut to a whole number.
         const float level = (static_cast<float>(picture.pixels[y * picture.width + x] & 0xFFu) + 0.5f) / 256.0f;
-        row[x] = level * level;
+        row.insert(row.end(), samples, level * level);
       }
       TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
     }

@@ -20,8 +20,9 @@ std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t
 // One bit a pixel, black where the picture is not white, in one strip under a
 // codec of such pictures: the fax codecs and JBIG.
 std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compression);
-// Grey from each pixel's low byte as SGILog luminance.
-std::vector<uint8_t> EncodeLogLuminanceTiff(const Picture& picture);
+// Grey from each pixel's low byte as luminance, under SGILog (one sample) or
+// SGILog24 (colour).
+std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compression);
 // Grey from each pixel's low byte, its top bits kept, in one strip coded here
 // under a codec libtiff only reads: NeXT (2 bits, literal rows) or ThunderScan
 // (4 bits, a raw code a pixel).
