@@ -1,8 +1,8 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain and under every codec libtiff reads but old-style JPEG)
-// and every BMP form, written by the image tests' encoders, some whose
-// headers declare far more pixels than their files hold, and the damaged
-// TIFFs and genuine blank fax page kept in the source tree.
+// CMYK), TIFF (plain and under every codec libtiff reads) and every BMP
+// form, written by the image tests' encoders, some whose headers declare far
+// more pixels than their files hold, and the damaged TIFFs and genuine blank
+// fax page kept in the source tree.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -48,6 +48,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add(codec.name, image_test::EncodeBilevelTiff(twoColours, codec.compression));
   seeds.Add("sgilog.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG));
   seeds.Add("sgilog24.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG24));
+  seeds.Add("old_jpeg.tif", image_test::EncodeOldJpegTiff(image_test::SolidPicture(16, 16, 0xFF336699u)));
   seeds.Add("next.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_NEXT));
   seeds.Add("thunderscan.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_THUNDERSCAN));
   int n = 0;

@@ -154,17 +154,19 @@ Picture BlackAndWhite(Picture picture) {
   return picture;
 }
 
-// Every codec libtiff reads gives the picture written (JPEG and SGILog24
-// within their loss), and is refused when its one strip is cut to two bytes
-// instead of making up the rest. Left out: old-style JPEG, which would need
-// an encoder of its own, and CCITT RLE/W, whose rows after the first
-// libtiff's decoder reads back wrong from libtiff's encoder.
+// Every codec libtiff reads gives the picture written (the JPEGs and
+// SGILog24 within their loss), and is refused when its one strip is cut to
+// two bytes instead of making up the rest. But CCITT RLE/W, whose rows after
+// the first libtiff's decoder reads back wrong from libtiff's encoder.
 TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
   Picture colours = Sample(false);
   colours.height = 2;  // one strip
   colours.pixels.resize(10);
   const Picture greys = FewGreys();
   const Picture bilevel = BlackAndWhite(greys);
+  // Colour of whole 8 x 8 blocks keeps halved colour exact but at the edges.
+  Picture quarters{16, 16, {}};
+  for (int32_t i = 0; i < 256; ++i) quarters.pixels.push_back((i % 16 < 8) == (i < 128) ? 0xFF3C78B4u : 0xFFE0C020u);
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -177,6 +179,7 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
       {"webp", EncodeTiff(colours, false, COMPRESSION_WEBP), colours, 0},
       {"lerc", EncodeTiff(colours, false, COMPRESSION_LERC), colours, 0},
       {"pixarlog", EncodeTiff(colours, false, COMPRESSION_PIXARLOG), colours, 0},
+      {"old-style jpeg", EncodeOldJpegTiff(quarters), quarters, 8},
       {"ccitt rle", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTRLE), bilevel, 0},
       {"ccitt g3", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX3), bilevel, 0},
       {"ccitt g4", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX4), bilevel, 0},
@@ -279,6 +282,7 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
       {"tiff webp", EncodeTiff(picture, false, COMPRESSION_WEBP)},
       {"tiff lerc", EncodeTiff(picture, false, COMPRESSION_LERC)},
       {"tiff pixarlog", EncodeTiff(picture, false, COMPRESSION_PIXARLOG)},
+      {"tiff old-style jpeg", EncodeOldJpegTiff(SolidPicture(16, 16, 0xFF336699))},
       {"tiff ccitt rle", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLE)},
       {"tiff ccitt rle/w", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLEW)},
       {"tiff ccitt g3", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX3)},

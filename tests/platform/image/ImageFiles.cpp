@@ -168,6 +168,15 @@ std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compressi
   });
 }
 
+std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture) {
+  const std::vector<uint8_t> jpeg = EncodeJpeg(picture, 100, false);
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, 3, 8, PHOTOMETRIC_YCBCR, static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG);
+    TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(jpeg.data()), static_cast<tmsize_t>(jpeg.size()));
+  });
+}
+
 std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression) {
   const bool next = compression == COMPRESSION_NEXT;
   const int32_t bits = next ? 2 : 4;

@@ -23,6 +23,10 @@ std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compress
 // Grey from each pixel's low byte as luminance, under SGILog (one sample) or
 // SGILog24 (colour).
 std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compression);
+// A whole JPEG file of the picture at quality 100 (YCbCr, its colour halved
+// both ways) as the one strip of an old-style JPEG TIFF, which libtiff only
+// reads; the picture's sides are whole 16-pixel blocks.
+std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture);
 // Grey from each pixel's low byte, its top bits kept, in one strip coded here
 // under a codec libtiff only reads: NeXT (2 bits, literal rows) or ThunderScan
 // (4 bits, a raw code a pixel).
