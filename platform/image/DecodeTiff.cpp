@@ -1,11 +1,19 @@
 // TIFF through libtiff, read from memory by client procedures. libtiff turns
 // every photometric form into 8-bit RGBA.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+
+#include <jerror.h>
 
 #include "platform/image/ImageDecode.h"
+#include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
 #include "platform/image/PixelMath.h"
+#include "platform/image/TiffCodecBounds.h"
 #include "platform/image/TiffLibrary.h"
 
 namespace {
@@ -41,41 +49,73 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
 
-// The most bytes one byte of a codec's data can make, where there is such a
-// bound (0 where there is none worth its cost, as for the fax codecs, which
-// code a blank row of any width in a bit or two).
-// - Deflate: 1032 (DEFLATE_MOST_BYTES_PER_BYTE).
-// - PackBits: a run is two bytes making at most 128 copies of one: 64.
-// - LZW: a code takes at least 9 bits and stands for at most 4096 bytes (each
-//   table entry is an earlier one plus a byte, and a 12-bit code names at
-//   most entry 4095): 4096 * 8 / 9, rounded up, 3641. A loose bound: a full
-//   table's longest string named again and again in 12-bit codes makes about
-//   2560.
-uint64_t MostBytesPerByte(uint16_t compression) {
-  switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_LZW: return 3641;
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return DEFLATE_MOST_BYTES_PER_BYTE;
-    default: return 0;
-  }
-}
-
 // Whether libtiff can make the picture at all (its form and codec), and
-// whether the file is long enough for it, before its pixels are made. Every
-// pixel has at least one sample, and the file holds all the data the codec
-// makes them from.
+// whether the file is long enough for it, before its pixels are made.
 bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
   char message[1024];
   uint16_t compression = COMPRESSION_NONE;
-  uint16_t bitsPerSample = 1;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  if (!library.TIFFIsCODECConfigured(compression) || !library.TIFFRGBAImageOK(tiff, message)) return false;
-  const uint64_t ratio = MostBytesPerByte(compression);
-  const uint64_t sampleBytes = width * height * bitsPerSample / 8;
-  return ratio == 0 || (sampleBytes + ratio - 1) / ratio <= size;
+  return library.TIFFIsCODECConfigured(compression) && library.TIFFRGBAImageOK(tiff, message) &&
+         CanTiffHoldPicture(library, tiff, size, width, height);
+}
+
+// What libtiff said while the pixels were read. Each decode has its own, so
+// pictures may be decoded on several threads at once.
+struct ReadReport {
+  bool reading = false;
+  bool failed = false;
+};
+
+// A codec that meets damaged data reports an error and may still hand back
+// its strip, made up past the damage; the directory's own errors before the
+// read are about fields the picture does without.
+int OnError(TIFF*, void* report, const char*, const char*, va_list) {
+  auto* read = static_cast<ReadReport*>(report);
+  if (read->reading) read->failed = true;
+  return 1;
+}
+
+// libjpeg's word for data that ended early, as JPEG strips pass it on.
+const std::string& JpegEndedEarlyMessage() {
+  static const std::string message = [] {
+    const JpegLibrary* libjpeg = OpenJpegLibrary();
+    if (libjpeg == nullptr) return std::string();
+    jpeg_error_mgr manager{};
+    libjpeg->jpeg_std_error(&manager);
+    return std::string(manager.jpeg_message_table[JWRN_JPEG_EOF]);
+  }();
+  return message;
+}
+
+// Whether a warning says a strip's data ended before its picture did, its
+// rest to be made up: a JPEG strip's (libjpeg's own words, passed on; the
+// plain JPEG decoder refuses such a file too), or a fax strip's, ended
+// before its last row or in a row (libtiff's words).
+bool SaysDataEndedEarly(const char* format, va_list arguments) {
+  char text[256];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  const std::string_view said(text);
+  return said.starts_with("Premature EOF") || said.starts_with("Premature EOL") ||
+         (!JpegEndedEarlyMessage().empty() && said == JpegEndedEarlyMessage());
+}
+
+// Other warnings are silent.
+int OnWarning(TIFF*, void* report, const char*, const char* format, va_list arguments) {
+  auto* read = static_cast<ReadReport*>(report);
+  if (read->reading && SaysDataEndedEarly(format, arguments)) read->failed = true;
+  return 1;
+}
+
+// Opens the file with the report's handlers in place of libtiff's.
+TIFF* OpenReporting(const TiffLibrary& library, MemoryFile* file, ReadReport* report) {
+  TIFFOpenOptions* options = library.TIFFOpenOptionsAlloc();
+  if (options == nullptr) return nullptr;
+  library.TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, report);
+  library.TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, report);
+  TIFF* tiff = library.TIFFClientOpenExt("memory", "rm", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                         nullptr, nullptr, options);
+  library.TIFFOpenOptionsFree(options);
+  return tiff;
 }
 
 }  // namespace
@@ -84,8 +124,8 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   const TiffLibrary* library = OpenTiffLibrary();
   if (library == nullptr) return false;
   MemoryFile file{bytes, size, 0};
-  TIFF* tiff = library->TIFFClientOpen("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                       nullptr, nullptr);
+  ReadReport report;
+  TIFF* tiff = OpenReporting(*library, &file, &report);
   if (tiff == nullptr) return false;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -102,8 +142,10 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
     image->hasAlpha = extraSamples > 0;
     // Returns ABGR words (R in the low byte), top row first; stops at the
     // first strip or tile that cannot be decoded.
+    report.reading = true;
     decoded =
-        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 1) != 0;
+        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 1) != 0 &&
+        !report.failed;
   }
   library->TIFFClose(tiff);
   if (!decoded) return false;

@@ -9,9 +9,10 @@
 // Every libtiff function the decoder calls, by name.
 // clang-format off
 #define TIFF_LIBRARY_FUNCTIONS(F)                                                                   \
-  F(TIFFClientOpen) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                           \
+  F(TIFFClientOpenExt) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                        \
   F(TIFFIsCODECConfigured) F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler)   \
-  F(TIFFSetWarningHandler)
+  F(TIFFSetWarningHandler) F(TIFFOpenOptionsAlloc) F(TIFFOpenOptionsFree)                           \
+  F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)
 // clang-format on
 
 struct TiffLibrary {

@@ -1,7 +1,10 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain and under each codec the tests write) and every BMP form,
-// written by the image tests' encoders, and some whose headers declare far
-// more pixels than their files hold.
+// CMYK), TIFF (plain and under every codec libtiff reads) and every BMP
+// form, written by the image tests' encoders, some whose headers declare far
+// more pixels than their files hold, and the damaged TIFFs and genuine blank
+// fax page kept in the source tree.
+#include <filesystem>
+
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/platform/image/ImageFiles.h"
 #include "tests/support/DamagedImages.h"
@@ -25,6 +28,29 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("lzw.tif", image_test::EncodeTiff(picture, false, COMPRESSION_LZW));
   seeds.Add("deflate.tif", image_test::EncodeTiff(picture, true, COMPRESSION_ADOBE_DEFLATE));
   seeds.Add("packbits.tif", image_test::EncodeTiff(picture, false, COMPRESSION_PACKBITS));
+  const struct {
+    const char* name;
+    uint16_t compression;
+  } colourCodecs[] = {{"jpeg.tif", COMPRESSION_JPEG}, {"zstd.tif", COMPRESSION_ZSTD},
+                      {"lzma.tif", COMPRESSION_LZMA}, {"webp.tif", COMPRESSION_WEBP},
+                      {"lerc.tif", COMPRESSION_LERC}, {"pixarlog.tif", COMPRESSION_PIXARLOG}};
+  for (const auto& codec : colourCodecs)
+    seeds.Add(codec.name, image_test::EncodeTiff(twoColours, false, codec.compression));
+  const struct {
+    const char* name;
+    uint16_t compression;
+  } bilevelCodecs[] = {{"ccitt_rle.tif", COMPRESSION_CCITTRLE},
+                       {"ccitt_rlew.tif", COMPRESSION_CCITTRLEW},
+                       {"ccitt_g3.tif", COMPRESSION_CCITTFAX3},
+                       {"ccitt_g4.tif", COMPRESSION_CCITTFAX4},
+                       {"jbig.tif", COMPRESSION_JBIG}};
+  for (const auto& codec : bilevelCodecs)
+    seeds.Add(codec.name, image_test::EncodeBilevelTiff(twoColours, codec.compression));
+  seeds.Add("sgilog.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG));
+  seeds.Add("sgilog24.tif", image_test::EncodeLogLuvTiff(twoColours, COMPRESSION_SGILOG24));
+  seeds.Add("old_jpeg.tif", image_test::EncodeOldJpegTiff(image_test::SolidPicture(16, 16, 0xFF336699u)));
+  seeds.Add("next.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_NEXT));
+  seeds.Add("thunderscan.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_THUNDERSCAN));
   int n = 0;
   for (const BmpForm form : {BmpForm::Rgb24, BmpForm::Rgb24TopDown, BmpForm::Bitfields32Alpha, BmpForm::Rgb565,
                              BmpForm::Palette8, BmpForm::Palette1, BmpForm::Rle8, BmpForm::Rle4}) {
@@ -36,4 +62,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
   seeds.Add("short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
   seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
+  for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {
+    seeds.AddSourceFile(std::filesystem::path(path).filename().string(), path);
+  }
+  seeds.AddSourceFile("real8192_fax4.tif", image_test::BLANK_PAGE_FAX4_TIFF);
 }

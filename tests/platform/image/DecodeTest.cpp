@@ -38,11 +38,14 @@ Picture Sample(bool withAlpha) {
   return picture;
 }
 
-std::vector<uint8_t> BlankStripsTiff() {
-  const std::optional<std::string> file = fixture::ReadGameFile(GAME_SOURCE_DIR, BLANK_STRIPS_TIFF);
-  EXPECT_TRUE(file.has_value()) << BLANK_STRIPS_TIFF;
+// A file kept in the source tree, by its path from the top.
+std::vector<uint8_t> SourceFile(const char* path) {
+  const std::optional<std::string> file = fixture::ReadGameFile(GAME_SOURCE_DIR, path);
+  EXPECT_TRUE(file.has_value()) << path;
   return file ? std::vector<uint8_t>(file->begin(), file->end()) : std::vector<uint8_t>{};
 }
+
+std::vector<uint8_t> BlankStripsTiff() { return SourceFile(BLANK_STRIPS_TIFF); }
 
 std::vector<uint32_t> PremultipliedAll(const Picture& picture) {
   std::vector<uint32_t> out;
@@ -137,6 +140,108 @@ TEST_F(DecodeTest, CompressedTiffsDecodeAndOnesWhoseStripFailsAreRefused) {
   EXPECT_EQ(FromBytes(WithTiffField(EncodeTiff(picture, false), TIFFTAG_COMPRESSION, 262)), -1);
 }
 
+// A picture of black, white and two greys: the fax codecs and JBIG hold its
+// black and white, NeXT and ThunderScan all of it.
+Picture FewGreys() {
+  Picture picture{11, 4, {}};
+  const uint32_t greys[4] = {0xFF000000u, 0xFFFFFFFFu, 0xFF555555u, 0xFFAAAAAAu};
+  for (int32_t i = 0; i < 44; ++i) picture.pixels.push_back(greys[(i * 7 / 3) % (i % 5 == 0 ? 2 : 4)]);
+  return picture;
+}
+
+Picture BlackAndWhite(Picture picture) {
+  for (uint32_t& p : picture.pixels) p = (p & 0xFFFFFFu) == 0xFFFFFFu ? p : 0xFF000000u;
+  return picture;
+}
+
+// Every codec libtiff reads gives the picture written (the JPEGs and
+// SGILog24 within their loss), and is refused when its one strip is cut to
+// two bytes instead of making up the rest. But CCITT RLE/W, whose rows after
+// the first libtiff's decoder reads back wrong from libtiff's encoder.
+TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
+  Picture colours = Sample(false);
+  colours.height = 2;  // one strip
+  colours.pixels.resize(10);
+  const Picture greys = FewGreys();
+  const Picture bilevel = BlackAndWhite(greys);
+  // Colour of whole 8 x 8 blocks keeps halved colour exact but at the edges.
+  Picture quarters{16, 16, {}};
+  for (int32_t i = 0; i < 256; ++i) quarters.pixels.push_back((i % 16 < 8) == (i < 128) ? 0xFF3C78B4u : 0xFFE0C020u);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Picture expected;
+    int32_t tolerance;
+  } cases[] = {
+      {"jpeg", EncodeTiff(colours, false, COMPRESSION_JPEG), colours, 8},
+      {"zstd", EncodeTiff(colours, false, COMPRESSION_ZSTD), colours, 0},
+      {"lzma", EncodeTiff(colours, false, COMPRESSION_LZMA), colours, 0},
+      {"webp", EncodeTiff(colours, false, COMPRESSION_WEBP), colours, 0},
+      {"lerc", EncodeTiff(colours, false, COMPRESSION_LERC), colours, 0},
+      {"pixarlog", EncodeTiff(colours, false, COMPRESSION_PIXARLOG), colours, 0},
+      {"old-style jpeg", EncodeOldJpegTiff(quarters), quarters, 8},
+      {"ccitt rle", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTRLE), bilevel, 0},
+      {"ccitt g3", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX3), bilevel, 0},
+      {"ccitt g4", EncodeBilevelTiff(bilevel, COMPRESSION_CCITTFAX4), bilevel, 0},
+      {"jbig", EncodeBilevelTiff(bilevel, COMPRESSION_JBIG), bilevel, 0},
+      {"sgilog", EncodeLogLuvTiff(greys, COMPRESSION_SGILOG), greys, 0},
+      {"sgilog24", EncodeLogLuvTiff(greys, COMPRESSION_SGILOG24), greys, 3},
+      {"next", EncodeReadOnlyCodecTiff(greys, COMPRESSION_NEXT), greys, 0},
+      {"thunderscan", EncodeReadOnlyCodecTiff(greys, COMPRESSION_THUNDERSCAN), greys, 0},
+  };
+  for (const auto& c : cases) {
+    const int32_t image = FromBytes(c.bytes);
+    ASSERT_NE(image, -1) << c.name;
+    const std::vector<uint32_t> got = Stored(image);
+    ASSERT_EQ(got.size(), c.expected.pixels.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      for (int32_t shift : {24, 16, 8, 0}) {
+        EXPECT_NEAR(static_cast<int32_t>((got[i] >> shift) & 255),
+                    static_cast<int32_t>((c.expected.pixels[i] >> shift) & 255), c.tolerance)
+            << c.name << " pixel " << i;
+      }
+    }
+    EXPECT_EQ(FromBytes(WithTiffField(c.bytes, TIFFTAG_STRIPBYTECOUNTS, 2)), -1) << c.name;
+  }
+  // A fax strip cut short decodes its first rows; the rest is refused, not
+  // left white. libtiff writes the strip between the header and the
+  // directory.
+  Picture speckled{64, 64, {}};
+  for (int32_t i = 0; i < 64 * 64; ++i) speckled.pixels.push_back((i * 7919 >> 3) % 3 == 0 ? 0xFF000000u : 0xFFFFFFFFu);
+  for (uint16_t compression : {COMPRESSION_CCITTRLE, COMPRESSION_CCITTFAX3, COMPRESSION_CCITTFAX4}) {
+    const std::vector<uint8_t> page = EncodeBilevelTiff(speckled, compression);
+    ASSERT_NE(FromBytes(page), -1) << compression;
+    uint32_t directory = 0;
+    std::memcpy(&directory, &page[4], 4);
+    const uint32_t stripBytes = directory - 8;
+    for (uint32_t cut = stripBytes / 8; cut < stripBytes; cut += stripBytes / 8) {
+      EXPECT_EQ(FromBytes(WithTiffField(page, TIFFTAG_STRIPBYTECOUNTS, cut)), -1) << compression << " cut to " << cut;
+    }
+  }
+}
+
+// TIFFs whose strips are cut, junk or far too short for their pictures are
+// refused, the large ones before their pixels are made; a genuine blank
+// 8192 x 8192 fax page of 1162 bytes still decodes.
+TEST_F(DecodeTest, DamagedTiffsOfEveryCodecAreRefusedAndAGenuineBlankPageDecodes) {
+  constexpr int64_t SMALL_BYTES = 4 << 20;
+  for (const char* path : DAMAGED_CODEC_TIFFS) {
+    const std::vector<uint8_t> bytes = SourceFile(path);
+    int32_t image = 0;
+    const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(bytes); });
+    EXPECT_EQ(image, -1) << path;
+    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << path;
+  }
+  const int32_t page = FromBytes(SourceFile(BLANK_PAGE_FAX4_TIFF));
+  ASSERT_NE(page, -1);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(PlatformGetImageSize(page, &w, &h), 0);
+  EXPECT_EQ(w, 8192);
+  EXPECT_EQ(h, 8192);
+  const std::vector<uint32_t> corner = Stored(PlatformDeriveImage(8100, 8100, 64, 64, page));
+  EXPECT_EQ(corner, std::vector<uint32_t>(64 * 64, 0xFFFFFFFFu));
+}
+
 TEST_F(DecodeTest, UnknownAndOversizedFilesFail) {
   const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
   EXPECT_EQ(FromBytes(text), -1);
@@ -171,6 +276,22 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
       {"tiff lzw", EncodeTiff(picture, false, COMPRESSION_LZW)},
       {"tiff deflate", EncodeTiff(picture, false, COMPRESSION_ADOBE_DEFLATE)},
       {"tiff packbits", EncodeTiff(picture, false, COMPRESSION_PACKBITS)},
+      {"tiff jpeg", EncodeTiff(picture, false, COMPRESSION_JPEG)},
+      {"tiff zstd", EncodeTiff(picture, false, COMPRESSION_ZSTD)},
+      {"tiff lzma", EncodeTiff(picture, false, COMPRESSION_LZMA)},
+      {"tiff webp", EncodeTiff(picture, false, COMPRESSION_WEBP)},
+      {"tiff lerc", EncodeTiff(picture, false, COMPRESSION_LERC)},
+      {"tiff pixarlog", EncodeTiff(picture, false, COMPRESSION_PIXARLOG)},
+      {"tiff old-style jpeg", EncodeOldJpegTiff(SolidPicture(16, 16, 0xFF336699))},
+      {"tiff ccitt rle", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLE)},
+      {"tiff ccitt rle/w", EncodeBilevelTiff(picture, COMPRESSION_CCITTRLEW)},
+      {"tiff ccitt g3", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX3)},
+      {"tiff ccitt g4", EncodeBilevelTiff(picture, COMPRESSION_CCITTFAX4)},
+      {"tiff jbig", EncodeBilevelTiff(picture, COMPRESSION_JBIG)},
+      {"tiff sgilog", EncodeLogLuvTiff(picture, COMPRESSION_SGILOG)},
+      {"tiff sgilog24", EncodeLogLuvTiff(picture, COMPRESSION_SGILOG24)},
+      {"tiff next", EncodeReadOnlyCodecTiff(picture, COMPRESSION_NEXT)},
+      {"tiff thunderscan", EncodeReadOnlyCodecTiff(picture, COMPRESSION_THUNDERSCAN)},
       // Already 8192 x 8192, in one strip of 30 bytes under compression 262.
       {"blank strips", blankStrips},
       {"blank strips, lzw", WithTiffField(blankStrips, TIFFTAG_COMPRESSION, COMPRESSION_LZW)},

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <jpeglib.h>
@@ -74,40 +75,139 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t
   return CompressJpeg(width, height, 4, JCS_CMYK, 100, samples);
 }
 
-std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t compression) {
+namespace {
+
+// The bytes of a TIFF file that write fills through libtiff.
+std::vector<uint8_t> WriteTiff(const std::function<void(TIFF*)>& write) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(getpid()) + ".tif")).string();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  const uint16_t channels = withAlpha ? 4 : 3;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  if (withAlpha) {
-    const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-  }
-  std::vector<uint8_t> row;
-  for (int32_t y = 0; y < picture.height; ++y) {
-    row.clear();
-    for (int32_t x = 0; x < picture.width; ++x) {
-      const uint32_t p = picture.pixels[y * picture.width + x];
-      row.push_back(static_cast<uint8_t>(p >> 16));
-      row.push_back(static_cast<uint8_t>(p >> 8));
-      row.push_back(static_cast<uint8_t>(p));
-      if (withAlpha) row.push_back(static_cast<uint8_t>(p >> 24));
-    }
-    TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
-  }
+  write(tiff);
   TIFFClose(tiff);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(path);
   return bytes;
+}
+
+void SetTiffLayout(TIFF* tiff, const Picture& picture, uint16_t samples, uint16_t bits, uint16_t photometric,
+                   uint32_t rowsPerStrip) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t compression) {
+  return WriteTiff([&](TIFF* tiff) {
+    // A JPEG strip is whole blocks of eight rows, but the last.
+    SetTiffLayout(tiff, picture, withAlpha ? 4 : 3, 8, PHOTOMETRIC_RGB, compression == COMPRESSION_JPEG ? 16 : 2);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    if (compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 100);
+    if (compression == COMPRESSION_WEBP) TIFFSetField(tiff, TIFFTAG_WEBP_LOSSLESS, 1);
+    if (withAlpha) {
+      const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<uint8_t> row;
+    for (int32_t y = 0; y < picture.height; ++y) {
+      row.clear();
+      for (int32_t x = 0; x < picture.width; ++x) {
+        const uint32_t p = picture.pixels[y * picture.width + x];
+        row.push_back(static_cast<uint8_t>(p >> 16));
+        row.push_back(static_cast<uint8_t>(p >> 8));
+        row.push_back(static_cast<uint8_t>(p));
+        if (withAlpha) row.push_back(static_cast<uint8_t>(p >> 24));
+      }
+      TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+    }
+  });
+}
+
+std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compression) {
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, 1, 1, PHOTOMETRIC_MINISWHITE, static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) + 7) / 8;
+    std::vector<uint8_t> strip(stride * picture.height, 0);
+    for (int32_t y = 0; y < picture.height; ++y) {
+      for (int32_t x = 0; x < picture.width; ++x) {
+        if ((picture.pixels[y * picture.width + x] & 0xFFFFFFu) != 0xFFFFFFu) {
+          strip[y * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+      }
+    }
+    TIFFWriteEncodedStrip(tiff, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+  });
+}
+
+std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compression) {
+  // SGILog24 codes colour only; a grey's X, Y and Z are all its luminance.
+  const uint16_t samples = compression == COMPRESSION_SGILOG24 ? 3 : 1;
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, samples, 32, samples == 3 ? PHOTOMETRIC_LOGLUV : PHOTOMETRIC_LOGL,
+                  static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+    std::vector<float> row;
+    for (int32_t y = 0; y < picture.height; ++y) {
+      row.clear();
+      for (int32_t x = 0; x < picture.width; ++x) {
+        // libtiff shows luminance as 256 * sqrt(Y), cut to a whole number.
+        const float level = (static_cast<float>(picture.pixels[y * picture.width + x] & 0xFFu) + 0.5f) / 256.0f;
+        row.insert(row.end(), samples, level * level);
+      }
+      TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0);
+    }
+  });
+}
+
+std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture) {
+  const std::vector<uint8_t> jpeg = EncodeJpeg(picture, 100, false);
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, 3, 8, PHOTOMETRIC_YCBCR, static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_OJPEG);
+    TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(jpeg.data()), static_cast<tmsize_t>(jpeg.size()));
+  });
+}
+
+std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression) {
+  const bool next = compression == COMPRESSION_NEXT;
+  const int32_t bits = next ? 2 : 4;
+  std::vector<uint8_t> strip;
+  for (int32_t y = 0; y < picture.height; ++y) {
+    // NeXT: a literal row (code 0), its 2-bit pixels packed; ThunderScan: a
+    // raw code (0xC0) for each 4-bit pixel.
+    if (next) strip.push_back(0);
+    uint32_t packed = 0;
+    int32_t packedBits = 0;
+    for (int32_t x = 0; x < picture.width; ++x) {
+      const uint32_t grey = (picture.pixels[y * picture.width + x] & 0xFFu) >> (8 - bits);
+      if (!next) {
+        strip.push_back(static_cast<uint8_t>(0xC0 | grey));
+        continue;
+      }
+      packed = packed << bits | grey;
+      packedBits += bits;
+      if (packedBits == 8 || x == picture.width - 1) {
+        strip.push_back(static_cast<uint8_t>(packed << (8 - packedBits)));
+        packed = 0;
+        packedBits = 0;
+      }
+    }
+  }
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, picture, 1, static_cast<uint16_t>(bits), PHOTOMETRIC_MINISBLACK,
+                  static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFWriteRawStrip(tiff, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+  });
 }
 
 std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {

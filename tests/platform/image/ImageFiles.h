@@ -14,8 +14,23 @@ namespace image_test {
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int32_t quality, bool grey);
 // CMYK with the Adobe marker (values stored inverted: 255 = no ink).
 std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t (&cmyk)[4]);
-// Two rows a strip, under the compression named (a libtiff COMPRESSION_ value).
+// Two rows a strip (sixteen under JPEG), under the compression named (a
+// libtiff COMPRESSION_ value); JPEG at quality 100, WebP lossless.
 std::vector<uint8_t> EncodeTiff(const Picture& picture, bool withAlpha, uint16_t compression = COMPRESSION_NONE);
+// One bit a pixel, black where the picture is not white, in one strip under a
+// codec of such pictures: the fax codecs and JBIG.
+std::vector<uint8_t> EncodeBilevelTiff(const Picture& picture, uint16_t compression);
+// Grey from each pixel's low byte as luminance, under SGILog (one sample) or
+// SGILog24 (colour).
+std::vector<uint8_t> EncodeLogLuvTiff(const Picture& picture, uint16_t compression);
+// A whole JPEG file of the picture at quality 100 (YCbCr, its colour halved
+// both ways) as the one strip of an old-style JPEG TIFF, which libtiff only
+// reads; the picture's sides are whole 16-pixel blocks.
+std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture);
+// Grey from each pixel's low byte, its top bits kept, in one strip coded here
+// under a codec libtiff only reads: NeXT (2 bits, literal rows) or ThunderScan
+// (4 bits, a raw code a pixel).
+std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first

@@ -1,0 +1,104 @@
+#include "platform/image/TiffCodecBounds.h"
+
+#include <algorithm>
+
+#include "platform/image/ImageDecode.h"
+
+namespace {
+
+// The most bytes of samples one byte of a codec's data can make, for the
+// codecs that code bytes whatever the picture:
+// - Deflate: 1032 (DEFLATE_MOST_BYTES_PER_BYTE).
+// - PackBits: a run is two bytes making at most 128 copies of one: 64.
+// - LZW: a code takes at least 9 bits and stands for at most 4096 bytes (each
+//   table entry is an earlier one plus a byte, and a 12-bit code names at
+//   most entry 4095): 4096 * 8 / 9, rounded up, 3641. A loose bound: a full
+//   table's longest string named again and again in 12-bit codes makes about
+//   2560.
+// - ThunderScan: a byte repeats the last 4-bit pixel at most 63 times: 32.
+// - PixarLog: deflate under 16-bit values, each standing for a sample of at
+//   most 32 bits: twice deflate's.
+// - SGILog: a run of two bytes makes 129 bytes of one byte plane, and every
+//   pixel has two planes or more for a sample of at most 32 bits: 129.
+// - SGILog24: three bytes a pixel, a sample of at most 32 bits: 2.
+// - LZMA: the cheapest step, a repeated match of 273 bytes, takes fourteen
+//   decisions of at least 0.022 bits each (the range coder's surest
+//   probability is 2017 / 2048): about 7100, loosely 8192.
+// - ZSTD: a block of one repeated byte takes four bytes for 128 KiB: 32768.
+// - WebP, LERC and JBIG code a picture of one colour of any size in a few
+//   dozen bytes, so no ratio holds for them; 16384 to one, more than any
+//   picture but a nearly blank one reaches, is taken as the file's bound.
+// 0 for a codec whose cost is not counted in bytes of samples.
+uint64_t MostBytesPerByte(uint16_t compression) {
+  constexpr uint64_t TIFF_BLANK_PICTURE_BYTES_PER_BYTE = 16384;
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 3641;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return DEFLATE_MOST_BYTES_PER_BYTE;
+    case COMPRESSION_THUNDERSCAN: return 32;
+    case COMPRESSION_PIXARLOG: return 2 * DEFLATE_MOST_BYTES_PER_BYTE;
+    case COMPRESSION_SGILOG: return 129;
+    case COMPRESSION_SGILOG24: return 2;
+    case COMPRESSION_LZMA: return 8192;
+    case COMPRESSION_ZSTD: return 32768;
+    case COMPRESSION_WEBP:
+    case COMPRESSION_LERC:
+    case COMPRESSION_JBIG: return TIFF_BLANK_PICTURE_BYTES_PER_BYTE;
+    default: return 0;
+  }
+}
+
+uint64_t BlocksOf(uint64_t width, uint64_t height) { return ((width + 7) / 8) * ((height + 7) / 8); }
+
+// Huffman-coded JPEG spends at least a bit on every 8 x 8 block of every
+// component, as the plain JPEG decoder counts; a YCbCr picture's colour
+// components are subsampled. Arithmetic-coded strips, which libtiff never
+// writes, are held to the same bound.
+uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
+  uint16_t samples = 1;
+  uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+  uint16_t across = 1;
+  uint16_t down = 1;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  library.TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  if (photometric == PHOTOMETRIC_YCBCR) library.TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+  const uint64_t colourAcross = std::max<uint64_t>(across, 1);
+  const uint64_t colourDown = std::max<uint64_t>(down, 1);
+  const uint64_t colourBlocks =
+      BlocksOf((width + colourAcross - 1) / colourAcross, (height + colourDown - 1) / colourDown);
+  return BlocksOf(width, height) + (samples > 0 ? samples - 1u : 0u) * colourBlocks;
+}
+
+// The fewest bits the codec can code the picture in; the whole picture's
+// sample bits for a codec with no known bound, which only a file of plain
+// samples holds.
+uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t bitsPerSample = 1;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  switch (compression) {
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: return LeastJpegBits(library, tiff, width, height);
+    // A row takes a bit at least (a blank row coded against a blank one).
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return height;
+    // A row starts with a byte saying how it is coded.
+    case COMPRESSION_NEXT: return height * 8;
+    default: break;
+  }
+  const uint64_t sampleBits = width * height * bitsPerSample;
+  const uint64_t ratio = MostBytesPerByte(compression);
+  if (ratio == 0) return sampleBits;
+  return (sampleBits / 8 + ratio - 1) / ratio * 8;
+}
+
+}  // namespace
+
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
+  return LeastBits(library, tiff, width, height) <= uint64_t{size} * 8;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Whether a TIFF file is long enough for the picture its directory declares,
+// told from the codec's least cost for a picture of that size, before any
+// buffer of the picture is made: a header of a few hundred bytes declaring
+// 8192 x 8192 pixels would otherwise cost the whole decode before its data
+// ran out, and some codecs fill what is missing instead of failing.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/image/TiffLibrary.h"
+
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height);
