@@ -1,5 +1,7 @@
 #include "data/Game_EventPage.h"
 
+#include <utility>
+
 #include "data/DataFileReader.h"
 #include "data/EventComparison.h"
 #include "data/Game_Variables.h"
@@ -15,23 +17,37 @@ constexpr int32_t THIS_EVENT_INFO_FIRST = 9190000;
 constexpr int32_t THIS_EVENT_INFO_LAST = 9199999;
 constexpr int32_t EVENT_INFO_BASE = 9100000;
 
-int32_t ThisEventInfo(int32_t id, int32_t eventId) {
-  if (id >= THIS_EVENT_INFO_FIRST && id <= THIS_EVENT_INFO_LAST) return EVENT_INFO_BASE + eventId * 10 + id % 10;
+// base + eventId * 10 + the slot or field of id, worked in 64 bits: an
+// event number that carries it past the int32 range names nothing.
+std::optional<int32_t> OwnId(int32_t base, int32_t eventId, int32_t id) {
+  const int64_t own = int64_t{base} + int64_t{eventId} * 10 + id % 10;
+  if (!std::in_range<int32_t>(own)) return std::nullopt;
+  return static_cast<int32_t>(own);
+}
+
+std::optional<int32_t> ThisEventInfo(int32_t id, int32_t eventId) {
+  if (id >= THIS_EVENT_INFO_FIRST && id <= THIS_EVENT_INFO_LAST) return OwnId(EVENT_INFO_BASE, eventId, id);
   return id;
+}
+
+// An id from first to MAP_SELF_LAST names this event's self variable of its
+// slot; this event's information names the event's own.
+std::optional<int32_t> OwnSelfThenInfo(int32_t id, int32_t eventId, int32_t first) {
+  if (id < first || id > MAP_SELF_LAST) return ThisEventInfo(id, eventId);
+  const std::optional<int32_t> own = OwnId(MAP_SELF_FIRST, eventId, id);
+  return own ? ThisEventInfo(*own, eventId) : std::nullopt;
 }
 
 }  // namespace
 
-int32_t Game_PageConditions::LeftOperandId(int32_t id, int32_t eventId) {
-  if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) id = MAP_SELF_FIRST + eventId * 10 + id % 10;
-  return ThisEventInfo(id, eventId);
+std::optional<int32_t> Game_PageConditions::LeftOperandId(int32_t id, int32_t eventId) {
+  return OwnSelfThenInfo(id, eventId, MAP_SELF_FIRST);
 }
 
-int32_t Game_PageConditions::RightOperandId(int32_t id, int32_t eventId) {
+std::optional<int32_t> Game_PageConditions::RightOperandId(int32_t id, int32_t eventId) {
   // Narrower than the left operand on purpose: a right operand naming another
   // event's self variable reads that event's, as games expect.
-  if (id >= THIS_EVENT_SELF_FIRST && id <= MAP_SELF_LAST) id = MAP_SELF_FIRST + eventId * 10 + id % 10;
-  return ThisEventInfo(id, eventId);
+  return OwnSelfThenInfo(id, eventId, THIS_EVENT_SELF_FIRST);
 }
 
 bool Game_PageConditions::Compare(int nibble, int32_t leftValue, int32_t rightValue, int32_t rightStored) {

@@ -2,6 +2,7 @@
 // Pages of map events: graphic, start conditions, route and command list.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ struct Game_PageConditions {
   // Variable IDs of the operands as read for event eventId. The left operand
   // turns any map-event self variable into this event's; the right operand
   // only the relative form. Both turn this event's information into the
-  // event's own.
-  static int32_t LeftOperandId(int32_t id, int32_t eventId);
-  static int32_t RightOperandId(int32_t id, int32_t eventId);
+  // event's own. None when the event's number carries the ID past the int32
+  // range: the operand reads 0, as a self variable never stored does.
+  static std::optional<int32_t> LeftOperandId(int32_t id, int32_t eventId);
+  static std::optional<int32_t> RightOperandId(int32_t id, int32_t eventId);
   // The comparison of high nibble nibble; nibble 6 tests the AND against the
   // right operand as stored.
   static bool Compare(int nibble, int32_t leftValue, int32_t rightValue, int32_t rightStored);
@@ -66,10 +68,11 @@ struct Game_EventPage {
 
 template <typename ReadNumber>
 bool Game_PageConditions::AreMet(int32_t eventId, ReadNumber&& readNumber) const {
+  auto read = [&readNumber](std::optional<int32_t> id) -> int32_t { return id ? readNumber(*id) : 0; };
   for (int i = 0; i < COUNT; ++i) {
     if ((operators[i] & 0x01) == 0) return true;
-    const int32_t leftValue = readNumber(LeftOperandId(left[i], eventId));
-    const int32_t rightValue = readNumber(RightOperandId(right[i], eventId));
+    const int32_t leftValue = read(LeftOperandId(left[i], eventId));
+    const int32_t rightValue = read(RightOperandId(right[i], eventId));
     if (!Compare(operators[i] >> 4, leftValue, rightValue, right[i])) return false;
   }
   return true;

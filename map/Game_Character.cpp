@@ -249,6 +249,17 @@ void Game_Character::AdvancePattern() {
   animationStep = static_cast<int16_t>(s);
 }
 
+void Game_Character::HoldCell() {
+  const int64_t cellQuarters = 2LL * gChipSize;
+  auto hold = [cellQuarters](int32_t& cell, int32_t& drawn) {
+    const int32_t held = HeldCharacterCell(cell);
+    drawn = SaturateToInt32(drawn + (int64_t{held} - cell) * cellQuarters);
+    cell = held;
+  };
+  hold(x, drawX);
+  hold(y, drawY);
+}
+
 int32_t Game_Character::GetScreenX(bool wrap) const {
   const int32_t mapWidthPx = SaturatingMultiply32(gMap.GetWidth(), gChipSize);
   const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);

@@ -6,6 +6,7 @@
 // positions are in quarter pixels (a cell is 2 * gChipSize of them); pixel
 // offsets are pixels. A tick is 1/60 s; a frame lasts gFrameTicks ticks.
 // Directions are laid out as on a numeric keypad.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ constexpr int32_t DirectionStepY(int32_t dir, int32_t step) {
   if (dir == DIR_DOWN_LEFT || dir == DIR_DOWN || dir == DIR_DOWN_RIGHT) return step;
   if (dir == DIR_UP_LEFT || dir == DIR_UP || dir == DIR_UP_RIGHT) return -step;
   return 0;
+}
+
+// The cells a character's position is held to either way, wherever an event
+// or a save sets it, so that a stored position reads back the same after a
+// save and a load. A map side has at most 2^25 cells (2^24 tiles), so the
+// limit lies eight map sides off the map at the least, and a cell plus a
+// map side or two stays far from the int32 range's ends.
+constexpr int32_t CHARACTER_CELL_LIMIT = 1 << 28;
+constexpr int32_t HeldCharacterCell(int64_t cell) {
+  return static_cast<int32_t>(std::clamp<int64_t>(cell, -CHARACTER_CELL_LIMIT, CHARACTER_CELL_LIMIT));
 }
 
 // Tag of the constructor that reads no basic data: for records built before
@@ -263,6 +274,9 @@ class Game_Character {
   void UpdateShakeEffect();
   void AdvancePattern();
   void ApplyCell(int32_t newX, int32_t newY);
+  // Brings a cell that a move carried past CHARACTER_CELL_LIMIT back to it,
+  // the drawn position with it.
+  void HoldCell();
   bool CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const;
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();

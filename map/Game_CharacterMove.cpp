@@ -413,7 +413,7 @@ int32_t Game_Character::Jump(int32_t dx, int32_t dy) {
     if (!CanMove(static_cast<int32_t>(x + a), static_cast<int32_t>(y + b), 0)) return 0;
   }
   ResetAnimation();
-  ApplyCell(static_cast<int32_t>(x + a), static_cast<int32_t>(y + b));
+  ApplyCell(HeldCharacterCell(x + a), HeldCharacterCell(y + b));
   const int64_t distance = static_cast<int64_t>(std::sqrt(static_cast<double>(a * a + b * b)));
   // A long jump by a slow figure still lands: a negative length has no arc.
   const int64_t half = std::max<int64_t>(0, (distance - moveSpeed + 15) / 2);
@@ -444,8 +444,8 @@ void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) 
   const int64_t columns = 2LL * width;
   const int64_t rows = 2LL * height;
   const int64_t factor = 2 - halfTiles;
-  x = static_cast<int32_t>((columns > 0 ? newX % columns : newX) * factor);
-  y = static_cast<int32_t>((rows > 0 ? newY % rows : newY) * factor);
+  x = HeldCharacterCell((columns > 0 ? newX % columns : newX) * factor);
+  y = HeldCharacterCell((rows > 0 ? newY % rows : newY) * factor);
   drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
   drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
   pixelOffsetX = pixelOffsetY = 0;
@@ -520,6 +520,7 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t limit = std::max(1, 4 * std::max(gMap.GetWidth(), gMap.GetHeight()) * std::max(1, gChipSize));
   if (dx != 0) PixelAxis(std::clamp(dx, -limit, limit), true);
   if (dy != 0) PixelAxis(std::clamp(dy, -limit, limit), false);
+  HoldCell();
   stepSize = keptStep;
   const int32_t movedX = drawX - startX;
   const int32_t movedY = drawY - startY;

@@ -10,17 +10,13 @@
 
 namespace {
 
-// A save copied from elsewhere may hold any position and step: a position
-// is held to this many cells either way (a map has at most 2^24 tiles, so
-// at most 2^25 cells a side, and the program places a character at most two
-// map widths before it: every position it sets lies far inside, and the
-// arithmetic on positions keeps its headroom), a step to the one or two
+// A save copied from elsewhere may hold any position and step. Events can
+// set any position too, so the program holds every position an event sets
+// as a load holds a saved one (CHARACTER_CELL_LIMIT cells either way): a
+// saved position reads back unchanged. A step is held to the one or two
 // cells the program takes.
-constexpr int32_t SAVED_POSITION_LIMIT = 1 << 28;
 constexpr int32_t STEP_CELLS_MIN = 1;
 constexpr int32_t STEP_CELLS_MAX = 2;
-
-int32_t HeldPosition(int32_t cell) { return std::clamp(cell, -SAVED_POSITION_LIMIT, SAVED_POSITION_LIMIT); }
 
 bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
 
@@ -82,8 +78,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
       !ReadFlag(stream, erased)) {
     return false;
   }
-  x = HeldPosition(x);
-  y = HeldPosition(y);
+  x = HeldCharacterCell(x);
+  y = HeldCharacterCell(y);
   drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
   drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
   std::string name;

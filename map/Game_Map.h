@@ -100,7 +100,8 @@ class Game_Map {
 
   // Passability and tile queries.
   bool IsValidPosition(int32_t cellX, int32_t cellY) const;
-  int32_t GetTileIndex(int32_t cellX, int32_t cellY, int32_t layer) const;
+  // Cells in 64 bits, so that the neighbour of any int32 cell is exact.
+  int32_t GetTileIndex(int64_t cellX, int64_t cellY, int32_t layer) const;
   bool IsPassable(int32_t cellX, int32_t cellY, int32_t dir, int32_t reserved, int32_t step) const;
   bool IsPointPassable(int32_t cellX, int32_t cellY) const;
   bool IsBushAt(int32_t cellX, int32_t cellY) const;

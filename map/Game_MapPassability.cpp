@@ -65,7 +65,7 @@ int32_t Game_Map::ShortestDifferenceY(int32_t difference) const {
   return LoopShortest(difference, loopY != 0, GetHeight());
 }
 
-int32_t Game_Map::GetTileIndex(int32_t cellX, int32_t cellY, int32_t layer) const {
+int32_t Game_Map::GetTileIndex(int64_t cellX, int64_t cellY, int32_t layer) const {
   const int64_t columns = 2LL * GetWidth();
   const int64_t rows = 2LL * GetHeight();
   if (columns <= 0 || rows <= 0 || layer < 0 || layer >= MAP_LAYER_COUNT) return -1;
@@ -158,8 +158,8 @@ bool Game_Map::IsPointPassable(int32_t cellX, int32_t cellY) const {
 bool Game_Map::IsBushAt(int32_t cellX, int32_t cellY) const {
   if (!HasMap()) return false;
   for (int32_t layer = TOP_LAYER; layer >= 0; --layer) {
-    const int32_t left = GetTileIndex(cellX, cellY + 1, layer);
-    const int32_t right = GetTileIndex(cellX + 1, cellY + 1, layer);
+    const int32_t left = GetTileIndex(cellX, int64_t{cellY} + 1, layer);
+    const int32_t right = GetTileIndex(int64_t{cellX} + 1, int64_t{cellY} + 1, layer);
     if (left < 0 || right < 0) continue;
     if ((FlagsOrLast(left) & TILE_FLAG_BUSH) && (FlagsOrLast(right) & TILE_FLAG_BUSH)) return true;
   }
@@ -180,7 +180,7 @@ bool Game_Map::IsCounterAt(int32_t cellX, int32_t cellY) const {
     bool anyCounter = false;
     for (int32_t dy = 0; dy <= 1 && allValid; ++dy) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
-        const int32_t index = GetTileIndex(cellX + dx, cellY + dy, layer);
+        const int32_t index = GetTileIndex(int64_t{cellX} + dx, int64_t{cellY} + dy, layer);
         if (index < 0 || static_cast<size_t>(index) >= tileFlags.size()) {
           allValid = false;
           break;
@@ -200,8 +200,8 @@ int32_t Game_Map::GetTileTag(int32_t cellX, int32_t cellY) const {
     return tileTags[std::min<size_t>(static_cast<size_t>(index), tileTags.size() - 1)];
   };
   for (int32_t layer = TOP_LAYER; layer >= 0; --layer) {
-    const int32_t tag =
-        std::max(tagOf(GetTileIndex(cellX, cellY + 1, layer)), tagOf(GetTileIndex(cellX + 1, cellY + 1, layer)));
+    const int32_t tag = std::max(tagOf(GetTileIndex(cellX, int64_t{cellY} + 1, layer)),
+                                 tagOf(GetTileIndex(int64_t{cellX} + 1, int64_t{cellY} + 1, layer)));
     if (tag != 0) return tag;
   }
   return 0;

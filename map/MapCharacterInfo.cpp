@@ -28,8 +28,6 @@ Game_Character* Find(CharacterInfoTarget target) {
   return gMap.HasMap() ? gMap.FindEvent(target.who) : nullptr;
 }
 
-int32_t Doubled(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) * 2u); }
-
 int32_t CurrentMapId() { return gMap.mapId; }
 
 bool GetNumber(CharacterInfoTarget target, int32_t field, int32_t& value) {
@@ -61,10 +59,11 @@ void SetNumber(CharacterInfoTarget target, int32_t field, int32_t value) {
   Game_Character* character = Find(target);
   if (character == nullptr) return;
   switch (field) {
-    case INFO_TILE_X: character->x = Doubled(value); break;
-    case INFO_TILE_Y: character->y = Doubled(value); break;
-    case INFO_CELL_X: character->x = value; break;
-    case INFO_CELL_Y: character->y = value; break;
+    // Held as a save holds them, so that they read back the same after a load.
+    case INFO_TILE_X: character->x = HeldCharacterCell(2LL * value); break;
+    case INFO_TILE_Y: character->y = HeldCharacterCell(2LL * value); break;
+    case INFO_CELL_X: character->x = HeldCharacterCell(value); break;
+    case INFO_CELL_Y: character->y = HeldCharacterCell(value); break;
     case INFO_HEIGHT: character->heightOffset = value; break;
     case INFO_SHADOW:
       character->extraBytes.resize(std::max<size_t>(1, character->extraBytes.size()));

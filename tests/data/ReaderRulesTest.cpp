@@ -227,6 +227,46 @@ TEST(EventPage, ConditionsAndOptionBytes) {
   }
 }
 
+// An event's number enters its own operand IDs times ten: one that carries
+// the ID past the int32 range names nothing, and the operand reads 0 as a
+// self variable never stored does; an ID that fits names what it always did.
+TEST(EventPage, OwnOperandsOfHugeEventNumbersReadNothingPastTheIdRange) {
+  struct Case {
+    const char* name;
+    int32_t left;
+    int32_t right;
+    int32_t eventId;
+    std::vector<int32_t> reads;  // the IDs read, left operand first
+    bool met;                    // literals read as themselves, the rest 0
+  } cases[] = {
+      {"own_self_variables", 1000123, 1100123, 7, {1000073, 1000073}, true},
+      {"own_information", 9190004, 9190004, 7, {9100074, 9100074}, true},
+      {"self_carried_into_this_event_information", 1000004, 0, 819000, {17290004, 0}, true},
+      {"self_past_the_ids", 1000003, 0, 214748365, {0}, true},
+      {"self_past_the_ids_against_a_literal", 1000003, 5, 214748365, {5}, false},
+      {"slot_9_of_an_event_past_the_ids_slot_3_not", 1000009, 1100003, 214648364, {2147483643}, true},
+      {"self_of_the_smallest_event", 1000003, 1100003, INT32_MIN, {}, true},
+      {"self_of_the_largest_event", 1000003, 1100003, INT32_MAX, {}, true},
+      {"self_of_the_lowest_event_that_fits", 1000003, 1100003, -214848364, {-2147483637, -2147483637}, true},
+      {"information_past_the_ids", 9190002, 9190002, 213838365, {}, true},
+      {"information_of_the_last_event_that_fits", 9190002, 9190002, 213838364, {2147483642, 2147483642}, true},
+      {"another_event_self_on_the_right_kept", 9190002, 1000123, INT32_MAX, {1000123}, true},
+  };
+  for (const Case& c : cases) {
+    Game_PageConditions conditions;
+    conditions.operators[0] = 0x21;  // in use, "=="
+    conditions.left[0] = c.left;
+    conditions.right[0] = c.right;
+    std::vector<int32_t> reads;
+    const bool met = conditions.AreMet(c.eventId, [&reads](int32_t id) {
+      reads.push_back(id);
+      return id < 1000000 ? id : 0;
+    });
+    EXPECT_EQ(reads, c.reads) << c.name;
+    EXPECT_EQ(met, c.met) << c.name;
+  }
+}
+
 TEST(MapData, EventOrderPagesAndLookup) {
   Game_MapData map;
   for (const int id : {5, 2, 9, 2}) {

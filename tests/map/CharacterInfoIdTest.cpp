@@ -62,4 +62,36 @@ TEST_F(CharacterInfoIds, ReadTheLiveFieldsOfEventsAndPartyMembers) {
   EXPECT_EQ(gPlayer.followers[0].direction, DIR_DOWN);
 }
 
+// Whatever an event stores, a position stays within the cells a save keeps
+// (2^28 either way), so that it reads back the same after a load; a
+// position within them is stored as it is.
+TEST_F(CharacterInfoIds, StoredPositionsAreHeldToTheCellsASaveKeeps) {
+  constexpr int32_t HELD = 1 << 28;
+  AddEvent(3, 7, 10);
+  const int32_t eventBase = VAR_ID_EVENT_INFO_BASE + 3 * 10;
+  const int32_t heroBase = VAR_ID_PARTY_INFO_BASE;
+  const int32_t followerBase = VAR_ID_PARTY_INFO_BASE + 10;
+  const struct {
+    const char* name;
+    int32_t id;
+    int32_t value;
+    int32_t cellId;  // the cell field the value lands in
+    int32_t cell;
+  } cases[] = {
+      {"event_cell_x_far_off_the_map", eventBase + 2, 1000000000, eventBase + 2, HELD},
+      {"event_cell_y_smallest", eventBase + 3, INT32_MIN, eventBase + 3, -HELD},
+      {"event_tile_x_largest", eventBase + 0, INT32_MAX, eventBase + 2, HELD},
+      {"event_tile_x_smallest", eventBase + 0, INT32_MIN, eventBase + 2, -HELD},
+      {"event_tile_y_one_past_the_cells", eventBase + 1, HELD / 2 + 1, eventBase + 3, HELD},
+      {"hero_tile_x_at_the_last_cell", heroBase + 0, -HELD / 2, heroBase + 2, -HELD},
+      {"hero_cell_y_at_the_last_cell", heroBase + 3, HELD, heroBase + 3, HELD},
+      {"follower_cell_x_largest", followerBase + 2, INT32_MAX, followerBase + 2, HELD},
+      {"follower_cell_y_on_the_map", followerBase + 3, 12, followerBase + 3, 12},
+  };
+  for (const auto& c : cases) {
+    gVariables.SetNumber(c.id, c.value);
+    EXPECT_EQ(gVariables.GetNumber(c.cellId), c.cell) << c.name;
+  }
+}
+
 }  // namespace

@@ -117,6 +117,20 @@ TEST_F(Passability, TileQueriesNeverReadOutsideTheTable) {
   EXPECT_TRUE(gMap.IsBushAt(1, -1));
 }
 
+// The tile queries read the cells right of and below the one asked, which
+// wrap into the map like any other, at the int32 range's end too. 10 x 10
+// tiles, 20 cells a side: cell 2^31 - 1 wraps to cell 7 (tile 3), 2^31 to
+// cell 8 (tile 4).
+TEST_F(Passability, TileQueriesAtTheLargestCellReadItsWrappedNeighbours) {
+  PutTile(0, 3, 4, WALL, TILE_FLAG_BUSH);
+  PutTile(0, 4, 4, UPPER, TILE_FLAG_BUSH | TILE_FLAG_COUNTER);
+  gMap.tileTags[map_test::FlagIndex(UPPER)] = 9;
+  EXPECT_TRUE(gMap.IsBushAt(INT32_MAX, INT32_MAX));
+  EXPECT_FALSE(gMap.IsBushAt(INT32_MAX - 2, INT32_MAX));  // the left foot on tile 2
+  EXPECT_EQ(gMap.GetTileTag(INT32_MAX, INT32_MAX), 9);
+  EXPECT_TRUE(gMap.IsCounterAt(INT32_MAX, 7));
+}
+
 TEST_F(Passability, CharactersBlockByGraphicAndThrough) {
   Game_Event& plain = AddEvent(1, 6, 4, false);
   Game_Event& walker = AddEvent(2, 4, 4);

@@ -177,6 +177,33 @@ TEST_F(Steps, PixelMovementCrossesCellsAtHalfATile) {
   EXPECT_EQ(mover.drawX, 4 * 64);
 }
 
+// On a looping map a move an event asks for stops at the cells a save keeps
+// (2^28 either way), and so does a placement on a map without cells.
+TEST_F(Steps, MovesStopAtTheCellsASaveKeeps) {
+  constexpr int32_t HELD = 1 << 28;
+  gMap.loopX = 1;
+  Game_Event& mover = AddEvent(1, 4, 4);
+  mover.through = 1;
+  // 40 cells of half a tile each, within what one move crosses on this map.
+  const int32_t fortyCells = 40 * gChipSize / 2;
+  mover.x = HELD - 2;
+  mover.drawX = 0;
+  mover.MoveByPixels(fortyCells, 0);
+  EXPECT_EQ(mover.x, HELD);
+  EXPECT_EQ(mover.pixelOffsetX, 0);
+  EXPECT_EQ(mover.drawX, 2 * 2 * gChipSize);  // drawn as far as the cell moved
+  mover.x = -HELD + 1;
+  mover.MoveByPixels(-fortyCells, 0);
+  EXPECT_EQ(mover.x, -HELD);
+  mover.x = HELD - 1;
+  mover.Jump(50000, 0);
+  EXPECT_EQ(mover.x, HELD);
+  MakeMap(0, 0);
+  mover.SetPosition(INT32_MIN, INT32_MIN, 0);
+  EXPECT_EQ(mover.x, -HELD);
+  EXPECT_EQ(mover.y, -HELD);
+}
+
 TEST_F(Steps, PixelRequestsOfAFrameAddUpToTheRangesEnds) {
   // The frame's requests decide which neighbour the touch tests look at.
   const struct {
