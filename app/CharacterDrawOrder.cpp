@@ -37,7 +37,7 @@ int32_t BandOf(const Game_Character& c) {
 }  // namespace
 
 int32_t MapSceneScrollOffset() {
-  const int32_t h = gMap.GetHeight() * gChipSize;
+  const int32_t h = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   if (h <= 0) return 0;
   int32_t g = (gMap.scrollY / 4) % h;
   if (gSystem.bigChipMode == 0) {
@@ -74,7 +74,7 @@ void CharacterDrawOrder::Build() {
   cursorBand = cursorRow = cursorIndex = 0;
   const int32_t rowsPerChip = RowsPerChip();
   const int32_t mapHeight = gMap.GetHeight();
-  totalRows_ = (mapHeight + 1) * rowsPerChip;
+  totalRows_ = SaturatingMultiply32(SaturatingAdd32(mapHeight, 1), rowsPerChip);
   const int32_t zoom = ZoomPercent();
   const int32_t zoomedRows = (height * 100 / zoom) / chip + 200 / zoom;
   if (gSystem.extendedView == 1) {

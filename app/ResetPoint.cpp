@@ -168,10 +168,11 @@ void StartRunning() {
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.requests.transferPending = false;
-  // The transfer target counts half tiles, the database whole tiles.
-  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
-  gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  // Read in this order: a missing item reports, X before Y.
+  const int32_t mapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  const int32_t tileX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
+  const int32_t tileY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
+  gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
   DrawLoadingScreen(LOADING_PROGRESS_RUNNING);
 }
 

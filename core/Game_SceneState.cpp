@@ -10,6 +10,12 @@
 
 Game_SceneState::Game_SceneState() { ResetMessageState(); }
 
+void Game_SceneState::ShellRequests::SetTransferTargetInTiles(int32_t mapId, int32_t tileX, int32_t tileY) {
+  transferMapId = mapId;
+  transferX = SaturatingMultiply32(2, tileX);
+  transferY = SaturatingMultiply32(2, tileY);
+}
+
 void Game_SceneState::ResetMessageState() {
   messageText.clear();
   waiters.messageWaitKind = -1;

@@ -121,6 +121,11 @@ class Game_SceneState {
     bool distantViewChanged = false;
     bool fogChanged = false;
     bool autoTileCacheInvalid = true;
+
+    // The transfer target: tile (tileX, tileY) of map mapId, counted in half
+    // tiles; a tile whose double passes 32 bits is held at the int32 range's
+    // end.
+    void SetTransferTargetInTiles(int32_t mapId, int32_t tileX, int32_t tileY);
   };
   ShellRequests requests;
 

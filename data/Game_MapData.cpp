@@ -41,6 +41,11 @@ bool Game_MapEventData::Read(DataFileReader& reader) {
   return !reader.IsDamaged();
 }
 
+bool IsMapSizeAccepted(int32_t width, int32_t height, int64_t maxCells) {
+  return width >= 0 && height >= 0 && width <= MAP_MAX_SIDE && height <= MAP_MAX_SIDE &&
+         static_cast<int64_t>(width) * height <= maxCells;
+}
+
 Game_MapData::Game_MapData() { RebuildLayers(); }
 
 void Game_MapData::RebuildLayers() {
@@ -111,7 +116,7 @@ bool Game_MapData::ReadBody(DataFileReader& reader, int64_t maxCells) {
   header.height = reader.ReadInt32();
   header.eventCount = reader.ReadInt32();
   const int64_t cells = static_cast<int64_t>(header.width) * header.height;
-  if (reader.IsDamaged() || header.width < 0 || header.height < 0 || cells > maxCells || header.eventCount < 0 ||
+  if (reader.IsDamaged() || !IsMapSizeAccepted(header.width, header.height, maxCells) || header.eventCount < 0 ||
       header.eventCount * MAP_EVENT_MIN_BYTES > reader.Remaining()) {
     return false;
   }

@@ -16,6 +16,15 @@ constexpr int MAP_LAYER_COUNT = 3;
 // Largest map the reader accepts, in cells per layer; larger sizes are a
 // damaged file rather than an allocation the file asks for.
 constexpr int64_t MAP_MAX_CELLS = 1 << 24;
+// The largest chip size a game may set, in pixels.
+constexpr int32_t MAP_LARGEST_CHIP = 48;
+// Longest side the reader accepts, in cells: a side's extent in quarter
+// pixels at the largest chip size still fits 32 bits.
+constexpr int32_t MAP_MAX_SIDE = INT32_MAX / (4 * MAP_LARGEST_CHIP);
+
+// Whether a stored map size is one the game holds: no side negative or past
+// MAP_MAX_SIDE, at most maxCells cells per layer.
+bool IsMapSizeAccepted(int32_t width, int32_t height, int64_t maxCells);
 
 struct Game_MapDataHeader {
   // The catalogue's "なし" once the record is cleared for a load; empty in a
@@ -56,7 +65,8 @@ class Game_MapData {
   // cleared: default header, no layers, no events).
   bool Load(const std::string& fileName);
   // The same over a file already in memory; fileName names it in messages.
-  // A map of more than maxCells cells per layer is a damaged file.
+  // A map of more than maxCells cells per layer, or a side past
+  // MAP_MAX_SIDE, is a damaged file.
   bool LoadFromBytes(const std::vector<uint8_t>& bytes, const std::string& fileName, const std::string& path,
                      int64_t maxCells = MAP_MAX_CELLS);
 

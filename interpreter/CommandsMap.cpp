@@ -82,11 +82,10 @@ bool Game_Interpreter::ExecuteMovePlace() {
     if (gSceneState.requests.transferPending || gSceneState.transition.active) return false;
     if (target == PLACE_REGISTERED_LOCATION) {
       const int32_t location = GetNumber(line.ints.Get(2));
-      gSceneState.requests.transferMapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
-      gSceneState.requests.transferX =
-          SaturateToInt32(int64_t{2} * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1)));
-      gSceneState.requests.transferY =
-          SaturateToInt32(int64_t{2} * GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2)));
+      const int32_t mapId = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 0));
+      const int32_t tileX = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 1));
+      const int32_t tileY = GetNumber(gSystemDatabase.GetNumber(LOCATION_TYPE, location, 2));
+      gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
     } else {
       const bool currentMap = line.ints.Get(4) == PLACE_CURRENT_MAP || fromVariable;
       gSceneState.requests.transferMapId = currentMap ? GetCurrentMapId() : GetNumber(line.ints.Get(4));

@@ -27,6 +27,7 @@
 #include "map/Game_Map.h"
 #include "map/TileMapRenderer.h"
 #include "platform/PlatformSystem.h"
+#include "platform/Saturating.h"
 #include "presentation/Game_Pictures.h"
 #include "presentation/SoundManager.h"
 
@@ -177,8 +178,8 @@ int32_t FirstEventAt(int32_t x, int32_t y, bool cells) {
 }
 
 void WarnOutsideMap(int32_t x, int32_t y, bool cells) {
-  const int32_t limitX = gMap.GetWidth() * (cells ? 2 : 1);
-  const int32_t limitY = gMap.GetHeight() * (cells ? 2 : 1);
+  const int32_t limitX = SaturatingMultiply32(gMap.GetWidth(), cells ? 2 : 1);
+  const int32_t limitY = SaturatingMultiply32(gMap.GetHeight(), cells ? 2 : 1);
   const bool outside = x < 0 || y < 0 || x >= limitX || y >= limitY;
   if (!outside || gTestPlay == 0 || gBasicData.DataVersion() < DATA_VERSION_2_30) return;
   if (!gPositionWarningPending || gSuppressPositionWarning != 0) return;

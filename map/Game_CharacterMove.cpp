@@ -437,8 +437,8 @@ void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) 
       newY = std::min(newY, height - 1);
     } else {
       // Half-tile units keep the character on the map's last cell a box fits.
-      newX = std::min(newX, 2 * width - 2);
-      newY = std::min(newY, 2 * height - 2);
+      newX = std::min(newX, SaturatingSubtract32(SaturatingMultiply32(2, width), 2));
+      newY = std::min(newY, SaturatingSubtract32(SaturatingMultiply32(2, height), 2));
     }
   }
   const int64_t columns = 2LL * width;
@@ -517,7 +517,8 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t startY = drawY;
   // Far requests are cut to what the map can hold; a character never
   // crosses more than the map in one call.
-  const int32_t limit = std::max(1, 4 * std::max(gMap.GetWidth(), gMap.GetHeight()) * std::max(1, gChipSize));
+  const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
+  const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
   if (dx != 0) PixelAxis(std::clamp(dx, -limit, limit), true);
   if (dy != 0) PixelAxis(std::clamp(dy, -limit, limit), false);
   HoldCell();

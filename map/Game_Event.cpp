@@ -12,6 +12,7 @@
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -39,18 +40,19 @@ Game_Event::Game_Event(int32_t eventMapId, const Game_MapEventData& eventRecord)
   id = record.id;
   through = 1;
   SetPosition(record.x, record.y, 0);
-  // The page that would show decides the half-tile placement; page 0 when
-  // none holds, nothing for a record without pages.
+  // The page that would show decides the half-tile placement, half a tile
+  // before the position just held on the map; page 0 when none holds,
+  // nothing for a record without pages.
   int32_t page = ChoosePage();
   if (page < 0) page = 0;
   if (static_cast<size_t>(page) < record.pages.size()) {
     const Game_MoveRoute& pageRoute = record.pages[static_cast<size_t>(page)].route;
     if (pageRoute.IsHalfTileUp()) {
-      y = 2 * record.y - 1;
+      y = SaturatingSubtract32(y, 1);
       drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
     }
     if (pageRoute.IsHalfTileLeft()) {
-      x = 2 * record.x - 1;
+      x = SaturatingSubtract32(x, 1);
       drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
     }
   }

@@ -259,7 +259,7 @@ int32_t ScrollBackward(int32_t scroll, int32_t distance, bool loops, int32_t map
   const int64_t span = static_cast<int64_t>(mapCells) * gChipSize * 4;
   if (loops && span > 0) {
     const int64_t moved = (static_cast<int64_t>(scroll) + span - distance) % span;
-    return static_cast<int32_t>(moved < 0 ? moved + span : moved);
+    return SaturateToInt32(moved < 0 ? moved + span : moved);
   }
   const int64_t moved = static_cast<int64_t>(scroll) - distance;
   return moved < 1 ? 0 : SaturateToInt32(moved);

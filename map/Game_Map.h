@@ -95,7 +95,8 @@ class Game_Map {
   // layers go in.
   void SaveState(SaveStream& stream, const Game_System& savedSystem) const;
   // apply: the live game is restored, so the map file is set up first. A
-  // saved map of more than maxCells cells per layer is a damaged save.
+  // saved map the map reader would refuse for its size (maxCells cells per
+  // layer) is a damaged save.
   bool LoadState(SaveStream& stream, bool apply, int64_t maxCells = MAP_MAX_CELLS);
 
   // Passability and tile queries.

@@ -59,11 +59,11 @@ bool Game_Map::LoadLayers(SaveStream& stream, bool apply, int64_t maxCells) {
   int32_t height = 0;
   int32_t first = 0;
   if (!stream.ReadInt32(width) || !stream.ReadInt32(height)) return false;
-  const int64_t cells = static_cast<int64_t>(width) * height;
-  if (width < 0 || height < 0 || cells > maxCells) {
+  if (!IsMapSizeAccepted(width, height, maxCells)) {
     stream.SetOverrun();
     return false;
   }
+  const int64_t cells = static_cast<int64_t>(width) * height;
   const int32_t layersStart = stream.Position();
   if (!stream.ReadInt32(first)) return false;
   // A map without cells wrote no layer values: what follows is the next item.

@@ -17,7 +17,7 @@ int32_t CentredScroll(int32_t cell, int32_t screenSize, int32_t cameraOffset, in
   const int64_t scroll = (2LL * cell + 2) * gChipSize - 2LL * screenSize - 4LL * cameraOffset;
   if (loops) return SaturateToInt32(scroll);
   const int64_t highest = (static_cast<int64_t>(mapSize) * gChipSize - screenSize) * 4;
-  return static_cast<int32_t>(std::max<int64_t>(0, std::min(scroll, highest)));
+  return SaturateToInt32(std::max<int64_t>(0, std::min(scroll, highest)));
 }
 
 // Where a drawn position stands on the screen, wrapped into a looping map.

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "map/Game_Map.h"
+#include "platform/Saturating.h"
 #include "presentation/PictureMapLink.h"
 
 namespace {
@@ -11,8 +12,8 @@ int32_t ScrollX() { return gMap.scrollX; }
 int32_t ScrollY() { return gMap.scrollY; }
 bool LoopsX() { return gMap.loopX != 0; }
 bool LoopsY() { return gMap.loopY != 0; }
-int32_t WidthPixels() { return gMap.GetWidth() * gChipSize; }
-int32_t HeightPixels() { return gMap.GetHeight() * gChipSize; }
+int32_t WidthPixels() { return SaturatingMultiply32(gMap.GetWidth(), gChipSize); }
+int32_t HeightPixels() { return SaturatingMultiply32(gMap.GetHeight(), gChipSize); }
 
 }  // namespace
 

@@ -76,4 +76,27 @@ TEST(CharacterDrawOrder, AZoomCentredFarBelowTheMapKeepsTheWalkShort) {
   }
 }
 
+TEST(CharacterDrawOrder, AMapTallerThanThePixelRangeStillOrdersThePlayer) {
+  // A height no map file gives any more, set by hand: the map's pixel height
+  // and its drawing rows are held at the int32 range's end.
+  const RestoreRuntimeState restore;
+  ResetRuntimeState();
+  gChipSize = 32;
+  gScreenHeight = 480;
+  gMap.mapData.header.height = 1 << 28;
+  gMap.scrollY = 100 * 4;
+  gSystem.extendedView = 0;
+  gSystem.bigChipMode = 0;
+  EXPECT_EQ(MapSceneScrollOffset(), 100);
+  CharacterDrawOrder order;
+  order.Build();
+  bool playerOrdered = false;
+  int32_t entries = 0;
+  for (int32_t entry = order.Next(0); entry != DRAW_ENTRY_END && entries < 100'000; entry = order.Next(0)) {
+    ++entries;
+    playerOrdered = playerOrdered || entry == DRAW_ENTRY_PLAYER;
+  }
+  EXPECT_TRUE(playerOrdered);
+}
+
 }  // namespace

@@ -321,6 +321,37 @@ TEST(MapData, HugeSizeIsDamagedNotAllocated) {
   EXPECT_EQ(read.layers[2].size(), 300u);
 }
 
+// A side whose extent in quarter pixels at the largest chip size passes 32
+// bits is a damaged map, however few cells the other side leaves.
+TEST(MapData, SidesPastTheLimitAreDamaged) {
+  const struct {
+    int32_t width, height;
+    bool accepted;
+  } cases[] = {
+      {MAP_MAX_SIDE, 0, true},      {0, MAP_MAX_SIDE, true},      {MAP_MAX_SIDE + 1, 0, false},
+      {0, MAP_MAX_SIDE + 1, false}, {MAP_MAX_SIDE + 1, 1, false}, {1, MAP_MAX_SIDE + 1, false},
+      {1, 1 << 24, false},          {1 << 24, 0, false},          {1 << 30, 0, false},
+      {0, INT32_MAX, false},
+  };
+  const std::string damaged =
+      std::string(MessageCatalogue::Translate(u"マップ移動エラー")) + "|" +
+      FormatDataMessage(u"エラー：マップデータ %s が破損しているか、\r\nマップファイル形式ではありません。", {"m"});
+  for (const auto& c : cases) {
+    Game_MapData map;
+    map.header.width = c.width;
+    map.header.height = c.height;
+    const Bytes file = fixture::WriteMapFile(map, {}, false);
+    SetDataMessageRecording(true);
+    Game_MapData read;
+    EXPECT_EQ(read.LoadFromBytes(file, "m", "m"), c.accepted) << c.width << " x " << c.height;
+    const std::vector<std::string> shown = TakeShownDataMessages();
+    SetDataMessageRecording(false);
+    EXPECT_EQ(shown, c.accepted ? std::vector<std::string>() : std::vector<std::string>{damaged})
+        << c.width << " x " << c.height;
+    EXPECT_EQ(read.header.width, c.accepted ? c.width : 20);
+  }
+}
+
 Bytes BasicDataFile(std::function<void(Game_BasicData&)> change, bool utf8 = true, uint8_t closing = 0xC3) {
   Game_BasicData data;
   change(data);

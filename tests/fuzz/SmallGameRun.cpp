@@ -193,9 +193,10 @@ void StartSmallGame(Game_Scene& scene) {
   gPlayer.SetGraphic(fixture::SMALL_GAME_CHARACTER);
   gPlayer.ApplyBasicSettings();
   RemakeScreenGraphics(gSceneState);
-  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  gSceneState.requests.transferX = 2 * gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
-  gSceneState.requests.transferY = 2 * gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
+  const int32_t mapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  const int32_t tileX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
+  const int32_t tileY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
+  gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
   PrepareCommonEvents();
   GetMainInterpreter().Setup(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);

@@ -20,4 +20,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add("basic" + std::to_string(n++), fixture::WriteBasicDataFile(basic, form.options));
   }
   seeds.Add("closing_c2", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions(), 0xC2));
+  // The largest chip size, the one map sides are bounded by.
+  basic.options[BASIC_OPTION_CHIP_SIZE] = 48;
+  seeds.Add("chip_48", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
 }

@@ -22,4 +22,19 @@ void fuzz::WriteSeeds(Seeds& seeds) {
       seeds.Add("database" + std::to_string(n++), JoinParts(files.values, files.definitions));
     }
   }
+  // The System DB's start positions (type 7, data 0: map, X, Y) whose double
+  // passes 32 bits.
+  constexpr int32_t START_POSITION_TYPE = 7;
+  for (const int32_t far : {INT32_MAX, 1 << 30, -(1 << 30) - 1}) {
+    Game_Database system;
+    system.kind = DB_KIND_SYSTEM;
+    system.SetTypeCount(START_POSITION_TYPE + 1);
+    for (int32_t item = 0; item < 3; ++item) {
+      fixture::MakeDatabaseCell(system, START_POSITION_TYPE, 0, item, DB_ITEM_KIND_NUMBER);
+    }
+    system.SetNumber(START_POSITION_TYPE, 0, 1, far);
+    system.SetNumber(START_POSITION_TYPE, 0, 2, far);
+    const fixture::DatabaseFiles files = fixture::WriteDatabaseFiles(system, fixture::DataFileOptions());
+    seeds.Add("start_position_" + std::to_string(far), JoinParts(files.values, files.definitions));
+  }
 }

@@ -311,3 +311,13 @@ TEST(VariableEx, PositionOutsideTheMapIsReportedOnceInTestPlay) {
   EXPECT_NE(reports[0].detail.find("12"), std::string::npos);
   EXPECT_EQ(run.Number(VARIABLE), -1);  // the query still answers
 }
+
+TEST(VariableEx, APositionQueryInHalfCellsOnAHugeMapAnswers) {
+  // A width no map file gives any more, set by hand: the half-cell limit the
+  // outside check compares with is held at the int32 range's end.
+  VariableExWorld world;
+  gMap.mapData.header.width = 1 << 30;
+  gMap.mapData.header.height = 0;
+  const int32_t inHalfCells = 0x20;
+  EXPECT_EQ(world.Run({Query(VARIABLE, KIND_POSITION, 5, -1, 1, 0, inHalfCells)}, 1), std::vector<int32_t>{-1});
+}

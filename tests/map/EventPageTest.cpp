@@ -96,6 +96,20 @@ TEST_F(EventPages, HalfTilePlacementMovesTheEventUpAndLeftByACell) {
   EXPECT_EQ(event.drawY, 5 * 64);
 }
 
+// A record off the map is reported and held on its last cell; the half tile
+// is taken from there, also for positions whose double passes 32 bits.
+TEST_F(EventPages, HalfTilePlacementStartsFromTheHeldPosition) {
+  Game_EventPage page = Page(-1, "a.png");
+  page.route.flags = 0x40 | 0x80;
+  for (const int32_t far : {10, 1 << 30, INT32_MAX}) {
+    Game_Event& event = Build(Record(1, far, far, {page}));
+    EXPECT_EQ(event.x, 17) << far;
+    EXPECT_EQ(event.y, 17) << far;
+    EXPECT_EQ(event.drawY, 17 * 64) << far;
+    EXPECT_EQ(Reports().size(), 1u) << far;
+  }
+}
+
 TEST_F(EventPages, EraseFadesThenErasesAndNeverGoesBelowZeroOpacity) {
   Game_Event& event = Build(Record(1, 1, 1, {Page(-1, "a.png")}));
   event.StartErase(0);

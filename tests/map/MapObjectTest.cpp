@@ -175,6 +175,41 @@ TEST_F(MapObject, DamagedSectionsStopBeforeTheyAllocate) {
   EXPECT_FALSE(Load(map, huge));
 }
 
+// The map reader's side limit holds for a saved map too.
+TEST_F(MapObject, SavedSidesPastTheLimitAreDamaged) {
+  const struct {
+    int32_t width, height;
+    bool accepted;
+  } cases[] = {{MAP_MAX_SIDE, 0, true},      {0, MAP_MAX_SIDE, true}, {MAP_MAX_SIDE + 1, 0, false},
+               {0, MAP_MAX_SIDE + 1, false}, {1 << 30, 0, false},     {0, INT32_MAX, false}};
+  for (const auto& c : cases) {
+    MakeMap(c.width, c.height);
+    const Bytes saved = Save();
+    Game_Map map;
+    EXPECT_EQ(Load(map, saved), c.accepted) << c.width << " x " << c.height;
+    if (c.accepted) EXPECT_EQ(map.GetWidth(), c.width);
+  }
+}
+
+TEST_F(MapObject, ProductsOfAHugeSideAreHeld) {
+  // Widths no map file gives any more, set by hand: the pictures' map width,
+  // the placement's last cell and the pixel move's cut are held at the int32
+  // range's end. First a map without rows.
+  InstallMapPictureLink();
+  MakeMap(1 << 30, 0);
+  EXPECT_EQ(GetPictureMapLink().widthPixels(), INT32_MAX);
+  Game_Event& event = AddEvent(1, 0, 0);
+  event.SetPosition(4, 4, 1);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(event.x, 4);
+  // Then a long side over a small map's layers, which the move stays on.
+  MakeMap(10, 10);
+  gMap.mapData.header.width = 1 << 24;
+  Place(event, 4, 4);
+  event.MoveByPixels(12, 0);
+  EXPECT_EQ(event.drawX, (4 * 16 + 12) * 4);  // quarter pixels: four half cells and 12 pixels
+}
+
 TEST_F(MapObject, OlderSavesKeepWhatTheyDidNotStore) {
   AddEvent(1, 2, 2).ChangeOpacityOffset(-50, 0);
   // Version 130: the character's items up to the flash; the map's zoom too.
