@@ -168,10 +168,7 @@ void StartRunning() {
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.requests.transferPending = false;
-  // The transfer target counts half tiles, the database whole tiles.
-  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
-  gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+  RequestStartTransfer();
   DrawLoadingScreen(LOADING_PROGRESS_RUNNING);
 }
 
@@ -216,6 +213,13 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
 }
 
 }  // namespace
+
+void RequestStartTransfer() {
+  // The transfer target counts half tiles, the database whole tiles.
+  gSceneState.requests.transferMapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  gSceneState.requests.transferX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1) * 2;
+  gSceneState.requests.transferY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2) * 2;
+}
 
 void RunResetPointAndStateLoop(Game_Scene& scene) {
   ResetPass pass;
