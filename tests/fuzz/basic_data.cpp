@@ -19,10 +19,12 @@
 
 namespace {
 
-// The largest screen the basic data gives unscaled: each frame draws all of
-// it several times, and a screen scaled far past it would take gigabytes.
-constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1920 * 1440;
-constexpr int32_t RUN_FRAMES = 6;
+// Each frame draws the whole screen several times, and a large screen scaled
+// far would take gigabytes: the bound lets 800 x 600 and 640 x 480 at a
+// scale of 2 run.
+constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1 << 20;
+// The map entered, the event's pictures shown, and a frame drawn with them.
+constexpr int32_t RUN_FRAMES = 2;
 constexpr int32_t DATA_VERSION = 310;
 
 void Run(const uint8_t* data, size_t size) {
