@@ -1,5 +1,7 @@
 #include "tests/fuzz/SmallGameTour.h"
 
+#include <string>
+
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Character.h"
 #include "tools/fixture/EventCommandWriter.h"
