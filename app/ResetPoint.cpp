@@ -168,11 +168,7 @@ void StartRunning() {
   LoadTileSets(gMap.tileSets);
   gSceneState.runState = RUN_STATE_RUNNING;
   gSceneState.requests.transferPending = false;
-  // Read in this order: a missing item reports, X before Y.
-  const int32_t mapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  const int32_t tileX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
-  const int32_t tileY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
-  gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
+  RequestStartTransfer();
   DrawLoadingScreen(LOADING_PROGRESS_RUNNING);
 }
 
@@ -217,6 +213,14 @@ void RunResetPoint(ResetPass& pass, Game_Scene& scene) {
 }
 
 }  // namespace
+
+void RequestStartTransfer() {
+  // Read in this order: a missing item reports, X before Y.
+  const int32_t mapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
+  const int32_t tileX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
+  const int32_t tileY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
+  gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
+}
 
 void RunResetPointAndStateLoop(Game_Scene& scene) {
   ResetPass pass;

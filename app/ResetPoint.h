@@ -6,3 +6,6 @@ class Game_Scene;
 // Runs the reset point, then the run-state loop, going back to the reset point
 // whenever the run state becomes RUN_STATE_RESET.
 void RunResetPointAndStateLoop(Game_Scene& scene);
+
+// Asks for the transfer to the System database's start map and position.
+void RequestStartTransfer();

@@ -13,7 +13,7 @@
 #include "app/LoadingSteps.h"
 #include "app/ResetPoint.h"
 #include "app/RuntimeHooks.h"
-#include "app/ScreenGeometry.h"
+#include "app/ScreenSetUp.h"
 #include "app/SystemValueHooks.h"
 #include "app/WindowCaption.h"
 #include "app/testplay/GraphicsReload.h"
@@ -111,22 +111,10 @@ void ApplyBasicDataPreferences() {
 }
 
 void SetUpScreen(int32_t desktopDepth) {
-  BasicScreenSettings basic;
-  basic.chipSize = gBasicData.ChipSize();
-  basic.frameRate = gBasicData.FrameRate();
-  basic.customScreenSize = gBasicData.CustomScreenSize();
-  basic.screenScale = gBasicData.ScreenScale();
-  basic.screenWidth = gBasicData.ScreenWidth();
-  basic.screenHeight = gBasicData.ScreenHeight();
-  const ScreenGeometry geometry = ComputeScreenGeometry(basic, gChipSize);
-  gScreenScale = geometry.screenScale;
-  gChipSize = geometry.chipSize;
-  gScreenWidth = geometry.screenWidth;
-  gScreenHeight = geometry.screenHeight;
+  ApplyScreenGeometry(ComputeBasicDataScreenGeometry());
   PlatformSetScreenMode(gScreenWidth, gScreenHeight, desktopDepth == 16 ? 16 : 32, 60);
   PlatformSetWindowResizable(1, 1);
   PlatformSetScreenScalingFilter(gBasicData.SmoothScaling() == 1 ? 0 : 1, 0);
-  gFrameTicks = geometry.frameTicks;
 }
 
 void ChooseDisplay() {

@@ -186,6 +186,9 @@ extern std::array<std::map<std::string, int32_t>, DB_SLOT_COUNT> gDbTypeNameInde
 extern std::array<std::vector<std::map<std::string, int32_t>>, DB_SLOT_COUNT> gDbDataNameIndex;
 extern std::array<std::vector<std::map<std::string, int32_t>>, DB_SLOT_COUNT> gDbItemNameIndex;
 
+// Ten more data for each of the System DB's music, background-sound and
+// sound-effect types: the slots of sounds played by file name.
+void AddFileSoundSlots(Game_Database& systemDatabase);
 // Start-up and reset-point loader: the System and User databases always, the
 // variable database unless keepVariableDb.
 void LoadDatabases(bool keepVariableDb);

@@ -214,6 +214,12 @@ bool Game_Database::Load(const std::string& baseName) {
   return true;
 }
 
+void AddFileSoundSlots(Game_Database& systemDatabase) {
+  for (int32_t type = DB_SYSTEM_TYPE_BGM; type <= DB_SYSTEM_TYPE_SE; ++type) {
+    systemDatabase.SetDataCount(type, systemDatabase.GetDataCount(type) + DB_FILE_SOUND_SLOTS);
+  }
+}
+
 void LoadDatabases(bool keepVariableDb) {
   gSystemDatabase = Game_Database();
   gSystemDatabase.kind = DB_KIND_SYSTEM;
@@ -221,11 +227,7 @@ void LoadDatabases(bool keepVariableDb) {
   gUserDatabase.kind = DB_KIND_USER;
   gSystemDatabase.Load("BasicData/SysDataBase");
   gUserDatabase.Load("BasicData/DataBase");
-  // Ten more data for each of the music, background-sound and sound-effect
-  // types: the slots of sounds played by file name.
-  for (int32_t type = DB_SYSTEM_TYPE_BGM; type <= DB_SYSTEM_TYPE_SE; ++type) {
-    gSystemDatabase.SetDataCount(type, gSystemDatabase.GetDataCount(type) + DB_FILE_SOUND_SLOTS);
-  }
+  AddFileSoundSlots(gSystemDatabase);
   if (keepVariableDb) return;
 
   gVariableDatabase = Game_Database();

@@ -1,11 +1,13 @@
 #include "tests/fuzz/SmallGameRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "app/Game_Scene.h"
+#include "app/ResetPoint.h"
 #include "app/SystemValueHooks.h"
 #include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
@@ -15,6 +17,7 @@
 #include "core/Random.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
+#include "data/Game_MapData.h"
 #include "data/Game_SceneStateDatabase.h"
 #include "data/Game_TileSet.h"
 #include "data/Game_Variables.h"
@@ -43,7 +46,6 @@ namespace {
 
 constexpr int32_t REPORT_LIMIT = 16;
 constexpr int32_t RUN_SEED = 12345;
-constexpr int32_t START_POSITION_TYPE = 7;
 // A quarter of the usual screen: each frame draws all of it several times.
 constexpr int32_t SCREEN_WIDTH = 320;
 constexpr int32_t SCREEN_HEIGHT = 240;
@@ -137,6 +139,14 @@ const LoadedData& Loaded() {
   return loaded;
 }
 
+// What the databases in place are linked to and sized by: the sound tables
+// follow the System DB.
+void PrepareSystemDatabase() {
+  LinkDatabases();
+  gSoundManager.ResizeTables();
+  SetupFileSoundSlots(gSceneState);
+}
+
 }  // namespace
 
 void PrepareSmallGame(const Game_CommonEvents& commonEvents) {
@@ -179,13 +189,22 @@ void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) 
   gVariableDbItemKinds = loaded.variableDbItemKinds;
   gVariableDbItemDefaults = loaded.variableDbItemDefaults;
   gVariableDbDataCounts = loaded.variableDbDataCounts;
-  LinkDatabases();
   gMap.tileSets = loaded.tileSets;
   gCommonEvents = commonEvents;
   RebuildCommonEventNameIndex(gCommonEvents);
-  gSoundManager.ResizeTables();
-  SetupFileSoundSlots(gSceneState);
+  PrepareSystemDatabase();
   gVariables = Game_Variables();
+}
+
+void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase) {
+  gSystemDatabase = systemDatabase;
+  PrepareSystemDatabase();
+}
+
+bool HoldsATileBelowZero(const Game_MapData& map) {
+  return std::ranges::any_of(map.layers, [](const std::vector<int32_t>& layer) {
+    return std::ranges::any_of(layer, [](int32_t tile) { return tile < 0; });
+  });
 }
 
 void StartSmallGame(Game_Scene& scene) {
@@ -193,10 +212,7 @@ void StartSmallGame(Game_Scene& scene) {
   gPlayer.SetGraphic(fixture::SMALL_GAME_CHARACTER);
   gPlayer.ApplyBasicSettings();
   RemakeScreenGraphics(gSceneState);
-  const int32_t mapId = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 0);
-  const int32_t tileX = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 1);
-  const int32_t tileY = gSystemDatabase.GetNumber(START_POSITION_TYPE, 0, 2);
-  gSceneState.requests.SetTransferTargetInTiles(mapId, tileX, tileY);
+  RequestStartTransfer();
   PrepareCommonEvents();
   GetMainInterpreter().Setup(true);
   PlatformSetDrawScreen(DRAW_SCREEN_BACK);

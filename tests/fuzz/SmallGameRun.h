@@ -12,6 +12,8 @@
 
 #include "data/Game_CommonEvents.h"
 
+class Game_Database;
+class Game_MapData;
 class Game_Scene;
 
 namespace fuzz {
@@ -25,6 +27,14 @@ void PrepareSmallGame(const Game_CommonEvents& commonEvents);
 // basic data at dataVersion) and these common events (a load reads the
 // game's own again), the variable store made for them.
 void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents);
+
+// After ResetSmallGame: systemDatabase in place of the game's, linked and
+// sizing the sound tables as a read one does.
+void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase);
+
+// A tile number below 0 is damaged and ends the program when it is drawn:
+// such a map is only read.
+bool HoldsATileBelowZero(const Game_MapData& map);
 
 // The game's start after the caller has put its variables in place: the
 // party sent to the start position, the common events prepared, and the

@@ -1,21 +1,58 @@
-// Game.dat.
-#include <vector>
+// Game.dat, read by the reset point's loader over the small game's basic data
+// (tests/fuzz/SmallGameRun.h) and put in place as start-up puts it: the
+// screen geometry (chip size, screen size and scale, frame rate) and the
+// default fonts. A drawing size above the target's bound is only computed;
+// within it, the tour of tests/fuzz/SmallGameTour.h runs, whole frames drawn
+// at that size.
+#include <cstdint>
 
-#include "data/DataFileReader.h"
+#include "app/Game_Scene.h"
+#include "app/ScreenSetUp.h"
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
 #include "data/Game_BasicData.h"
+#include "platform/PlatformBackBuffer.h"
+#include "presentation/FontCache.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SmallGameRun.h"
+#include "tests/fuzz/SmallGameTour.h"
 
 namespace {
 
-void Read(const uint8_t* data, size_t size) {
-  DataFileReader reader(std::vector<uint8_t>(data, data + size));
-  Game_BasicData basic;
-  basic.Parse(reader, false);
+// Each frame draws the whole screen several times, and a large screen scaled
+// far would take gigabytes: the bound lets 800 x 600 and 640 x 480 at a
+// scale of 2 run.
+constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1 << 20;
+// The map entered, the event's pictures shown, and a frame drawn with them.
+constexpr int32_t RUN_FRAMES = 2;
+constexpr int32_t DATA_VERSION = 310;
+
+void Run(const uint8_t* data, size_t size) {
+  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
+  fuzz::WriteGameFile("Data/BasicData/Fuzzed.dat", data, size);
+  if (!LoadBasicData(gDataPath + "BasicData/Fuzzed.dat", false)) return;
+  const ScreenGeometry geometry = ComputeBasicDataScreenGeometry();
+  if (int64_t{geometry.screenWidth} * geometry.screenHeight > FUZZ_SCREEN_MAX_PIXELS) return;
+  ApplyScreenGeometry(geometry);
+  PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
+  SelectDefaultFonts();
+  // The first frame enters the start map; then the event starts.
+  Game_Scene scene;
+  fuzz::StartSmallGame(scene);
+  gSceneState.reservedCommonEvent = 0;
+  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunReader(Read, data, size);
+  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
+  (void)prepared;
+  fuzz::RunReader(Run, data, size);
   return 0;
 }
+
+// Texts drawn by the run load the system's font configuration once for the
+// whole run; its memory is freed only at the end of the run, out of the leak
+// check's reach while it lives.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

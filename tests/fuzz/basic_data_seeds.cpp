@@ -1,4 +1,5 @@
-// Game.dat in every header form, UTF-8 and Shift-JIS.
+// Game.dat in every header form, UTF-8 and Shift-JIS; screen scales, chip
+// sizes and the small screen.
 #include "data/Game_BasicData.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
@@ -20,7 +21,18 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add("basic" + std::to_string(n++), fixture::WriteBasicDataFile(basic, form.options));
   }
   seeds.Add("closing_c2", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions(), 0xC2));
-  // The largest chip size, the one map sides are bounded by.
-  basic.options[BASIC_OPTION_CHIP_SIZE] = 48;
-  seeds.Add("chip_48", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
+  // Screen scales past the drawing bound, each chip size, and the 320 x 240
+  // screen drawn twice as large.
+  for (const int scale : {2, 16, 64, 255}) {
+    basic.options[BASIC_OPTION_SCREEN_SCALE] = static_cast<uint8_t>(scale);
+    seeds.Add("scale_" + std::to_string(scale), fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
+  }
+  basic.options[BASIC_OPTION_SCREEN_SCALE] = 1;
+  for (const int chip : {16, 40, 48}) {
+    basic.options[BASIC_OPTION_CHIP_SIZE] = static_cast<uint8_t>(chip);
+    seeds.Add("chip_" + std::to_string(chip), fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
+  }
+  basic.settings[BASIC_SETTING_SCREEN_WIDTH] = 320;
+  basic.settings[BASIC_SETTING_SCREEN_HEIGHT] = 240;
+  seeds.Add("screen_320_240", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
 }

@@ -1,22 +1,49 @@
-// A database's ".dat" and ".project" files, loaded as start-up loads them.
-// Input: the two files joined (fuzz::SplitInput).
+// A database's ".dat" and ".project" files, loaded as start-up loads the
+// System DB and then run as the small game's (tests/fuzz/SmallGameRun.h):
+// the party is sent to its start position, and the tour of
+// tests/fuzz/SmallGameTour.h runs on the maps it names, with their looping,
+// and ends in a choice drawn with its window graphics, whole frames drawn
+// meanwhile. Input: the two files joined (fuzz::SplitInput).
+#include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
 #include "data/Game_Database.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SmallGameRun.h"
+#include "tests/fuzz/SmallGameTour.h"
 
 namespace {
 
-void Read(const uint8_t* data, size_t size) {
+constexpr int32_t RUN_FRAMES = 12;
+constexpr int32_t DATA_VERSION = 310;
+
+void Run(const uint8_t* data, size_t size) {
+  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
   const fuzz::InputParts parts = fuzz::SplitInput(data, size);
   fuzz::WriteGameFile("Data/BasicData/Fuzzed.dat", parts.first.data(), parts.first.size());
   fuzz::WriteGameFile("Data/BasicData/Fuzzed.project", parts.second.data(), parts.second.size());
   Game_Database database;
-  database.kind = DB_KIND_USER;
+  database.kind = DB_KIND_SYSTEM;
+  // Start-up goes on with what a damaged file gave.
   database.Load("BasicData/Fuzzed");
+  AddFileSoundSlots(database);
+  fuzz::ReplaceSmallGameSystemDatabase(database);
+  // The first frame enters the start map; then the event starts.
+  Game_Scene scene;
+  fuzz::StartSmallGame(scene);
+  gSceneState.reservedCommonEvent = 0;
+  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunReader(Read, data, size);
+  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
+  (void)prepared;
+  fuzz::RunReader(Run, data, size);
   return 0;
 }
+
+// Texts drawn by the run load the system's font configuration once for the
+// whole run; its memory is freed only at the end of the run, out of the leak
+// check's reach while it lives.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -1,8 +1,19 @@
-// A map file.
+// A map file, read and then run as both maps of the small game
+// (tests/fuzz/SmallGameRun.h), the second looping both ways: the party is
+// sent to the first, and the tour of tests/fuzz/SmallGameTour.h walks the
+// player, shows pictures, one following the map's scroll, moves characters
+// by pixels on each map in turn, whole frames drawn meanwhile.
 #include <vector>
 
+#include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
+#include "data/Game_Database.h"
 #include "data/Game_MapData.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SmallGameRun.h"
+#include "tests/fuzz/SmallGameTour.h"
+#include "tools/fixture/MinimalGame.h"
+#include "tools/fixture/SmallGame.h"
 
 namespace {
 
@@ -10,15 +21,50 @@ namespace {
 // at the game's cap, three layers of 2^24 cells, 192 MB written per input.
 // Larger sizes run the same code on more cells.
 constexpr int64_t FUZZ_MAP_MAX_CELLS = 1 << 16;
+constexpr int32_t RUN_FRAMES = 12;
+constexpr int32_t DATA_VERSION = 310;
+constexpr int32_t LOOPING_BOTH_WAYS = 3;
+constexpr const char* FUZZED_MAP_FILE = "MapData/Fuzzed.mps";
 
-void Read(const uint8_t* data, size_t size) {
+// The small game's System DB as start-up makes it, both maps read from the
+// fuzzed file.
+const Game_Database& FuzzedMapSystemDatabase() {
+  static const Game_Database database = [] {
+    Game_Database made = fixture::SmallGameSystemDatabase();
+    AddFileSoundSlots(made);
+    fixture::AddMapSettings(made, fixture::SMALL_GAME_START_MAP, FUZZED_MAP_FILE);
+    fixture::AddMapSettings(made, fixture::SMALL_GAME_LOOPING_MAP, FUZZED_MAP_FILE, LOOPING_BOTH_WAYS);
+    return made;
+  }();
+  return database;
+}
+
+void Run(const uint8_t* data, size_t size) {
   Game_MapData map;
-  map.LoadFromBytes(std::vector<uint8_t>(data, data + size), "Fuzzed.mps", "Fuzzed.mps", FUZZ_MAP_MAX_CELLS);
+  if (!map.LoadFromBytes(std::vector<uint8_t>(data, data + size), "Fuzzed.mps", "Fuzzed.mps", FUZZ_MAP_MAX_CELLS) ||
+      fuzz::HoldsATileBelowZero(map)) {
+    return;
+  }
+  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
+  fuzz::ReplaceSmallGameSystemDatabase(FuzzedMapSystemDatabase());
+  fuzz::WriteGameFile(std::string("Data/") + FUZZED_MAP_FILE, data, size);
+  // The first frame enters the map; then the event starts.
+  Game_Scene scene;
+  fuzz::StartSmallGame(scene);
+  gSceneState.reservedCommonEvent = 0;
+  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::RunReader(Read, data, size);
+  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
+  (void)prepared;
+  fuzz::RunReader(Run, data, size);
   return 0;
 }
+
+// Texts drawn by the run load the system's font configuration once for the
+// whole run; its memory is freed only at the end of the run, out of the leak
+// check's reach while it lives.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

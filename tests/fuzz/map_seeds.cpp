@@ -1,4 +1,6 @@
-// Map files in every header form, with and without their layers.
+// Map files in every header form, with and without their layers; maps
+// whose sizes, event ids and event places reach the int32 range's ends in
+// the running game.
 #include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/fixture/MapWriter.h"
@@ -15,24 +17,52 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   largest.header.width = 4096;
   largest.header.height = 4096;
   seeds.Add("no_layers_largest", fixture::WriteMapFile(largest, fixture::DataFileOptions(), false));
-  // Sides whose products with chip sizes and factors passed 32 bits, without
-  // layers (width x height).
-  const int32_t longSides[][2] = {{1 << 30, 0}, {0, 1 << 30}, {1 << 26, 0}, {0, 1 << 26},
-                                  {0, 1 << 28}, {1 << 24, 0}, {1, 1 << 24}};
-  for (const auto& size : longSides) {
-    Game_MapData side = map;
-    side.header.width = size[0];
-    side.header.height = size[1];
-    seeds.Add("side_" + std::to_string(size[0]) + "_" + std::to_string(size[1]),
-              fixture::WriteMapFile(side, fixture::DataFileOptions(), false));
+  // Sizes whose pixel or half-cell products pass the int32 range while the
+  // map has no cell (or one column), its layers not stored.
+  const struct {
+    const char* name;
+    int32_t width;
+    int32_t height;
+  } flatMaps[] = {{"flat_wide_2_30", 1 << 30, 0}, {"flat_tall_2_30", 0, 1 << 30}, {"flat_wide_2_26", 1 << 26, 0},
+                  {"flat_tall_2_26", 0, 1 << 26}, {"flat_tall_2_28", 0, 1 << 28}, {"flat_wide_2_24", 1 << 24, 0},
+                  {"one_wide_tall_2_24", 1, 1 << 24}};
+  for (const auto& flat : flatMaps) {
+    Game_MapData sized = map;
+    sized.header.width = flat.width;
+    sized.header.height = flat.height;
+    seeds.Add(flat.name, fixture::WriteMapFile(sized, fixture::DataFileOptions(), false));
   }
-  // Events a half tile up and left, first page, at cells whose double passes
-  // 32 bits.
-  Game_MapData halfTiles = map;
-  for (Game_MapEventData& event : halfTiles.events) {
-    event.x = 1 << 30;
-    event.y = 1 << 30;
-    event.pages.front().route.flags |= 0x40 | 0x80;
+  // One event on a small map: far ids whose self variables a page condition
+  // reads, far places on a page that puts the event half a cell up or left.
+  const struct {
+    const char* name;
+    int32_t id;
+    int32_t x;
+    int32_t y;
+    uint8_t routeFlags;
+    int32_t conditionLeft;
+  } farEvents[] = {{"event_id_far_self_variable", 214748365, 1, 1, 3, 1000000},
+                   {"event_id_far_below_self_variable", -214748365, 1, 1, 3, 1000000},
+                   {"event_id_far_this_event_info", 214748365, 1, 1, 3, 9190000},
+                   {"event_half_cell_up_far_down", 0, 1, 1 << 30, 3 | 0x40, 0},
+                   {"event_half_cell_left_far_right", 0, 1 << 30, 1, 3 | 0x80, 0}};
+  for (const auto& far : farEvents) {
+    Game_MapData small;
+    small.header.width = 5;
+    small.header.height = 4;
+    small.RebuildLayers();
+    small.layers[0].assign(small.layers[0].size(), 0);
+    Game_MapEventData& event = small.events.emplace_back();
+    event.id = far.id;
+    event.x = far.x;
+    event.y = far.y;
+    Game_EventPage& page = event.pages[0];
+    page.route.flags = far.routeFlags;
+    if (far.conditionLeft != 0) {
+      page.conditions.operators[0] = 0x01;
+      page.conditions.left[0] = far.conditionLeft;
+    }
+    small.header.eventCount = 1;
+    seeds.Add(far.name, fixture::WriteMapFile(small, fixture::DataFileOptions()));
   }
-  seeds.Add("half_tiles_far", fixture::WriteMapFile(halfTiles, fixture::DataFileOptions()));
 }

@@ -3,11 +3,8 @@
 // runs a few whole frames on what it loaded while a parallel event reads
 // what events can read of it (tests/support/SmallGameSaves.h). Inputs are
 // plain files: with the three seed bytes 0 the body is not scrambled and
-// carries no sum, so the fuzzer reaches the sections directly. A map that
-// holds a tile number below 0 is damaged and ends the program when it is
-// drawn, so such a save is only read.
-#include <algorithm>
-
+// carries no sum, so the fuzzer reaches the sections directly. A save whose
+// map holds a tile number below 0 is only read.
 #include "app/Game_Scene.h"
 #include "save/SaveManager.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -24,19 +21,14 @@ const Game_CommonEvents& LoadingEvents() {
   return events;
 }
 
-bool HoldsATileBelowZero(const Game_Snapshot& save) {
-  return std::ranges::any_of(save.map.mapData.layers, [](const std::vector<int32_t>& layer) {
-    return std::ranges::any_of(layer, [](int32_t tile) { return tile < 0; });
-  });
-}
-
 void Run(const uint8_t* data, size_t size) {
   fuzz::ResetSmallGame(DATA_VERSION, LoadingEvents());
   fuzz::WriteGameFile("Save/SaveData01.sav", data, size);
   // The slot read into the cache, as the slot-variable commands read it.
   const bool read = gSaveManager.ReadSaveFile(1, false, false, SAVE_DEFAULT_BASE_NAME);
   gSaveManager.ReadSavedNumber(1, 2000000, SAVE_DEFAULT_BASE_NAME);
-  if (!read || HoldsATileBelowZero(gSaveManager.slotCache.at(SaveManager::SavePath(1, SAVE_DEFAULT_BASE_NAME)))) {
+  if (!read || fuzz::HoldsATileBelowZero(
+                   gSaveManager.slotCache.at(SaveManager::SavePath(1, SAVE_DEFAULT_BASE_NAME)).map.mapData)) {
     return;
   }
   // The first frame loads the slot; the next ones run the loaded game.

@@ -1,0 +1,14 @@
+#pragma once
+// A tour of the small game (tools/fixture/SmallGame.h) for the fuzz targets
+// whose data the running game reads as it goes: common event 0, reserved at
+// the start, makes the player walk a route through walls, shows a picture
+// that follows the map's scroll and a text picture, moves the player and the
+// first event by pixels, sends the party to the looping map's top left and
+// does it all there again, and then shows a choice that stays open.
+#include "data/Game_CommonEvents.h"
+
+namespace fuzz {
+
+const Game_CommonEvents& SmallGameTourEvents();
+
+}  // namespace fuzz
