@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "data/Game_MapData.h"
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Event.h"
 #include "tools/fixture/EventCommandWriter.h"
@@ -56,7 +57,7 @@ void FollowerStepping(Game_Snapshot& save, int16_t dir) {
 }
 
 // The map's size as the save gives it, its layers read again from the map
-// file.
+// file (a longer side than MAP_MAX_SIDE is a damaged save).
 void SizeWithoutLayers(Game_Snapshot& save, int32_t width, int32_t height) {
   save.system.noTileLayersInSave = 1;
   save.map.mapData.header.width = width;
@@ -147,14 +148,14 @@ constexpr FarSavedValue FAR_SAVED_VALUES[] = {
        FirstEvent(save).SetGraphic("");
        FirstEvent(save).tileGraphic = INT32_MAX;
      }},
-    {"map_width_at_the_end_without_layers", SMALL_GAME_START_MAP,
-     [](Game_Snapshot& save) { SizeWithoutLayers(save, INT32_MAX, 0); }},
-    {"map_height_at_the_end_without_layers", SMALL_GAME_START_MAP,
-     [](Game_Snapshot& save) { SizeWithoutLayers(save, 0, INT32_MAX); }},
-    {"map_width_at_the_end_without_layers_looping", SMALL_GAME_LOOPING_MAP,
-     [](Game_Snapshot& save) { SizeWithoutLayers(save, INT32_MAX, 0); }},
-    {"map_height_at_the_end_without_layers_looping", SMALL_GAME_LOOPING_MAP,
-     [](Game_Snapshot& save) { SizeWithoutLayers(save, 0, INT32_MAX); }},
+    {"map_width_at_its_limit_without_layers", SMALL_GAME_START_MAP,
+     [](Game_Snapshot& save) { SizeWithoutLayers(save, MAP_MAX_SIDE, 0); }},
+    {"map_height_at_its_limit_without_layers", SMALL_GAME_START_MAP,
+     [](Game_Snapshot& save) { SizeWithoutLayers(save, 0, MAP_MAX_SIDE); }},
+    {"map_width_at_its_limit_without_layers_looping", SMALL_GAME_LOOPING_MAP,
+     [](Game_Snapshot& save) { SizeWithoutLayers(save, MAP_MAX_SIDE, 0); }},
+    {"map_height_at_its_limit_without_layers_looping", SMALL_GAME_LOOPING_MAP,
+     [](Game_Snapshot& save) { SizeWithoutLayers(save, 0, MAP_MAX_SIDE); }},
     {"follower_step_at_the_end", SMALL_GAME_START_MAP,
      [](Game_Snapshot& save) {
        FollowerStepping(save, DIR_RIGHT);
