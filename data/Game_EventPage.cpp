@@ -5,6 +5,7 @@
 #include "data/DataFileReader.h"
 #include "data/EventComparison.h"
 #include "data/Game_Variables.h"
+#include "data/VariableIds.h"
 
 namespace {
 
@@ -15,18 +16,9 @@ constexpr int32_t THIS_EVENT_SELF_FIRST = 1100000;
 constexpr int32_t MAP_SELF_LAST = 1199999;
 constexpr int32_t THIS_EVENT_INFO_FIRST = 9190000;
 constexpr int32_t THIS_EVENT_INFO_LAST = 9199999;
-constexpr int32_t EVENT_INFO_BASE = 9100000;
-
-// base + eventId * 10 + the slot or field of id, worked in 64 bits: an
-// event number that carries it past the int32 range names nothing.
-std::optional<int32_t> OwnId(int32_t base, int32_t eventId, int32_t id) {
-  const int64_t own = int64_t{base} + int64_t{eventId} * 10 + id % 10;
-  if (!std::in_range<int32_t>(own)) return std::nullopt;
-  return static_cast<int32_t>(own);
-}
 
 std::optional<int32_t> ThisEventInfo(int32_t id, int32_t eventId) {
-  if (id >= THIS_EVENT_INFO_FIRST && id <= THIS_EVENT_INFO_LAST) return OwnId(EVENT_INFO_BASE, eventId, id);
+  if (id >= THIS_EVENT_INFO_FIRST && id <= THIS_EVENT_INFO_LAST) return EventOwnId(VAR_ID_EVENT_INFO_BASE, eventId, id);
   return id;
 }
 
@@ -34,7 +26,7 @@ std::optional<int32_t> ThisEventInfo(int32_t id, int32_t eventId) {
 // slot; this event's information names the event's own.
 std::optional<int32_t> OwnSelfThenInfo(int32_t id, int32_t eventId, int32_t first) {
   if (id < first || id > MAP_SELF_LAST) return ThisEventInfo(id, eventId);
-  const std::optional<int32_t> own = OwnId(MAP_SELF_FIRST, eventId, id);
+  const std::optional<int32_t> own = EventOwnId(VAR_ID_MAP_SELF_BASE, eventId, id);
   return own ? ThisEventInfo(*own, eventId) : std::nullopt;
 }
 

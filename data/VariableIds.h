@@ -4,6 +4,8 @@
 // kind of value. Every range runs from its base to the next base listed in
 // its family minus one (bounds are given with each constant).
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 // Below this an operand is a literal number, not a reference.
 inline constexpr int32_t VAR_ID_REFERENCE_MIN = 1000000;
@@ -73,6 +75,16 @@ struct CommonSelfSlot {
 };
 constexpr CommonSelfSlot SplitCommonSelfId(int32_t id) {
   return {(id % VAR_ID_REFERENCE_MIN) / COMMON_SELF_SLOT_COUNT, id % COMMON_SELF_SLOT_COUNT};
+}
+
+// base + eventId * 10 + id mod 10: a map event's own self variable
+// (VAR_ID_MAP_SELF_BASE) or information field (VAR_ID_EVENT_INFO_BASE) of the
+// slot or field that id names. Worked in 64 bits: an event number that
+// carries it past the int32 range names nothing.
+constexpr std::optional<int32_t> EventOwnId(int32_t base, int32_t eventId, int32_t id) {
+  const int64_t own = int64_t{base} + int64_t{eventId} * 10 + id % 10;
+  if (!std::in_range<int32_t>(own)) return std::nullopt;
+  return static_cast<int32_t>(own);
 }
 
 // Fields of the event and party information ranges.

@@ -2,6 +2,7 @@
 // the text, hand it to the windows through the scene state and make the
 // interpreter wait until the window that shows it closes.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "core/text/Clipboard.h"
 #include "core/text/FormatText.h"
 #include "core/text/TextConvert.h"
+#include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
@@ -39,10 +41,8 @@ constexpr int32_t COMMON_SELF_LAST = 1699999;
 constexpr int32_t COMMON_SELF_BASE = 15000000;
 constexpr int32_t MAP_SELF_FIRST = 1100000;
 constexpr int32_t MAP_SELF_LAST = 1199999;
-constexpr int32_t MAP_SELF_BASE = 1000000;
 constexpr int32_t EVENT_INFO_FIRST = 9190000;
 constexpr int32_t EVENT_INFO_LAST = 9199999;
-constexpr int32_t EVENT_INFO_BASE = 9100000;
 
 bool IsChoiceShowing() { return !gSceneState.messageText.empty() || !gSceneState.choiceText.empty(); }
 
@@ -183,9 +183,14 @@ bool Game_Interpreter::ExecuteDebugText() {
             "");
         return true;
       }
-      id = MAP_SELF_BASE + eventId * 10 + id % 10;
+      // An event number that carries the ID past the int32 range names nothing to watch.
+      const std::optional<int32_t> own = EventOwnId(VAR_ID_MAP_SELF_BASE, eventId, id);
+      if (!own) return true;
+      id = *own;
     } else if (id >= EVENT_INFO_FIRST && id <= EVENT_INFO_LAST) {
-      id = EVENT_INFO_BASE + eventId * 10 + id % 10;
+      const std::optional<int32_t> own = EventOwnId(VAR_ID_EVENT_INFO_BASE, eventId, id);
+      if (!own) return true;
+      id = *own;
     }
     if (request.start) {
       gValueWatchSet.insert(id);

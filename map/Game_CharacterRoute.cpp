@@ -124,10 +124,10 @@ void Game_Character::RunRoute(bool checkPlayer, bool waitForStep) {
           ReportError(Translated(u"[動作指定]主人公あるいは仲間に対してはセルフ変数を利用できません。"), "");
           argument = 0;
         } else {
-          argument = VAR_ID_MAP_SELF_BASE + 10 * id + argument % 10;
+          argument = EventOwnId(VAR_ID_MAP_SELF_BASE, id, argument).value_or(0);
         }
       } else if (argument >= VAR_ID_THIS_EVENT_INFO_BASE && argument <= VAR_ID_THIS_EVENT_INFO_END) {
-        argument = VAR_ID_EVENT_INFO_BASE + 10 * id + argument % 10;
+        argument = EventOwnId(VAR_ID_EVENT_INFO_BASE, id, argument).value_or(0);
       } else if (argument >= VAR_ID_THIS_COMMON_SELF_BASE && argument <= VAR_ID_THIS_COMMON_SELF_END) {
         ReportError(Translated(u"[動作指定]ではコモンセルフ変数を利用できません。"), "");
         argument = 0;

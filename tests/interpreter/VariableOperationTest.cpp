@@ -338,6 +338,24 @@ TEST(VariableOperation, ARangePastTheLastVariableShowsAFewReportsAndTheCountOfTh
   }
 }
 
+// A map event whose number carries its own self variable's or information's
+// ID past the int32 range names nothing there: reads give 0, writes store
+// nothing.
+TEST(VariableOperation, AnEventNumberPastTheIdRangeNamesNoVariableOfItsOwn) {
+  constexpr int32_t THIS_SELF = 1100000, THIS_INFO = 9190000;
+  for (const int32_t eventId : {214748365, INT32_MAX, INT32_MIN}) {
+    InterpreterWorld world({{SetLiteral(VARIABLE, 5), SetLiteral(VARIABLE + 1, 5), Line(121, {THIS_SELF + 3, 7, 0, 0}),
+                             Line(121, {THIS_INFO + 1, 7, 0, 0}), Line(121, {VARIABLE, THIS_SELF + 3, 0, 0}),
+                             Line(121, {VARIABLE + 1, THIS_INFO, 0, 0})}});
+    world.interpreter.Setup(false);
+    world.interpreter.StartCopy(gCommonEvents[0].commands, eventId, -1);
+    EXPECT_EQ(world.RunStarted(), 1) << eventId;
+    EXPECT_EQ(world.Number(VARIABLE), 0) << eventId;
+    EXPECT_EQ(world.Number(VARIABLE + 1), 0) << eventId;
+    EXPECT_TRUE(TakeRecordedErrors().empty()) << eventId;
+  }
+}
+
 TEST(VariableOperation, AThousandRangesOfFiveThousandVariablesRunInOneFrameAtAStepEach) {
   constexpr int32_t COUNT = 5000;
   InterpreterWorld world({{LoopCount(1000), Line(121, {VARIABLE, 1, 0, VARIABLE_FLAG_RANGE | (ADD << 8), COUNT - 1}, 1),

@@ -133,6 +133,13 @@ TEST_F(Routes, ArgumentsNameTheCharacterThatRuns) {
   EXPECT_EQ(Reports().size(), 1u);
   gPlayer.SetMoveRoute(Route({Step(29, {VAR_ID_THIS_COMMON_SELF_BASE})}));
   EXPECT_EQ(Reports().size(), 1u);
+  // An event whose number carries its own IDs past the int32 range: they name
+  // nothing and read as 0, and the other event's variable is left alone.
+  for (const int32_t far : {214748365, INT32_MAX, INT32_MIN}) {
+    Game_Event& farEvent = AddEvent(far, 5, 5);
+    farEvent.SetMoveRoute(Route({Step(28, {VAR_ID_THIS_EVENT_SELF_BASE + 2, VAR_ID_THIS_EVENT_INFO_BASE + 2})}));
+    EXPECT_EQ(gVariables.GetNumber(SelfVariable(2)), 4) << far;
+  }
 }
 
 TEST_F(Routes, PatternCodesChangeTheCurrentPatternFromVersion306) {
