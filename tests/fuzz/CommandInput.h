@@ -33,6 +33,11 @@ inline constexpr int32_t COMMAND_INPUT_MAX_LINES = 64;
 inline constexpr uint8_t COMMAND_RUN_AS_PAGE = 0x01;       // a map event's page, unprepared
 inline constexpr uint8_t COMMAND_RUN_OLD_ORDER = 0x02;     // data before version 2.31: the older update order
 inline constexpr uint8_t COMMAND_RUN_PARALLEL_TOO = 0x04;  // a parallel common event runs the lines too
+// The game runs on for COMMAND_LONG_RUN_FRAMES more frames, updated but not
+// drawn, and one last drawn frame: the effects the lines start reach the
+// ends of their periods again and again.
+inline constexpr uint8_t COMMAND_RUN_LONG = 0x08;
+inline constexpr int32_t COMMAND_LONG_RUN_FRAMES = 120;
 
 inline constexpr uint8_t OPERAND_VARIABLE = 0xE0;
 inline constexpr uint8_t OPERAND_RAW = 0xF0;

@@ -6,9 +6,12 @@
 #include <iterator>
 #include <set>
 
+#include "data/SystemValues.h"
 #include "data/VariableIds.h"
 #include "interpreter/EventCommandCodes.h"
+#include "interpreter/InterpreterArithmetic.h"
 #include "interpreter/VariableOperationForm.h"
+#include "map/Game_Character.h"
 #include "presentation/PictureEffects.h"
 #include "tests/fuzz/CommandInput.h"
 #include "tools/fixture/SmallGame.h"
@@ -27,6 +30,14 @@ constexpr int32_t WAIT_FRAMES = 3;
 // Frames of an ordinary change: it ends within the run's frames, so that the
 // change and its end both run.
 constexpr int32_t FRAMES = 3;
+// The ordinary values of the effect command: amplitudes, swings, zooms and
+// the pause of a picture's beat.
+constexpr int32_t EFFECT_VALUE = 50;
+// Every input runs long (COMMAND_RUN_LONG), so that each periodic effect
+// with ordinary operands reaches the end of its period at least twice: the
+// longest is a picture's beat, which swells and falls back over two periods
+// of FRAMES and then pauses for EFFECT_VALUE updates.
+static_assert(2 * (2 * FRAMES + EFFECT_VALUE + 1) <= COMMAND_LONG_RUN_FRAMES);
 
 // Operands of the forms.
 constexpr int32_t PLAYER = -2;
@@ -91,11 +102,16 @@ const std::vector<size_t> NONE = {0};
 const std::vector<uint8_t> BOTH_RUNS = {0, COMMAND_RUN_AS_PAGE};
 const std::vector<uint8_t> PAGE_RUN = {COMMAND_RUN_AS_PAGE};
 
-SweepLine ShowPicture(int32_t number) {
+// A picture from the file, shown after delay frames.
+SweepLine ShowPicture(int32_t number, int32_t delay = 5) {
   return {CMD_PICTURE,
-          {0, number, 0, 1, 1, 0, 255, 40, 30, 100, 0, 0, PICTURE_COLOR_NORMAL, 5},
+          {0, number, 0, 1, 1, 0, 255, 40, 30, 100, 0, 0, PICTURE_COLOR_NORMAL, delay},
           {fixture::SMALL_GAME_PICTURE}};
 }
+
+// Effects work on the image shown: a picture still waiting for its delay
+// has none, and its image filters are never worked out.
+SweepLine ShowPictureNow(int32_t number) { return ShowPicture(number, 0); }
 
 SweepLine SetText(int32_t variable, const std::string& text) { return {CMD_SET_STRING, {variable, 0}, {text}}; }
 
@@ -310,20 +326,22 @@ void AddScreenForms(std::vector<SweepForm>& forms) {
   // Effects on pictures 1 and 2: the range and the word swept once.
   for (int32_t kind = 0; kind <= 27; ++kind) {
     forms.push_back({"effect_pictures_" + std::to_string(kind),
-                     {CMD_EFFECT, {Effect(0, kind), FRAMES, 1, 2, 50, 50, 50}},
+                     {CMD_EFFECT, {Effect(0, kind), FRAMES, 1, 2, EFFECT_VALUE, EFFECT_VALUE, EFFECT_VALUE}},
                      kind == 0 ? std::vector<size_t>{1, 2, 3, 4, 5, 6, 7} : std::vector<size_t>{2, 5, 6, 7},
-                     {ShowPicture(1), ShowPicture(2)}});
+                     {ShowPictureNow(1), ShowPictureNow(2)}});
   }
   for (const int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 51}) {
     forms.push_back({"effect_character_" + std::to_string(kind),
-                     {CMD_EFFECT, {Effect(1, kind), FRAMES, PLAYER, 0, 50, 50, 50}, {fixture::SMALL_GAME_CHARACTER}},
+                     {CMD_EFFECT,
+                      {Effect(1, kind), FRAMES, PLAYER, 0, EFFECT_VALUE, EFFECT_VALUE, EFFECT_VALUE},
+                      {fixture::SMALL_GAME_CHARACTER}},
                      kind == 0 ? std::vector<size_t>{2, 3, 5, 6, 7} : std::vector<size_t>{2, 5, 6, 7}});
   }
   // Shaken, lifted and moved by pixels, a map event takes its own update and
   // touch tests.
   for (const int32_t kind : {1, 6, 7}) {
     forms.push_back({"effect_event_" + std::to_string(kind),
-                     {CMD_EFFECT, {Effect(1, kind), FRAMES, FIRST_EVENT, 0, 50, 50, 50}},
+                     {CMD_EFFECT, {Effect(1, kind), FRAMES, FIRST_EVENT, 0, EFFECT_VALUE, EFFECT_VALUE, EFFECT_VALUE}},
                      {2, 5, 6, 7}});
   }
   forms.push_back({"effect_zoom", {CMD_EFFECT, {Effect(2, 0), FRAMES, 0, 0, 160, 120, 150}}, {2, 5, 6, 7}});
@@ -342,7 +360,7 @@ void AddScreenForms(std::vector<SweepForm>& forms) {
     forms.push_back({"effect_filter_" + std::to_string(filter.kind), {CMD_EFFECT, operands}, filter.swept});
   }
   forms.push_back(
-      {"effect_mask_pictures", {CMD_EFFECT, {Effect(3, 1), FRAMES, 1, 2, 0, 0, 0}}, {3, 4}, {ShowPicture(1)}});
+      {"effect_mask_pictures", {CMD_EFFECT, {Effect(3, 1), FRAMES, 1, 2, 0, 0, 0}}, {3, 4}, {ShowPictureNow(1)}});
   forms.push_back(
       {"effect_mask_stamp", {CMD_EFFECT, {Effect(3, 5), 0, 0, 0, 5, 6, 0}, {fixture::SMALL_GAME_PICTURE}}, {5, 6, 7}});
   forms.push_back({"effect_mask_characters", {CMD_EFFECT, {Effect(3, 7), 0, PLAYER, FIRST_EVENT}}, {3, 4}});
@@ -384,6 +402,53 @@ void AddSoundAndDataForms(std::vector<SweepForm>& forms) {
   forms.push_back({"database_copy", {CMD_DB_INSERT_REMOVE, {0, 0, 0, 0x2000, 1}}, {1, 2, 5}});
   forms.push_back({"frame_delay", {CMD_FILE_OPERATION, {5, 100}}});
   forms.push_back({"system_extension", {CMD_SYSTEM_EXTENSION, {19}}});
+}
+
+// Destinations: each swept value stored, by the variable operation and as
+// a text by the string operation, into every field of the characters'
+// information and every system value up to the last a write reaches; the
+// frames then run what the stored value does.
+
+// An information ID's last digit names the field; the graphic is the last.
+constexpr int32_t INFO_FIELDS = 10;
+static_assert(CHARACTER_INFO_GRAPHIC_FIELD == INFO_FIELDS - 1);
+constexpr int32_t PARTY_SET_GRAPHIC = 2;
+
+struct SweepDestination {
+  std::string name;
+  int32_t id;
+  uint8_t run = 0;
+  std::vector<SweepLine> before = {};
+  std::vector<SweepLine> after = {};
+};
+
+std::vector<SweepDestination> Destinations() {
+  std::vector<SweepDestination> destinations;
+  for (int32_t field = 0; field < INFO_FIELDS; ++field) {
+    const std::string fieldName = "field" + std::to_string(field);
+    // The hero, the first follower and the last, a follower with a graphic
+    // (the command counts the hero as member 1).
+    for (const int32_t member : {0, 1, CHARACTER_FOLLOWER_COUNT}) {
+      std::vector<SweepLine> before;
+      if (member > 0) {
+        before.push_back({CMD_PARTY_GRAPHIC, {PARTY_SET_GRAPHIC, member + 1, 0}, {fixture::SMALL_GAME_CHARACTER}});
+      }
+      destinations.push_back({"party" + std::to_string(member) + "_" + fieldName,
+                              VAR_ID_PARTY_INFO_BASE + 10 * member + field, 0, before});
+    }
+    destinations.push_back({"event_" + fieldName, VAR_ID_EVENT_INFO_BASE + 10 * FIRST_EVENT + field});
+    destinations.push_back({"this_event_" + fieldName, VAR_ID_THIS_EVENT_INFO_BASE + field, COMMAND_RUN_AS_PAGE});
+    // The self variables of the page's event, which its pages' conditions read.
+    destinations.push_back(
+        {"this_event_self" + std::to_string(field), VAR_ID_THIS_EVENT_SELF_BASE + field, COMMAND_RUN_AS_PAGE});
+  }
+  // Many system values shape the message and choice windows: both are
+  // shown while the frames run.
+  const std::vector<SweepLine> windowsShown = {{CMD_MESSAGE, {}, {"a"}}, {CMD_CHOICE, {2}, {"a", "b"}}};
+  for (int32_t n = 0; n <= SYSTEM_VALUE_WRITE_LAST; ++n) {
+    destinations.push_back({"system_value" + std::to_string(n), VAR_ID_SYSTEM_VALUE_BASE + n, 0, {}, windowsShown});
+  }
+  return destinations;
 }
 
 // Codes of the target that read no integer operand.
@@ -444,6 +509,16 @@ void AddLine(CommandInputWriter& writer, const SweepLine& line) {
   writer.Add(line.code, line.operands, line.indent, line.texts, line.route);
 }
 
+std::vector<uint8_t> Written(uint8_t run, const std::vector<SweepLine>& before, const SweepLine& line,
+                             const std::vector<SweepLine>& after) {
+  CommandInputWriter writer(run | COMMAND_RUN_LONG);
+  for (const SweepLine& each : before) AddLine(writer, each);
+  AddLine(writer, line);
+  for (const SweepLine& each : after) AddLine(writer, each);
+  writer.Add(CMD_WAIT, {WAIT_FRAMES});
+  return writer.Bytes();
+}
+
 // The form with one operand changed: at in the line's integers (from 1), or
 // route argument argument when at is 0.
 std::vector<uint8_t> Input(const SweepForm& form, uint8_t run, size_t at, size_t argument, int32_t value) {
@@ -453,12 +528,24 @@ std::vector<uint8_t> Input(const SweepForm& form, uint8_t run, size_t at, size_t
   } else {
     line.route[0].ints[argument] = value;
   }
-  CommandInputWriter writer(run);
-  for (const SweepLine& before : form.before) AddLine(writer, before);
-  AddLine(writer, line);
-  for (const SweepLine& after : form.after) AddLine(writer, after);
-  writer.Add(CMD_WAIT, {WAIT_FRAMES});
-  return writer.Bytes();
+  return Written(run, form.before, line, form.after);
+}
+
+// The variable operation holds its results to the calculation's limit, so
+// a value beyond it is stored as a text by the string operation too (one
+// within it would store the same number again).
+void AddDestinationInputs(std::vector<SweepInput>& inputs) {
+  for (const SweepDestination& destination : Destinations()) {
+    for (size_t v = 0; v < std::size(SWEPT_VALUES); ++v) {
+      const std::string name = "sweep_store_" + destination.name + "_" + SWEPT_VALUE_NAMES[v];
+      const int32_t value = SWEPT_VALUES[v];
+      const SweepLine asNumber = SetNumber(destination.id, value);
+      inputs.push_back({name, Written(destination.run, destination.before, asNumber, destination.after)});
+      if (value >= -CALC_RESULT_LIMIT && value <= CALC_RESULT_LIMIT) continue;
+      const SweepLine asText = {CMD_SET_STRING, {destination.id, 0, 0}, {std::to_string(value)}};
+      inputs.push_back({name + "_text", Written(destination.run, destination.before, asText, destination.after)});
+    }
+  }
 }
 
 }  // namespace
@@ -492,5 +579,6 @@ std::vector<SweepInput> CommandSweepInputs() {
       }
     }
   }
+  AddDestinationInputs(inputs);
   return inputs;
 }

@@ -2,8 +2,11 @@
 // The operand sweep of the commands fuzz target: every command code the
 // target runs, in each of its forms, with ordinary operands but one, which is
 // INT32_MIN, INT32_MAX, -1 or 2^30, written in the line or read from the
-// normal variable that holds it. Seeds of the target, so that the test
-// command's fuzz stage runs each of them once.
+// normal variable that holds it; and those values stored into every field of
+// the event and party information and every system value. Each input runs
+// long (COMMAND_RUN_LONG), so that the effects it starts end their periods
+// again and again. Seeds of the target, so that the test command's fuzz
+// stage runs each of them once.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -147,6 +147,13 @@ void PrepareSystemDatabase() {
   SetupFileSoundSlots(gSceneState);
 }
 
+void RunFrames(Game_Scene& scene, int32_t frames, bool drawn) {
+  for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
+    scene.pacing.drawThisFrame = drawn;
+    scene.UpdateFrame();
+  }
+}
+
 }  // namespace
 
 void PrepareSmallGame(const Game_CommonEvents& commonEvents) {
@@ -221,11 +228,8 @@ void StartSmallGame(Game_Scene& scene) {
   RunSmallGameFrames(scene, 1);
 }
 
-void RunSmallGameFrames(Game_Scene& scene, int32_t frames) {
-  for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
-    scene.pacing.drawThisFrame = true;
-    scene.UpdateFrame();
-  }
-}
+void RunSmallGameFrames(Game_Scene& scene, int32_t frames) { RunFrames(scene, frames, true); }
+
+void RunSmallGameUpdates(Game_Scene& scene, int32_t frames) { RunFrames(scene, frames, false); }
 
 }  // namespace fuzz

@@ -43,5 +43,7 @@ void StartSmallGame(Game_Scene& scene);
 
 // Up to frames whole frames, each drawn, while the game runs.
 void RunSmallGameFrames(Game_Scene& scene, int32_t frames);
+// The same without the drawing: what the frames start runs on far for its cost.
+void RunSmallGameUpdates(Game_Scene& scene, int32_t frames);
 
 }  // namespace fuzz

@@ -54,6 +54,10 @@ void Run(const uint8_t* data, size_t size) {
     gSceneState.reservedCommonEvent = 0;
   }
   fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
+  if ((input.runOptions & COMMAND_RUN_LONG) != 0) {
+    fuzz::RunSmallGameUpdates(scene, COMMAND_LONG_RUN_FRAMES);
+    fuzz::RunSmallGameFrames(scene, 1);
+  }
   GetMainInterpreter().Setup(true);
 }
 

@@ -2,7 +2,7 @@
 // with plain and extreme operands; every command code once with zero
 // operands and once with extreme ones, followed by a wait so that the frames
 // after it run what it set up; and lines that reach the int32 range's ends,
-// with extremes written in them or read from a variable.
+// with extremes written in them, read from a variable or stored as a text.
 #include <string>
 
 #include "data/VariableIds.h"
@@ -96,6 +96,11 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     writer.Add(CMD_WAIT, {WAIT_FRAMES});
     seeds.Add(line.name, writer.Bytes());
   }
+  // The hero's x in cells stored as the largest number, from a text.
+  CommandInputWriter heroFar(0);
+  heroFar.Add(CMD_SET_STRING, {VAR_ID_PARTY_INFO_BASE + 2, 0, 0}, 0, {"2147483647"});
+  heroFar.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("hero_cell_x_largest_as_text", heroFar.Bytes());
   const std::vector<int32_t> extremes = {1, INT32_MAX, INT32_MIN, 1 << 30, 1 << 24, -1, 100, 2000000};
   for (const int32_t code : CommandInputCodes()) {
     for (const bool extreme : {false, true}) {
