@@ -1,8 +1,8 @@
 #pragma once
 // The program run as a whole process by the benchmarks, as the behaviour
-// tests run it (headless, on the virtual clock, error boxes dismissed), with
-// its process id while it runs and, once it ended, the processor time and
-// the peak memory of the whole run.
+// tests run it (headless, on the virtual clock unless asked otherwise, error
+// boxes dismissed), with its process id while it runs and, once it ended,
+// the processor time and the peak memory of the whole run.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,13 +14,16 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 class WholeProcessRun {
  public:
-  WholeProcessRun() = default;
+  // clock: the test clock's setting ("virtual": waits return at once;
+  // "real": frames are paced as a player sees them).
+  explicit WholeProcessRun(std::string clock = "virtual") : clock_(std::move(clock)) {}
   WholeProcessRun(const WholeProcessRun&) = delete;
   WholeProcessRun& operator=(const WholeProcessRun&) = delete;
   ~WholeProcessRun() {
@@ -37,8 +40,8 @@ class WholeProcessRun {
     folder_ = folder;
     // The first of two settings of a name counts: these come first.
     std::vector<std::string> settings = {
-        "SDL_VIDEODRIVER=dummy",   "SDL_AUDIODRIVER=dummy",      "GAME_TEST_FRAMES=" + std::to_string(frames),
-        "GAME_TEST_CLOCK=virtual", "GAME_TEST_DISMISS_ERRORS=1", "GAME_TEST_SCREENSHOT=" + screenshots};
+        "SDL_VIDEODRIVER=dummy",     "SDL_AUDIODRIVER=dummy",      "GAME_TEST_FRAMES=" + std::to_string(frames),
+        "GAME_TEST_CLOCK=" + clock_, "GAME_TEST_DISMISS_ERRORS=1", "GAME_TEST_SCREENSHOT=" + screenshots};
     for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
     std::vector<char*> environment;
     for (std::string& setting : settings) environment.push_back(setting.data());
@@ -83,6 +86,7 @@ class WholeProcessRun {
     return ended_ || pid_ <= 0;
   }
 
+  std::string clock_;
   std::string folder_;
   pid_t pid_ = -1;
   bool ended_ = false;

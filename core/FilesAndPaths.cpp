@@ -141,9 +141,12 @@ bool WriteTextFile(const char* text, const char* path) {
     }
     crlfText += *p;
   }
-  const bool written = PlatformWriteFileReplacing(path, [&crlfText](std::FILE* file) {
-    return std::fwrite(crlfText.data(), 1, crlfText.size(), file) == crlfText.size();
-  });
+  const bool written = PlatformWriteFileReplacing(
+      path,
+      [&crlfText](std::FILE* file) {
+        return std::fwrite(crlfText.data(), 1, crlfText.size(), file) == crlfText.size();
+      },
+      PLATFORM_REPLACE_FLUSHED);
   if (!written) {
     const std::string message = FormatText(
         MessageCatalogue::Translate(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"), path);

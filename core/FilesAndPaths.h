@@ -20,9 +20,10 @@ std::u16string GetExeFolder();
 std::string GetExeFolderUtf8();
 
 // Writes the text (up to its NUL) with every line feed written as carriage
-// return and line feed, through a new file moved into place. When it cannot
-// be written, which includes a link, a pipe or a file marked read-only in its
-// place (all kept as they are), says so in a message box and returns false.
+// return and line feed, through a new file flushed to the disk and moved into
+// place (the debug log the user saves, rarely). When it cannot be written,
+// which includes a link, a pipe or a file marked read-only in its place (all
+// kept as they are), says so in a message box and returns false.
 bool WriteTextFile(const char* text, const char* path);
 
 // Moves everything inside the source folder into the destination folder,

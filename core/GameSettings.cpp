@@ -177,14 +177,15 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
        std::to_string(s.Old_DirectX_Use), std::to_string(s.ClipBoard_Use), std::to_string(s.MainText_to_ClipBoard)}));
 
   // Written beside the file and moved over it, so that a run that dies
-  // mid-write never leaves the player's settings half written.
+  // mid-write never leaves the player's settings half written; flushed to
+  // the disk, as they are the player's own and rarely written.
   const std::string path = PlatformResolvePath(SettingsPath());
   // Settings the file holds as they stand are not written again: the end of
   // a run that changed none renames nothing.
   if (FileHolds(path, text) && !PlatformFileExists(path + SETTINGS_TEMPORARY_SUFFIX)) return true;
   const bool written = PlatformWriteFileReplacing(
       path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
-      SETTINGS_TEMPORARY_SUFFIX);
+      PLATFORM_REPLACE_FLUSHED, SETTINGS_TEMPORARY_SUFFIX);
   if (!written) {
     PlatformMessageBox(
         MessageCatalogue::Translate(u"書き込みエラー"),

@@ -509,10 +509,12 @@ bool Game_Database::ExportCsv(const std::string& path, int32_t type, int32_t fir
   const std::string relative = NormalizePathSeparators(path);
   if (!StaysInGameFolder(relative)) return false;
   const std::string text = BuildCsvText(type, first, count);
-  // Moved into place whole: a game killed while it exports keeps the older file.
-  return PlatformWriteFileBelowReplacing(gGameFolder, relative, [&text](std::FILE* file) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  });
+  // Moved into place whole: a game killed while it exports keeps the older
+  // file. Not flushed: an event may export every frame.
+  return PlatformWriteFileBelowReplacing(
+      gGameFolder, relative,
+      [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
+      PLATFORM_REPLACE_UNFLUSHED);
 }
 
 int32_t Game_Database::ImportCsv(std::string_view text, int32_t type, int32_t first, int32_t count, bool store) {

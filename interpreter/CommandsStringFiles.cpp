@@ -259,8 +259,10 @@ bool WriteTextFileWithCrLf(const std::string& path, std::string_view text) {
     if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
     lines += text[i];
   }
-  // Moved into place whole: a game killed while it rewrites its file keeps the old text.
-  return PlatformWriteFileBelowReplacing(gGameFolder, path, [&lines](std::FILE* file) {
-    return std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
-  });
+  // Moved into place whole: a game killed while it rewrites its file keeps
+  // the old text. Not flushed: an event may write every frame.
+  return PlatformWriteFileBelowReplacing(
+      gGameFolder, path,
+      [&lines](std::FILE* file) { return std::fwrite(lines.data(), 1, lines.size(), file) == lines.size(); },
+      PLATFORM_REPLACE_UNFLUSHED);
 }

@@ -31,5 +31,5 @@ std::optional<std::string> ReadFileAsBase64(const std::string& name);
 // written as CR LF, as a text-mode write on Windows does for the lone line
 // feeds; pairs already written stay as they are. False when the file cannot
 // be written. The path is below the game folder; the file is replaced whole
-// (PlatformWriteFileBelowReplacing).
+// (PlatformWriteFileBelowReplacing), without a flush to the disk.
 bool WriteTextFileWithCrLf(const std::string& path, std::string_view text);

@@ -2,6 +2,9 @@
 // relative to the game folder and passes IsSafeRelativePath before anything
 // is touched; copies go through a new file and a replacing move (a game may
 // replace its own pictures so), deletes never reach into the data folder.
+// What events write (copies, screenshots) is renamed into place without a
+// flush to the disk: an event may write every frame, and a flush on a busy
+// disk stalls the frame; a killed run still leaves the old file or the new.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -90,7 +93,8 @@ void ReleaseReplacedPicture(const std::string& path) {
 }
 
 void SaveScreenJpeg(const std::string& path) {
-  if (PlatformSaveScreenJpeg(0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_JPEG_QUALITY, 1) == -1) {
+  if (PlatformSaveScreenJpeg(0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_JPEG_QUALITY, 1,
+                             PLATFORM_REPLACE_UNFLUSHED) == -1) {
     ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, GetProcessingLocation());
     return;
   }
@@ -100,7 +104,8 @@ void SaveScreenJpeg(const std::string& path) {
 void SaveScreenPng(const std::string& path) {
   const int32_t image = PlatformMakeScreenImage(gScreenWidth, gScreenHeight, 0);
   PlatformCaptureScreenToImage(0, 0, gScreenWidth, gScreenHeight, image, 1);
-  const int32_t saved = PlatformSaveImagePng(image, 0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_PNG_LEVEL);
+  const int32_t saved = PlatformSaveImagePng(image, 0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_PNG_LEVEL,
+                                             PLATFORM_REPLACE_UNFLUSHED);
   PlatformDeleteImage(image);
   if (saved == -1) {
     ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, GetProcessingLocation());
@@ -119,7 +124,7 @@ bool DataFolderSpared(const std::string& path) {
 
 void CopyFile(const std::string& source, const std::string& destination) {
   if (!PathAllowed(source) || !PathAllowed(destination)) return;
-  if (!PlatformCopyFileBelow(gGameFolder, source, destination)) {
+  if (!PlatformCopyFileBelow(gGameFolder, source, destination, PLATFORM_REPLACE_UNFLUSHED)) {
     ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination,
                   GetProcessingLocation());
   }
@@ -219,7 +224,7 @@ void CopyByArrow(const std::string& text) {
   const std::string source = text.substr(0, arrow);
   const std::string destination = text.substr(arrow + 2);
   if (!PathAllowed(source) || !PathAllowed(destination)) return;
-  PlatformCopyFileBelow(gGameFolder, source, destination);
+  PlatformCopyFileBelow(gGameFolder, source, destination, PLATFORM_REPLACE_UNFLUSHED);
 }
 
 }  // namespace
@@ -264,7 +269,8 @@ bool Game_Interpreter::ExecuteSystemExtension() {
     case SYSTEM_EXT_SCREENSHOT: {
       const std::string path = CompileEventText(*this, line.String(0));
       if (PathAllowed(path)) {
-        PlatformSaveScreenJpeg(0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_EXT_JPEG_QUALITY, 1);
+        PlatformSaveScreenJpeg(0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_EXT_JPEG_QUALITY, 1,
+                               PLATFORM_REPLACE_UNFLUSHED);
       }
       break;
     }

@@ -4,6 +4,8 @@
 // unused). It keeps its contents across flips.
 #include <cstdint>
 
+#include "platform/PlatformReplaceFlush.h"
+
 struct PlatformPixelView {
   int32_t width = 0;
   int32_t height = 0;
@@ -15,7 +17,9 @@ struct PlatformPixelView {
 void PlatformResizeBackBuffer(int32_t width, int32_t height);
 PlatformPixelView PlatformGetBackBufferPixels();
 
-// Writes pixels as an 8-bit RGB PNG (alpha dropped) with zlib level 0..9.
+// Writes pixels as an 8-bit RGB PNG (alpha dropped) with zlib level 0..9,
+// replacing the file whole (flushed to the disk unless asked otherwise).
 // The path's existing components resolve letter case. Returns false when the
 // file cannot be written; an older file of the name then stays as it was.
-bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level);
+bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level,
+                      PlatformReplaceFlush flush = PLATFORM_REPLACE_FLUSHED);

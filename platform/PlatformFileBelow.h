@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformReplaceFlush.h"
+
 // Whether relative climbs with ".." or a link on its way (its last component
 // included) leads outside root; missing components lead nowhere.
 bool PlatformLeadsOutside(const std::string& root, const std::string& relative);
@@ -50,19 +52,22 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
 // Copies a plain file as PlatformWriteFileBelowReplacing writes one, through
 // a new file named the destination + ".copy". A source that is the
 // destination itself (any spelling) counts as copied.
-bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination);
+bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination,
+                           PlatformReplaceFlush flush);
 // Writes a plain file through a new file beside it (its name and the suffix),
-// which write fills and which is flushed to the disk and moved into place only
-// when write returned true: the file is always its old text or the new one
-// whole, even when the process is killed, and a failed write leaves nothing
-// beside it. What an earlier write that never finished left beside it goes
-// first, so a leftover lasts only until the file's next write. A link in the
-// file's place is refused, and so is a file the process may not write: a file
-// marked read-only (no write bit) is kept, whoever runs the program. False,
-// with errno telling the first failure, when nothing was replaced.
+// which write fills and which is moved into place (flushed first as flush
+// says) only when write returned true: the file is always its old text or
+// the new one whole, even when the process is killed, and a failed write
+// leaves nothing beside it. The new file takes the permission bits of the
+// file it replaces; a file made where none was gets the usual mode. What an
+// earlier write that never finished left beside it goes first, so a leftover
+// lasts only until the file's next write. A link in the file's place is
+// refused, and so is a file the process may not write: a file marked
+// read-only (no write bit) is kept, whoever runs the program. False, with
+// errno telling the first failure, when nothing was replaced.
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
-                                     const std::function<bool(std::FILE*)>& write,
+                                     const std::function<bool(std::FILE*)>& write, PlatformReplaceFlush flush,
                                      const char* temporarySuffix = ".tmp");
 // The same for a path as the program names it (PlatformFile.h's writes).
 bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                                const char* temporarySuffix = ".tmp");
+                                PlatformReplaceFlush flush, const char* temporarySuffix = ".tmp");

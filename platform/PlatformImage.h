@@ -93,13 +93,14 @@ int32_t PlatformCreateImageFromSoftImage(int32_t softImage);
 PlatformPixelView PlatformGetSoftImagePixels(int32_t softImage);
 
 // ---- Saving ------------------------------------------------------------------
+// Both replace the file as PlatformWritePng does, flushed as flush says.
 // The rectangle of the image as an 8-bit RGB PNG with the zlib level given.
 int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
-                             int32_t compressionLevel);
+                             int32_t compressionLevel, PlatformReplaceFlush flush = PLATFORM_REPLACE_FLUSHED);
 // The rectangle of the drawing target as a JPEG; chromaSubsampling 1 halves
 // the colour horizontally (2x1), 0 keeps it whole.
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path, int32_t quality,
-                               int32_t chromaSubsampling);
+                               int32_t chromaSubsampling, PlatformReplaceFlush flush = PLATFORM_REPLACE_FLUSHED);
 
 // ---- Draw state ----------------------------------------------------------------
 // Unknown modes leave the state as it was and return -1. The parameter is

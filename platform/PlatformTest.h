@@ -15,6 +15,9 @@
 //   GAME_TEST_TITLE_LOG=FILE      every window title set is appended to FILE as a line
 //   GAME_TEST_DESKTOP_LOG=FILE    every file or address handed to the desktop is appended to FILE
 //                                 as a line, and no program is started for it
+//   GAME_TEST_FLUSH_LOG=FILE      every flush to the disk of a replacing write is appended to FILE as a
+//                                 line: "file NAME" for the new file, "folder NAME" for its folder
+//                                 after the rename (NAME: the file's name in its folder)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ struct PlatformTestSettings {
   std::string caFilePath;       // empty: the system's certificate store
   std::string titleLogPath;     // empty: none
   std::string desktopLogPath;   // empty: the desktop's program opens them
+  std::string flushLogPath;     // empty: none
 };
 
 // Value of the virtual clock when it starts, in microseconds.

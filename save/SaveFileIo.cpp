@@ -53,7 +53,7 @@ SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::st
   const std::string temporary = relative + TEMPORARY_SUFFIX;
   const bool written = PlatformWriteFileBelowReplacing(
       gameFolder, relative, [&](std::FILE* file) { return WriteBytes(file, bytes, gameFolder, temporary); },
-      TEMPORARY_SUFFIX);
+      PLATFORM_REPLACE_FLUSHED, TEMPORARY_SUFFIX);
   if (written) return SaveWriteResult::SAVE_WRITE_DONE;
   return IsDiskFull(errno) ? SaveWriteResult::SAVE_WRITE_DISK_FULL : SaveWriteResult::SAVE_WRITE_FAILED;
 }

@@ -14,11 +14,11 @@ std::string SaveFileName(int32_t slot, const std::string& baseName);
 enum class SaveWriteResult { SAVE_WRITE_DONE, SAVE_WRITE_DISK_FULL, SAVE_WRITE_FAILED };
 
 // Writes the bytes to the file as every replaced file is written
-// (PlatformWriteFileBelowReplacing, through relative + ".tmp"): a failure at
-// any point leaves the old file whole and removes the temporary file. An old
-// file the process may not write, or one marked read-only, is kept (a
-// failure). A disk that fills during the write is told apart from other
-// failures.
+// (PlatformWriteFileBelowReplacing, through relative + ".tmp"), flushed to
+// the disk: the player's progress is worth the wait. A failure at any point
+// leaves the old file whole and removes the temporary file. An old file the
+// process may not write, or one marked read-only, is kept (a failure). A
+// disk that fills during the write is told apart from other failures.
 SaveWriteResult WriteFileAtomically(const std::string& gameFolder, const std::string& relative,
                                     const std::vector<uint8_t>& bytes);
 

@@ -4,6 +4,7 @@
 // folder's descriptor; writes never go through a link in that place.
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
+#include "platform/PlatformTest.h"
 #include "platform/files/BelowResolve.h"
 #include "platform/files/PathResolve.h"
 
@@ -89,14 +90,25 @@ void RemoveLeftover(int folder, const std::string& temporary) {
   }
 }
 
-// Fills the new file through write, flushes it to the disk and closes it;
-// false with errno telling the first failure.
-bool FillAndClose(Descriptor output, const std::function<bool(std::FILE*)>& write) {
+// Flushes the descriptor's file or folder to the disk; the test interface's
+// flush log gets a line naming it.
+bool FlushToDisk(int descriptor, const std::string& named) {
+  if (const std::string& log = PlatformGetTestSettings().flushLogPath; !log.empty()) {
+    PlatformAppendTestLogLine(log, named);
+  }
+  return fsync(descriptor) == 0;
+}
+
+// Fills the new file through write, flushes it to the disk when asked and
+// closes it; false with errno telling the first failure.
+bool FillAndClose(Descriptor output, const std::function<bool(std::FILE*)>& write, PlatformReplaceFlush flush,
+                  const std::string& leaf) {
   std::FILE* file = fdopen(output.Get(), "wb");
   if (file == nullptr) return false;
   output.Release();
   errno = 0;
-  const bool filled = write(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+  const bool filled = write(file) && std::fflush(file) == 0 &&
+                      (flush == PLATFORM_REPLACE_UNFLUSHED || FlushToDisk(fileno(file), "file " + leaf));
   const int error = errno;
   const bool closed = std::fclose(file) == 0;
   if (!filled) errno = error;
@@ -104,11 +116,12 @@ bool FillAndClose(Descriptor output, const std::function<bool(std::FILE*)>& writ
 }
 
 // A new file beside the place, named its leaf + suffix, which write fills;
-// moved over the place only once whole and on the disk, so the place holds
-// its old file or the new one, never a part. False, with errno telling the
-// first failure, when the place may not be replaced or a step failed; the
-// place then keeps what it held and nothing stays beside it.
-bool ReplaceThroughNewFile(const Place& place, const char* suffix, const std::function<bool(std::FILE*)>& write) {
+// moved over the place only once whole (and on the disk when flushed), so
+// the place holds its old file or the new one, never a part. False, with
+// errno telling the first failure, when the place may not be replaced or a
+// step failed; the place then keeps what it held and nothing stays beside it.
+bool ReplaceThroughNewFile(const Place& place, const char* suffix, const std::function<bool(std::FILE*)>& write,
+                           PlatformReplaceFlush flush) {
   const int folder = place.folder.Get();
   const std::string temporary = place.leaf + suffix;
   RemoveLeftover(folder, temporary);
@@ -118,11 +131,15 @@ bool ReplaceThroughNewFile(const Place& place, const char* suffix, const std::fu
   }
   Descriptor output(openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!output.Valid()) return false;
-  const bool replaced =
-      FillAndClose(std::move(output), write) && renameat(folder, temporary.c_str(), folder, place.leaf.c_str()) == 0;
+  // The replaced file's permission bits carry over (the umask does not apply
+  // to them): a private file stays private, a shared one stays shared. A
+  // file system without modes still takes the write.
+  if (place.Exists()) fchmod(output.Get(), place.seen.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+  const bool replaced = FillAndClose(std::move(output), write, flush, place.leaf) &&
+                        renameat(folder, temporary.c_str(), folder, place.leaf.c_str()) == 0;
   if (replaced) {
     // The rename reaches the disk with the folder.
-    fsync(folder);
+    if (flush == PLATFORM_REPLACE_FLUSHED) FlushToDisk(folder, "folder " + place.leaf);
   } else {
     const int error = errno;
     unlinkat(folder, temporary.c_str(), 0);
@@ -274,7 +291,8 @@ bool PlatformMoveFileBelow(const std::string& root, const std::string& source, c
   return true;
 }
 
-bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination) {
+bool PlatformCopyFileBelow(const std::string& root, const std::string& source, const std::string& destination,
+                           PlatformReplaceFlush flush) {
   const Descriptor input(OpenFileBelow(root, source, O_RDONLY));
   if (!input.Valid()) return false;
   const Place place(root, destination, LastStep::LINK_KEPT);
@@ -282,12 +300,13 @@ bool PlatformCopyFileBelow(const std::string& root, const std::string& source, c
   if (!place.Valid() || fstat(input.Get(), &sourceInfo) != 0) return false;
   // The destination as the source under another spelling stays as it is.
   if (place.seen.st_dev == sourceInfo.st_dev && place.seen.st_ino == sourceInfo.st_ino && place.Exists()) return true;
-  return ReplaceThroughNewFile(place, ".copy",
-                               [&input](std::FILE* file) { return CopyDescriptor(input.Get(), fileno(file)); });
+  return ReplaceThroughNewFile(
+      place, ".copy", [&input](std::FILE* file) { return CopyDescriptor(input.Get(), fileno(file)); }, flush);
 }
 
 bool PlatformWriteFileBelowReplacing(const std::string& root, const std::string& relative,
-                                     const std::function<bool(std::FILE*)>& write, const char* temporarySuffix) {
+                                     const std::function<bool(std::FILE*)>& write, PlatformReplaceFlush flush,
+                                     const char* temporarySuffix) {
   const Place place(root, relative, LastStep::LINK_KEPT);
-  return place.Valid() && ReplaceThroughNewFile(place, temporarySuffix, write);
+  return place.Valid() && ReplaceThroughNewFile(place, temporarySuffix, write, flush);
 }

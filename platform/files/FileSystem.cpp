@@ -209,17 +209,17 @@ std::FILE* PlatformOpenFileForWriting(const std::string& path, const char* mode)
 }
 
 bool PlatformWriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                                const char* temporarySuffix) {
+                                PlatformReplaceFlush flush, const char* temporarySuffix) {
   if (path.empty()) return false;
   std::string root;
   std::string relative;
   if (TakeWalkedPlace(path, root, relative)) {
-    return PlatformWriteFileBelowReplacing(root, relative, write, temporarySuffix);
+    return PlatformWriteFileBelowReplacing(root, relative, write, flush, temporarySuffix);
   }
   const std::string resolved = Resolve(path);
   const size_t slash = resolved.find_last_of('/');
   return PlatformWriteFileBelowReplacing(resolved.substr(0, std::max<size_t>(slash, 1)), resolved.substr(slash + 1),
-                                         write, temporarySuffix);
+                                         write, flush, temporarySuffix);
 }
 
 bool PlatformWriteWholeFile(const std::string& path, const void* bytes, size_t length) {

@@ -63,30 +63,33 @@ bool WriteJpeg(const JpegLibrary& libjpeg, std::FILE* file, const PlatformPixelV
 }  // namespace
 
 int32_t PlatformSaveImagePng(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path,
-                             int32_t compressionLevel) {
+                             int32_t compressionLevel, PlatformReplaceFlush flush) {
   const ImageRecord* record = ImageTable().Find(image);
   if (record == nullptr) return -1;
   const PlatformPixelView view = ViewOf(*record->block, record->Area(), x1, y1, x2, y2);
   if (view.pixels == nullptr) return -1;
-  return PlatformWritePng(path.c_str(), view, compressionLevel) ? 0 : -1;
+  return PlatformWritePng(path.c_str(), view, compressionLevel, flush) ? 0 : -1;
 }
 
 int32_t PlatformSaveScreenJpeg(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const std::string& path, int32_t quality,
-                               int32_t chromaSubsampling) {
+                               int32_t chromaSubsampling, PlatformReplaceFlush flush) {
   const PixelBlock& target = DrawTargetBlock();
   const PlatformPixelView view = ViewOf(target, PixelRect{0, 0, target.width, target.height}, x1, y1, x2, y2);
   // Without libjpeg the file is not even made, so an older one stays whole.
   const JpegLibrary* libjpeg = OpenJpegLibrary();
   if (view.pixels == nullptr || libjpeg == nullptr) return -1;
   // An older file of the name is replaced only by a whole picture.
-  const bool written = PlatformWriteFileReplacing(path, [&](std::FILE* file) {
-    jpeg_compress_struct info{};
-    JpegErrors errors{};
-    info.err = libjpeg->jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = OnJpegError;
-    const bool encoded = WriteJpeg(*libjpeg, file, view, quality, chromaSubsampling != 0, &info, &errors);
-    libjpeg->jpeg_destroy_compress(&info);
-    return encoded;
-  });
+  const bool written = PlatformWriteFileReplacing(
+      path,
+      [&](std::FILE* file) {
+        jpeg_compress_struct info{};
+        JpegErrors errors{};
+        info.err = libjpeg->jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = OnJpegError;
+        const bool encoded = WriteJpeg(*libjpeg, file, view, quality, chromaSubsampling != 0, &info, &errors);
+        libjpeg->jpeg_destroy_compress(&info);
+        return encoded;
+      },
+      flush);
   return written ? 0 : -1;
 }

@@ -50,7 +50,7 @@ bool WriteRows(const PngLibrary& libpng, std::FILE* file, const PlatformPixelVie
 
 }  // namespace
 
-bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level) {
+bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t level, PlatformReplaceFlush flush) {
   if (pixels.width < 1 || pixels.height < 1 || pixels.stride < pixels.width || pixels.pixels == nullptr) {
     return false;
   }
@@ -59,6 +59,6 @@ bool PlatformWritePng(const char* path, const PlatformPixelView& pixels, int32_t
   if (path == nullptr || libpng == nullptr) return false;
   std::vector<png_byte> row(static_cast<size_t>(pixels.width) * 3);
   // An older file of the name is replaced only by a whole picture.
-  return PlatformWriteFileReplacing(path,
-                                    [&](std::FILE* file) { return WriteRows(*libpng, file, pixels, level, &row); });
+  return PlatformWriteFileReplacing(
+      path, [&](std::FILE* file) { return WriteRows(*libpng, file, pixels, level, &row); }, flush);
 }

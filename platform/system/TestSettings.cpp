@@ -73,6 +73,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.caFilePath = value("GAME_TEST_CA_FILE");
   settings.titleLogPath = value("GAME_TEST_TITLE_LOG");
   settings.desktopLogPath = value("GAME_TEST_DESKTOP_LOG");
+  settings.flushLogPath = value("GAME_TEST_FLUSH_LOG");
   return settings;
 }
 

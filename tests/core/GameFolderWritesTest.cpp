@@ -84,7 +84,8 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
       {"whole file", [](const std::string& path, const std::string&) { return PlatformWriteWholeFile(path, "x", 1); }},
       {"replacing write",
        [](const std::string& path, const std::string&) {
-         return PlatformWriteFileReplacing(path, [](std::FILE* file) { return std::fputs("x", file) >= 0; });
+         return PlatformWriteFileReplacing(
+             path, [](std::FILE* file) { return std::fputs("x", file) >= 0; }, PLATFORM_REPLACE_FLUSHED);
        }},
       {"text file", [](const std::string& path, const std::string&) { return WriteTextFile("x", path.c_str()); }},
       {"copy", [](const std::string& path, const std::string& source) { return PlatformCopyFile(source, path); }},

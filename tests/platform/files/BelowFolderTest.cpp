@@ -128,7 +128,8 @@ TEST_F(BelowFolder, LinksAreFollowedWhileTheyStayInside) {
         EXPECT_EQ(ReadFile(game / c.landing), "new");
         fs::remove(game / c.landing);
       }
-      EXPECT_EQ(PlatformWriteFileBelowReplacing(Game(), writtenAs, [](std::FILE*) { return true; }),
+      EXPECT_EQ(PlatformWriteFileBelowReplacing(
+                    Game(), writtenAs, [](std::FILE*) { return true; }, PLATFORM_REPLACE_FLUSHED),
                 c.landing != nullptr);
       if (c.landing != nullptr) fs::remove(game / c.landing);
       EXPECT_EQ(ReadFile(game / "Data/File.txt"), "data");
@@ -188,7 +189,9 @@ TEST_F(BelowFolder, LinksFromTheSystemsRootAreFollowedWhereTheyLeadInside) {
     EXPECT_EQ(PlatformIsFolderBelow(here, link), c.inside);
     EXPECT_EQ(PlatformListFolderBelow(here, link),
               c.inside ? std::vector<std::string>{"File.txt"} : std::vector<std::string>{});
-    EXPECT_EQ(PlatformWriteFileBelowReplacing(here, link + "/new.txt", [](std::FILE*) { return true; }), c.inside);
+    EXPECT_EQ(PlatformWriteFileBelowReplacing(
+                  here, link + "/new.txt", [](std::FILE*) { return true; }, PLATFORM_REPLACE_FLUSHED),
+              c.inside);
     EXPECT_EQ(fs::remove(game / "Data/new.txt"), c.inside);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "outside"), fs::directory_iterator()), 1);
   }
@@ -207,8 +210,8 @@ TEST_F(BelowFolder, NoOperationPassesALinkThatLeadsOutside) {
   EXPECT_FALSE(PlatformDeleteFileBelow(Game(), "Out/victim.txt"));
   EXPECT_TRUE(PlatformListFolderBelow(Game(), "Out").empty());
   EXPECT_FALSE(PlatformIsFolderBelow(Game(), "Out"));
-  EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Secret.txt", "copy.txt"));
-  EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Data/File.txt", "Out/copy.txt"));
+  EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Secret.txt", "copy.txt", PLATFORM_REPLACE_FLUSHED));
+  EXPECT_FALSE(PlatformCopyFileBelow(Game(), "Data/File.txt", "Out/copy.txt", PLATFORM_REPLACE_FLUSHED));
   EXPECT_FALSE(PlatformMoveFileBelow(Game(), "Data/File.txt", "Out/moved.txt", true));
   EXPECT_FALSE(PlatformMoveFileBelow(Game(), "Out/victim.txt", "moved.txt", true));
   EXPECT_EQ(ReadFile(folder_ / "outside/victim.txt"), "outside");
@@ -231,7 +234,7 @@ TEST_F(BelowFolder, WorkBelowTheFolderInAnyLetterCase) {
   EXPECT_EQ(PlatformCreateNewFileBelow(game, "DATA/FILE.TXT"), nullptr);
   ASSERT_TRUE(PlatformMakeFoldersBelow(game, "Save/Deep"));
   EXPECT_TRUE(PlatformMakeFolderBelow(game, "save/deep"));
-  ASSERT_TRUE(PlatformCopyFileBelow(game, "Data/File.txt", "SAVE/Deep/copy.txt"));
+  ASSERT_TRUE(PlatformCopyFileBelow(game, "Data/File.txt", "SAVE/Deep/copy.txt", PLATFORM_REPLACE_FLUSHED));
   EXPECT_EQ(ReadFile(folder_ / "game/Save/Deep/copy.txt"), "rewritten");
   EXPECT_EQ(PlatformListFolderBelow(game, "save\\deep"), std::vector<std::string>{"copy.txt"});
   EXPECT_TRUE(PlatformMoveFileBelow(game, "Save/Deep/copy.txt", "Save/moved.txt", false));

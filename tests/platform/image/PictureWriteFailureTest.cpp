@@ -141,12 +141,15 @@ TEST_F(PictureWriteFailureTest, WritesKilledMidwayNeverBlockTheName) {
   for (int kill = 0; kill < 3; ++kill) {
     const pid_t child = fork();
     if (child == 0) {
-      PlatformWriteFileReplacing(path, [](std::FILE* file) {
-        std::fputs("half a picture", file);
-        std::fflush(file);
-        raise(SIGKILL);
-        return true;
-      });
+      PlatformWriteFileReplacing(
+          path,
+          [](std::FILE* file) {
+            std::fputs("half a picture", file);
+            std::fflush(file);
+            raise(SIGKILL);
+            return true;
+          },
+          PLATFORM_REPLACE_FLUSHED);
       _exit(0);
     }
     int status = 0;
