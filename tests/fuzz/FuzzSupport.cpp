@@ -69,13 +69,17 @@ void Prepare() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // The process number names the folder, so whose it was shows.
   std::string pattern = (GamesFolder() / ("game_" + std::to_string(getpid()) + "_XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr || !fixture::WriteMinimalGame(pattern) || chdir(pattern.c_str()) != 0) {
-    std::fprintf(stderr, "fuzz: cannot prepare a game folder in %s\n", pattern.c_str());
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "fuzz: cannot make a game folder in %s\n", pattern.c_str());
     std::abort();
   }
   gFolder = pattern + "/";
   std::atexit(RemoveGameFolder);
   RemoveGameFolderAfterTheEnd();
+  if (!fixture::WriteMinimalGame(pattern) || chdir(pattern.c_str()) != 0) {
+    std::fprintf(stderr, "fuzz: cannot prepare a game folder in %s\n", pattern.c_str());
+    std::abort();
+  }
   gGameFolder = gFolder;
   gDataFolderName = gFolder + "Data/";
   gDataPath = gDataFolderName;

@@ -276,13 +276,14 @@ TEST(FuzzReplay, ATargetEndedFromOutsideLeavesNoGameFolder) {
   folder.Write("findings/.kept", "");
   const std::string target = FUZZ_REPLAY_TARGET;
   const std::string games = std::filesystem::path(target).parent_path() / "games";
-  // Each wait is bounded: ten seconds for the folder to come, ten to go.
+  // Each wait is bounded: ten seconds for the target's start, ten for the folder to go.
   folder.Write("run.sh",
                "cd '" + folder.Path() + "' || exit 1\n"
-               "'" + target + "' -max_total_time=60 -artifact_prefix=findings/ corpus >/dev/null 2>&1 &\n"
+               "'" + target + "' -max_total_time=60 -artifact_prefix=findings/ corpus >log 2>&1 &\n"
                "pid=$!\n"
                "present() { compgen -G '" + games + "/game_'$pid'_*' >/dev/null; }\n"
-               "for i in $(seq 100); do present && break; sleep 0.1; done\n"
+               // libFuzzer says INITED once the target's own start (the folder made) is over.
+               "for i in $(seq 100); do grep -q INITED log && break; sleep 0.1; done\n"
                "present || { echo 'no game folder'; kill -KILL $pid; exit 1; }\n"
                "kill -KILL $pid; wait $pid 2>/dev/null\n"
                "for i in $(seq 100); do present || { echo gone; exit 0; }; sleep 0.1; done\n"
