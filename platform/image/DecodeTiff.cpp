@@ -51,12 +51,13 @@ toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->siz
 
 // Whether libtiff can make the picture at all (its form and codec), and
 // whether the file is long enough for it, before its pixels are made.
-bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
+bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
+                    uint64_t height) {
   char message[1024];
   uint16_t compression = COMPRESSION_NONE;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   return library.TIFFIsCODECConfigured(compression) && library.TIFFRGBAImageOK(tiff, message) &&
-         CanTiffHoldPicture(library, tiff, size, width, height);
+         CanTiffHoldPicture(library, tiff, bytes, size, width, height);
 }
 
 // What libtiff said while the pixels were read. Each decode has its own, so
@@ -134,7 +135,7 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   bool decoded = false;
   if (library->TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
       library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height) &&
-      CanHoldPicture(*library, tiff, size, width, height)) {
+      CanHoldPicture(*library, tiff, bytes, size, width, height)) {
     image->width = static_cast<int32_t>(width);
     image->height = static_cast<int32_t>(height);
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);

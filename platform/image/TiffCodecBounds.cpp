@@ -97,8 +97,50 @@ uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint6
   return (sampleBits / 8 + ratio - 1) / ratio * 8;
 }
 
+uint8_t ReverseBits(uint8_t byte) {
+  uint8_t reversed = 0;
+  for (int bit = 0; bit < 8; ++bit) reversed = static_cast<uint8_t>(reversed << 1 | ((byte >> bit) & 1));
+  return reversed;
+}
+
+// A big-endian word of a JBIG header, its bytes bit-reversed as libtiff
+// reverses them before decoding under the first fill order.
+uint64_t ReadJbigWord(const uint8_t* bytes, bool reversed) {
+  uint64_t word = 0;
+  for (int i = 0; i < 4; ++i) word = word << 8 | (reversed ? ReverseBits(bytes[i]) : bytes[i]);
+  return word;
+}
+
+// A JBIG strip begins with a header of its own that gives the picture's
+// width and height again (at bytes 4 and 8), and the JBIG decoder makes a
+// plane of that size before libtiff compares it with the strip's: a strip's
+// header may declare no more than the picture.
+bool JbigStripsFitThePicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size,
+                             uint64_t width, uint64_t height) {
+  constexpr std::size_t JBIG_HEADER_BYTES = 20;
+  uint64_t* offsets = nullptr;
+  if (library.TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets) == 0 || offsets == nullptr) return false;
+  uint16_t fillOrder = FILLORDER_MSB2LSB;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+  const bool reversed = fillOrder == FILLORDER_MSB2LSB;
+  const uint32_t strips = library.TIFFNumberOfStrips(tiff);
+  for (uint32_t strip = 0; strip < strips; ++strip) {
+    const uint64_t offset = offsets[strip];
+    if (offset > size || size - offset < JBIG_HEADER_BYTES) return false;
+    const uint8_t* header = bytes + offset;
+    if (ReadJbigWord(header + 4, reversed) > width || ReadJbigWord(header + 8, reversed) > height) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height) {
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
+                        uint64_t height) {
+  uint16_t compression = COMPRESSION_NONE;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  if (compression == COMPRESSION_JBIG && !JbigStripsFitThePicture(library, tiff, bytes, size, width, height)) {
+    return false;
+  }
   return LeastBits(library, tiff, width, height) <= uint64_t{size} * 8;
 }

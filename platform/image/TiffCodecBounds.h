@@ -3,10 +3,13 @@
 // told from the codec's least cost for a picture of that size, before any
 // buffer of the picture is made: a header of a few hundred bytes declaring
 // 8192 x 8192 pixels would otherwise cost the whole decode before its data
-// ran out, and some codecs fill what is missing instead of failing.
+// ran out, and some codecs fill what is missing instead of failing. A codec
+// whose strips declare a size of their own (JBIG) may declare no more than
+// the picture.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/image/TiffLibrary.h"
 
-bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, std::size_t size, uint64_t width, uint64_t height);
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
+                        uint64_t height);

@@ -10,7 +10,7 @@
 // clang-format off
 #define TIFF_LIBRARY_FUNCTIONS(F)                                                                   \
   F(TIFFClientOpenExt) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                        \
-  F(TIFFIsCODECConfigured) F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler)   \
+  F(TIFFIsCODECConfigured) F(TIFFNumberOfStrips) F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler)   \
   F(TIFFSetWarningHandler) F(TIFFOpenOptionsAlloc) F(TIFFOpenOptionsFree)                           \
   F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)
 // clang-format on
