@@ -76,29 +76,24 @@ void EventFileWriteEveryFrame(benchmark::State& state, int files, const char* cl
   state.counters["ms_per_frame"] = seconds * 1000.0 / frames;
 }
 
-}  // namespace
+// Each count of files, uncapped on the virtual clock and paced on the real one.
+const bool registered = [] {
+  const struct {
+    int files;
+    const char* name;
+  } counts[] = {{0, "no_file_written"}, {1, "one_file_written"}, {2, "two_files_written"}};
+  for (const auto& c : counts) {
+    const std::string row = std::string("EventFileWriteEveryFrame/") + c.name;
+    benchmark::RegisterBenchmark((row + "/uncapped").c_str(), EventFileWriteEveryFrame, c.files, "virtual",
+                                 MARK_LAST_UNCAPPED)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark((row + "/paced_60fps").c_str(), EventFileWriteEveryFrame, c.files, "real",
+                                 MARK_LAST_PACED)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+  }
+  return true;
+}();
 
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, none_uncapped, 0, "virtual", MARK_LAST_UNCAPPED)
-    ->Name("EventFileWriteEveryFrame/no_file_written/uncapped")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, one_uncapped, 1, "virtual", MARK_LAST_UNCAPPED)
-    ->Name("EventFileWriteEveryFrame/one_file_written/uncapped")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, two_uncapped, 2, "virtual", MARK_LAST_UNCAPPED)
-    ->Name("EventFileWriteEveryFrame/two_files_written/uncapped")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, none_paced, 0, "real", MARK_LAST_PACED)
-    ->Name("EventFileWriteEveryFrame/no_file_written/paced_60fps")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, one_paced, 1, "real", MARK_LAST_PACED)
-    ->Name("EventFileWriteEveryFrame/one_file_written/paced_60fps")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(EventFileWriteEveryFrame, two_paced, 2, "real", MARK_LAST_PACED)
-    ->Name("EventFileWriteEveryFrame/two_files_written/paced_60fps")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+}  // namespace
