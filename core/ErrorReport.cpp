@@ -33,7 +33,6 @@ bool gLineGroupOpen = false;
 int gLineReportsMade = 0;
 int64_t gLineReportsHeld = 0;
 
-
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =
       std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fwrite("\r\n", 1, 2, file) == 2;

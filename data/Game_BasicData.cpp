@@ -163,8 +163,8 @@ void Game_BasicData::ApplyCorrections() {
   settings[BASIC_SETTING_SCREEN_HEIGHT] = static_cast<int16_t>(std::clamp(height, BASIC_MIN_HEIGHT, BASIC_MAX_HEIGHT));
   // The scale is held after the size it multiplies, to at least 1 and to the
   // largest whole factor at which the drawing still fits an 8K screen.
-  const int largestScale = std::max(1, std::min(BASIC_MAX_DRAWING_WIDTH / ScreenWidth(),
-                                                BASIC_MAX_DRAWING_HEIGHT / ScreenHeight()));
+  const int largestScale =
+      std::max(1, std::min(BASIC_MAX_DRAWING_WIDTH / ScreenWidth(), BASIC_MAX_DRAWING_HEIGHT / ScreenHeight()));
   options[BASIC_OPTION_SCREEN_SCALE] = static_cast<uint8_t>(std::clamp(ScreenScale(), 1, largestScale));
   // Data made before UTF-8 that still carries the editor's placeholder version.
   if (textIsUtf8 == 0 && DataVersion() >= DATA_VERSION_PLACEHOLDER) {

@@ -23,8 +23,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     const char* name;
     int32_t width;
     int32_t height;
-  } flatMaps[] = {{"flat_wide_2_30", 1 << 30, 0}, {"flat_tall_2_30", 0, 1 << 30}, {"flat_wide_2_26", 1 << 26, 0},
-                  {"flat_tall_2_26", 0, 1 << 26}, {"flat_tall_2_28", 0, 1 << 28}, {"flat_wide_2_24", 1 << 24, 0},
+  } flatMaps[] = {{"flat_wide_2_30", 1 << 30, 0},    {"flat_tall_2_30", 0, 1 << 30}, {"flat_wide_2_26", 1 << 26, 0},
+                  {"flat_tall_2_26", 0, 1 << 26},    {"flat_tall_2_28", 0, 1 << 28}, {"flat_wide_2_24", 1 << 24, 0},
                   {"one_wide_tall_2_24", 1, 1 << 24}};
   for (const auto& flat : flatMaps) {
     Game_MapData sized = map;

@@ -17,7 +17,7 @@ inline constexpr const char* DAMAGED_CODEC_TIFFS[] = {
     "tests/support/images/hugecut60_jpeg.tif",  // JPEG strip cut to 60 bytes
     "tests/support/images/cut_jpeg.tif",        // JPEG strip cut short
     "tests/support/images/huge_fax4_junk.tif",  // CCITT G4 strip of 30 junk bytes
-    "tests/support/images/huge_zstd.tif",      "tests/support/images/huge_lzma.tif",
+    "tests/support/images/huge_zstd.tif",        "tests/support/images/huge_lzma.tif",
     "tests/support/images/jbig_header_huge.tif",  // 5 x 3 JBIG whose strip header declares a huge plane
 };
 
