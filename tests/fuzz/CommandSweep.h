@@ -5,8 +5,8 @@
 // normal variable that holds it; and those values stored into every field of
 // the event and party information and every system value. Each input runs
 // long (COMMAND_RUN_LONG), so that the effects it starts end their periods
-// again and again. Seeds of the target, so that the test command's fuzz
-// stage runs each of them once.
+// again and again. commands_sweep runs each of them once through the
+// target, as the test command's CommandSweep tests.
 #include <cstdint>
 #include <string>
 #include <vector>
