@@ -57,7 +57,7 @@ bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes
   uint16_t compression = COMPRESSION_NONE;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   return library.TIFFIsCODECConfigured(compression) && library.TIFFRGBAImageOK(tiff, message) &&
-         CanTiffHoldPicture(library, tiff, bytes, size, width, height);
+         CanTiffHoldPicture(library, tiff, compression, bytes, size, width, height);
 }
 
 // What libtiff said while the pixels were read. Each decode has its own, so

@@ -74,10 +74,8 @@ uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, u
 // The fewest bits the codec can code the picture in; the whole picture's
 // sample bits for a codec with no known bound, which only a file of plain
 // samples holds.
-uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
-  uint16_t compression = COMPRESSION_NONE;
+uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint16_t compression, uint64_t width, uint64_t height) {
   uint16_t bitsPerSample = 1;
-  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   switch (compression) {
     case COMPRESSION_JPEG:
@@ -97,18 +95,12 @@ uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint6
   return (sampleBits / 8 + ratio - 1) / ratio * 8;
 }
 
-uint8_t ReverseBits(uint8_t byte) {
-  uint8_t reversed = 0;
-  for (int bit = 0; bit < 8; ++bit) reversed = static_cast<uint8_t>(reversed << 1 | ((byte >> bit) & 1));
-  return reversed;
-}
-
-// A big-endian word of a JBIG header, its bytes bit-reversed as libtiff
-// reverses them before decoding under the first fill order.
-uint64_t ReadJbigWord(const uint8_t* bytes, bool reversed) {
-  uint64_t word = 0;
-  for (int i = 0; i < 4; ++i) word = word << 8 | (reversed ? ReverseBits(bytes[i]) : bytes[i]);
-  return word;
+// A big-endian word of a JBIG header, its bytes bit-reversed first as libtiff
+// reverses a strip before decoding it under the first fill order.
+uint64_t ReadJbigWord(const TiffLibrary& library, const uint8_t* bytes, bool reversed) {
+  uint8_t word[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+  if (reversed) library.TIFFReverseBits(word, sizeof word);
+  return uint64_t{word[0]} << 24 | uint64_t{word[1]} << 16 | uint64_t{word[2]} << 8 | word[3];
 }
 
 // A JBIG strip begins with a header of its own that gives the picture's
@@ -128,19 +120,19 @@ bool JbigStripsFitThePicture(const TiffLibrary& library, TIFF* tiff, const uint8
     const uint64_t offset = offsets[strip];
     if (offset > size || size - offset < JBIG_HEADER_BYTES) return false;
     const uint8_t* header = bytes + offset;
-    if (ReadJbigWord(header + 4, reversed) > width || ReadJbigWord(header + 8, reversed) > height) return false;
+    if (ReadJbigWord(library, header + 4, reversed) > width || ReadJbigWord(library, header + 8, reversed) > height) {
+      return false;
+    }
   }
   return true;
 }
 
 }  // namespace
 
-bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
-                        uint64_t height) {
-  uint16_t compression = COMPRESSION_NONE;
-  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const uint8_t* bytes,
+                        std::size_t size, uint64_t width, uint64_t height) {
   if (compression == COMPRESSION_JBIG && !JbigStripsFitThePicture(library, tiff, bytes, size, width, height)) {
     return false;
   }
-  return LeastBits(library, tiff, width, height) <= uint64_t{size} * 8;
+  return LeastBits(library, tiff, compression, width, height) <= uint64_t{size} * 8;
 }

@@ -11,5 +11,6 @@
 
 #include "platform/image/TiffLibrary.h"
 
-bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
-                        uint64_t height);
+// compression: the directory's (COMPRESSION_NONE when it names none).
+bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const uint8_t* bytes,
+                        std::size_t size, uint64_t width, uint64_t height);

@@ -8,11 +8,11 @@
 
 // Every libtiff function the decoder calls, by name.
 // clang-format off
-#define TIFF_LIBRARY_FUNCTIONS(F)                                                                   \
-  F(TIFFClientOpenExt) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                        \
-  F(TIFFIsCODECConfigured) F(TIFFNumberOfStrips) F(TIFFReadRGBAImageOriented) F(TIFFRGBAImageOK) F(TIFFSetErrorHandler)   \
-  F(TIFFSetWarningHandler) F(TIFFOpenOptionsAlloc) F(TIFFOpenOptionsFree)                           \
-  F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)
+#define TIFF_LIBRARY_FUNCTIONS(F)                                                                      \
+  F(TIFFClientOpenExt) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                           \
+  F(TIFFIsCODECConfigured) F(TIFFNumberOfStrips) F(TIFFReadRGBAImageOriented) F(TIFFReverseBits)       \
+  F(TIFFRGBAImageOK) F(TIFFSetErrorHandler) F(TIFFSetWarningHandler) F(TIFFOpenOptionsAlloc)           \
+  F(TIFFOpenOptionsFree) F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)
 // clang-format on
 
 struct TiffLibrary {

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Character.h"
+#include "tests/fuzz/SmallGameRun.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/SmallGame.h"
 
@@ -23,6 +26,7 @@ constexpr int32_t SHOW_TEXT = 0x20;
 constexpr int32_t MOVE_CHARACTER_BY_PIXELS = 0x71;
 constexpr int32_t FIRST_EVENT = 0;
 constexpr int32_t WAIT_FRAMES = 2;
+constexpr int32_t TOUR_DATA_VERSION = 310;
 
 // Word, number, frames, divisions, pattern, opacity, x, y, zoom, angle.
 Game_EventCommand ShowPicture(int32_t word, int32_t number, const std::string& source) {
@@ -65,6 +69,15 @@ const Game_CommonEvents& SmallGameTourEvents() {
     return made;
   }();
   return events;
+}
+
+void ResetSmallGameForTour() { ResetSmallGame(TOUR_DATA_VERSION, SmallGameTourEvents()); }
+
+void RunSmallGameTour(int32_t frames) {
+  Game_Scene scene;
+  StartSmallGame(scene);
+  gSceneState.reservedCommonEvent = 0;
+  RunSmallGameFrames(scene, frames);
 }
 
 }  // namespace fuzz

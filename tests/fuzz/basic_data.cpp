@@ -6,9 +6,7 @@
 // at that size.
 #include <cstdint>
 
-#include "app/Game_Scene.h"
 #include "app/ScreenSetUp.h"
-#include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
 #include "platform/PlatformBackBuffer.h"
@@ -25,10 +23,9 @@ namespace {
 constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1 << 20;
 // The map entered, the event's pictures shown, and a frame drawn with them.
 constexpr int32_t RUN_FRAMES = 2;
-constexpr int32_t DATA_VERSION = 310;
 
 void Run(const uint8_t* data, size_t size) {
-  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
+  fuzz::ResetSmallGameForTour();
   fuzz::WriteGameFile("Data/BasicData/Fuzzed.dat", data, size);
   if (!LoadBasicData(gDataPath + "BasicData/Fuzzed.dat", false)) return;
   const ScreenGeometry geometry = ComputeBasicDataScreenGeometry();
@@ -36,11 +33,7 @@ void Run(const uint8_t* data, size_t size) {
   ApplyScreenGeometry(geometry);
   PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
   SelectDefaultFonts();
-  // The first frame enters the start map; then the event starts.
-  Game_Scene scene;
-  fuzz::StartSmallGame(scene);
-  gSceneState.reservedCommonEvent = 0;
-  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
+  fuzz::RunSmallGameTour(RUN_FRAMES);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // tests/fuzz/SmallGameTour.h runs on the maps it names, with their looping,
 // and ends in a choice drawn with its window graphics, whole frames drawn
 // meanwhile. Input: the two files joined (fuzz::SplitInput).
-#include "app/Game_Scene.h"
-#include "core/Game_SceneState.h"
 #include "data/Game_Database.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SmallGameRun.h"
@@ -14,10 +12,9 @@
 namespace {
 
 constexpr int32_t RUN_FRAMES = 12;
-constexpr int32_t DATA_VERSION = 310;
 
 void Run(const uint8_t* data, size_t size) {
-  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
+  fuzz::ResetSmallGameForTour();
   const fuzz::InputParts parts = fuzz::SplitInput(data, size);
   fuzz::WriteGameFile("Data/BasicData/Fuzzed.dat", parts.first.data(), parts.first.size());
   fuzz::WriteGameFile("Data/BasicData/Fuzzed.project", parts.second.data(), parts.second.size());
@@ -27,11 +24,7 @@ void Run(const uint8_t* data, size_t size) {
   database.Load("BasicData/Fuzzed");
   AddFileSoundSlots(database);
   fuzz::ReplaceSmallGameSystemDatabase(database);
-  // The first frame enters the start map; then the event starts.
-  Game_Scene scene;
-  fuzz::StartSmallGame(scene);
-  gSceneState.reservedCommonEvent = 0;
-  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
+  fuzz::RunSmallGameTour(RUN_FRAMES);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // by pixels on each map in turn, whole frames drawn meanwhile.
 #include <vector>
 
-#include "app/Game_Scene.h"
-#include "core/Game_SceneState.h"
 #include "data/Game_Database.h"
 #include "data/Game_MapData.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -22,7 +20,6 @@ namespace {
 // Larger sizes run the same code on more cells.
 constexpr int64_t FUZZ_MAP_MAX_CELLS = 1 << 16;
 constexpr int32_t RUN_FRAMES = 12;
-constexpr int32_t DATA_VERSION = 310;
 constexpr int32_t LOOPING_BOTH_WAYS = 3;
 constexpr const char* FUZZED_MAP_FILE = "MapData/Fuzzed.mps";
 
@@ -45,14 +42,10 @@ void Run(const uint8_t* data, size_t size) {
       fuzz::HoldsATileBelowZero(map)) {
     return;
   }
-  fuzz::ResetSmallGame(DATA_VERSION, fuzz::SmallGameTourEvents());
+  fuzz::ResetSmallGameForTour();
   fuzz::ReplaceSmallGameSystemDatabase(FuzzedMapSystemDatabase());
   fuzz::WriteGameFile(std::string("Data/") + FUZZED_MAP_FILE, data, size);
-  // The first frame enters the map; then the event starts.
-  Game_Scene scene;
-  fuzz::StartSmallGame(scene);
-  gSceneState.reservedCommonEvent = 0;
-  fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
+  fuzz::RunSmallGameTour(RUN_FRAMES);
 }
 
 }  // namespace

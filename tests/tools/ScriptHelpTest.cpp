@@ -276,23 +276,21 @@ TEST(FuzzReplay, ATargetEndedFromOutsideLeavesNoGameFolder) {
   folder.Write("findings/.kept", "");
   const std::string target = FUZZ_REPLAY_TARGET;
   const std::string games = std::filesystem::path(target).parent_path() / "games";
-  // Each wait is bounded: ten seconds for the target's start, ten for the folder to go.
-  folder.Write("run.sh", "cd '" + folder.Path() +
-                             "' || exit 1\n"
-                             "'" +
-                             target +
-                             "' -max_total_time=60 -artifact_prefix=findings/ corpus >log 2>&1 &\n"
-                             "pid=$!\n"
-                             "present() { compgen -G '" +
-                             games +
-                             "/game_'$pid'_*' >/dev/null; }\n"
-                             // libFuzzer says INITED once the target's own start (the folder made) is over.
-                             "for i in $(seq 100); do grep -q INITED log && break; sleep 0.1; done\n"
-                             "present || { echo 'no game folder'; kill -KILL $pid; exit 1; }\n"
-                             "kill -KILL $pid; wait $pid 2>/dev/null\n"
-                             "for i in $(seq 100); do present || { echo gone; exit 0; }; sleep 0.1; done\n"
-                             "echo left; exit 1\n");
-  const CommandRun run = RunCommand("bash '" + folder.Path() + "/run.sh'");
+  // Each wait is bounded: ten seconds for the target's start, ten for its folder to go.
+  folder.Write("run.sh", R"(cd "$1" || exit 1
+"$2" -max_total_time=60 -artifact_prefix=findings/ corpus >log 2>&1 &
+pid=$!
+games=$3
+present() { compgen -G "$games/game_${pid}_*" >/dev/null; }
+# libFuzzer says INITED once the target's own start (the folder made) is over.
+for i in $(seq 100); do grep -q INITED log && break; sleep 0.1; done
+present || { echo 'no game folder'; kill -KILL $pid; exit 1; }
+kill -KILL $pid; wait $pid 2>/dev/null
+for i in $(seq 100); do present || { echo gone; exit 0; }; sleep 0.1; done
+echo left; exit 1
+)");
+  const CommandRun run =
+      RunCommand("bash '" + folder.Path() + "/run.sh' '" + folder.Path() + "' '" + target + "' '" + games + "'");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "gone\n");
 #endif
