@@ -111,6 +111,10 @@ class Game_Picture {
 
   // Loads the file as an image of this picture alone, divided as asked.
   bool LoadUncachedImage(int32_t divisionX, int32_t divisionY, const std::string& fileName);
+  // The filter copy and the filters applied to it go: a show, an erase at
+  // once and a release start the picture without them. Reloads of the image
+  // drop only the copy (the live part's) and apply the list again.
+  void DropFilterCopy();
   // Every image filter off: the shared image and its cells shown again.
   void DropImageFilters();
 

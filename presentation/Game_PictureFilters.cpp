@@ -89,9 +89,13 @@ void Game_Picture::ApplyImageFilter(const std::vector<int32_t>& filter) {
   }
 }
 
-void Game_Picture::DropImageFilters() {
+void Game_Picture::DropFilterCopy() {
   live.DropFilterCopy();
   saved.imageFilters.clear();
+}
+
+void Game_Picture::DropImageFilters() {
+  DropFilterCopy();
   if (live.patternHandles.empty()) DeriveCells();
 }
 

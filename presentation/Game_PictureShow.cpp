@@ -198,7 +198,7 @@ void Game_Picture::ResetForShow(const PictureShowParams& show) {
   } else {
     saved.shapeFilled = 1;
   }
-  live.DropFilterCopy();
+  DropFilterCopy();
   saved.pixelExact = gSystem.pictureDrawModeDefault;
 }
 
@@ -384,7 +384,7 @@ void Game_Picture::Erase(int32_t frames, int32_t delay, int32_t colorCode) {
   if (!(colorCode & PICTURE_COLOR_KEEP)) saved.color.target = PictureColorOffsets(colorCode);
   saved.erasing = 1;
   if (frames < 1) {
-    live.DropFilterCopy();
+    DropFilterCopy();
     saved.erased = 1;
     live.imageHandle = live.previousImageHandle = 0;
   }
@@ -392,7 +392,7 @@ void Game_Picture::Erase(int32_t frames, int32_t delay, int32_t colorCode) {
 
 void Game_Picture::Release() {
   MarkPictureImageForRelease(saved.sourceName, 0, saved.number);
-  live.DropFilterCopy();
+  DropFilterCopy();
   saved.erased = 1;
   saved.notReady = 1;
   live.imageHandle = live.previousImageHandle = 0;

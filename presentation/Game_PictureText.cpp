@@ -46,7 +46,7 @@ void Game_Picture::ShowText(const PictureShowParams& given, const std::string& s
   saved.erasing = 0;
   saved.isStringPicture = 1;
   saved.isFramePicture = 0;
-  live.DropFilterCopy();
+  DropFilterCopy();
   saved.pixelExact = gSystem.pictureDrawModeDefault;
   double atX = show.x;
   double atY = show.y;

@@ -157,6 +157,46 @@ TEST_F(PictureEffectTest, FiltersComeBackWithALoadedSave) {
   EXPECT_EQ(DrawnAt(12, 12), 0x9B9B9Bu);
 }
 
+// A show starts the picture without the filters of before, also after a save
+// and a load; an even number of inversions must not come back as one.
+TEST_F(PictureEffectTest, AShowDropsTheFiltersForGood) {
+  const struct {
+    const char* name;
+    int inversions;
+    void (*reshow)();
+  } cases[] = {
+      {"shown again", 1, [] { ShowGrey(1); }},
+      {"shown again after two inversions", 2, [] { ShowGrey(1); }},
+      {"erased at once, then shown", 1,
+       [] {
+         gPictures.EraseRange(1, 1, 0, 0, PICTURE_COLOR_KEEP);
+         ShowGrey(1);
+       }},
+      {"shown as a text, then as the image", 1,
+       [] {
+         gPictures.ShowTextRange(1, 1, "a", Show(10, 10, 0));
+         ShowGrey(1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gPictures.pictures.clear();
+    ShowGrey(1);
+    gPictures.UpdateAll();
+    for (int i = 0; i < c.inversions; ++i) Effect(1, 24, 0, 0, 0, 0);
+    c.reshow();
+    gPictures.UpdateAll();
+    EXPECT_TRUE(Picture(1).saved.imageFilters.empty());
+    EXPECT_EQ(DrawnAt(12, 12), GREY);
+    bool saved = false;
+    std::vector<uint8_t> bytes = SavePictureSection(&saved);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(LoadPictureSection(std::move(bytes)));
+    EXPECT_EQ(Picture(1).live.filterCopyHandle, -1);
+    EXPECT_EQ(DrawnAt(12, 12), GREY);
+  }
+}
+
 TEST_F(PictureEffectTest, BlurStrengthsPastSixteenGrowAndAreHeldAtTheRangesEnd) {
   // The strength is value x 10 x (value + 1) up to 16, then 160 x (value +
   // 1): from 13,421,772 on past the int32 range, where it is held. Each
