@@ -129,10 +129,10 @@ std::string WithCrLf(std::string_view text) {
 
 bool gSettingsRead = false;
 
-// Whether the file holds exactly these bytes (a larger file is not read).
-bool FileHolds(const std::string& path, const std::string& text) {
-  std::string held;
-  return PlatformReadWholeFile(path, held, static_cast<int64_t>(text.size())) && held == text;
+// The text after its first line, "Start=N": the player's settings.
+std::string_view SettingsAfterStart(std::string_view text) {
+  const size_t lineEnd = text.find('\n');
+  return lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
 }
 
 }  // namespace
@@ -177,15 +177,20 @@ bool WriteGameIni(int32_t startValue, int32_t frameSkipValue) {
        std::to_string(s.Old_DirectX_Use), std::to_string(s.ClipBoard_Use), std::to_string(s.MainText_to_ClipBoard)}));
 
   // Written beside the file and moved over it, so that a run that dies
-  // mid-write never leaves the player's settings half written; flushed to
-  // the disk, as they are the player's own and rarely written.
+  // mid-write never leaves the player's settings half written.
   const std::string path = PlatformResolvePath(SettingsPath());
+  std::string held;
+  const bool read = PlatformReadWholeFile(path, held, static_cast<int64_t>(text.size()) + 1);
   // Settings the file holds as they stand are not written again: the end of
   // a run that changed none renames nothing.
-  if (FileHolds(path, text) && !PlatformFileExists(path + SETTINGS_TEMPORARY_SUFFIX)) return true;
+  if (read && held == text && !PlatformFileExists(path + SETTINGS_TEMPORARY_SUFFIX)) return true;
+  // A change of the player's settings is flushed to the disk, as they are
+  // the player's own and rarely written; the start marker alone, written
+  // twice at every start, is not, so an unchanged start waits on no flush.
+  const bool markerOnly = read && held.starts_with("Start=") && SettingsAfterStart(held) == SettingsAfterStart(text);
   const bool written = PlatformWriteFileReplacing(
       path, [&text](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size(); },
-      PLATFORM_REPLACE_FLUSHED, SETTINGS_TEMPORARY_SUFFIX);
+      markerOnly ? PLATFORM_REPLACE_UNFLUSHED : PLATFORM_REPLACE_FLUSHED, SETTINGS_TEMPORARY_SUFFIX);
   if (!written) {
     PlatformMessageBox(
         MessageCatalogue::Translate(u"書き込みエラー"),

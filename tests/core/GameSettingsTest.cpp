@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "CoreTestFolder.h"
 #include "catalogue/MessageCatalogue.h"
 #include "core/GameSettings.h"
+#include "platform/PlatformTest.h"
+#include "tests/support/RestoreGlobals.h"
 #include "tests/support/RuntimeStateTest.h"
 
 namespace {
@@ -191,6 +194,48 @@ TEST_F(GameSettingsTest, SettingsTheFileHoldsAreNotWrittenAgain) {
   EXPECT_TRUE(WriteGameIni(1, 0));
   EXPECT_NE(fileId(), beforeLeftover);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "Game.ini.new"));
+}
+
+// A start writes 1 under "Start=" and then 0; only a change of the player's
+// settings waits on a flush to the disk (the file, then its folder).
+TEST_F(GameSettingsTest, OnlyAChangeOfTheSettingsIsFlushed) {
+  const RestoreTestSettings restore;
+  const std::filesystem::path log = folder_.Path().parent_path() / (CurrentTestName() + ".flush.log");
+  PlatformTestSettings settings = PlatformGetTestSettings();
+  settings.flushLogPath = log.string();
+  PlatformSetTestSettings(settings);
+  const auto flushes = [&log] {
+    std::ifstream in(log, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const struct {
+    const char* name;
+    void (*before)();
+    bool flushed;
+  } cases[] = {
+      {"no file yet", [] {}, true},
+      {"the settings of the last run", [] { ASSERT_TRUE(WriteGameIni(0, 0)); }, false},
+      {"a setting changed since",
+       [] {
+         ASSERT_TRUE(WriteGameIni(0, 0));
+         gGameSettings.WindowModeFlag = 0;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.Path() / "Game.ini");
+    gGameSettings = GameSettings();
+    c.before();
+    std::filesystem::remove(log);
+    ASSERT_TRUE(WriteGameIni(1, 0));
+    const std::string expected = c.flushed ? "file Game.ini\nfolder Game.ini\n" : "";
+    EXPECT_EQ(flushes(), expected);
+    ASSERT_TRUE(WriteGameIni(0, 0));
+    EXPECT_EQ(flushes(), expected);
+    EXPECT_EQ(ReadText(folder_.Read("Game.ini") + "#").start, 0);
+  }
+  std::filesystem::remove(log);
 }
 
 TEST_F(GameSettingsTest, UnwritableFileReturnsFalseAndKeepsNothingBehind) {

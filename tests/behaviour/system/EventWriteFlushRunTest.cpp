@@ -82,11 +82,11 @@ TEST(EventWriteFlushRun, FilesWrittenEveryFrameAreNeverFlushedAndASaveIsFlushedO
   for (const char* name : {"export.csv", "copy.txt", "arrow.txt", "shot.png", "shot.jpg", "shot95.jpg"}) {
     EXPECT_TRUE(fixture::ReadGameFile(folder, name).has_value()) << name;
   }
-  // Beside the settings, which the start writes and flushes, the save's
-  // file and its folder are the run's only flushes.
-  std::vector<std::string> flushes = Lines(fixture::ReadGameFile(folder, "flush.log").value_or(""));
-  std::erase_if(flushes, [](const std::string& line) { return line.ends_with(" Game.ini"); });
-  EXPECT_EQ(flushes, (std::vector<std::string>{"file SaveData01.sav", "folder SaveData01.sav"}));
+  // The settings the first start makes (the start marker after them is not
+  // flushed), then the save's file and its folder are the run's only flushes.
+  EXPECT_EQ(
+      Lines(fixture::ReadGameFile(folder, "flush.log").value_or("")),
+      (std::vector<std::string>{"file Game.ini", "folder Game.ini", "file SaveData01.sav", "folder SaveData01.sav"}));
   for (const auto& file : kept) {
     const fs::perms mode = fs::status(fs::path(folder) / file.name).permissions();
     EXPECT_TRUE(mode == file.mode) << file.name << " is " << std::oct << static_cast<unsigned>(mode);
