@@ -80,8 +80,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
   }
   x = HeldCharacterCell(x);
   y = HeldCharacterCell(y);
-  drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
-  drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+  drawX = DrawnCellPosition(x);
+  drawY = DrawnCellPosition(y);
   std::string name;
   if (!stream.ReadInt32(tileGraphic) || !stream.ReadString16(name)) return false;
   SetGraphic(name);
@@ -131,8 +131,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
         !stream.ReadInt32(pixelOffsetY)) {
       return false;
     }
-    drawX = static_cast<int32_t>(drawX + 4LL * pixelOffsetX);
-    drawY = static_cast<int32_t>(drawY + 4LL * pixelOffsetY);
+    drawX = DrawnCellPosition(x, pixelOffsetX);
+    drawY = DrawnCellPosition(y, pixelOffsetY);
   }
   if (version >= SAVE_VERSION_ANIMATE_ALWAYS && !stream.ReadInt32(animateAlways)) return false;
   return true;
