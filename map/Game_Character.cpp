@@ -149,10 +149,8 @@ void Game_Character::Update() {
     UpdateStand();
   }
   if (toneRemaining > 0) --toneRemaining;
-  if (flashCycle > 0) {
-    if (flashMode == 0) flashCounter = static_cast<int32_t>((flashCounter + 1LL) % (2LL * flashCycle));
-    if (flashMode == 1) flashCounter = (flashCounter + 1) % flashCycle;
-  }
+  const int64_t flashEnd = FlashCounterEnd(flashMode, flashCycle);
+  if (flashEnd > 0) flashCounter = static_cast<int32_t>((flashCounter + 1LL) % flashEnd);
   UpdateShakeEffect();
   opacityOffset.Step();
   if (animationTimer > CharacterAnimationWait(animationSpeed)) {

@@ -62,6 +62,16 @@ constexpr int32_t HeldCharacterCell(int64_t cell) {
 // the int32 range: a saved offset may be anything.
 int32_t DrawnCellPosition(int32_t cell, int32_t pixelOffset = 0);
 
+// A flash's counter runs from 0 to below this end and starts again: twice
+// the cycle while rising and falling (mode 0), the cycle while fading (mode
+// 1); 0 for other modes and cycles below 1, which do not step. A rise and
+// fall longer than the int32 range restarts at its end.
+constexpr int64_t FlashCounterEnd(int32_t mode, int32_t cycle) {
+  if (cycle < 1) return 0;
+  if (mode == 0) return std::min<int64_t>(2LL * cycle, int64_t{INT32_MAX} + 1);
+  return mode == 1 ? cycle : 0;
+}
+
 // Tag of the constructor that reads no basic data: for records built before
 // any data is read.
 struct CharacterDefaultsOnly {};
