@@ -49,43 +49,34 @@ bool NearTheScreen(const Game_Character& c) {
 }
 
 TEST(ParkedCharacter, ACharacterParkedFarOffTheMapIsDrawnOffTheScreen) {
+  // Each cell is given to the player and to event 1, on either axis.
   const struct {
     const char* name;
-    bool player;
-    int32_t field;
     int32_t cell;
   } cases[] = {
-      {"player x far", true, CELL_X_FIELD, 1000000000},
-      {"player x smallest", true, CELL_X_FIELD, INT32_MIN},
-      {"player x past the former limit", true, CELL_X_FIELD, (1 << 28) - 1},
-      {"player x walks off", true, CELL_X_FIELD, 100000},
-      {"player y far", true, CELL_Y_FIELD, 1000000000},
-      {"player y smallest", true, CELL_Y_FIELD, INT32_MIN},
-      {"player y past the former limit", true, CELL_Y_FIELD, (1 << 28) - 1},
-      {"player y walks off", true, CELL_Y_FIELD, 100000},
-      {"event x far", false, CELL_X_FIELD, 1000000000},
-      {"event x smallest", false, CELL_X_FIELD, INT32_MIN},
-      {"event x past the former limit", false, CELL_X_FIELD, (1 << 28) - 1},
-      {"event x walks off", false, CELL_X_FIELD, 100000},
-      {"event y far", false, CELL_Y_FIELD, 1000000000},
-      {"event y smallest", false, CELL_Y_FIELD, INT32_MIN},
-      {"event y past the former limit", false, CELL_Y_FIELD, (1 << 28) - 1},
-      {"event y walks off", false, CELL_Y_FIELD, 100000},
+      {"far", 1000000000},
+      {"smallest", INT32_MIN},
+      {"past the former limit", (1 << 28) - 1},
+      {"walks off", 100000},
   };
   const RestoreRuntimeState restore;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ResetRuntimeState();
-    InstallMapCharacterInfo();
-    gSceneState.runState = RUN_STATE_RUNNING;
-    MakeOpenMap();
-    const Game_Character& parked = c.player ? static_cast<const Game_Character&>(gPlayer) : gMap.events[0];
-    ASSERT_TRUE(NearTheScreen(parked));
-    const int32_t base = c.player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10 * EVENT_ID;
-    gVariables.SetNumber(base + c.field, c.cell);
-    Game_Scene scene;
-    for (int frame = 0; frame < PARKED_FRAMES; ++frame) scene.UpdateFrame();
-    EXPECT_FALSE(NearTheScreen(parked)) << parked.GetScreenX(false) << ", " << parked.GetScreenY(false);
+    for (const bool player : {true, false}) {
+      for (const int32_t field : {CELL_X_FIELD, CELL_Y_FIELD}) {
+        SCOPED_TRACE(testing::Message() << c.name << (player ? ", player" : ", event") << ", field " << field);
+        ResetRuntimeState();
+        InstallMapCharacterInfo();
+        gSceneState.runState = RUN_STATE_RUNNING;
+        MakeOpenMap();
+        const Game_Character& parked = player ? static_cast<const Game_Character&>(gPlayer) : gMap.events[0];
+        ASSERT_TRUE(NearTheScreen(parked));
+        const int32_t base = player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10 * EVENT_ID;
+        gVariables.SetNumber(base + field, c.cell);
+        Game_Scene scene;
+        for (int frame = 0; frame < PARKED_FRAMES; ++frame) scene.UpdateFrame();
+        EXPECT_FALSE(NearTheScreen(parked)) << parked.GetScreenX(false) << ", " << parked.GetScreenY(false);
+      }
+    }
   }
 }
 
