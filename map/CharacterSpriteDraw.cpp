@@ -42,7 +42,8 @@ int32_t PartAbove(int32_t top, int32_t bottom, int32_t part, int32_t whole) {
 int32_t Channel(uint32_t packed, int shift) { return static_cast<int32_t>((packed >> shift) & 0xFF); }
 
 // Per channel (red, green, blue) the brightening of the character's tone and
-// flash of this frame; all 0 without either.
+// flash of this frame; all 0 without either. Beyond -255..255 every value
+// draws as that end does, so each is held there.
 std::array<int32_t, 3> ToneAndFlash(const Game_Character& c) {
   std::array<int32_t, 3> result = {0, 0, 0};
   const double toneWeight =
@@ -57,7 +58,7 @@ std::array<int32_t, 3> ToneAndFlash(const Game_Character& c) {
     const int shift = 16 - 8 * i;
     const double tone = toneWeight * (Channel(c.toneTarget, shift) - 100) / 1000.0 * 2.55;
     const double flash = flashWeight * (Channel(c.flashColor, shift) - 100) / 1000.0 * 2.55;
-    result[static_cast<size_t>(i)] = static_cast<int32_t>(flash + tone);
+    result[static_cast<size_t>(i)] = static_cast<int32_t>(std::clamp(flash + tone, -255.0, 255.0));
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "data/Game_BasicData.h"
+#include "data/Game_MapData.h"
 #include "map/Game_Map.h"
 #include "platform/Saturating.h"
 
@@ -46,6 +47,14 @@ int32_t ShareOf(int32_t distance, int32_t percent) {
 }
 
 }  // namespace
+
+// A held cell at the largest chip leaves 2^29 quarter pixels of the int32
+// range (over five million cells) for pixel offsets, moves and jumps.
+static_assert(int64_t{CHARACTER_CELL_LIMIT} * 2 * MAP_LARGEST_CHIP + (int64_t{1} << 29) - 1 <= INT32_MAX);
+
+int32_t DrawnCellPosition(int32_t cell, int32_t pixelOffset) {
+  return SaturateToInt32((int64_t{cell} * gChipSize + 2LL * pixelOffset) * 2);
+}
 
 int32_t CharacterAnimationWait(int32_t speed) {
   return gAnimationWaits[std::clamp(speed, 0, ANIMATION_WAIT_COUNT - 1)];
@@ -140,10 +149,8 @@ void Game_Character::Update() {
     UpdateStand();
   }
   if (toneRemaining > 0) --toneRemaining;
-  if (flashCycle > 0) {
-    if (flashMode == 0) flashCounter = static_cast<int32_t>((flashCounter + 1LL) % (2LL * flashCycle));
-    if (flashMode == 1) flashCounter = (flashCounter + 1) % flashCycle;
-  }
+  const int64_t flashEnd = FlashCounterEnd(flashMode, flashCycle);
+  if (flashEnd > 0) flashCounter = static_cast<int32_t>((flashCounter + 1LL) % flashEnd);
   UpdateShakeEffect();
   opacityOffset.Step();
   if (animationTimer > CharacterAnimationWait(animationSpeed)) {
@@ -171,16 +178,16 @@ void Game_Character::Update() {
 void Game_Character::UpdateJump() {
   jumpRemaining = std::max(0, jumpRemaining - gFrameTicks);
   const int64_t r = jumpRemaining;
-  const int64_t targetX = (static_cast<int64_t>(x) * gChipSize + 2LL * pixelOffsetX) * 2;
-  const int64_t targetY = (static_cast<int64_t>(y) * gChipSize + 2LL * pixelOffsetY) * 2;
+  const int64_t targetX = DrawnCellPosition(x, pixelOffsetX);
+  const int64_t targetY = DrawnCellPosition(y, pixelOffsetY);
   drawX = static_cast<int32_t>((drawX * r + targetX) / (r + 1));
   drawY = static_cast<int32_t>((drawY * r + targetY) / (r + 1));
 }
 
 void Game_Character::UpdateMove() {
   const int32_t step = gFrameTicks * CharacterMoveSpeedValue(moveSpeed, IsPlayerOrFollower());
-  const int32_t targetX = static_cast<int32_t>((static_cast<int64_t>(x) * gChipSize + 2LL * pixelOffsetX) * 2);
-  const int32_t targetY = static_cast<int32_t>((static_cast<int64_t>(y) * gChipSize + 2LL * pixelOffsetY) * 2);
+  const int32_t targetX = DrawnCellPosition(x, pixelOffsetX);
+  const int32_t targetY = DrawnCellPosition(y, pixelOffsetY);
   // A diagonal moves each axis by its share of the straight distance.
   if (drawY < targetY) {
     drawY = Approach(drawY, targetY, drawX == targetX ? step : ShareOf(step, gSystem.diagonalPercentY));

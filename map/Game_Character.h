@@ -51,12 +51,25 @@ constexpr int32_t DirectionStepY(int32_t dir, int32_t step) {
 
 // The cells a character's position is held to either way, wherever an event
 // or a save sets it, so that a stored position reads back the same after a
-// save and a load. A map side has at most 2^25 cells (2^24 tiles), so the
-// limit lies eight map sides off the map at the least, and a cell plus a
-// map side or two stays far from the int32 range's ends.
-constexpr int32_t CHARACTER_CELL_LIMIT = 1 << 28;
+// save and a load. The limit keeps a held cell's drawn position in int32 at
+// the largest chip with room for pixel offsets, moves and jumps, so that a
+// character parked beyond it is drawn beyond the map, never wrapped onto it.
+constexpr int32_t CHARACTER_CELL_LIMIT = 1 << 24;
 constexpr int32_t HeldCharacterCell(int64_t cell) {
   return static_cast<int32_t>(std::clamp<int64_t>(cell, -CHARACTER_CELL_LIMIT, CHARACTER_CELL_LIMIT));
+}
+// The drawn position (quarter pixels) of a cell with a pixel offset, held to
+// the int32 range: a saved offset may be anything.
+int32_t DrawnCellPosition(int32_t cell, int32_t pixelOffset = 0);
+
+// A flash's counter runs from 0 to below this end and starts again: twice
+// the cycle while rising and falling (mode 0), the cycle while fading (mode
+// 1); 0 for other modes and cycles below 1, which do not step. A rise and
+// fall longer than the int32 range restarts at its end.
+constexpr int64_t FlashCounterEnd(int32_t mode, int32_t cycle) {
+  if (cycle < 1) return 0;
+  if (mode == 0) return std::min<int64_t>(2LL * cycle, int64_t{INT32_MAX} + 1);
+  return mode == 1 ? cycle : 0;
 }
 
 // Tag of the constructor that reads no basic data: for records built before

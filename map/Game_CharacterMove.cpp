@@ -446,8 +446,8 @@ void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) 
   const int64_t factor = 2 - halfTiles;
   x = HeldCharacterCell((columns > 0 ? newX % columns : newX) * factor);
   y = HeldCharacterCell((rows > 0 ? newY % rows : newY) * factor);
-  drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
-  drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+  drawX = DrawnCellPosition(x);
+  drawY = DrawnCellPosition(y);
   pixelOffsetX = pixelOffsetY = 0;
   savedDirection = 0;
 }
@@ -483,7 +483,7 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
       }
       ++cell;
       cellCrossed = 1;
-      drawn += 4 * half;
+      drawn = SaturatingAdd32(drawn, 4 * half);
       delta -= half;
     }
   } else {
@@ -501,7 +501,7 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
       }
       --cell;
       cellCrossed = 1;
-      drawn -= 4 * half;
+      drawn = SaturatingSubtract32(drawn, 4 * half);
       delta += half;
     }
   }

@@ -18,6 +18,25 @@ namespace {
 constexpr int32_t STEP_CELLS_MIN = 1;
 constexpr int32_t STEP_CELLS_MAX = 2;
 
+// A saved flash is held to what the flash command and the frames make: mode
+// 0 or 1, each colour channel 0..200, the counter within its run (0 when it
+// does not step). The cycle is any the command takes.
+constexpr int32_t FLASH_MODE_LAST = 1;
+constexpr uint32_t FLASH_CHANNEL_MAX = 200;
+
+uint32_t HeldFlashColour(uint32_t packed) {
+  uint32_t held = 0;
+  for (const int shift : {16, 8, 0}) held |= std::min((packed >> shift) & 0xFF, FLASH_CHANNEL_MAX) << shift;
+  return held;
+}
+
+void HoldLoadedFlash(Game_Character& c) {
+  c.flashMode = std::clamp(c.flashMode, 0, FLASH_MODE_LAST);
+  c.flashColor = HeldFlashColour(c.flashColor);
+  const int64_t last = std::max<int64_t>(0, FlashCounterEnd(c.flashMode, c.flashCycle) - 1);
+  c.flashCounter = static_cast<int32_t>(std::clamp<int64_t>(c.flashCounter, 0, last));
+}
+
 bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
 
 bool ReadInt16(SaveStream& stream, int16_t& value) { return stream.ReadInt16(value); }
@@ -80,8 +99,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
   }
   x = HeldCharacterCell(x);
   y = HeldCharacterCell(y);
-  drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
-  drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+  drawX = DrawnCellPosition(x);
+  drawY = DrawnCellPosition(y);
   std::string name;
   if (!stream.ReadInt32(tileGraphic) || !stream.ReadString16(name)) return false;
   SetGraphic(name);
@@ -111,6 +130,7 @@ bool Game_Character::LoadState(SaveStream& stream) {
       return false;
     }
     flashColor = static_cast<uint32_t>(color);
+    HoldLoadedFlash(*this);
   }
   if (version >= SAVE_VERSION_STEP_SIZE && !stream.ReadInt32(stepSize)) return false;
   stepSize = std::clamp(stepSize, STEP_CELLS_MIN, STEP_CELLS_MAX);
@@ -131,8 +151,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
         !stream.ReadInt32(pixelOffsetY)) {
       return false;
     }
-    drawX = static_cast<int32_t>(drawX + 4LL * pixelOffsetX);
-    drawY = static_cast<int32_t>(drawY + 4LL * pixelOffsetY);
+    drawX = DrawnCellPosition(x, pixelOffsetX);
+    drawY = DrawnCellPosition(y, pixelOffsetY);
   }
   if (version >= SAVE_VERSION_ANIMATE_ALWAYS && !stream.ReadInt32(animateAlways)) return false;
   return true;

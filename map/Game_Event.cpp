@@ -48,12 +48,12 @@ Game_Event::Game_Event(int32_t eventMapId, const Game_MapEventData& eventRecord)
   if (static_cast<size_t>(page) < record.pages.size()) {
     const Game_MoveRoute& pageRoute = record.pages[static_cast<size_t>(page)].route;
     if (pageRoute.IsHalfTileUp()) {
-      y = SaturatingSubtract32(y, 1);
-      drawY = static_cast<int32_t>(static_cast<int64_t>(y) * gChipSize * 2);
+      y = HeldCharacterCell(int64_t{y} - 1);
+      drawY = DrawnCellPosition(y);
     }
     if (pageRoute.IsHalfTileLeft()) {
-      x = SaturatingSubtract32(x, 1);
-      drawX = static_cast<int32_t>(static_cast<int64_t>(x) * gChipSize * 2);
+      x = HeldCharacterCell(int64_t{x} - 1);
+      drawX = DrawnCellPosition(x);
     }
   }
   Refresh();
@@ -188,7 +188,7 @@ void Game_Event::WrapIntoLoopingMap() {
     if (!beyond && !before) return;
     const int64_t shift = (cell >= columns ? cell / columns : (cell - columns + 1) / columns) * columns;
     cell = static_cast<int32_t>(cell - shift);
-    drawn = static_cast<int32_t>(drawn - shift * cellQuarters);
+    drawn = SaturateToInt32(drawn - shift * cellQuarters);
   };
   if (gMap.loopX) wrap(x, drawX, gMap.GetWidth());
   if (gMap.loopY) wrap(y, drawY, gMap.GetHeight());

@@ -9,6 +9,7 @@
 #include "data/SaveStream.h"
 #include "data/SaveVersions.h"
 #include "map/Game_Map.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void WrapStandingCharacter(Game_Character& character) {
     const int64_t span = 2LL * size;
     if (span <= 0 || (cell >= 0 && cell < span)) return;
     const int64_t wrapped = ((cell % span) + span) % span;
-    drawn = static_cast<int32_t>(drawn + (wrapped - cell) * cellQuarters);
+    drawn = SaturateToInt32(drawn + (wrapped - cell) * cellQuarters);
     cell = static_cast<int32_t>(wrapped);
   };
   if (gMap.loopX) wrap(character.x, character.drawX, gMap.GetWidth());

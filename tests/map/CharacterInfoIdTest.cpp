@@ -63,10 +63,10 @@ TEST_F(CharacterInfoIds, ReadTheLiveFieldsOfEventsAndPartyMembers) {
 }
 
 // Whatever an event stores, a position stays within the cells a save keeps
-// (2^28 either way), so that it reads back the same after a load; a
+// (2^24 either way), so that it reads back the same after a load; a
 // position within them is stored as it is.
 TEST_F(CharacterInfoIds, StoredPositionsAreHeldToTheCellsASaveKeeps) {
-  constexpr int32_t HELD = 1 << 28;
+  constexpr int32_t HELD = 1 << 24;
   AddEvent(3, 7, 10);
   const int32_t eventBase = VAR_ID_EVENT_INFO_BASE + 3 * 10;
   const int32_t heroBase = VAR_ID_PARTY_INFO_BASE;

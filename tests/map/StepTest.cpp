@@ -178,9 +178,9 @@ TEST_F(Steps, PixelMovementCrossesCellsAtHalfATile) {
 }
 
 // On a looping map a move an event asks for stops at the cells a save keeps
-// (2^28 either way), and so does a placement on a map without cells.
+// (2^24 either way), and so does a placement on a map without cells.
 TEST_F(Steps, MovesStopAtTheCellsASaveKeeps) {
-  constexpr int32_t HELD = 1 << 28;
+  constexpr int32_t HELD = 1 << 24;
   gMap.loopX = 1;
   Game_Event& mover = AddEvent(1, 4, 4);
   mover.through = 1;

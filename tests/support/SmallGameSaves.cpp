@@ -56,6 +56,13 @@ void FollowerStepping(Game_Snapshot& save, int16_t dir) {
   save.player.followTrail.assign(8, dir);
 }
 
+void SavedFlash(Game_Character& character, uint32_t colour, int32_t cycle, int32_t counter, int32_t mode) {
+  character.flashColor = colour;
+  character.flashCycle = cycle;
+  character.flashCounter = counter;
+  character.flashMode = mode;
+}
+
 // The map's size as the save gives it, its layers read again from the map
 // file (a longer side than MAP_MAX_SIDE is a damaged save).
 void SizeWithoutLayers(Game_Snapshot& save, int32_t width, int32_t height) {
@@ -181,6 +188,12 @@ constexpr FarSavedValue FAR_SAVED_VALUES[] = {
     {"event_x_at_the_end", SMALL_GAME_START_MAP, [](Game_Snapshot& save) { FirstEvent(save).x = INT32_MAX; }},
     {"event_y_at_the_end", SMALL_GAME_START_MAP, [](Game_Snapshot& save) { FirstEvent(save).y = INT32_MAX; }},
     {"event_x_at_the_end_looping", SMALL_GAME_LOOPING_MAP, [](Game_Snapshot& save) { FirstEvent(save).x = INT32_MAX; }},
+    // A flash the program never makes: held at the load to its modes and
+    // its counter's run (map/Game_CharacterSave.cpp).
+    {"event_flash_counter_at_the_end", SMALL_GAME_START_MAP,
+     [](Game_Snapshot& save) { SavedFlash(FirstEvent(save), 256, 1, INT32_MAX - 1, 1633826315); }},
+    {"event_flash_counter_far_below", SMALL_GAME_START_MAP,
+     [](Game_Snapshot& save) { SavedFlash(FirstEvent(save), 0xC86464, 1, INT32_MIN, 1); }},
     // The two zoom saves run clean once the tile renderer holds the zoomed
     // tile range it walks, whatever set the zoom (map/TileMapRenderer.cpp).
     {"map_zoom_centred_far_above", SMALL_GAME_START_MAP, ZoomFarAbove},

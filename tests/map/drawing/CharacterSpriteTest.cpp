@@ -2,6 +2,8 @@
 // opacity and its limits, tone and flash, and the sprite's loaded sizes.
 #include <gtest/gtest.h>
 
+#include "data/SaveStream.h"
+#include "data/SaveVersions.h"
 #include "map/CharacterSprite.h"
 #include "map/TileMapRenderer.h"
 #include "tests/map/drawing/MapDrawTestSupport.h"
@@ -161,6 +163,62 @@ TEST_F(CharacterSpriteDraw, ToneAndFlashDarkenOnlyDownToBlack) {
   PlatformClearDrawScreen();
   sprite.Draw();
   EXPECT_EQ(Pixel(24, 24), s);
+}
+
+// A save may hold any flash: the load holds it to what the flash command and
+// the frames make, and the loaded character steps and draws its flash.
+TEST_F(CharacterSpriteDraw, ALoadedFlashIsHeldToWhatTheProgramMakes) {
+  WriteSheet("CharaChip/plain.png", 3);
+  const struct {
+    const char* name;
+    uint32_t colour;
+    int32_t cycle, counter, mode;
+    uint32_t heldColour;
+    int32_t heldCounter, heldMode;
+    int32_t steppedCounter;  // after three frames
+  } cases[] = {
+      {"counter at the end, unknown mode", 256, 1, 2147483646, 1633826315, 256, 0, 1, 0},
+      {"rise and fall past twice the cycle", 0x646464, 10, 25, 0, 0x646464, 19, 0, 2},
+      {"negative mode", 0x646464, 10, 5, -7, 0x646464, 5, 0, 8},
+      {"channels past 200", 0xFFFFFFFF, 10, 3, 1, 0xC8C8C8, 3, 1, 6},
+      {"no cycle", 0x646464, 0, 99, 0, 0x646464, 0, 0, 0},
+      {"negative cycle", 0x646464, INT32_MIN, -5, 1, 0x646464, 0, 1, 0},
+      {"longest rise and fall at its end", 0x646464, INT32_MAX, INT32_MAX, 0, 0x646464, INT32_MAX, 0, 2},
+      // Last, for the drawing below.
+      {"counter far below", 0xC86464, 1, INT32_MIN, 1, 0xC86464, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game_Character saved{CharacterDefaultsOnly{}};
+    saved.SetGraphic("CharaChip/plain.png");
+    saved.flashColor = c.colour;
+    saved.flashCycle = c.cycle;
+    saved.flashCounter = c.counter;
+    saved.flashMode = c.mode;
+    SaveStream stream;
+    stream.StartMeasuring();
+    saved.SaveState(stream);
+    stream.StartWriting(stream.Position());
+    saved.SaveState(stream);
+    stream.StartReading(stream.TakeBuffer(), 0, SAVE_FORMAT_VERSION);
+    ASSERT_TRUE(character_.LoadState(stream));
+    EXPECT_EQ(character_.flashColor, c.heldColour);
+    EXPECT_EQ(character_.flashCycle, c.cycle);
+    EXPECT_EQ(character_.flashCounter, c.heldCounter);
+    EXPECT_EQ(character_.flashMode, c.heldMode);
+    character_.x = character_.y = 2;
+    character_.drawX = character_.drawY = 2 * CHIP * 2;
+    for (int frame = 0; frame < 3; ++frame) {
+      character_.Update();
+      DrawAndSample();
+    }
+    EXPECT_EQ(character_.flashCounter, c.steppedCounter);
+  }
+  // The last one, a red flash at its height, adds the character's red once
+  // more.
+  const uint32_t s = Rgb(fixture::CellColour(1));
+  const uint32_t red = std::min<uint32_t>(255, 2 * (s >> 16));
+  EXPECT_EQ(DrawAndSample(), (red << 16) | (s & 0xFFFF));
 }
 
 // A shake or draw value that carries the character past the int32 range
