@@ -32,6 +32,12 @@ std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture);
 // (4 bits, a raw code a pixel).
 std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression);
 
+// Uncompressed in tiles of 16 x 16 pixels, the last ones past the picture's
+// edges: RGB of 8 or 16 bits (each 8-bit value v as v * 257), grey of 8 bits
+// from each pixel's low byte, one bit (white where the picture is white,
+// black elsewhere), or RGB of 8 bits in three planes (planar configuration 2).
+enum class TiledForm { Rgb8, Rgb16, Grey8, Bilevel, Rgb8Planes };
+std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form);
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
 // seen first); the RLE forms code each row as runs.
