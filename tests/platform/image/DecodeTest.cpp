@@ -250,6 +250,21 @@ TEST_F(DecodeTest, TiledTiffsDecodeExactly) {
   }
 }
 
+// Junk strips long enough for a third of the samples of the 8192 x 8192 RGB
+// picture they declare, under the codecs that code a picture by its sample
+// bytes, are refused before its pixels are made: every sample of a pixel
+// counts, in one plane or in three.
+TEST_F(DecodeTest, JunkTiffsTooShortForTheirSamplesAreRefusedBeforeTheirPixelsAreMade) {
+  constexpr int64_t SMALL_BYTES = 4 << 20;
+  for (const JunkRgbTiff& junk : JUNK_RGB_TIFFS) {
+    const std::vector<uint8_t> bytes = EncodeJunkRgbTiff(junk.compression, junk.planes, junk.junkBytes);
+    int32_t image = 0;
+    const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(bytes); });
+    EXPECT_EQ(image, -1) << junk.name;
+    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << junk.name;
+  }
+}
+
 // TIFFs whose strips are cut, junk or far too short for their pictures are
 // refused, the large ones before their pixels are made; a genuine blank
 // 8192 x 8192 fax page of 1162 bytes still decodes.

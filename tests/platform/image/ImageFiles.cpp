@@ -287,6 +287,36 @@ std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form) {
   });
 }
 
+namespace {
+
+std::vector<uint8_t> Junk(std::size_t bytes) {
+  std::vector<uint8_t> junk(bytes);
+  uint32_t state = 12345;
+  for (uint8_t& byte : junk) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  return junk;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJunkRgbTiff(uint16_t compression, bool planes, std::size_t junkBytes) {
+  const uint16_t strips = planes ? 3 : 1;
+  std::vector<uint8_t> junk = Junk(junkBytes / strips);
+  // Written small, so that libtiff makes no buffer of the large picture, and
+  // then declared large.
+  std::vector<uint8_t> file = WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(16, 16, 0), 3, 8, PHOTOMETRIC_RGB, 16);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    for (uint16_t strip = 0; strip < strips; ++strip) {
+      TIFFWriteRawStrip(tiff, strip, junk.data(), static_cast<tmsize_t>(junk.size()));
+    }
+  });
+  return WithDeclaredSize(std::move(file), 8192, 8192);
+}
+
 std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
   const int32_t w = picture.width;
   const int32_t h = picture.height;
