@@ -1,5 +1,5 @@
-// TIFF through libtiff, read from memory by client procedures. libtiff turns
-// every photometric form into 8-bit RGBA.
+// TIFF through libtiff, read from memory by client procedures and mapped in
+// place. libtiff turns every photometric form into 8-bit RGBA.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -48,6 +48,20 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
+
+// The bytes are already in memory, so they are the file's mapping: libtiff
+// then reads a strip or tile in place, as it does from a mapped file, where
+// through ReadProc it would copy each into a buffer of its own, whose size
+// it rounds and which it refuses for some valid tiles. libtiff only reads a
+// mapping.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  *base = const_cast<uint8_t*>(file->bytes);
+  *size = file->size;
+  return 1;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
 
 // Whether libtiff can make the picture at all (its form and codec), and
 // whether the file is long enough for it, before its pixels are made.
@@ -113,8 +127,8 @@ TIFF* OpenReporting(const TiffLibrary& library, MemoryFile* file, ReadReport* re
   if (options == nullptr) return nullptr;
   library.TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, report);
   library.TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, report);
-  TIFF* tiff = library.TIFFClientOpenExt("memory", "rm", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                         nullptr, nullptr, options);
+  TIFF* tiff = library.TIFFClientOpenExt("memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                                         MapProc, UnmapProc, options);
   library.TIFFOpenOptionsFree(options);
   return tiff;
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The most bytes of samples one byte of a codec's data can make, for the
-// codecs that code bytes whatever the picture:
+// The most bytes of samples (every sample of every pixel) one byte of a
+// codec's data can make, for the codecs that code bytes whatever the picture:
 // - Deflate: 1032 (DEFLATE_MOST_BYTES_PER_BYTE).
 // - PackBits: a run is two bytes making at most 128 copies of one: 64.
 // - LZW: a code takes at least 9 bits and stands for at most 4096 bytes (each
@@ -15,12 +15,14 @@ namespace {
 //   most entry 4095): 4096 * 8 / 9, rounded up, 3641. A loose bound: a full
 //   table's longest string named again and again in 12-bit codes makes about
 //   2560.
-// - ThunderScan: a byte repeats the last 4-bit pixel at most 63 times: 32.
+// - ThunderScan: a byte repeats the last 4-bit value at most 63 times,
+//   whatever the samples of a pixel: 32.
 // - PixarLog: deflate under 16-bit values, each standing for a sample of at
 //   most 32 bits: twice deflate's.
-// - SGILog: a run of two bytes makes 129 bytes of one byte plane, and every
-//   pixel has two planes or more for a sample of at most 32 bits: 129.
-// - SGILog24: three bytes a pixel, a sample of at most 32 bits: 2.
+// - SGILog: a run of two bytes makes 129 bytes of one byte plane; a pixel of
+//   one sample of at most 32 bits has two planes, one of three such samples
+//   four: 129 * 12 / 8, rounded up, 194.
+// - SGILog24: three bytes a pixel of three samples of at most 32 bits: 4.
 // - LZMA: the cheapest step, a repeated match of 273 bytes, takes fourteen
 //   decisions of at least 0.022 bits each (the range coder's surest
 //   probability is 2017 / 2048): about 7100, loosely 8192.
@@ -39,8 +41,8 @@ uint64_t MostBytesPerByte(uint16_t compression) {
     case COMPRESSION_DEFLATE: return DEFLATE_MOST_BYTES_PER_BYTE;
     case COMPRESSION_THUNDERSCAN: return 32;
     case COMPRESSION_PIXARLOG: return 2 * DEFLATE_MOST_BYTES_PER_BYTE;
-    case COMPRESSION_SGILOG: return 129;
-    case COMPRESSION_SGILOG24: return 2;
+    case COMPRESSION_SGILOG: return 194;
+    case COMPRESSION_SGILOG24: return 4;
     case COMPRESSION_LZMA: return 8192;
     case COMPRESSION_ZSTD: return 32768;
     case COMPRESSION_WEBP:
@@ -71,25 +73,45 @@ uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, u
   return BlocksOf(width, height) + (samples > 0 ? samples - 1u : 0u) * colourBlocks;
 }
 
+// The picture as its data codes it: under planar configuration 2 every
+// sample is a plane of its own, with rows of its own.
+struct CodedLayout {
+  uint64_t width = 0;
+  uint64_t height = 0;
+  uint64_t samples = 1;  // of a pixel, extra samples among them
+  uint64_t planes = 1;
+  uint64_t bitsPerSample = 1;
+};
+
+CodedLayout ReadCodedLayout(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
+  uint16_t samples = 1;
+  uint16_t bitsPerSample = 1;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  return {width, height, samples, planar == PLANARCONFIG_SEPARATE ? samples : uint64_t{1}, bitsPerSample};
+}
+
 // The fewest bits the codec can code the picture in; the whole picture's
 // sample bits for a codec with no known bound, which only a file of plain
 // samples holds.
-uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint16_t compression, uint64_t width, uint64_t height) {
-  uint16_t bitsPerSample = 1;
-  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const CodedLayout& layout) {
+  const uint64_t rows = layout.height * layout.planes;
   switch (compression) {
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG: return LeastJpegBits(library, tiff, width, height);
+    case COMPRESSION_OJPEG: return LeastJpegBits(library, tiff, layout.width, layout.height);
     // A row takes a bit at least (a blank row coded against a blank one).
     case COMPRESSION_CCITTRLE:
     case COMPRESSION_CCITTRLEW:
     case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4: return height;
+    case COMPRESSION_CCITTFAX4: return rows;
     // A row starts with a byte saying how it is coded.
-    case COMPRESSION_NEXT: return height * 8;
+    case COMPRESSION_NEXT: return rows * 8;
     default: break;
   }
-  const uint64_t sampleBits = width * height * bitsPerSample;
+  // At most 2^26 pixels of at most 2^32 bits each: it fits.
+  const uint64_t sampleBits = layout.width * layout.height * layout.samples * layout.bitsPerSample;
   const uint64_t ratio = MostBytesPerByte(compression);
   if (ratio == 0) return sampleBits;
   return (sampleBits / 8 + ratio - 1) / ratio * 8;
@@ -134,5 +156,5 @@ bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compres
   if (compression == COMPRESSION_JBIG && !JbigStripsFitThePicture(library, tiff, bytes, size, width, height)) {
     return false;
   }
-  return LeastBits(library, tiff, compression, width, height) <= uint64_t{size} * 8;
+  return LeastBits(library, tiff, compression, ReadCodedLayout(library, tiff, width, height)) <= uint64_t{size} * 8;
 }

@@ -1,8 +1,9 @@
 // Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain and under every codec libtiff reads) and every BMP
-// form, written by the image tests' encoders, some whose headers declare far
-// more pixels than their files hold, and the damaged TIFFs and genuine blank
-// fax page kept in the source tree.
+// CMYK), TIFF (plain, under every codec libtiff reads and in tiles of every
+// layout) and every BMP form, written by the image tests' encoders, some
+// whose headers declare far more pixels than their files hold, junk TIFF
+// strips long enough for a third of their samples, and the damaged TIFFs and
+// genuine blank fax page kept in the source tree.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -51,6 +52,15 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("old_jpeg.tif", image_test::EncodeOldJpegTiff(image_test::SolidPicture(16, 16, 0xFF336699u)));
   seeds.Add("next.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_NEXT));
   seeds.Add("thunderscan.tif", image_test::EncodeReadOnlyCodecTiff(twoColours, COMPRESSION_THUNDERSCAN));
+  const struct {
+    const char* name;
+    image_test::TiledForm form;
+  } tiledForms[] = {{"tiles_rgb8.tif", image_test::TiledForm::Rgb8},
+                    {"tiles_rgb16.tif", image_test::TiledForm::Rgb16},
+                    {"tiles_grey8.tif", image_test::TiledForm::Grey8},
+                    {"tiles_bilevel.tif", image_test::TiledForm::Bilevel},
+                    {"tiles_planes.tif", image_test::TiledForm::Rgb8Planes}};
+  for (const auto& tiled : tiledForms) seeds.Add(tiled.name, image_test::EncodeTiledTiff(twoColours, tiled.form));
   int n = 0;
   for (const BmpForm form : {BmpForm::Rgb24, BmpForm::Rgb24TopDown, BmpForm::Bitfields32Alpha, BmpForm::Rgb565,
                              BmpForm::Palette8, BmpForm::Palette1, BmpForm::Rle8, BmpForm::Rle4}) {
@@ -61,6 +71,10 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("short.png", image_test::WithDeclaredSize(image_test::EncodePng(picture, false), 8192, 8192));
   seeds.Add("short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
   seeds.Add("short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
+  for (const image_test::JunkRgbTiff& junk : image_test::JUNK_RGB_TIFFS) {
+    seeds.Add(std::string("junk_") + junk.name + ".tif",
+              image_test::EncodeJunkRgbTiff(junk.compression, junk.planes, junk.junkBytes));
+  }
   seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
   for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {
     seeds.AddSourceFile(std::filesystem::path(path).filename().string(), path);

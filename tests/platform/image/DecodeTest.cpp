@@ -220,6 +220,51 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
   }
 }
 
+// Uncompressed tiles of 16 x 16 pixels in every layout give the picture
+// written, the tiles past the right and bottom edges cut to the picture.
+TEST_F(DecodeTest, TiledTiffsDecodeExactly) {
+  Picture colours{24, 20, {}};
+  Picture greys{24, 20, {}};
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 24; ++x) {
+      colours.pixels.push_back(0xFF000000u | static_cast<uint32_t>(x * 10) << 16 | static_cast<uint32_t>(y * 12) << 8 |
+                               static_cast<uint32_t>(x * y & 255));
+      greys.pixels.push_back(0xFF000000u | static_cast<uint32_t>((x * 11 + y * 7) & 255) * 0x010101u);
+    }
+  }
+  const struct {
+    const char* name;
+    TiledForm form;
+    Picture picture;
+  } cases[] = {
+      {"rgb 8", TiledForm::Rgb8, colours},
+      {"rgb 16", TiledForm::Rgb16, colours},
+      {"grey 8", TiledForm::Grey8, greys},
+      {"1 bit", TiledForm::Bilevel, BlackAndWhite(greys)},
+      {"rgb 8 in planes", TiledForm::Rgb8Planes, colours},
+  };
+  for (const auto& c : cases) {
+    const int32_t image = FromBytes(EncodeTiledTiff(c.picture, c.form));
+    ASSERT_NE(image, -1) << c.name;
+    EXPECT_EQ(Stored(image), c.picture.pixels) << c.name;
+  }
+}
+
+// Junk strips long enough for a third of the samples of the 8192 x 8192 RGB
+// picture they declare, under the codecs that code a picture by its sample
+// bytes, are refused before its pixels are made: every sample of a pixel
+// counts, in one plane or in three.
+TEST_F(DecodeTest, JunkTiffsTooShortForTheirSamplesAreRefusedBeforeTheirPixelsAreMade) {
+  constexpr int64_t SMALL_BYTES = 4 << 20;
+  for (const JunkRgbTiff& junk : JUNK_RGB_TIFFS) {
+    const std::vector<uint8_t> bytes = EncodeJunkRgbTiff(junk.compression, junk.planes, junk.junkBytes);
+    int32_t image = 0;
+    const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(bytes); });
+    EXPECT_EQ(image, -1) << junk.name;
+    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << junk.name;
+  }
+}
+
 // TIFFs whose strips are cut, junk or far too short for their pictures are
 // refused, the large ones before their pixels are made; a genuine blank
 // 8192 x 8192 fax page of 1162 bytes still decodes.

@@ -210,6 +210,113 @@ std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t co
   });
 }
 
+namespace {
+
+struct TiledLayout {
+  uint16_t samples;
+  uint16_t bits;
+  uint16_t photometric;
+  uint16_t planar;
+};
+
+TiledLayout LayoutOf(TiledForm form) {
+  switch (form) {
+    case TiledForm::Rgb8: return {3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG};
+    case TiledForm::Rgb16: return {3, 16, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG};
+    case TiledForm::Grey8: return {1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG};
+    case TiledForm::Bilevel: return {1, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG};
+    case TiledForm::Rgb8Planes: return {3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE};
+  }
+  return {};
+}
+
+// Sample s of a pixel at the layout's depth.
+uint32_t SampleOf(uint32_t pixel, const TiledLayout& layout, uint16_t s) {
+  if (layout.bits == 1) return (pixel & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+  const uint32_t value = layout.samples == 1 ? pixel & 0xFFu : pixel >> (16 - 8 * s) & 0xFFu;
+  return layout.bits == 16 ? value * 257 : value;
+}
+
+// Packs one sample into a tile row, its bits first to last; 16-bit values in
+// the writer's byte order, as libtiff takes them.
+void PutSample(uint8_t* row, std::size_t index, uint32_t value, uint16_t bits) {
+  if (bits == 16) {
+    const uint16_t word = static_cast<uint16_t>(value);
+    std::memcpy(row + index * 2, &word, 2);
+  } else if (bits == 8) {
+    row[index] = static_cast<uint8_t>(value);
+  } else {
+    row[index / 8] |= static_cast<uint8_t>(value << (7 - index % 8));
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form) {
+  constexpr int32_t TILE = 16;
+  const TiledLayout layout = LayoutOf(form);
+  const bool planes = layout.planar == PLANARCONFIG_SEPARATE;
+  const uint16_t samplesInPlane = planes ? 1 : layout.samples;
+  const std::size_t rowBytes = (static_cast<std::size_t>(TILE) * samplesInPlane * layout.bits + 7) / 8;
+  return WriteTiff([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(picture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(picture.height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.planar);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(TILE));
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<uint32_t>(TILE));
+    for (uint16_t plane = 0; plane < (planes ? layout.samples : 1); ++plane) {
+      for (int32_t top = 0; top < picture.height; top += TILE) {
+        for (int32_t left = 0; left < picture.width; left += TILE) {
+          std::vector<uint8_t> tile(rowBytes * TILE, 0);
+          for (int32_t y = top; y < std::min(top + TILE, picture.height); ++y) {
+            for (int32_t x = left; x < std::min(left + TILE, picture.width); ++x) {
+              const uint32_t pixel = picture.pixels[y * picture.width + x];
+              for (uint16_t s = 0; s < samplesInPlane; ++s) {
+                const std::size_t index = static_cast<std::size_t>(x - left) * samplesInPlane + s;
+                PutSample(&tile[(y - top) * rowBytes], index, SampleOf(pixel, layout, planes ? plane : s), layout.bits);
+              }
+            }
+          }
+          TIFFWriteTile(tiff, tile.data(), static_cast<uint32_t>(left), static_cast<uint32_t>(top), 0, plane);
+        }
+      }
+    }
+  });
+}
+
+namespace {
+
+std::vector<uint8_t> Junk(std::size_t bytes) {
+  std::vector<uint8_t> junk(bytes);
+  uint32_t state = 12345;
+  for (uint8_t& byte : junk) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  return junk;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJunkRgbTiff(uint16_t compression, bool planes, std::size_t junkBytes) {
+  const uint16_t strips = planes ? 3 : 1;
+  std::vector<uint8_t> junk = Junk(junkBytes / strips);
+  // Written small, so that libtiff makes no buffer of the large picture, and
+  // then declared large.
+  std::vector<uint8_t> file = WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(16, 16, 0), 3, 8, PHOTOMETRIC_RGB, 16);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    for (uint16_t strip = 0; strip < strips; ++strip) {
+      TIFFWriteRawStrip(tiff, strip, junk.data(), static_cast<tmsize_t>(junk.size()));
+    }
+  });
+  return WithDeclaredSize(std::move(file), 8192, 8192);
+}
+
 std::vector<uint8_t> EncodeBmp(const Picture& picture, BmpForm form) {
   const int32_t w = picture.width;
   const int32_t h = picture.height;

@@ -3,6 +3,7 @@
 // their libraries, BMP by hand in its several forms.
 #include <tiff.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,32 @@ std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture);
 // under a codec libtiff only reads: NeXT (2 bits, literal rows) or ThunderScan
 // (4 bits, a raw code a pixel).
 std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression);
+
+// Uncompressed in tiles of 16 x 16 pixels, the last ones past the picture's
+// edges: RGB of 8 or 16 bits (each 8-bit value v as v * 257), grey of 8 bits
+// from each pixel's low byte, one bit (white where the picture is white,
+// black elsewhere), or RGB of 8 bits in three planes (planar configuration 2).
+enum class TiledForm { Rgb8, Rgb16, Grey8, Bilevel, Rgb8Planes };
+std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form);
+// An RGB picture of 8 bits a sample declaring 8192 x 8192 pixels whose strips
+// (one, or one a plane under planar configuration 2) are junkBytes of junk in
+// all under the compression named: a file whose data makes far fewer pixels
+// than it declares.
+std::vector<uint8_t> EncodeJunkRgbTiff(uint16_t compression, bool planes, std::size_t junkBytes);
+// Such files, each long enough for a third of its samples under a codec that
+// codes a picture by its sample bytes, shared by the decoder tests and the
+// image fuzz target's seeds.
+struct JunkRgbTiff {
+  const char* name;
+  uint16_t compression;
+  bool planes;
+  std::size_t junkBytes;
+};
+inline constexpr JunkRgbTiff JUNK_RGB_TIFFS[] = {
+    {"zstd", COMPRESSION_ZSTD, false, 2240},       {"webp", COMPRESSION_WEBP, false, 4340},
+    {"lerc", COMPRESSION_LERC, false, 4360},       {"lzma", COMPRESSION_LZMA, false, 8440},
+    {"zstd_planes", COMPRESSION_ZSTD, true, 2240},
+};
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
