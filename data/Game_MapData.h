@@ -19,8 +19,11 @@ constexpr int64_t MAP_MAX_CELLS = 1 << 24;
 // The largest chip size a game may set, in pixels.
 constexpr int32_t MAP_LARGEST_CHIP = 48;
 // Longest side the reader accepts, in cells: a side's extent in quarter
-// pixels at the largest chip size still fits 32 bits.
-constexpr int32_t MAP_MAX_SIDE = INT32_MAX / (4 * MAP_LARGEST_CHIP);
+// pixels at the largest chip size fits 32 bits with room for the pixel
+// offsets of the characters on it, and a character can stand on every cell
+// of it (its position counts half cells, held to twice this side).
+constexpr int32_t MAP_MAX_SIDE = 1 << 23;
+static_assert(int64_t{MAP_MAX_SIDE} * 4 * MAP_LARGEST_CHIP < INT32_MAX);
 
 // Whether a stored map size is one the game holds: no side negative or past
 // MAP_MAX_SIDE, at most maxCells cells per layer.

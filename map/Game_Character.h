@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/FrameChange.h"
+#include "data/Game_MapData.h"
 #include "data/Game_MoveRoute.h"
 
 class CharacterSprite;
@@ -54,7 +55,8 @@ constexpr int32_t DirectionStepY(int32_t dir, int32_t step) {
 // save and a load. The limit keeps a held cell's drawn position in int32 at
 // the largest chip with room for pixel offsets, moves and jumps, so that a
 // character parked beyond it is drawn beyond the map, never wrapped onto it.
-constexpr int32_t CHARACTER_CELL_LIMIT = 1 << 24;
+// Every cell of the longest map side lies within it.
+constexpr int32_t CHARACTER_CELL_LIMIT = 2 * MAP_MAX_SIDE;
 constexpr int32_t HeldCharacterCell(int64_t cell) {
   return static_cast<int32_t>(std::clamp<int64_t>(cell, -CHARACTER_CELL_LIMIT, CHARACTER_CELL_LIMIT));
 }
