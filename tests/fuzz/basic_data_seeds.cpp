@@ -22,14 +22,14 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add("basic" + std::to_string(n++), fixture::WriteBasicDataFile(basic, form.options));
   }
   seeds.Add("closing_c2", fixture::WriteBasicDataFile(basic, fixture::DataFileOptions(), 0xC2));
-  // Screen scales past the drawing bound, each chip size, and the 320 x 240
-  // screen drawn twice as large.
+  // Screen scales past the drawing bound, the other chip sizes (the files
+  // above have 16), and the 320 x 240 screen drawn twice as large.
   for (const int scale : {2, 16, 64, 255}) {
     basic.options[BASIC_OPTION_SCREEN_SCALE] = static_cast<uint8_t>(scale);
     seeds.Add("scale_" + std::to_string(scale), fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
   }
   basic.options[BASIC_OPTION_SCREEN_SCALE] = 1;
-  for (const int chip : {16, 40, 48}) {
+  for (const int chip : {40, 48}) {
     basic.options[BASIC_OPTION_CHIP_SIZE] = static_cast<uint8_t>(chip);
     seeds.Add("chip_" + std::to_string(chip), fixture::WriteBasicDataFile(basic, fixture::DataFileOptions()));
   }
