@@ -22,7 +22,8 @@
 # finding as well. The script fails when a run had a finding. A run ended by
 # the leak checker's own failure, not by an input, is run once more. A run
 # stopped from outside (Ctrl+C, a kill) with no input written is no finding:
-# the script says after how many runs it stopped.
+# the script says after how many runs it stopped; after Ctrl+C, all and deep
+# start no more targets.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -94,6 +95,7 @@ mkdir -p "$build/logs"
 # Ctrl+C from here on is the targets' to answer: each stops with its
 # statistics (status 72), and the script goes on to say so.
 trap '' INT
+interrupted=0
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 # A run ended by the leak checker's own failure (its tracer crashed while it
@@ -207,7 +209,9 @@ deep_target() {
   [ -z "$found" ] || shown="FINDING ($found), input in $build/findings/$target/, log $log"
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "$runs" \
     "$(($(date +%s) - start))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$shown"
-  [ -z "$found" ]
+  [ -z "$found" ] || return 1
+  # Stopped by Ctrl+C: the caller starts no more targets.
+  [ "$status" -ne 72 ] || [ "$reason" = plateau ] || return 2
 }
 
 case $mode in
@@ -216,18 +220,23 @@ case $mode in
     echo "|---|---|---|---|---|---|---|---|---|"
     failed=0
     running=0
+    wait_any() {
+      local status=0
+      wait -n || status=$?
+      running=$((running - 1))
+      case $status in
+        0) ;;
+        2) interrupted=1 ;;
+        *) failed=1 ;;
+      esac
+    }
     for target in "${targets[@]}"; do
-      if [ "$running" -ge "${GAME_JOBS:-$(nproc)}" ]; then
-        wait -n || failed=1
-        running=$((running - 1))
-      fi
+      [ "$running" -lt "${GAME_JOBS:-$(nproc)}" ] || wait_any
+      [ "$interrupted" -eq 0 ] || break
       deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
       running=$((running + 1))
     done
-    while [ "$running" -gt 0 ]; do
-      wait -n || failed=1
-      running=$((running - 1))
-    done
+    while [ "$running" -gt 0 ]; do wait_any; done
     exit "$failed"
     ;;
   all)
@@ -239,11 +248,13 @@ case $mode in
       local status=0
       wait "${pids[0]}" || status=$?
       summary "${names[0]}" "$build/logs/${names[0]}.log" "$status" || failed=1
+      if [ "$status" -eq 72 ] && stopped_from_outside "$build/logs/${names[0]}.log" "$status"; then interrupted=1; fi
       pids=("${pids[@]:1}")
       names=("${names[@]:1}")
     }
     for target in "${targets[@]}"; do
       [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
+      [ "$interrupted" -eq 0 ] || break
       run_target "$target" "$seconds" "$build/logs/$target.log" &
       pids+=($!)
       names+=("$target")

@@ -140,8 +140,8 @@ class FuzzScript : public ::testing::Test {
                                  std::filesystem::copy_options::overwrite_existing);
     }
     tree_.Write("tests/fuzz/CMakeLists.txt",
-                "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(once)\ngame_fuzz_target(always)\n"
-                "game_fuzz_target(stopped)\ngame_fuzz_target(killed)\n");
+                "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(stopped)\ngame_fuzz_target(once)\n"
+                "game_fuzz_target(always)\ngame_fuzz_target(killed)\n");
     WriteProgram("bin/cmake", "touch '" + (tree_ / "cmake-called") + "'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_quick", "echo 'stat::number_of_executed_units: 5'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_slow",
@@ -257,18 +257,33 @@ TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
 TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
   const struct {
     const char* call;
+    int status;
     std::vector<std::string> said;
+    std::vector<std::string> unsaid;
   } cases[] = {
-      {"stopped 1", {"fuzz_stopped: stopped from outside (exit status 72) after 300 runs, no finding\n"}},
-      {"killed 1", {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"}},
-      {"deep 5 60 stopped killed", {"| stopped | 300 |", "| killed | 64 |", "| stopped from outside | none |\n"}},
+      {"stopped 1",
+       0,
+       {"fuzz_stopped: stopped from outside (exit status 72) after 300 runs, no finding\n"},
+       {"FINDING"}},
+      {"killed 1", 0, {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"}, {"FINDING"}},
+      {"deep 5 60 stopped killed",
+       0,
+       {"| stopped | 300 |", "| killed | 64 |", "| stopped from outside | none |\n"},
+       {"FINDING"}},
+      // Two at once: once started beside stopped; after its Ctrl+C, always and
+      // killed do not start.
+      {"all 1",
+       1,
+       {"fuzz_quick: 5 runs", "fuzz_slow: FINDING", "fuzz_stopped: stopped from outside", "fuzz_once: 7 runs"},
+       {"fuzz_always", "fuzz_killed"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     const CommandRun run = Fuzz(c.call);
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.status, c.status) << run.out;
     for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
-    EXPECT_EQ(run.out.find("FINDING"), std::string::npos) << run.out;
+    for (const std::string& line : c.unsaid)
+      EXPECT_EQ(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
   EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/stopped"));
   EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/killed"));
