@@ -20,7 +20,10 @@
 # and writes the input to build-test/findings/TARGET/. An input slower than
 # 10 s is written there too (slow-unit-*) while the run goes on, and is a
 # finding as well. The script fails when a run had a finding. A run ended by
-# the leak checker's own failure, not by an input, is run once more.
+# the leak checker's own failure, not by an input, is run once more. A run
+# stopped from outside (Ctrl+C, a kill) with no input written is no finding:
+# the script says after how many runs it stopped; after Ctrl+C, all and deep
+# start no more targets.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -89,6 +92,10 @@ esac
 configure_test_tree
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
 mkdir -p "$build/logs"
+# Ctrl+C from here on is the targets' to answer: each stops with its
+# statistics (status 72), and the script goes on to say so.
+trap '' INT
+interrupted=0
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 # A run ended by the leak checker's own failure (its tracer crashed while it
@@ -117,13 +124,31 @@ fuzz_once() {
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1
 }
 
+# executed LOG: the runs of LOG's run, from its final statistics or else its
+# last status line (a killed target prints no statistics).
+executed() {
+  local runs
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$1" | tail -1)
+  [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]\{1,\}\)[[:space:]].*/\1/p' "$1" | tail -1)
+  echo "${runs:-?}"
+}
+
+# stopped_from_outside LOG STATUS: the run was stopped, not ended by an
+# input: libFuzzer's answer to SIGINT or SIGTERM (72) or a signal's end
+# (above 128), with no input written but a slow one.
+stopped_from_outside() {
+  local written
+  written=$(sed -n 's/.*Test unit written to //p' "$1" | grep -v 'slow-unit-' || true)
+  { [ "$2" -eq 72 ] || [ "$2" -gt 128 ]; } && [ -z "$written" ]
+}
+
 # finding LOG STATUS: what the run of LOG found, nothing when it found
-# nothing: libFuzzer's status when not 0, else the slow input it wrote (it
-# ends with 0 after one).
+# nothing: libFuzzer's status when not 0 and not a stop from outside, else
+# the slow input it wrote (it ends with 0 after one).
 finding() {
   local slow
   slow=$(sed -n 's/.*Test unit written to \(.*slow-unit-.*\)$/\1/p' "$1" | tail -1)
-  if [ "$2" -ne 0 ]; then
+  if [ "$2" -ne 0 ] && ! stopped_from_outside "$1" "$2"; then
     echo "exit status $2"
   elif [ -n "$slow" ]; then
     echo "an input slower than $SLOW_SECONDS s: $slow"
@@ -134,13 +159,16 @@ finding() {
 # finding.
 summary() {
   local target=$1 log=$2 status=$3 runs found
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  runs=$(executed "$log")
   found=$(finding "$log" "$status")
-  if [ -z "$found" ]; then
-    echo "fuzz_$target: ${runs:-?} runs, no finding"
+  if [ -z "$found" ] && [ "$status" -ne 0 ]; then
+    echo "fuzz_$target: stopped from outside (exit status $status) after $runs runs, no finding"
+    return 0
+  elif [ -z "$found" ]; then
+    echo "fuzz_$target: $runs runs, no finding"
     return 0
   fi
-  echo "fuzz_$target: FINDING ($found) after ${runs:-?} runs; input in $build/findings/$target/, log $log"
+  echo "fuzz_$target: FINDING ($found) after $runs runs; input in $build/findings/$target/, log $log"
   grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix)' "$log" | sed 's/^/  /' || true
   return 1
 }
@@ -169,17 +197,21 @@ deep_target() {
     fi
   done
   wait "$pid" || status=$?
-  [ "$reason" = plateau ] && [ "$status" -eq 72 ] && status=0
-  local executed rate rss corpus found shown=none
-  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ "$reason" != plateau ] && [ "$status" -ne 0 ] && stopped_from_outside "$log" "$status"; then
+    reason="stopped from outside"
+  fi
+  local runs rate rss corpus found shown=none
+  runs=$(executed "$log")
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   corpus=$(find "$build/corpus/$target" -type f | wc -l)
   found=$(finding "$log" "$status")
   [ -z "$found" ] || shown="FINDING ($found), input in $build/findings/$target/, log $log"
-  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "${executed:-?}" \
+  printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "$runs" \
     "$(($(date +%s) - start))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$shown"
-  [ -z "$found" ]
+  [ -z "$found" ] || return 1
+  # Stopped by Ctrl+C: the caller starts no more targets.
+  [ "$status" -ne 72 ] || [ "$reason" = plateau ] || return 2
 }
 
 case $mode in
@@ -188,18 +220,23 @@ case $mode in
     echo "|---|---|---|---|---|---|---|---|---|"
     failed=0
     running=0
+    wait_any() {
+      local status=0
+      wait -n || status=$?
+      running=$((running - 1))
+      case $status in
+        0) ;;
+        2) interrupted=1 ;;
+        *) failed=1 ;;
+      esac
+    }
     for target in "${targets[@]}"; do
-      if [ "$running" -ge "${GAME_JOBS:-$(nproc)}" ]; then
-        wait -n || failed=1
-        running=$((running - 1))
-      fi
+      [ "$running" -lt "${GAME_JOBS:-$(nproc)}" ] || wait_any
+      [ "$interrupted" -eq 0 ] || break
       deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
       running=$((running + 1))
     done
-    while [ "$running" -gt 0 ]; do
-      wait -n || failed=1
-      running=$((running - 1))
-    done
+    while [ "$running" -gt 0 ]; do wait_any; done
     exit "$failed"
     ;;
   all)
@@ -211,11 +248,13 @@ case $mode in
       local status=0
       wait "${pids[0]}" || status=$?
       summary "${names[0]}" "$build/logs/${names[0]}.log" "$status" || failed=1
+      if [ "$status" -eq 72 ] && stopped_from_outside "$build/logs/${names[0]}.log" "$status"; then interrupted=1; fi
       pids=("${pids[@]:1}")
       names=("${names[@]:1}")
     }
     for target in "${targets[@]}"; do
       [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
+      [ "$interrupted" -eq 0 ] || break
       run_target "$target" "$seconds" "$build/logs/$target.log" &
       pids+=($!)
       names+=("$target")

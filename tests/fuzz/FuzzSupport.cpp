@@ -43,15 +43,18 @@ std::filesystem::path GamesFolder() {
   return games;
 }
 
-// A sanitizer's stop, a time-out or a kill ends the target without its exit
-// handlers. A child that waits on a pipe whose writing end only the target
-// holds removes the folder when that end closes: when the target is gone,
-// however it ended.
+// A sanitizer's stop, a time-out, Ctrl+C or a kill ends the target without
+// its exit handlers. A child that waits on a pipe whose writing end only the
+// target holds removes the folder when that end closes: when the target is
+// gone, however it ended. The child leaves the target's process group and
+// session, so that Ctrl+C or a signal to the group, which ends the target,
+// does not end it before it could.
 void RemoveGameFolderAfterTheEnd() {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
   const pid_t watcher = fork();
   if (watcher == 0) {
+    setsid();
     close(ends[1]);
     char byte = 0;
     while (read(ends[0], &byte, 1) < 0 && errno == EINTR) {

@@ -4,8 +4,10 @@
 
 #include "app/Game_Scene.h"
 #include "core/Game_SceneState.h"
+#include "data/VariableIds.h"
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Character.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SmallGameRun.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/SmallGame.h"
@@ -27,6 +29,11 @@ constexpr int32_t MOVE_CHARACTER_BY_PIXELS = 0x71;
 constexpr int32_t FIRST_EVENT = 0;
 constexpr int32_t WAIT_FRAMES = 2;
 constexpr int32_t TOUR_DATA_VERSION = 310;
+// The variable operation+'s map-position query: nibble 3 of its flags the
+// kind, bit 5 a place in cells (else in tiles), bits 16-23 the field.
+constexpr int32_t POSITION_QUERY = 2 << 12;
+constexpr int32_t POSITION_IN_CELLS = 0x20;
+constexpr int32_t POSITION_FIELDS = 20;
 
 // Word, number, frames, divisions, pattern, opacity, x, y, zoom, angle.
 Game_EventCommand ShowPicture(int32_t word, int32_t number, const std::string& source) {
@@ -36,6 +43,25 @@ Game_EventCommand ShowPicture(int32_t word, int32_t number, const std::string& s
 // Effect word, frames, character, unused, pixels across and down.
 Game_EventCommand MoveByPixels(int32_t character, int32_t dx, int32_t dy) {
   return fixture::MakeCommand(CMD_EFFECT, {MOVE_CHARACTER_BY_PIXELS, 0, character, 0, dx, dy});
+}
+
+// Every field of the map-position query, in cells and in tiles, at a place
+// outside every map and at one that only a far map's side reaches, into a
+// self variable of the tour: the outside check weighs each against the map.
+void AddPositionQueries(Game_CommandList& lines) {
+  const struct {
+    int32_t x;
+    int32_t y;
+  } places[] = {{-1, -1}, {1, VAR_ID_REFERENCE_MIN - 1}};
+  for (const auto& place : places) {
+    for (const int32_t unit : {POSITION_IN_CELLS, 0}) {
+      for (int32_t field = 0; field < POSITION_FIELDS; ++field) {
+        lines.push_back(fixture::MakeCommand(
+            CMD_SET_VARIABLE_EX,
+            {VAR_ID_THIS_COMMON_SELF_BASE, POSITION_QUERY | unit | field << 16, place.x, place.y}));
+      }
+    }
+  }
 }
 
 void AddMapLines(Game_CommandList& lines) {
@@ -50,6 +76,7 @@ void AddMapLines(Game_CommandList& lines) {
   lines.push_back(ShowPicture(SHOW_TEXT, 2, "\\c[1]text"));
   lines.push_back(MoveByPixels(CHARACTER_ID_PLAYER, 5, 3));
   lines.push_back(MoveByPixels(FIRST_EVENT, -3, 5));
+  AddPositionQueries(lines);
   lines.push_back(fixture::MakeCommand(CMD_WAIT, {WAIT_FRAMES}));
 }
 
@@ -73,6 +100,13 @@ const Game_CommonEvents& SmallGameTourEvents() {
 
 void ResetSmallGameForTour() { ResetSmallGame(TOUR_DATA_VERSION, SmallGameTourEvents()); }
 
+int RunTourInput(void (*run)(const uint8_t* data, size_t size), const uint8_t* data, size_t size) {
+  static const bool prepared = (PrepareSmallGame(SmallGameTourEvents()), true);
+  (void)prepared;
+  RunReader(run, data, size);
+  return 0;
+}
+
 void RunSmallGameTour(int32_t frames) {
   Game_Scene scene;
   StartSmallGame(scene);
@@ -81,3 +115,8 @@ void RunSmallGameTour(int32_t frames) {
 }
 
 }  // namespace fuzz
+
+// Texts drawn by the tour load the system's font configuration once for the
+// whole run; its memory is freed only at the end of the run, out of the leak
+// check's reach while it lives.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -18,10 +18,11 @@
 namespace {
 
 // Each frame draws the whole screen several times, and a large screen scaled
-// far would take gigabytes: the bound lets 800 x 600 and 640 x 480 at a
-// scale of 2 run.
-constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1 << 20;
-// The map entered, the event's pictures shown, and a frame drawn with them.
+// far would take gigabytes: the bound lets 640 x 480 at a scale of 2 run
+// (and 800 x 600 at a scale of 1).
+constexpr int64_t FUZZ_SCREEN_MAX_PIXELS = 1280 * 960;
+// After the start's frame, which enters the map: the tour's first frame,
+// which shows the pictures, and one more drawn with them.
 constexpr int32_t RUN_FRAMES = 2;
 
 void Run(const uint8_t* data, size_t size) {
@@ -38,14 +39,4 @@ void Run(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
-  (void)prepared;
-  fuzz::RunReader(Run, data, size);
-  return 0;
-}
-
-// Texts drawn by the run load the system's font configuration once for the
-// whole run; its memory is freed only at the end of the run, out of the leak
-// check's reach while it lives.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzz::RunTourInput(Run, data, size); }

@@ -111,9 +111,4 @@ void fuzz::WriteSeeds(Seeds& seeds) {
       seeds.Add((extreme ? "extreme_" : "zero_") + std::to_string(code), writer.Bytes());
     }
   }
-  // The player's cell X stored from a text as the largest int32, then frames.
-  CommandInputWriter playerCell(0);
-  playerCell.Add(CMD_SET_STRING, {VAR_ID_PARTY_INFO_BASE + 2, 0, 0}, 0, {"2147483647"});
-  playerCell.Add(CMD_WAIT, {WAIT_FRAMES});
-  seeds.Add("player_cell_x_largest_from_text", playerCell.Bytes());
 }

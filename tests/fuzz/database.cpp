@@ -29,14 +29,4 @@ void Run(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
-  (void)prepared;
-  fuzz::RunReader(Run, data, size);
-  return 0;
-}
-
-// Texts drawn by the run load the system's font configuration once for the
-// whole run; its memory is freed only at the end of the run, out of the leak
-// check's reach while it lives.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzz::RunTourInput(Run, data, size); }

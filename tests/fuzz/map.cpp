@@ -2,7 +2,8 @@
 // (tests/fuzz/SmallGameRun.h), the second looping both ways: the party is
 // sent to the first, and the tour of tests/fuzz/SmallGameTour.h walks the
 // player, shows pictures, one following the map's scroll, moves characters
-// by pixels on each map in turn, whole frames drawn meanwhile.
+// by pixels and asks the map-position query outside the map (weighed against
+// the map's size) on each map in turn, whole frames drawn meanwhile.
 #include <vector>
 
 #include "data/Game_Database.h"
@@ -50,14 +51,4 @@ void Run(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool prepared = (fuzz::PrepareSmallGame(fuzz::SmallGameTourEvents()), true);
-  (void)prepared;
-  fuzz::RunReader(Run, data, size);
-  return 0;
-}
-
-// Texts drawn by the run load the system's font configuration once for the
-// whole run; its memory is freed only at the end of the run, out of the leak
-// check's reach while it lives.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fuzz::RunTourInput(Run, data, size); }

@@ -1,6 +1,7 @@
-// Map files in every header form, with and without their layers; maps
-// whose sizes, event ids and event places reach the int32 range's ends in
-// the running game.
+// Map files in every header form, with and without their layers; maps at
+// the side limit and past it, and maps whose event ids and event places
+// reach the int32 range's ends in the running game.
+#include "data/Game_MapData.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tools/fixture/MapWriter.h"
@@ -17,15 +18,20 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   largest.header.width = 4096;
   largest.header.height = 4096;
   seeds.Add("no_layers_largest", fixture::WriteMapFile(largest, fixture::DataFileOptions(), false));
-  // Sizes whose pixel or half-cell products pass the int32 range while the
-  // map has no cell (or one column), its layers not stored.
+  // Sides at the side limit and past it, the layers not stored: a side at the
+  // limit with the other 0 (no cell) is read and run, and so are long thin
+  // maps within the target's cell bound; a side past the limit is refused.
   const struct {
     const char* name;
     int32_t width;
     int32_t height;
-  } flatMaps[] = {{"flat_wide_2_30", 1 << 30, 0},    {"flat_tall_2_30", 0, 1 << 30}, {"flat_wide_2_26", 1 << 26, 0},
-                  {"flat_tall_2_26", 0, 1 << 26},    {"flat_tall_2_28", 0, 1 << 28}, {"flat_wide_2_24", 1 << 24, 0},
-                  {"one_wide_tall_2_24", 1, 1 << 24}};
+  } flatMaps[] = {{"flat_wide_side_limit", MAP_MAX_SIDE, 0},
+                  {"flat_tall_side_limit", 0, MAP_MAX_SIDE},
+                  {"flat_wide_past_side_limit", MAP_MAX_SIDE + 1, 0},
+                  {"flat_tall_past_side_limit", 0, MAP_MAX_SIDE + 1},
+                  {"flat_wide_2_30", 1 << 30, 0},
+                  {"thin_wide_2_16", 1 << 16, 1},
+                  {"thin_tall_2_16", 1, 1 << 16}};
   for (const auto& flat : flatMaps) {
     Game_MapData sized = map;
     sized.header.width = flat.width;

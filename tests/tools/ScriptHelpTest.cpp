@@ -124,10 +124,12 @@ const std::string FUZZ_USAGE =
     "usage: bash tools/fuzz.sh TARGET SECONDS [RUNS], bash tools/fuzz.sh all SECONDS, bash tools/fuzz.sh deep RUNS "
     "PLATEAU [TARGET...], bash tools/fuzz.sh list\n";
 
-// A tree of its own for tools/fuzz.sh: the script and what it sources, two
+// A tree of its own for tools/fuzz.sh: the script and what it sources,
 // targets ("quick" finds nothing; "slow" writes a slow input where the
-// artifact prefix says and ends with status 0, as libFuzzer does) and a cmake
-// that only notes that it was called.
+// artifact prefix says and ends with status 0, as libFuzzer does; "once" and
+// "always" end by the leak checker's failure; "stopped" answers Ctrl+C as
+// libFuzzer does, "killed" is killed) and a cmake that only notes that it
+// was called.
 class FuzzScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,7 +140,8 @@ class FuzzScript : public ::testing::Test {
                                  std::filesystem::copy_options::overwrite_existing);
     }
     tree_.Write("tests/fuzz/CMakeLists.txt",
-                "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(once)\ngame_fuzz_target(always)\n");
+                "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(stopped)\ngame_fuzz_target(once)\n"
+                "game_fuzz_target(always)\ngame_fuzz_target(killed)\n");
     WriteProgram("bin/cmake", "touch '" + (tree_ / "cmake-called") + "'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_quick", "echo 'stat::number_of_executed_units: 5'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_slow",
@@ -164,6 +167,15 @@ class FuzzScript : public ::testing::Test {
                  ": >\"$0.ran\"\n" +
                      checkerFails);
     WriteProgram("build-test/tests/fuzz/fuzz_always", checkerFails);
+    WriteProgram("build-test/tests/fuzz/fuzz_stopped",
+                 "printf '#300\\tDONE   cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\\n'\n"
+                 "echo '==1== libFuzzer: run interrupted; exiting'\n"
+                 "echo 'stat::number_of_executed_units: 300'\n"
+                 "exit 72\n");
+    // A killed target prints no final statistics.
+    WriteProgram("build-test/tests/fuzz/fuzz_killed",
+                 "printf '#64\\tpulse  cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\\n'\n"
+                 "kill -KILL $$\n");
   }
 
   void WriteProgram(const std::string& name, const std::string& body) const {
@@ -232,7 +244,7 @@ TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
       {"quick 1", 0, {"fuzz_quick: 5 runs, no finding\n"}},
       {"slow 1", 1, {"fuzz_slow: " + slowFinding + " after 5 runs", "  Slowest unit: 12 s:"}},
       {"all 1", 1, {"fuzz_quick: 5 runs, no finding\n", "fuzz_slow: " + slowFinding}},
-      {"deep 5 60", 1, {"| quick | 5 |", "| runs | none |\n", "| slow | 5 |", "| runs | " + slowFinding}},
+      {"deep 5 60 quick slow", 1, {"| quick | 5 |", "| runs | none |\n", "| slow | 5 |", "| runs | " + slowFinding}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
@@ -240,6 +252,41 @@ TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
     EXPECT_EQ(run.status, c.status) << run.out;
     for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
+}
+
+TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
+  const struct {
+    const char* call;
+    int status;
+    std::vector<std::string> said;
+    std::vector<std::string> unsaid;
+  } cases[] = {
+      {"stopped 1",
+       0,
+       {"fuzz_stopped: stopped from outside (exit status 72) after 300 runs, no finding\n"},
+       {"FINDING"}},
+      {"killed 1", 0, {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"}, {"FINDING"}},
+      {"deep 5 60 stopped killed",
+       0,
+       {"| stopped | 300 |", "| killed | 64 |", "| stopped from outside | none |\n"},
+       {"FINDING"}},
+      // Two at once: once started beside stopped; after its Ctrl+C, always and
+      // killed do not start.
+      {"all 1",
+       1,
+       {"fuzz_quick: 5 runs", "fuzz_slow: FINDING", "fuzz_stopped: stopped from outside", "fuzz_once: 7 runs"},
+       {"fuzz_always", "fuzz_killed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const CommandRun run = Fuzz(c.call);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    for (const std::string& line : c.unsaid)
+      EXPECT_EQ(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/stopped"));
+  EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/killed"));
 }
 
 // A fuzz target makes a game folder of its own the current one before
@@ -265,8 +312,9 @@ TEST(FuzzReplay, RelativePathsNameWhatTheyNamedWhereTheTargetStarted) {
 #endif
 }
 
-// A target ended from outside (a sanitizer's stop, a time-out, a kill) runs
-// none of its exit handlers; its game folder beside it goes all the same.
+// A target ended from outside (a sanitizer's stop, a time-out, Ctrl+C, a
+// kill, to the target alone or to its process group) runs none of its exit
+// handlers; its game folder beside it goes all the same.
 TEST(FuzzReplay, ATargetEndedFromOutsideLeavesNoGameFolder) {
 #ifndef FUZZ_REPLAY_TARGET
   GTEST_SKIP() << "this build makes no fuzz targets";
@@ -276,8 +324,11 @@ TEST(FuzzReplay, ATargetEndedFromOutsideLeavesNoGameFolder) {
   folder.Write("findings/.kept", "");
   const std::string target = FUZZ_REPLAY_TARGET;
   const std::string games = std::filesystem::path(target).parent_path() / "games";
-  // Each wait is bounded: ten seconds for the target's start, ten for its folder to go.
+  // The target in a process group of its own, as a shell starts a command
+  // (Ctrl+C signals that group). Each wait is bounded: ten seconds for the
+  // target's start, ten for its folder to go.
   folder.Write("run.sh", R"(cd "$1" || exit 1
+set -m
 "$2" -max_total_time=60 -artifact_prefix=findings/ corpus >log 2>&1 &
 pid=$!
 games=$3
@@ -285,14 +336,25 @@ present() { compgen -G "$games/game_${pid}_*" >/dev/null; }
 # libFuzzer says INITED once the target's own start (the folder made) is over.
 for i in $(seq 100); do grep -q INITED log && break; sleep 0.1; done
 present || { echo 'no game folder'; kill -KILL $pid; exit 1; }
-kill -KILL $pid; wait $pid 2>/dev/null
-for i in $(seq 100); do present || { echo gone; exit 0; }; sleep 0.1; done
+kill "-$4" -- "$5$pid"; wait $pid 2>/dev/null
+status=$?
+for i in $(seq 100); do present || { echo "gone, status $status"; exit 0; }; sleep 0.1; done
 echo left; exit 1
 )");
-  const CommandRun run =
-      RunCommand("bash '" + folder.Path() + "/run.sh' '" + folder.Path() + "' '" + target + "' '" + games + "'");
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out, "gone\n");
+  const struct {
+    const char* signal;
+    const char* whom;  // "" the target, "-" its process group
+    int status;        // libFuzzer answers SIGINT and SIGTERM with 72
+  } cases[] = {
+      {"KILL", "", 128 + SIGKILL}, {"INT", "", 72}, {"INT", "-", 72}, {"TERM", "-", 72}, {"KILL", "-", 128 + SIGKILL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " to " + (*c.whom == '-' ? "the group" : "the target"));
+    const CommandRun run = RunCommand("bash '" + folder.Path() + "/run.sh' '" + folder.Path() + "' '" + target + "' '" +
+                                      games + "' " + c.signal + " '" + c.whom + "'");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "gone, status " + std::to_string(c.status) + "\n");
+  }
 #endif
 }
 

@@ -178,8 +178,9 @@ TEST_F(MessageWindowTest, TextPlaceAndPlacedCursor) {
 
 TEST_F(MessageWindowTest, GameValuesAtTheRangesEndsPlaceAndDrawTheText) {
   // An event or a save may set these to anything: the text is typed and
-  // drawn, its shadow held at most 2^20 pixels off, the window's place and
-  // a ruby's size worked without leaving the int32 range.
+  // drawn, its shadow that far off (each glyph's place held within 2^30
+  // pixels), the window's place and a ruby's size worked without leaving the
+  // int32 range.
   WriteCursor();
   const struct {
     const char* name;
