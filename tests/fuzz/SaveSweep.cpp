@@ -51,8 +51,8 @@ constexpr SweptValue BYTE_VALUES[] = {{0, "0"}, {0x80, "80"}, {0xFF, "ff"}};
 
 // The runtime's folders, in which every numeric write of a file that
 // includes the save stream is a field of the save form.
-constexpr const char* RUNTIME_FOLDERS[] = {"platform",    "core", "data", "presentation", "map",
-                                           "save",        "app",  "interpreter"};
+constexpr const char* RUNTIME_FOLDERS[] = {"platform", "core", "data", "presentation",
+                                           "map",      "save", "app",  "interpreter"};
 constexpr const char* STREAM_FILE = "data/SaveStream.cpp";
 
 Game_Character& FirstFollower(Game_Snapshot& save) { return save.player.followers[0]; }
@@ -387,8 +387,9 @@ std::vector<SweepInput> SaveSweepInputs() {
     }
   }
   const size_t writerLines = CheckEveryWriterLineIsSwept(sweptLines);
-  std::printf("the save sweep: %zu writer lines logged, all %zu of the sources among them; %zu inputs, %zu fields skipped\n",
-              sweptLines.size(), writerLines, inputs.size(), skipped);
+  std::printf(
+      "the save sweep: %zu writer lines logged, all %zu of the sources among them; %zu inputs, %zu fields skipped\n",
+      sweptLines.size(), writerLines, inputs.size(), skipped);
   return inputs;
 }
 

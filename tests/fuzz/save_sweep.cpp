@@ -12,6 +12,4 @@
 // recycling it, a third of the sweep's time.
 extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512:quarantine_size_mb=16"; }
 
-int main(int argc, char** argv) {
-  return RunSweep({"save_sweep", SaveSweepInputs, SaveSweepCheck}, argc, argv);
-}
+int main(int argc, char** argv) { return RunSweep({"save_sweep", SaveSweepInputs, SaveSweepCheck}, argc, argv); }
