@@ -92,8 +92,10 @@ Game_Picture PictureAt(int32_t number, int32_t x) {
   return picture;
 }
 
-// The image picture with every effect running and a filter; a text, a
-// shape and a picture drawn by its four corners.
+// The image picture with every effect running and a filter, but for its
+// extra angle, which stays 0 (a turned picture costs each frame what the
+// rest of it does; an input that sets an angle turns it); a text, a shape
+// and a picture drawn by its four corners.
 void ShowEveryPictureKind(Game_Snapshot& save) {
   Game_PictureRecord& image = save.pictures.pictures[0].saved;
   image.changeTimer = 5;
