@@ -335,9 +335,10 @@ std::set<SiteLine> WriterLines() {
       });
       if (!usesStream) continue;
       for (size_t n = 0; n < text.size(); ++n) {
-        const std::string& line = text[n];
+        // The code of the line, without its comment.
+        const std::string line = text[n].substr(0, text[n].find("//"));
         if (!std::regex_search(line, write) || line.find("site") != std::string::npos ||
-            line.find("SaveStream&") != std::string::npos || line.find("//") != std::string::npos) {
+            line.find("SaveStream&") != std::string::npos) {
           continue;
         }
         lines.insert({relative, static_cast<uint32_t>(n + 1)});
