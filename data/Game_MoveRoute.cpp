@@ -96,8 +96,8 @@ bool Game_MoveRoute::LoadState(SaveStream& stream) {
 }
 
 void Game_MoveRoute::SaveState(SaveStream& stream) const {
-  const uint8_t bytes[6] = {animationSpeed, moveSpeed, moveFrequency, moveType, flags, options};
-  stream.WriteBlock(bytes, 6);
+  for (const uint8_t value : {animationSpeed, moveSpeed, moveFrequency, moveType, flags, options})
+    stream.WriteByte(value);
   stream.WriteInt32(static_cast<int32_t>(commands.size()));
   for (const Game_MoveCommand& command : commands) command.SaveState(stream);
 }

@@ -68,18 +68,35 @@ bool SaveStream::Take(void* bytes, int32_t count) {
   return true;
 }
 
-void SaveStream::WriteByte(uint8_t value) { Put(&value, 1); }
+void SaveStream::LogField(int32_t width, WriteSite site) {
+  if (fieldLog != nullptr && !measuring_) fieldLog->fields.push_back({position_, width, fieldLog->section, site});
+}
 
-void SaveStream::WriteInt16(int16_t value) {
+void SaveStream::PutInt16(int16_t value) {
   const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8)};
   Put(bytes, 2);
 }
 
-void SaveStream::WriteInt32(int32_t value) {
+void SaveStream::PutInt32(int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                             static_cast<uint8_t>(v >> 24)};
   Put(bytes, 4);
+}
+
+void SaveStream::WriteByte(uint8_t value, WriteSite site) {
+  LogField(1, site);
+  Put(&value, 1);
+}
+
+void SaveStream::WriteInt16(int16_t value, WriteSite site) {
+  LogField(2, site);
+  PutInt16(value);
+}
+
+void SaveStream::WriteInt32(int32_t value, WriteSite site) {
+  LogField(4, site);
+  PutInt32(value);
 }
 
 void SaveStream::WriteBlock(const void* bytes, int32_t count) { Put(bytes, count); }
@@ -87,14 +104,14 @@ void SaveStream::WriteBlock(const void* bytes, int32_t count) { Put(bytes, count
 void SaveStream::WriteString16(std::string_view text) {
   const std::string stored = CutUtf8(std::string(text), std::numeric_limits<int16_t>::max() - 1);
   const int32_t length = static_cast<int32_t>(stored.size()) + 1;
-  WriteInt16(static_cast<int16_t>(length));
+  PutInt16(static_cast<int16_t>(length));
   Put(stored.c_str(), length);
 }
 
 void SaveStream::WriteString32(std::string_view text) {
   const std::string stored(text);
   const int32_t length = static_cast<int32_t>(stored.size()) + 1;
-  WriteInt32(length);
+  PutInt32(length);
   Put(stored.c_str(), length);
 }
 

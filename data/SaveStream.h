@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/SaveVersions.h"
+#include "data/SavedFieldLog.h"
 
 class SaveStream {
  public:
@@ -27,9 +28,11 @@ class SaveStream {
   // Reading bytes[position, end of bytes); version is that of the file.
   void StartReading(std::vector<uint8_t> bytes, int32_t position, int16_t fileVersion);
 
-  void WriteByte(uint8_t value);
-  void WriteInt16(int16_t value);
-  void WriteInt32(int32_t value);
+  // The site names the writer in the field log (SavedFieldLog.h); a helper
+  // that writes for its callers passes theirs on.
+  void WriteByte(uint8_t value, WriteSite site = {});
+  void WriteInt16(int16_t value, WriteSite site = {});
+  void WriteInt32(int32_t value, WriteSite site = {});
   void WriteBlock(const void* bytes, int32_t count);
   // int16 length (text bytes + 1), the text, its NUL. A text that does not fit
   // the 16-bit length is cut at a character boundary.
@@ -68,12 +71,21 @@ class SaveStream {
   int16_t Version() const { return version_; }
   const std::vector<uint8_t>& Buffer() const { return buffer_; }
   std::vector<uint8_t> TakeBuffer();
+  // The writer of a whole snapshot marks where each of its sections ends.
+  void EndSection() {
+    if (fieldLog != nullptr) ++fieldLog->section;
+  }
 
   // Set from the save file's header when reading; this runtime writes UTF-8.
   bool textIsUtf8 = true;
+  // When set, the writing pass logs every numeric field it writes.
+  SavedFieldLog* fieldLog = nullptr;
 
  private:
   bool Put(const void* bytes, int32_t count);
+  void PutInt16(int16_t value);
+  void PutInt32(int32_t value);
+  void LogField(int32_t width, WriteSite site);
   bool Take(void* bytes, int32_t count);
   bool ReadText(int32_t length, std::string& text);
 

@@ -143,8 +143,8 @@ void SettleUnsavedStarts(Game_PictureRecord& saved) {
 }
 
 template <size_t N>
-void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields) {
-  for (const int32_t* field : fields) stream.WriteInt32(*field);
+void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields, WriteSite site = {}) {
+  for (const int32_t* field : fields) stream.WriteInt32(*field, site);
 }
 
 template <size_t N>

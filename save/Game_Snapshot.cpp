@@ -52,11 +52,17 @@ void Game_Snapshot::CaptureLiveGame() {
 
 bool Game_Snapshot::WriteSections(SaveStream& stream) {
   map.SaveState(stream, system);
+  stream.EndSection();
   SaveSystemState(system, stream);
+  stream.EndSection();
   variables.SaveState(stream);
+  stream.EndSection();
   player.SaveState(stream);
+  stream.EndSection();
   const bool picturesWritten = pictures.SaveState(stream);
+  stream.EndSection();
   variableDatabase.SaveState(stream);
+  stream.EndSection();
   SaveReplayState(replay, stream);
   system.holdsSaveData = 1;
   return picturesWritten && !stream.HasOverrun();

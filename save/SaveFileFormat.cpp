@@ -34,12 +34,13 @@ bool AllSeedsZero(const std::vector<uint8_t>& file) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& title) {
+std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& title, SavedFieldLog* fieldLog) {
   SaveStream stream;
   stream.StartMeasuring();
   if (!WriteBody(stream, snapshot, title)) return {};
   const int32_t measured = stream.Position();
   stream.StartWriting(measured);
+  stream.fieldLog = fieldLog;
   if (!WriteBody(stream, snapshot, title)) return {};
   const int32_t size = stream.Position();
   std::vector<uint8_t> file = stream.TakeBuffer();

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Game_Snapshot;
+struct SavedFieldLog;
 
 // Offsets in the 20-byte header.
 inline constexpr int32_t SAVE_SEED_OFFSETS[3] = {0, 3, 9};
@@ -15,8 +16,10 @@ inline constexpr int32_t SAVE_ZERO_OFFSET = 8;
 inline constexpr uint8_t SAVE_UTF8_MARK = 'U';
 
 // The whole scrambled file for the snapshot; empty when a section could not
-// be written (too many pictures).
-std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& title);
+// be written (too many pictures). A field log, when given, takes every
+// numeric field written (data/SavedFieldLog.h).
+std::vector<uint8_t> BuildSaveFile(Game_Snapshot& snapshot, const std::string& title,
+                                   SavedFieldLog* fieldLog = nullptr);
 
 // Unscrambles the body of a file in place (a file shorter than its header
 // is left as it is).

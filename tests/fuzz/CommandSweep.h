@@ -7,14 +7,9 @@
 // long (COMMAND_RUN_LONG), so that the effects it starts end their periods
 // again and again. commands_sweep runs each of them once through the
 // target, as the test command's CommandSweep tests.
-#include <cstdint>
-#include <string>
 #include <vector>
 
-struct SweepInput {
-  std::string name;
-  std::vector<uint8_t> bytes;
-};
+#include "tests/fuzz/SweepRunner.h"
 
 // Every input of the sweep, each named for its form, operand and value. A
 // code of CommandInputCodes() that reads operands and has no form here is

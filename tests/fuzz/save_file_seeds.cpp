@@ -6,26 +6,13 @@
 #include <climits>
 #include <string>
 
-#include "save/SaveFileFormat.h"
-#include "save/SaveManager.h"
 #include "tests/fuzz/FuzzSeeds.h"
 #include "tests/support/SmallGameSaves.h"
 #include "tools/fixture/SmallGame.h"
 
-namespace {
-
-std::vector<uint8_t> PlainFile(Game_Snapshot& snapshot) {
-  std::vector<uint8_t> file = BuildSaveFile(snapshot, "");
-  UnscrambleSaveFile(file);
-  for (const int32_t offset : SAVE_SEED_OFFSETS) file[static_cast<size_t>(offset)] = 0;
-  return file;
-}
-
-}  // namespace
-
 void fuzz::WriteSeeds(Seeds& seeds) {
   Game_Snapshot empty;
-  seeds.Add("default", PlainFile(empty));
+  seeds.Add("default", PlainSaveFile(empty));
   Game_Snapshot filled;
   filled.variables.variableSets = {{1, 2, 3}};
   filled.variables.stringVariables = {"一", "two"};
@@ -42,15 +29,15 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   type.itemCodes = {1000, 2000};
   type.data.assign(1, Game_DatabaseData{{5}, {"cell"}});
   filled.variableDatabase.types.push_back(type);
-  seeds.Add("filled", PlainFile(filled));
+  seeds.Add("filled", PlainSaveFile(filled));
   for (const int32_t mapId : {fixture::SMALL_GAME_START_MAP, fixture::SMALL_GAME_LOOPING_MAP}) {
     Game_Snapshot save = SmallGameSave(mapId);
-    seeds.Add("small_game_map" + std::to_string(mapId), PlainFile(save));
+    seeds.Add("small_game_map" + std::to_string(mapId), PlainSaveFile(save));
   }
   for (const FarSavedValue& far : FarSavedValues()) {
     Game_Snapshot save = SmallGameSave(far.mapId);
     far.set(save);
-    seeds.Add(far.name, PlainFile(save));
+    seeds.Add(far.name, PlainSaveFile(save));
   }
   // The game-system record, and the image picture's blur, with one value
   // at a far end each.
@@ -75,6 +62,6 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   for (const auto& far : farSystemValues) {
     Game_Snapshot save = SmallGameSave(fixture::SMALL_GAME_START_MAP);
     far.set(save);
-    seeds.Add(far.name, PlainFile(save));
+    seeds.Add(far.name, PlainSaveFile(save));
   }
 }

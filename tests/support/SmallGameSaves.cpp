@@ -5,6 +5,7 @@
 #include "data/Game_MapData.h"
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Event.h"
+#include "save/SaveFileFormat.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/SmallGame.h"
 
@@ -241,6 +242,13 @@ Game_Snapshot SmallGameSave(int32_t mapId) {
 
 std::span<const FarSavedValue> FarSavedValues() { return FAR_SAVED_VALUES; }
 
+std::vector<uint8_t> PlainSaveFile(Game_Snapshot& snapshot, SavedFieldLog* fieldLog) {
+  std::vector<uint8_t> file = BuildSaveFile(snapshot, "", fieldLog);
+  UnscrambleSaveFile(file);
+  for (const int32_t offset : SAVE_SEED_OFFSETS) file[static_cast<size_t>(offset)] = 0;
+  return file;
+}
+
 Game_CommonEvents SmallGameLoadingEvents() {
   Game_CommonEvents events;
   events.Resize(2);
@@ -250,6 +258,8 @@ Game_CommonEvents SmallGameLoadingEvents() {
   loading.conditionVariable = 0;
   loading.commands = {Line(CMD_BRANCH_NUMBER, {1, SELF_VARIABLE_BASE + LOADED_MARK, 1, BRANCH_EQUAL_LITERAL}),
                       Line(CMD_CASE, {1}),
+                      fixture::MakeCommand(CMD_MESSAGE, {}, {"a"}, 1),
+                      fixture::MakeCommand(CMD_CHOICE, {2}, {"a", "b"}, 1),
                       Line(CMD_LOOP, {}, 1),
                       Line(CMD_WAIT, {1000}, 2),
                       Line(CMD_LOOP_END, {}, 1),

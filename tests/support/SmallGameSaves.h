@@ -7,8 +7,10 @@
 // fuzz target's seeds and the behaviour test that loads each save.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "data/Game_CommonEvents.h"
+#include "data/SavedFieldLog.h"
 #include "save/Game_Snapshot.h"
 
 // The game saved on the map, standing as it was written: the party at the
@@ -25,10 +27,15 @@ struct FarSavedValue {
 
 std::span<const FarSavedValue> FarSavedValues();
 
+// The save file of the snapshot as the fuzz targets take it: unscrambled,
+// its seeds cleared, so that it carries no sum. The field log, when given,
+// takes every numeric field written.
+std::vector<uint8_t> PlainSaveFile(Game_Snapshot& snapshot, SavedFieldLog* fieldLog = nullptr);
+
 // Common event 0 runs automatically: unless its self variable 11 (set in
-// the saves above) marks the loaded game, which waits for ever, it loads
-// slot 1 and waits a frame (a file that does not load is tried once a
-// frame). Common event 1 runs in parallel every frame: every piece of
+// the saves above) marks the loaded game, which shows a message and a
+// choice and waits for ever, it loads slot 1 and waits a frame (a file that
+// does not load is tried once a frame). Common event 1 runs in parallel every frame: every piece of
 // information about picture 1 and about the player, the first follower and
 // the map's events.
 Game_CommonEvents SmallGameLoadingEvents();

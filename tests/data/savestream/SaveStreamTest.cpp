@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/text/CharsetTable.h"
 #include "core/text/TextConvert.h"
@@ -36,6 +37,51 @@ TEST(SaveStream, MeasuringGivesTheWrittenSizeAndStoresNothing) {
   EXPECT_EQ(stream.Position(), measured);
   EXPECT_FALSE(stream.HasOverrun());
   EXPECT_EQ(stream.Version(), SAVE_FORMAT_VERSION);
+}
+
+// The sample of the field log: its numbers, a block and a text, then a
+// route in a section of its own.
+void WriteLoggedSample(SaveStream& stream) {
+  stream.WriteByte(1);
+  stream.WriteInt16(2);
+  stream.WriteInt32(3);
+  const uint8_t block[3] = {1, 2, 3};
+  stream.WriteBlock(block, 3);
+  stream.WriteString16("ab");
+  stream.EndSection();
+  Game_MoveRoute route;
+  route.commands.push_back({12, {1, -2}, "t"});
+  route.SaveState(stream);
+}
+
+TEST(SaveStream, TheFieldLogTakesEveryNumberOfTheWritingPassButTextLengths) {
+  SavedFieldLog log;
+  SaveStream stream;
+  stream.fieldLog = &log;
+  stream.StartMeasuring();
+  WriteLoggedSample(stream);
+  EXPECT_TRUE(log.fields.empty());
+  log.section = 0;
+  stream.StartWriting(stream.Position());
+  WriteLoggedSample(stream);
+  const struct {
+    int32_t offset, width, section;
+    std::string_view writer;
+  } expected[] = {{0, 1, 0, "SaveStreamTest.cpp"},  {1, 2, 0, "SaveStreamTest.cpp"},  {3, 4, 0, "SaveStreamTest.cpp"},
+                  {15, 1, 1, "Game_MoveRoute.cpp"}, {16, 1, 1, "Game_MoveRoute.cpp"}, {17, 1, 1, "Game_MoveRoute.cpp"},
+                  {18, 1, 1, "Game_MoveRoute.cpp"}, {19, 1, 1, "Game_MoveRoute.cpp"}, {20, 1, 1, "Game_MoveRoute.cpp"},
+                  {21, 4, 1, "Game_MoveRoute.cpp"}, {25, 1, 1, "Game_MoveRoute.cpp"}, {26, 1, 1, "Game_MoveRoute.cpp"},
+                  {27, 4, 1, "Game_MoveRoute.cpp"}, {31, 4, 1, "Game_MoveRoute.cpp"}, {35, 1, 1, "Game_MoveRoute.cpp"}};
+  ASSERT_EQ(log.fields.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const SavedField& field = log.fields[i];
+    EXPECT_EQ(field.offset, expected[i].offset) << i;
+    EXPECT_EQ(field.width, expected[i].width) << i;
+    EXPECT_EQ(field.section, expected[i].section) << i;
+    EXPECT_TRUE(std::string_view(field.site.file).ends_with(expected[i].writer)) << i << " " << field.site.file;
+  }
+  // A site is the line that called the write.
+  EXPECT_EQ(log.fields[0].site.line + 1, log.fields[1].site.line);
 }
 
 TEST(SaveStream, ValuesAndBothStringFormsRoundTrip) {

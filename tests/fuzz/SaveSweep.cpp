@@ -1,0 +1,405 @@
+#include "tests/fuzz/SaveSweep.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <tuple>
+
+#include "core/Game_SceneState.h"
+#include "data/SavedFieldLog.h"
+#include "map/Game_Event.h"
+#include "map/Game_Map.h"
+#include "presentation/PictureEffects.h"
+#include "tests/support/SmallGameSaves.h"
+#include "tools/fixture/SmallGame.h"
+
+namespace {
+
+// Vocabulary. A field is one number of the file as the log gives it: its
+// offset, width, section and writer line (its site). A run is a stretch of
+// fields written one after another by the same site: a run of at most
+// RUN_FIELDS is a list of distinct fields (a loop over named values), a
+// longer one an array, swept at its first and last element. A field's key
+// is its section, site and place in its run; its places are every field of
+// the file with that key (the same field of each picture, of each
+// character). Each swept value of a key is written at the next of its
+// places, so that the values meet each kind of record at little cost.
+//
+// The base save holds the rich state with its screen filters off (they cost
+// each frame what a whole input does else); each variant after it sweeps
+// the keys whose value it changes and those no earlier save reached.
+
+constexpr size_t RUN_FIELDS = 24;
+constexpr size_t ARRAY_LAST = SIZE_MAX;
+
+struct SweptValue {
+  int64_t value;
+  const char* name;
+};
+
+constexpr SweptValue INT32_VALUES[] = {{INT32_MIN, "min"}, {INT32_MAX, "max"}, {-1, "minus1"}, {1 << 30, "2p30"}};
+constexpr SweptValue INT16_VALUES[] = {{INT16_MIN, "min"}, {INT16_MAX, "max"}, {-1, "minus1"}};
+// A byte's ends read unsigned and signed: 0, 255 (-1) and -128.
+constexpr SweptValue BYTE_VALUES[] = {{0, "0"}, {0x80, "80"}, {0xFF, "ff"}};
+
+// The runtime's folders, in which every numeric write of a file that
+// includes the save stream is a field of the save form.
+constexpr const char* RUNTIME_FOLDERS[] = {"platform", "core", "data", "presentation",
+                                           "map",      "save", "app",  "interpreter"};
+constexpr const char* STREAM_FILE = "data/SaveStream.cpp";
+
+Game_Character& FirstFollower(Game_Snapshot& save) { return save.player.followers[0]; }
+
+Game_MoveCommand MoveCommand(uint8_t code, std::vector<int32_t> ints) {
+  Game_MoveCommand command;
+  command.code = code;
+  command.ints = std::move(ints);
+  return command;
+}
+
+// A character flashing, walking a forced route with a jump and a wait, its
+// opacity changing, holding reserved values.
+void SetBusyCharacter(Game_Character& character) {
+  character.SetGraphic(fixture::SMALL_GAME_CHARACTER);
+  character.flashColor = 0xC86464;
+  character.flashCycle = 20;
+  character.flashCounter = 7;
+  character.flashMode = 0;
+  character.routeForced = 1;
+  character.route.commands = {MoveCommand(21, {1, 0}), MoveCommand(47, {3}), MoveCommand(3, {})};
+  character.savedRoute.commands = {MoveCommand(47, {2})};
+  character.routeIndex = 1;
+  character.animateAlways = 1;
+  character.reservedValues = {1, 2};
+  character.opacityOffset.target[0] = -100;
+  character.opacityOffset.total = 30;
+  character.opacityOffset.left = 10;
+}
+
+Game_Picture PictureAt(int32_t number, int32_t x) {
+  Game_Picture picture;
+  picture.saved.number = number;
+  picture.saved.x.target = x;
+  picture.saved.y.target = 60;
+  picture.saved.opacity.target = 255;
+  return picture;
+}
+
+// The image picture with every effect running and a filter, but for its
+// extra angle, which stays 0 (a turned picture costs each frame what the
+// rest of it does; an input that sets an angle turns it); a text, a shape
+// and a picture drawn by its four corners.
+void ShowEveryPictureKind(Game_Snapshot& save) {
+  Game_PictureRecord& image = save.pictures.pictures[0].saved;
+  image.changeTimer = 5;
+  image.changeTotal = 10;
+  PictureEffects& e = image.effects;
+  e.tint = {{0x32C832}, {PICTURE_COLOR_NORMAL}, 10, 20};
+  e.shift = {{5, 5}, {0, 0}, 10, 20};
+  e.scale = {{20, 20, 150}, {0, 0, 100}, 10, 20};
+  e.blink = {PICTURE_COLOR_NORMAL, 10, 3, 0};
+  e.beat = {50, 50, 2, 10, 5};
+  e.animation = {1, 3, 2, 3, 0, 2};
+  e.pivot = {{10, 10}, {0, 0}, 10, 20};
+  e.extraZoom = {{150, 150}, {100, 100}, 10, 20};
+  e.extraAngle = {{0}, {0}, 10, 20};
+  e.extraOpacity = {{50}, {0}, 10, 20};
+  image.imageFilters = {{2, 3, 0, 0, 0}};
+  Game_Picture shape = PictureAt(3, 120);
+  shape.saved.sourceName = "<SQUARE>";
+  shape.saved.isFramePicture = 1;
+  shape.saved.shapeKind = PICTURE_SHAPE_SQUARE;
+  shape.saved.divisionX = shape.saved.divisionY = 20;
+  Game_Picture corners = PictureAt(4, 200);
+  corners.saved.sourceName = fixture::SMALL_GAME_PICTURE;
+  corners.saved.fourCornerMode = 1;
+  corners.saved.cornerX.target = {10, 60, 60, 10};
+  corners.saved.cornerY.target = {10, 10, 60, 60};
+  save.pictures.pictures.push_back(shape);
+  save.pictures.pictures.push_back(corners);
+}
+
+// The tone, the flash and the map's zoom mid-change.
+void ChangeTheScreen(Game_Snapshot& save) {
+  Game_System& system = save.system;
+  system.tone = {{50, 0, 0}, {0, 0, 0}, 10, 20};
+  system.flashColor[0] = 255;
+  system.flashCounter = 10;
+  system.flashTotal = 20;
+  Game_Map& map = save.map;
+  map.zoom.target = {100, 80, 150};
+  map.zoom.start = {100, 80, 100};
+  map.zoom.total = 20;
+  map.zoom.left = 10;
+  map.reservedValues = {1, 2};
+}
+
+// Every list of the file holds at least one value.
+void FillTheLists(Game_Snapshot& save) {
+  save.system.savedPartyGraphics = {fixture::SMALL_GAME_CHARACTER};
+  save.system.followerShadowNumbers = {0, 1};
+  save.variables.variableSets = {{1, 2, 3}, {4, 5}};
+  save.variables.stringVariables = {"a"};
+  save.variables.mapSelfVariables = {{{1, 2}}};
+  save.variables.commonSelfStrings.assign(1, {"a"});
+  save.variableDatabase.types[0].data.assign(2, Game_DatabaseData{{7}, {"cell"}});
+  save.player.steppedThisFrame = 1;
+  // As long as the program keeps it: an array of the sweep.
+  save.player.followTrail.assign(100, DIR_LEFT);
+  save.player.pixelTrailX = {64, 32};
+  save.player.pixelTrailY = {64, 64};
+}
+
+Game_Snapshot RichSave() {
+  Game_Snapshot save = SmallGameSave(fixture::SMALL_GAME_START_MAP);
+  SetBusyCharacter(save.map.events[0]);
+  SetBusyCharacter(save.player);
+  for (Game_Character& follower : save.player.followers) follower.SetGraphic(fixture::SMALL_GAME_CHARACTER);
+  SetBusyCharacter(FirstFollower(save));
+  ShowEveryPictureKind(save);
+  ChangeTheScreen(save);
+  FillTheLists(save);
+  return save;
+}
+
+// Both colour filter stages of the screen turning the hue.
+Game_Snapshot FilteredSave() {
+  Game_Snapshot save = RichSave();
+  Game_System& system = save.system;
+  system.filtersActive = 1;
+  for (ScreenColorStage* stage : {&system.filter1, &system.filter2}) {
+    stage->target = {30, 40, 50};
+    stage->start = {10, 20, 30};
+    stage->left = 10;
+    stage->total = 20;
+  }
+  return save;
+}
+
+// On the looping map, whose layers the load reads again from the map file.
+Game_Snapshot LoopingSaveWithoutLayers() {
+  Game_Snapshot save = RichSave();
+  const Game_Snapshot looping = SmallGameSave(fixture::SMALL_GAME_LOOPING_MAP);
+  save.map.mapId = looping.map.mapId;
+  save.map.mapData = looping.map.mapData;
+  for (size_t i = 0; i < save.map.events.size(); ++i) {
+    save.map.events[i].x = looping.map.events[i].x;
+    save.map.events[i].y = looping.map.events[i].y;
+  }
+  save.system.noTileLayersInSave = 1;
+  return save;
+}
+
+struct SweptSave {
+  const char* name;
+  Game_Snapshot (*make)();
+};
+
+constexpr SweptSave SWEPT_SAVES[] = {
+    {"rich", RichSave}, {"filtered", FilteredSave}, {"looping", LoopingSaveWithoutLayers}};
+
+// Fields left out for now, each with its reason: a writer line whose text
+// holds the fragment.
+struct SkippedWriter {
+  const char* file;
+  const char* fragment;
+  const char* reason;
+};
+
+constexpr SkippedWriter SKIPPED_WRITERS[] = {
+    {"map/Game_CharacterSave.cpp", "flash",
+     "a loaded flash is not yet held to what the program makes (its fix comes on its own)"},
+};
+
+// The site's file from the runtime's root, as the sources name it.
+std::string SiteFile(const WriteSite& site) {
+  const std::string path = site.file;
+  for (const char* folder : RUNTIME_FOLDERS) {
+    const size_t at = path.rfind(std::string("/") + folder + "/");
+    if (at != std::string::npos) return path.substr(at + 1);
+    if (path.starts_with(std::string(folder) + "/")) return path;
+  }
+  return path;
+}
+
+using SiteLine = std::pair<std::string, uint32_t>;
+using FieldKey = std::tuple<int32_t, std::string, uint32_t, size_t>;
+
+struct SweptPlace {
+  SavedField field;
+  size_t place;  // in its run, ARRAY_LAST for an array's last element
+};
+
+bool SameSite(const SavedField& a, const SavedField& b) {
+  return a.site.line == b.site.line && std::strcmp(a.site.file, b.site.file) == 0;
+}
+
+// The keys of the log, each with its places in file order.
+std::map<FieldKey, std::vector<SweptPlace>> KeyedPlaces(const SavedFieldLog& log) {
+  std::map<FieldKey, std::vector<SweptPlace>> keyed;
+  const std::vector<SavedField>& fields = log.fields;
+  for (size_t start = 0; start < fields.size();) {
+    size_t end = start + 1;
+    while (end < fields.size() && SameSite(fields[end], fields[start])) ++end;
+    const size_t length = end - start;
+    for (size_t i = start; i < end; ++i) {
+      const size_t place = i - start;
+      if (length > RUN_FIELDS && place != 0 && i + 1 != end) continue;
+      const size_t keyPlace = length > RUN_FIELDS && place != 0 ? ARRAY_LAST : place;
+      const SavedField& field = fields[i];
+      keyed[{field.section, SiteFile(field.site), field.site.line, keyPlace}].push_back({field, keyPlace});
+    }
+    start = end;
+  }
+  return keyed;
+}
+
+int64_t ReadValue(const std::vector<uint8_t>& file, const SavedField& field) {
+  uint32_t bits = 0;
+  for (int32_t i = 0; i < field.width; ++i) bits |= static_cast<uint32_t>(file[field.offset + i]) << (8 * i);
+  if (field.width == 4) return static_cast<int32_t>(bits);
+  if (field.width == 2) return static_cast<int16_t>(bits);
+  return bits;
+}
+
+std::vector<SweptValue> ValuesOfWidth(int32_t width) {
+  if (width == 4) return {std::begin(INT32_VALUES), std::end(INT32_VALUES)};
+  if (width == 2) return {std::begin(INT16_VALUES), std::end(INT16_VALUES)};
+  return {std::begin(BYTE_VALUES), std::end(BYTE_VALUES)};
+}
+
+std::string InputName(const char* saveName, const SweptPlace& place, const char* valueName) {
+  const SavedField& field = place.field;
+  const std::string stem = std::filesystem::path(field.site.file).stem().string();
+  const std::string where = place.place == ARRAY_LAST ? "last" : std::to_string(place.place);
+  return std::string("save_") + saveName + "_" + stem + "_" + std::to_string(field.site.line) + "_" + where + "_s" +
+         std::to_string(field.section) + "_at" + std::to_string(field.offset) + "_" + valueName;
+}
+
+void AddInputs(const char* saveName, const std::vector<uint8_t>& file, const std::vector<SweptPlace>& places,
+               std::vector<SweepInput>& inputs) {
+  const std::vector<SweptValue> values = ValuesOfWidth(places[0].field.width);
+  for (size_t v = 0; v < values.size(); ++v) {
+    const SweptPlace& place = places[v % places.size()];
+    const SavedField& field = place.field;
+    if (values[v].value == ReadValue(file, field)) continue;
+    std::vector<uint8_t> bytes = file;
+    const uint32_t bits = static_cast<uint32_t>(values[v].value);
+    for (int32_t i = 0; i < field.width; ++i) bytes[field.offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+    inputs.push_back({InputName(saveName, place, values[v].name), std::move(bytes)});
+  }
+}
+
+std::vector<std::string> SourceLines(const std::string& relative) {
+  std::ifstream source(std::filesystem::path(GAME_SOURCE_DIR) / relative);
+  std::vector<std::string> text;
+  for (std::string line; std::getline(source, line);) text.push_back(line);
+  return text;
+}
+
+bool IsSkipped(const SiteLine& line) {
+  static std::map<std::string, std::vector<std::string>> sources;
+  for (const SkippedWriter& skipped : SKIPPED_WRITERS) {
+    if (line.first != skipped.file) continue;
+    if (sources.count(line.first) == 0) sources[line.first] = SourceLines(line.first);
+    const std::vector<std::string>& text = sources[line.first];
+    if (line.second >= 1 && line.second <= text.size() &&
+        text[line.second - 1].find(skipped.fragment) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every line of the runtime's save writers that writes a number: the files
+// that include the save stream, the numeric writes in them, and the lines
+// calling a helper that writes for them (which pass their site on).
+std::set<SiteLine> WriterLines() {
+  const std::regex write(R"(\bWrite(Byte|Int16|Int32|Fields)\()");
+  std::set<SiteLine> lines;
+  for (const char* folder : RUNTIME_FOLDERS) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(GAME_SOURCE_DIR) / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string relative = std::string(folder) + "/" + entry.path().filename().string();
+      if (relative == STREAM_FILE) continue;
+      const std::vector<std::string> text = SourceLines(relative);
+      const bool usesStream = std::any_of(text.begin(), text.end(), [](const std::string& line) {
+        return line.find("#include \"data/SaveStream.h\"") != std::string::npos;
+      });
+      if (!usesStream) continue;
+      for (size_t n = 0; n < text.size(); ++n) {
+        // The code of the line, without its comment.
+        const std::string line = text[n].substr(0, text[n].find("//"));
+        if (!std::regex_search(line, write) || line.find("site") != std::string::npos ||
+            line.find("SaveStream&") != std::string::npos) {
+          continue;
+        }
+        lines.insert({relative, static_cast<uint32_t>(n + 1)});
+      }
+    }
+  }
+  return lines;
+}
+
+// The count of the sources' writer lines, all swept.
+size_t CheckEveryWriterLineIsSwept(const std::set<SiteLine>& swept) {
+  const std::set<SiteLine> lines = WriterLines();
+  bool missed = false;
+  for (const SiteLine& line : lines) {
+    if (swept.count(line) != 0) continue;
+    std::fprintf(stderr, "no save of the save sweep writes the field of %s:%u\n", line.first.c_str(), line.second);
+    missed = true;
+  }
+  if (missed) std::exit(1);
+  return lines.size();
+}
+
+}  // namespace
+
+std::vector<SweepInput> SaveSweepInputs() {
+  std::vector<SweepInput> inputs;
+  std::map<FieldKey, int64_t> baseValues;
+  std::set<SiteLine> sweptLines;
+  size_t skipped = 0;
+  for (const SweptSave& swept : SWEPT_SAVES) {
+    Game_Snapshot save = swept.make();
+    SavedFieldLog log;
+    const std::vector<uint8_t> file = PlainSaveFile(save, &log);
+    const bool base = baseValues.empty();
+    for (const auto& [key, places] : KeyedPlaces(log)) {
+      const int64_t value = ReadValue(file, places[0].field);
+      if (base) {
+        baseValues[key] = value;
+      } else if (baseValues.count(key) != 0 && baseValues[key] == value) {
+        continue;
+      }
+      const SiteLine line = {std::get<1>(key), std::get<2>(key)};
+      sweptLines.insert(line);
+      if (IsSkipped(line)) {
+        ++skipped;
+        continue;
+      }
+      AddInputs(swept.name, file, places, inputs);
+    }
+  }
+  const size_t writerLines = CheckEveryWriterLineIsSwept(sweptLines);
+  std::printf(
+      "the save sweep: %zu writer lines logged, all %zu of the sources among them; %zu inputs, %zu fields skipped\n",
+      sweptLines.size(), writerLines, inputs.size(), skipped);
+  return inputs;
+}
+
+// A save whose map the game does not hold ends the program, as the map's
+// load does for any missing map.
+std::string SaveSweepCheck() {
+  const bool gameMap = gMap.mapId >= 0 && gMap.mapId < static_cast<int32_t>(std::size(fixture::SMALL_GAME_MAP_SIZES));
+  if (gSceneState.runState != RUN_STATE_QUIT || !gameMap) return {};
+  return "the loaded game stopped drawing its frames";
+}
