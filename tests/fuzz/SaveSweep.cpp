@@ -205,19 +205,6 @@ struct SweptSave {
 constexpr SweptSave SWEPT_SAVES[] = {
     {"rich", RichSave}, {"filtered", FilteredSave}, {"looping", LoopingSaveWithoutLayers}};
 
-// Fields left out for now, each with its reason: a writer line whose text
-// holds the fragment.
-struct SkippedWriter {
-  const char* file;
-  const char* fragment;
-  const char* reason;
-};
-
-constexpr SkippedWriter SKIPPED_WRITERS[] = {
-    {"map/Game_CharacterSave.cpp", "flash",
-     "a loaded flash is not yet held to what the program makes (its fix comes on its own)"},
-};
-
 // The site's file from the runtime's root, as the sources name it.
 std::string SiteFile(const WriteSite& site) {
   const std::string path = site.file;
@@ -304,20 +291,6 @@ std::vector<std::string> SourceLines(const std::string& relative) {
   return text;
 }
 
-bool IsSkipped(const SiteLine& line) {
-  static std::map<std::string, std::vector<std::string>> sources;
-  for (const SkippedWriter& skipped : SKIPPED_WRITERS) {
-    if (line.first != skipped.file) continue;
-    if (sources.count(line.first) == 0) sources[line.first] = SourceLines(line.first);
-    const std::vector<std::string>& text = sources[line.first];
-    if (line.second >= 1 && line.second <= text.size() &&
-        text[line.second - 1].find(skipped.fragment) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Every line of the runtime's save writers that writes a number: the files
 // that include the save stream, the numeric writes in them, and the lines
 // calling a helper that writes for them (which pass their site on).
@@ -367,7 +340,6 @@ std::vector<SweepInput> SaveSweepInputs() {
   std::vector<SweepInput> inputs;
   std::map<FieldKey, int64_t> baseValues;
   std::set<SiteLine> sweptLines;
-  size_t skipped = 0;
   for (const SweptSave& swept : SWEPT_SAVES) {
     Game_Snapshot save = swept.make();
     SavedFieldLog log;
@@ -382,17 +354,12 @@ std::vector<SweepInput> SaveSweepInputs() {
       }
       const SiteLine line = {std::get<1>(key), std::get<2>(key)};
       sweptLines.insert(line);
-      if (IsSkipped(line)) {
-        ++skipped;
-        continue;
-      }
       AddInputs(swept.name, file, places, inputs);
     }
   }
   const size_t writerLines = CheckEveryWriterLineIsSwept(sweptLines);
-  std::printf(
-      "the save sweep: %zu writer lines logged, all %zu of the sources among them; %zu inputs, %zu fields skipped\n",
-      sweptLines.size(), writerLines, inputs.size(), skipped);
+  std::printf("the save sweep: %zu writer lines logged, all %zu of the sources among them; %zu inputs\n",
+              sweptLines.size(), writerLines, inputs.size());
   return inputs;
 }
 
