@@ -37,6 +37,10 @@ void HoldLoadedFlash(Game_Character& c) {
   c.flashCounter = static_cast<int32_t>(std::clamp<int64_t>(c.flashCounter, 0, last));
 }
 
+// A pixel move keeps the offset within the cell the character stands in,
+// from 0 up to half a chip less a pixel; a loaded one is held there.
+int32_t HeldPixelOffset(int32_t offset) { return std::clamp(offset, 0, std::max(gChipSize / 2 - 1, 0)); }
+
 bool ReadFlag(SaveStream& stream, uint8_t& value) { return stream.ReadByte(value); }
 
 bool ReadInt16(SaveStream& stream, int16_t& value) { return stream.ReadInt16(value); }
@@ -151,6 +155,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
         !stream.ReadInt32(pixelOffsetY)) {
       return false;
     }
+    pixelOffsetX = HeldPixelOffset(pixelOffsetX);
+    pixelOffsetY = HeldPixelOffset(pixelOffsetY);
     drawX = DrawnCellPosition(x, pixelOffsetX);
     drawY = DrawnCellPosition(y, pixelOffsetY);
   }

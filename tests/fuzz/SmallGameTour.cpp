@@ -9,6 +9,7 @@
 #include "map/Game_Character.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SmallGameRun.h"
+#include "tests/support/PixelMoveLine.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/SmallGame.h"
 
@@ -25,7 +26,6 @@ constexpr uint8_t ROUTE_THROUGH_ON = 38;
 constexpr int32_t SHOW_FOLLOWING_MAP = 1 << 25;
 constexpr int32_t SHOW_TEXT = 0x20;
 // Effect word: the target in nibble 0, the effect from bit 4.
-constexpr int32_t MOVE_CHARACTER_BY_PIXELS = 0x71;
 constexpr int32_t FIRST_EVENT = 0;
 constexpr int32_t WAIT_FRAMES = 2;
 constexpr int32_t TOUR_DATA_VERSION = 310;
@@ -38,11 +38,6 @@ constexpr int32_t POSITION_FIELDS = 20;
 // Word, number, frames, divisions, pattern, opacity, x, y, zoom, angle.
 Game_EventCommand ShowPicture(int32_t word, int32_t number, const std::string& source) {
   return fixture::MakeCommand(CMD_PICTURE, {word, number, 0, 1, 1, 0, 255, 40, 30, 100, 0}, {source});
-}
-
-// Effect word, frames, character, unused, pixels across and down.
-Game_EventCommand MoveByPixels(int32_t character, int32_t dx, int32_t dy) {
-  return fixture::MakeCommand(CMD_EFFECT, {MOVE_CHARACTER_BY_PIXELS, 0, character, 0, dx, dy});
 }
 
 // Every field of the map-position query, in cells and in tiles, at a place
@@ -74,8 +69,8 @@ void AddMapLines(Game_CommandList& lines) {
   lines.push_back(route);
   lines.push_back(ShowPicture(SHOW_FOLLOWING_MAP, 1, fixture::SMALL_GAME_PICTURE));
   lines.push_back(ShowPicture(SHOW_TEXT, 2, "\\c[1]text"));
-  lines.push_back(MoveByPixels(CHARACTER_ID_PLAYER, 5, 3));
-  lines.push_back(MoveByPixels(FIRST_EVENT, -3, 5));
+  lines.push_back(PixelMoveLine(CHARACTER_ID_PLAYER, 5, 3));
+  lines.push_back(PixelMoveLine(FIRST_EVENT, -3, 5));
   AddPositionQueries(lines);
   lines.push_back(fixture::MakeCommand(CMD_WAIT, {WAIT_FRAMES}));
 }

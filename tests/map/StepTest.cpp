@@ -1,5 +1,6 @@
 // Steps and what follows them: the glide to the new cell, the diagonal and
 // its slide, facings, jumps, placement and movement by pixels.
+#include "data/SaveStream.h"
 #include "map/MapTestSupport.h"
 
 namespace {
@@ -202,6 +203,36 @@ TEST_F(Steps, MovesStopAtTheCellsASaveKeeps) {
   mover.SetPosition(INT32_MIN, INT32_MIN, 0);
   EXPECT_EQ(mover.x, -HELD);
   EXPECT_EQ(mover.y, -HELD);
+}
+
+// A save may hold any pixel offset; the pixel moves after the load start
+// from one within the cell, as the moves themselves keep it.
+TEST_F(Steps, ALoadedPixelOffsetIsHeldWithinItsCell) {
+  const int32_t half = gChipSize / 2;
+  const struct {
+    int32_t saved, held;
+  } cases[] = {{INT32_MAX, half - 1}, {INT32_MIN, 0}, {-1, 0}, {1 << 30, half - 1}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    gMap.events.clear();
+    Game_Event& saved = AddEvent(1, 4, 4);
+    saved.pixelOffsetX = saved.pixelOffsetY = c.saved;
+    SaveStream stream;
+    stream.StartMeasuring();
+    saved.SaveState(stream);
+    stream.StartWriting(stream.Position());
+    saved.SaveState(stream);
+    stream.StartReading(stream.TakeBuffer(), 0, SAVE_FORMAT_VERSION);
+    Game_Event& mover = AddEvent(2, 4, 4);
+    mover.through = 1;
+    ASSERT_TRUE(mover.LoadState(stream));
+    EXPECT_EQ(mover.pixelOffsetX, c.held);
+    EXPECT_EQ(mover.pixelOffsetY, c.held);
+    EXPECT_EQ(mover.drawX, (mover.x * gChipSize + 2 * c.held) * 2);
+    for (const int32_t delta : {half, -half, 1, -1, INT32_MAX, INT32_MIN}) mover.MoveByPixels(delta, delta);
+    EXPECT_GE(mover.pixelOffsetX, 0);
+    EXPECT_LT(mover.pixelOffsetX, half);
+  }
 }
 
 TEST_F(Steps, PixelRequestsOfAFrameAddUpToTheRangesEnds) {

@@ -6,6 +6,7 @@
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Event.h"
 #include "save/SaveFileFormat.h"
+#include "tests/support/PixelMoveLine.h"
 #include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/SmallGame.h"
 
@@ -271,6 +272,12 @@ Game_CommonEvents SmallGameLoadingEvents() {
   querying.startByte = static_cast<uint8_t>(0x20 | COMMON_EVENT_START_PARALLEL);
   querying.conditionVariable = 0;
   querying.commands.clear();
+  // The loaded characters move by pixels every frame, from wherever the
+  // save put them.
+  for (const int32_t id : {CHARACTER_ID_PLAYER, CHARACTER_ID_FIRST_FOLLOWER, 0, 1}) {
+    querying.commands.push_back(PixelMoveLine(id, 5, -3));
+    querying.commands.push_back(PixelMoveLine(id, -5, 3));
+  }
   for (int32_t field = 0; field < QUERY_FIELDS; ++field) {
     querying.commands.push_back(Line(CMD_SET_VARIABLE_EX, {QUERY_ANSWER, QUERY_PICTURE, QUERIED_PICTURE, field}));
     for (const int32_t id : {CHARACTER_ID_PLAYER, CHARACTER_ID_FIRST_FOLLOWER, 0, 1, 2, 3}) {

@@ -35,7 +35,8 @@ std::vector<uint8_t> PlainSaveFile(Game_Snapshot& snapshot, SavedFieldLog* field
 // Common event 0 runs automatically: unless its self variable 11 (set in
 // the saves above) marks the loaded game, which shows a message and a
 // choice and waits for ever, it loads slot 1 and waits a frame (a file that
-// does not load is tried once a frame). Common event 1 runs in parallel every frame: every piece of
-// information about picture 1 and about the player, the first follower and
-// the map's events.
+// does not load is tried once a frame). Common event 1 runs in parallel every frame: the player, the first
+// follower and map events 0 and 1 move by pixels there and back, then it reads
+// every piece of information about picture 1 and about the player, the first
+// follower and the map's events.
 Game_CommonEvents SmallGameLoadingEvents();
