@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/Random.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_MapData.h"
@@ -149,6 +150,7 @@ void PrepareSystemDatabase() {
 
 void RunFrames(Game_Scene& scene, int32_t frames, bool drawn) {
   for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
+    gInputState.Poll();
     scene.pacing.drawThisFrame = drawn;
     scene.UpdateFrame();
   }
@@ -178,9 +180,7 @@ void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) 
   ReleaseLastRun();
   ResetRuntimeState();
   gReports = 0;
-  gScreenWidth = SCREEN_WIDTH;
-  gScreenHeight = SCREEN_HEIGHT;
-  PlatformResizeBackBuffer(SCREEN_WIDTH, SCREEN_HEIGHT);
+  ScaleSmallGame(1);
   gInsertedCommonFiles.clear();
   gLoadedThisFrame = false;
   gTextInputOpen = 0;
@@ -206,6 +206,13 @@ void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) 
 void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase) {
   gSystemDatabase = systemDatabase;
   PrepareSystemDatabase();
+}
+
+void ScaleSmallGame(int32_t scale) {
+  gScreenScale = scale;
+  gScreenWidth = SCREEN_WIDTH * scale;
+  gScreenHeight = SCREEN_HEIGHT * scale;
+  PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
 }
 
 bool HoldsATileBelowZero(const Game_MapData& map) {

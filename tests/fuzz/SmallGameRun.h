@@ -4,10 +4,10 @@
 // into the target's game folder and read once; every input starts from the
 // reset state with copies of the data read and from the folder as it was
 // written (what a run added is removed, a changed file written anew). Whole
-// frames of a real Game_Scene are drawn into a 320 x 240 back buffer, sound
-// on the dummy drivers, on the virtual clock. Reports answer themselves; more
-// than a few, or one that finds the frame's step budget spent, end the run as
-// a closed window ends the game.
+// frames of a real Game_Scene are drawn into a 320 x 240 back buffer (twice
+// the size at screen scale 2), sound on the dummy drivers, on the virtual
+// clock. Reports answer themselves; more than a few, or one that finds the
+// frame's step budget spent, end the run as a closed window ends the game.
 #include <cstdint>
 
 #include "data/Game_CommonEvents.h"
@@ -32,6 +32,10 @@ void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents);
 // sizing the sound tables as a read one does.
 void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase);
 
+// After ResetSmallGame: the game drawn at scale (1 or 2) into a window of
+// its size times scale, as a game of screen scale 2 is.
+void ScaleSmallGame(int32_t scale);
+
 // A tile number below 0 is damaged and ends the program when it is drawn:
 // such a map is only read.
 bool HoldsATileBelowZero(const Game_MapData& map);
@@ -41,7 +45,8 @@ bool HoldsATileBelowZero(const Game_MapData& map);
 // scene's first frame, which enters the start map.
 void StartSmallGame(Game_Scene& scene);
 
-// Up to frames whole frames, each drawn, while the game runs.
+// Up to frames whole frames, each drawn, while the game runs. Each polls
+// the input first, as the game's loop does.
 void RunSmallGameFrames(Game_Scene& scene, int32_t frames);
 // The same without the drawing: what the frames start runs on far for its cost.
 void RunSmallGameUpdates(Game_Scene& scene, int32_t frames);

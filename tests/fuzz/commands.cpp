@@ -34,6 +34,7 @@ void SetUpGame(const Game_CommandList& lines, uint8_t runOptions) {
     events[1].conditionVariable = 0;
   }
   fuzz::ResetSmallGame(oldOrder ? DATA_VERSION_OLD : DATA_VERSION_NEW, events);
+  if ((runOptions & COMMAND_RUN_SCALE_2) != 0) fuzz::ScaleSmallGame(2);
   gVariables.variableSets[0].assign(NORMAL_VARIABLES, 0);
   gVariables.stringVariables.assign(STRING_VARIABLES, "");
   const std::span<const int32_t> bias = CommandInputBiasValues();
