@@ -540,15 +540,18 @@ std::vector<uint8_t> Input(const SweepForm& form, uint8_t run, size_t at, size_t
 
 // The variable operation holds its results to the calculation's limit, so
 // a value beyond it is stored as a text by the string operation too (one
-// within it would store the same number again).
+// within it would store the same number again). At screen scale 2 the
+// numbers suffice: the limit and 2^30, doubled, pass the int32 range as the
+// texts' values would.
 void AddDestinationInputs(std::vector<SweepInput>& inputs) {
   for (const SweepDestination& destination : Destinations()) {
+    const bool textsToo = (destination.run & COMMAND_RUN_SCALE_2) == 0;
     for (size_t v = 0; v < std::size(SWEPT_VALUES); ++v) {
       const std::string name = "sweep_store_" + destination.name + "_" + SWEPT_VALUE_NAMES[v];
       const int32_t value = SWEPT_VALUES[v];
       const SweepLine asNumber = SetNumber(destination.id, value);
       inputs.push_back({name, Written(destination.run, destination.before, asNumber, destination.after)});
-      if (value >= -CALC_RESULT_LIMIT && value <= CALC_RESULT_LIMIT) continue;
+      if (!textsToo || (value >= -CALC_RESULT_LIMIT && value <= CALC_RESULT_LIMIT)) continue;
       const SweepLine asText = {CMD_SET_STRING, {destination.id, 0, 0}, {std::to_string(value)}};
       inputs.push_back({name + "_text", Written(destination.run, destination.before, asText, destination.after)});
     }

@@ -175,12 +175,15 @@ void PrepareSmallGame(const Game_CommonEvents& commonEvents) {
   Loaded();
 }
 
-void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) {
+void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents, int32_t screenScale) {
   RestoreGameFolder();
   ReleaseLastRun();
   ResetRuntimeState();
   gReports = 0;
-  ScaleSmallGame(1);
+  gScreenScale = screenScale;
+  gScreenWidth = SCREEN_WIDTH * screenScale;
+  gScreenHeight = SCREEN_HEIGHT * screenScale;
+  PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
   gInsertedCommonFiles.clear();
   gLoadedThisFrame = false;
   gTextInputOpen = 0;
@@ -206,13 +209,6 @@ void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) 
 void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase) {
   gSystemDatabase = systemDatabase;
   PrepareSystemDatabase();
-}
-
-void ScaleSmallGame(int32_t scale) {
-  gScreenScale = scale;
-  gScreenWidth = SCREEN_WIDTH * scale;
-  gScreenHeight = SCREEN_HEIGHT * scale;
-  PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
 }
 
 bool HoldsATileBelowZero(const Game_MapData& map) {

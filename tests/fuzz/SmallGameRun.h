@@ -25,16 +25,13 @@ void PrepareSmallGame(const Game_CommonEvents& commonEvents);
 // Before each input: the folder as written, what the last run made on the
 // platform released, the reset state with copies of the data read (the
 // basic data at dataVersion) and these common events (a load reads the
-// game's own again), the variable store made for them.
-void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents);
+// game's own again), the variable store made for them. The game is drawn
+// at screenScale (1 or 2) into a window of its size times the scale.
+void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents, int32_t screenScale = 1);
 
 // After ResetSmallGame: systemDatabase in place of the game's, linked and
 // sizing the sound tables as a read one does.
 void ReplaceSmallGameSystemDatabase(const Game_Database& systemDatabase);
-
-// After ResetSmallGame: the game drawn at scale (1 or 2) into a window of
-// its size times scale, as a game of screen scale 2 is.
-void ScaleSmallGame(int32_t scale);
 
 // A tile number below 0 is damaged and ends the program when it is drawn:
 // such a map is only read.
