@@ -190,14 +190,17 @@ int32_t ScreenMode() {
   return gWindowMaximized != 0 ? SCREEN_MODE_MAXIMISED : SCREEN_MODE_WINDOW;
 }
 
+// The position is held to the screen, as a polled one is, so that the next
+// poll's movement is one across the screen at most.
 void SetMouse(bool vertical, int32_t value) {
-  const int32_t x = vertical ? gInputState.mouseX : value;
-  const int32_t y = vertical ? value : gInputState.mouseY;
-  PlatformSetMousePosition(x * gScreenScale, y * gScreenScale);
+  const int32_t held = std::clamp(value, 0, std::max(0, vertical ? GameHeight() : GameWidth()));
+  const int64_t x = vertical ? gInputState.mouseX : held;
+  const int64_t y = vertical ? held : gInputState.mouseY;
+  PlatformSetMousePosition(SaturateToInt32(x * gScreenScale), SaturateToInt32(y * gScreenScale));
   if (vertical) {
-    gInputState.mouseY = gInputState.previousMouseY = value;
+    gInputState.mouseY = gInputState.previousMouseY = held;
   } else {
-    gInputState.mouseX = gInputState.previousMouseX = value;
+    gInputState.mouseX = gInputState.previousMouseX = held;
   }
 }
 

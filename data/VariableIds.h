@@ -77,14 +77,21 @@ constexpr CommonSelfSlot SplitCommonSelfId(int32_t id) {
   return {(id % VAR_ID_REFERENCE_MIN) / COMMON_SELF_SLOT_COUNT, id % COMMON_SELF_SLOT_COUNT};
 }
 
-// base + eventId * 10 + id mod 10: a map event's own self variable
-// (VAR_ID_MAP_SELF_BASE) or information field (VAR_ID_EVENT_INFO_BASE) of the
-// slot or field that id names. Worked in 64 bits: an event number that
-// carries it past the int32 range names nothing.
+// base + record * stride + offset: a slot of one record in a run of records
+// of equal size (a map event's ten own slots, a common event's hundred).
+// Worked in 64 bits: a record number or offset that carries it past the
+// int32 range names nothing.
+constexpr std::optional<int32_t> RecordSlotId(int32_t base, int32_t record, int32_t stride, int32_t offset) {
+  const int64_t slot = int64_t{base} + int64_t{record} * stride + offset;
+  if (!std::in_range<int32_t>(slot)) return std::nullopt;
+  return static_cast<int32_t>(slot);
+}
+
+// A map event's own self variable (VAR_ID_MAP_SELF_BASE) or information field
+// (VAR_ID_EVENT_INFO_BASE) of the slot or field that id mod 10 names.
+inline constexpr int32_t EVENT_OWN_SLOT_COUNT = 10;
 constexpr std::optional<int32_t> EventOwnId(int32_t base, int32_t eventId, int32_t id) {
-  const int64_t own = int64_t{base} + int64_t{eventId} * 10 + id % 10;
-  if (!std::in_range<int32_t>(own)) return std::nullopt;
-  return static_cast<int32_t>(own);
+  return RecordSlotId(base, eventId, EVENT_OWN_SLOT_COUNT, id % EVENT_OWN_SLOT_COUNT);
 }
 
 // Fields of the event and party information ranges.

@@ -116,9 +116,10 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
           "");
       return;
     }
-    destination = VAR_ID_MAP_SELF_BASE + 10 * eventId + destination % 10;
+    // An event number that carries the ID past the int32 range names nothing to store into.
+    destination = EventOwnId(VAR_ID_MAP_SELF_BASE, eventId, destination).value_or(0);
   } else if (destination >= VAR_ID_THIS_EVENT_INFO_BASE && destination <= VAR_ID_THIS_EVENT_INFO_END) {
-    destination = VAR_ID_EVENT_INFO_BASE + 10 * eventId + destination % 10;
+    destination = EventOwnId(VAR_ID_EVENT_INFO_BASE, eventId, destination).value_or(0);
   }
   returnDestination = destination;
   returnSource = CommonSelfId(commonEvent, slot);

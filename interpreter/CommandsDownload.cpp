@@ -10,6 +10,7 @@
 #include "core/text/StringUtilities.h"
 #include "core/text/TextConvert.h"
 #include "data/Game_BasicData.h"
+#include "data/VariableIds.h"
 #include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
@@ -29,9 +30,6 @@ constexpr int32_t DOWNLOAD_OPTION_POST = 1 << 4;
 constexpr int32_t DOWNLOAD_OPTION_UTF8_BODY = 1 << 5;
 constexpr int32_t DOWNLOAD_OPTION_ENCODE_BODY = 1 << 6;
 constexpr int32_t DOWNLOAD_OPTION_UTF8_TEXT = 1 << 8;
-constexpr int32_t SELF_VARIABLE_FIRST = 1600000;
-constexpr int32_t SELF_VARIABLE_LAST = 1699999;
-constexpr int32_t COMMON_SELF_VARIABLE_BASE = 15000000;
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
@@ -53,8 +51,8 @@ bool Game_Interpreter::ExecuteDownload() {
   const int32_t flags = line.ints.Get(1);
   const int32_t storedMode = line.ints.Get(2);
   int32_t resultMode = storedMode;
-  if (resultMode >= SELF_VARIABLE_FIRST && resultMode <= SELF_VARIABLE_LAST) {
-    resultMode = COMMON_SELF_VARIABLE_BASE + commonEventId * 100 + resultMode % 100;
+  if (resultMode >= VAR_ID_THIS_COMMON_SELF_BASE && resultMode <= VAR_ID_THIS_COMMON_SELF_END) {
+    resultMode = CommonSelfId(commonEventId, resultMode % COMMON_SELF_SLOT_COUNT);
   }
   int32_t* waitFlag = (flags & DOWNLOAD_FLAG_WAIT) != 0 ? &waitDownload : nullptr;
   const int32_t options = line.ints.size() >= 4 ? line.ints.Get(3) : 0;

@@ -36,9 +36,6 @@ constexpr std::string_view VALUE_WATCH_PREFIX = "ValWatch:";
 constexpr int32_t CHOICE_COUNT_MASK = 0xF;
 
 // Relative variable forms that a value watch makes absolute.
-constexpr int32_t COMMON_SELF_FIRST = 1600000;
-constexpr int32_t COMMON_SELF_LAST = 1699999;
-constexpr int32_t COMMON_SELF_BASE = 15000000;
 constexpr int32_t MAP_SELF_FIRST = 1100000;
 constexpr int32_t MAP_SELF_LAST = 1199999;
 constexpr int32_t EVENT_INFO_FIRST = 9190000;
@@ -173,8 +170,8 @@ bool Game_Interpreter::ExecuteDebugText() {
   } else if (text.starts_with(VALUE_WATCH_PREFIX)) {
     const WatchRequest request = ReadWatchRequest(std::string_view(text).substr(VALUE_WATCH_PREFIX.size()));
     int32_t id = ReadEscapeNumber(CompileWholeEventText(*this, request.number));
-    if (id >= COMMON_SELF_FIRST && id <= COMMON_SELF_LAST) {
-      id = COMMON_SELF_BASE + commonEventId * 100 + id % 100;
+    if (id >= VAR_ID_THIS_COMMON_SELF_BASE && id <= VAR_ID_THIS_COMMON_SELF_END) {
+      id = CommonSelfId(commonEventId, id % COMMON_SELF_SLOT_COUNT);
     } else if (id >= MAP_SELF_FIRST && id <= MAP_SELF_LAST) {
       if (eventId == -1) {
         ReportError(

@@ -6,6 +6,8 @@
 // own, so such a substitution asks for a second pass (never more).
 #include "presentation/CompiledText.h"
 
+#include <optional>
+
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
 #include "core/Globals.h"
@@ -310,15 +312,18 @@ class TextCompiler {
       case TextEscapeKind::Variable:
         return std::to_string(gVariables.GetNumber(WrappedId(int64_t{VAR_ID_VARIABLE_BASE} + n)));
       case TextEscapeKind::String: return gVariables.GetString(WrappedId(int64_t{VAR_ID_STRING_BASE} + n));
-      case TextEscapeKind::Self:
-        return std::to_string(
-            gVariables.GetNumber(WrappedId(int64_t{VAR_ID_MAP_SELF_BASE} + int64_t{eventId_} * 10 + n), mapId_));
+      // An event's slot past the int32 range names nothing: it reads 0, as every other door reads it.
+      case TextEscapeKind::Self: {
+        const std::optional<int32_t> id = RecordSlotId(VAR_ID_MAP_SELF_BASE, eventId_, EVENT_OWN_SLOT_COUNT, n);
+        return std::to_string(id ? gVariables.GetNumber(*id, mapId_) : 0);
+      }
       case TextEscapeKind::CommonSelf: {
-        const int32_t id = WrappedId(int64_t{VAR_ID_COMMON_SELF_BASE} + int64_t{commonEventId_} * 100 + n);
+        const std::optional<int32_t> id =
+            RecordSlotId(VAR_ID_COMMON_SELF_BASE, commonEventId_, COMMON_SELF_SLOT_COUNT, n);
         if (n >= COMMON_SELF_STRING_FIRST && n < COMMON_SELF_STRING_FIRST + COMMON_SELF_STRING_COUNT) {
-          return gVariables.GetString(id);
+          return id ? gVariables.GetString(*id) : std::string();
         }
-        return std::to_string(gVariables.GetNumber(id));
+        return std::to_string(id ? gVariables.GetNumber(*id) : 0);
       }
       case TextEscapeKind::SystemValue:
         return std::to_string(gVariables.GetNumber(WrappedId(int64_t{VAR_ID_SYSTEM_VALUE_BASE} + n)));

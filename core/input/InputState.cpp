@@ -5,6 +5,7 @@
 
 #include "core/input/InputReplay.h"
 #include "core/input/ScanCodes.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -330,8 +331,8 @@ void InputState::PollMouse(InputDevices& devices, const InputSettings& settings,
     mouseY = std::clamp(deviceMouseY, 0, settings.screenHeight);
     if (scale >= 2) mouseY /= scale;
   }
-  mouseMoveX = mouseX - previousMouseX;
-  mouseMoveY = mouseY - previousMouseY;
+  mouseMoveX = SaturateToInt32(int64_t{mouseX} - previousMouseX);
+  mouseMoveY = SaturateToInt32(int64_t{mouseY} - previousMouseY);
   previousMouseX = mouseX;
   previousMouseY = mouseY;
 }

@@ -38,6 +38,9 @@ inline constexpr uint8_t COMMAND_RUN_PARALLEL_TOO = 0x04;  // a parallel common 
 // ends of their periods again and again.
 inline constexpr uint8_t COMMAND_RUN_LONG = 0x08;
 inline constexpr int32_t COMMAND_LONG_RUN_FRAMES = 120;
+// The game drawn at screen scale 2, where the positions an event stores
+// (the mouse's) are multiplied to the window's.
+inline constexpr uint8_t COMMAND_RUN_SCALE_2 = 0x10;
 
 inline constexpr uint8_t OPERAND_VARIABLE = 0xE0;
 inline constexpr uint8_t OPERAND_RAW = 0xF0;

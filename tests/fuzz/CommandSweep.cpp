@@ -66,6 +66,7 @@ constexpr int32_t LITERAL_OPERANDS = VARIABLE_FLAG_A_LITERAL | VARIABLE_FLAG_B_L
 constexpr int32_t INDIRECT_ALL =
     VARIABLE_FLAG_INDIRECT_DESTINATION | VARIABLE_FLAG_INDIRECT_A | VARIABLE_FLAG_INDIRECT_B;
 constexpr int32_t KEY_LINE_KIND = 1 << 28;
+constexpr int32_t SIMULATED_MOUSE_POSITION = 1 << 3;
 constexpr int32_t DB_READ = 0x1000;
 constexpr int32_t DB_SYSTEM = 0x100;
 constexpr int32_t SOUND_BY_VALUE = 0x1000000;
@@ -443,10 +444,16 @@ std::vector<SweepDestination> Destinations() {
         {"this_event_self" + std::to_string(field), VAR_ID_THIS_EVENT_SELF_BASE + field, COMMAND_RUN_AS_PAGE});
   }
   // Many system values shape the message and choice windows: both are
-  // shown while the frames run.
-  const std::vector<SweepLine> windowsShown = {{CMD_MESSAGE, {}, {"a"}}, {CMD_CHOICE, {2}, {"a", "b"}}};
+  // shown while the frames run. The pointer is moved on the next frame, so
+  // that its poll reads a position beside a stored one. Positions and window
+  // sizes are multiplied by the screen scale: each value is stored at both.
+  const std::vector<SweepLine> afterStore = {{CMD_SIMULATE_KEY, {2 * KEY_LINE_KIND | SIMULATED_MOUSE_POSITION, 10, 20}},
+                                             {CMD_MESSAGE, {}, {"a"}},
+                                             {CMD_CHOICE, {2}, {"a", "b"}}};
   for (int32_t n = 0; n <= SYSTEM_VALUE_WRITE_LAST; ++n) {
-    destinations.push_back({"system_value" + std::to_string(n), VAR_ID_SYSTEM_VALUE_BASE + n, 0, {}, windowsShown});
+    const std::string name = "system_value" + std::to_string(n);
+    destinations.push_back({name, VAR_ID_SYSTEM_VALUE_BASE + n, 0, {}, afterStore});
+    destinations.push_back({name + "_scale2", VAR_ID_SYSTEM_VALUE_BASE + n, COMMAND_RUN_SCALE_2, {}, afterStore});
   }
   return destinations;
 }
@@ -533,15 +540,18 @@ std::vector<uint8_t> Input(const SweepForm& form, uint8_t run, size_t at, size_t
 
 // The variable operation holds its results to the calculation's limit, so
 // a value beyond it is stored as a text by the string operation too (one
-// within it would store the same number again).
+// within it would store the same number again). At screen scale 2 the
+// numbers suffice: the limit and 2^30, doubled, pass the int32 range as the
+// texts' values would.
 void AddDestinationInputs(std::vector<SweepInput>& inputs) {
   for (const SweepDestination& destination : Destinations()) {
+    const bool textsToo = (destination.run & COMMAND_RUN_SCALE_2) == 0;
     for (size_t v = 0; v < std::size(SWEPT_VALUES); ++v) {
       const std::string name = "sweep_store_" + destination.name + "_" + SWEPT_VALUE_NAMES[v];
       const int32_t value = SWEPT_VALUES[v];
       const SweepLine asNumber = SetNumber(destination.id, value);
       inputs.push_back({name, Written(destination.run, destination.before, asNumber, destination.after)});
-      if (value >= -CALC_RESULT_LIMIT && value <= CALC_RESULT_LIMIT) continue;
+      if (!textsToo || (value >= -CALC_RESULT_LIMIT && value <= CALC_RESULT_LIMIT)) continue;
       const SweepLine asText = {CMD_SET_STRING, {destination.id, 0, 0}, {std::to_string(value)}};
       inputs.push_back({name + "_text", Written(destination.run, destination.before, asText, destination.after)});
     }

@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/GraphicCache.h"
 #include "core/Random.h"
+#include "core/input/InputState.h"
 #include "data/Game_BasicData.h"
 #include "data/Game_Database.h"
 #include "data/Game_MapData.h"
@@ -149,6 +150,7 @@ void PrepareSystemDatabase() {
 
 void RunFrames(Game_Scene& scene, int32_t frames, bool drawn) {
   for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
+    gInputState.Poll();
     scene.pacing.drawThisFrame = drawn;
     scene.UpdateFrame();
   }
@@ -173,14 +175,15 @@ void PrepareSmallGame(const Game_CommonEvents& commonEvents) {
   Loaded();
 }
 
-void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents) {
+void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents, int32_t screenScale) {
   RestoreGameFolder();
   ReleaseLastRun();
   ResetRuntimeState();
   gReports = 0;
-  gScreenWidth = SCREEN_WIDTH;
-  gScreenHeight = SCREEN_HEIGHT;
-  PlatformResizeBackBuffer(SCREEN_WIDTH, SCREEN_HEIGHT);
+  gScreenScale = screenScale;
+  gScreenWidth = SCREEN_WIDTH * screenScale;
+  gScreenHeight = SCREEN_HEIGHT * screenScale;
+  PlatformResizeBackBuffer(gScreenWidth, gScreenHeight);
   gInsertedCommonFiles.clear();
   gLoadedThisFrame = false;
   gTextInputOpen = 0;

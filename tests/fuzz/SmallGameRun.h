@@ -4,10 +4,10 @@
 // into the target's game folder and read once; every input starts from the
 // reset state with copies of the data read and from the folder as it was
 // written (what a run added is removed, a changed file written anew). Whole
-// frames of a real Game_Scene are drawn into a 320 x 240 back buffer, sound
-// on the dummy drivers, on the virtual clock. Reports answer themselves; more
-// than a few, or one that finds the frame's step budget spent, end the run as
-// a closed window ends the game.
+// frames of a real Game_Scene are drawn into a 320 x 240 back buffer (twice
+// the size at screen scale 2), sound on the dummy drivers, on the virtual
+// clock. Reports answer themselves; more than a few, or one that finds the
+// frame's step budget spent, end the run as a closed window ends the game.
 #include <cstdint>
 
 #include "data/Game_CommonEvents.h"
@@ -25,8 +25,9 @@ void PrepareSmallGame(const Game_CommonEvents& commonEvents);
 // Before each input: the folder as written, what the last run made on the
 // platform released, the reset state with copies of the data read (the
 // basic data at dataVersion) and these common events (a load reads the
-// game's own again), the variable store made for them.
-void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents);
+// game's own again), the variable store made for them. The game is drawn
+// at screenScale (1 or 2) into a window of its size times the scale.
+void ResetSmallGame(int32_t dataVersion, const Game_CommonEvents& commonEvents, int32_t screenScale = 1);
 
 // After ResetSmallGame: systemDatabase in place of the game's, linked and
 // sizing the sound tables as a read one does.
@@ -41,7 +42,8 @@ bool HoldsATileBelowZero(const Game_MapData& map);
 // scene's first frame, which enters the start map.
 void StartSmallGame(Game_Scene& scene);
 
-// Up to frames whole frames, each drawn, while the game runs.
+// Up to frames whole frames, each drawn, while the game runs. Each polls
+// the input first, as the game's loop does.
 void RunSmallGameFrames(Game_Scene& scene, int32_t frames);
 // The same without the drawing: what the frames start runs on far for its cost.
 void RunSmallGameUpdates(Game_Scene& scene, int32_t frames);

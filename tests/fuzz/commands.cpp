@@ -33,7 +33,8 @@ void SetUpGame(const Game_CommandList& lines, uint8_t runOptions) {
     events[1].startByte = static_cast<uint8_t>(0x20 | COMMON_EVENT_START_PARALLEL);
     events[1].conditionVariable = 0;
   }
-  fuzz::ResetSmallGame(oldOrder ? DATA_VERSION_OLD : DATA_VERSION_NEW, events);
+  fuzz::ResetSmallGame(oldOrder ? DATA_VERSION_OLD : DATA_VERSION_NEW, events,
+                       (runOptions & COMMAND_RUN_SCALE_2) != 0 ? 2 : 1);
   gVariables.variableSets[0].assign(NORMAL_VARIABLES, 0);
   gVariables.stringVariables.assign(STRING_VARIABLES, "");
   const std::span<const int32_t> bias = CommandInputBiasValues();

@@ -24,6 +24,7 @@ constexpr int32_t MOVE_CHARACTER_BY_PIXELS = 0x71;
 constexpr int32_t SCREEN_FILTER_TURN = 0xB2;
 constexpr int32_t SCREEN_BLUR = 0xD2;
 constexpr int32_t SIMULATE_KEYBOARD = 0x10000000;
+constexpr int32_t SIMULATE_MOUSE_POSITION = 0x20000008;
 constexpr int32_t PLAYER = -2;
 constexpr int32_t FIRST_EVENT = 0;
 
@@ -111,4 +112,16 @@ void fuzz::WriteSeeds(Seeds& seeds) {
       seeds.Add((extreme ? "extreme_" : "zero_") + std::to_string(code), writer.Bytes());
     }
   }
+  // The mouse X stored as the smallest int32 from a text, then a poll that
+  // reads a position beside it; and stored far at screen scale 2, where the
+  // window's position is twice it.
+  CommandInputWriter mouseSmallest(0);
+  mouseSmallest.Add(CMD_SET_STRING, {VAR_ID_SYSTEM_VALUE_BASE + 71, 0, 0}, 0, {"-2147483648"});
+  mouseSmallest.Add(CMD_SIMULATE_KEY, {SIMULATE_MOUSE_POSITION, 10, 20});
+  mouseSmallest.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("mouse_x_smallest_from_text_then_polled", mouseSmallest.Bytes());
+  CommandInputWriter mouseFar(COMMAND_RUN_SCALE_2);
+  mouseFar.Add(CMD_SET_VARIABLE, {VAR_ID_SYSTEM_VALUE_BASE + 71, 1100000000, 0, 0x0C});
+  mouseFar.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("mouse_x_far_at_scale_2", mouseFar.Bytes());
 }

@@ -104,6 +104,35 @@ TEST(Call, ReturnIntoThisEventSelfVariableWithoutAnEventIsRefusedButTheCallRuns)
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
 }
 
+// A map event whose number carries its own self variable's or information's
+// ID past the int32 range has none to take a return value: the call runs
+// and stores nothing (event 429596729's slot 6 would wrap onto normal
+// variable 0).
+TEST(Call, ReturnIntoTheOwnVariableOfAnEventNumberPastTheIdRangeStoresNothing) {
+  constexpr int32_t THIS_SELF = 1100000, THIS_INFO = 9190000;
+  const struct {
+    int32_t eventId, destination;
+  } cases[] = {{214748365, THIS_SELF + 3},
+               {429596729, THIS_SELF + 6},
+               {INT32_MAX, THIS_INFO + 1},
+               {INT32_MIN, THIS_SELF},
+               {INT32_MIN, THIS_INFO + 9}};
+  for (const auto& c : cases) {
+    std::vector<Commands> lists(2);
+    lists[1] = {SetLiteral(CSELF, 5)};
+    lists[0] = {Line(210, {500001, CallWord(0, 0, 0, true), c.destination})};
+    InterpreterWorld world(lists);
+    gCommonEvents[1].returnValueSlot = 0;
+    gVariables.SetNumber(VARIABLE, 7);
+    world.interpreter.Setup(false);
+    world.interpreter.StartCopy(gCommonEvents[0].commands, c.eventId, -1);
+    EXPECT_EQ(world.RunStarted(), 1) << c.eventId;
+    EXPECT_EQ(world.Number(CommonSelf(1, 0)), 5) << c.eventId;
+    EXPECT_EQ(world.Number(VARIABLE), 7) << c.eventId;
+    EXPECT_TRUE(TakeRecordedErrors().empty()) << c.eventId;
+  }
+}
+
 TEST(Call, ReservedCommonEventStartsBeforeAutoRunEvents) {
   // Each event appends its digit to a normal variable: 1 for the reserved
   // event, 2 for the auto-run event, which then turns its own condition off.

@@ -344,6 +344,34 @@ TEST_F(SystemValues, MouseRandomRestartKindAndStepCount) {
   EXPECT_EQ(Read(108), 17);
 }
 
+// A stored mouse position is held to the screen, as a polled one is, and
+// the window's position it makes (times the scale) fits; the next poll's
+// movement from it is one across the screen.
+TEST_F(SystemValues, MouseWritesAreHeldToTheScreenAtEachScale) {
+  constexpr int32_t POLLED_X = 10, POLLED_Y = 20;
+  const struct {
+    const char* name;
+    int32_t scale, n, value, held;
+  } cases[] = {
+      {"x smallest", 1, 71, INT32_MIN, 0},
+      {"y smallest", 1, 72, INT32_MIN, 0},
+      {"x minus one", 2, 71, -1, 0},
+      {"x far at scale 2", 2, 71, 1100000000, 320},
+      {"y largest at scale 2", 2, 72, INT32_MAX, 240},
+      {"x on the screen at scale 2", 2, 71, 100, 100},
+  };
+  for (const auto& c : cases) {
+    UseScreen(320, 240, 16, c.scale);
+    Write(c.n, c.value);
+    EXPECT_EQ(Read(c.n), c.held) << c.name;
+    gInputState.forcedInput.mouseX = POLLED_X;
+    gInputState.forcedInput.mouseY = POLLED_Y;
+    gInputState.Poll();
+    const int32_t polled = (c.n == 71 ? POLLED_X : POLLED_Y) / c.scale;
+    EXPECT_EQ(c.n == 71 ? gInputState.mouseMoveX : gInputState.mouseMoveY, polled - c.held) << c.name;
+  }
+}
+
 // The cursor setting is applied while the window is active and the previous
 // poll's mouse Y is not above the drawing; otherwise the cursor shows.
 TEST_F(SystemValues, CursorSettingFollowsThePreviousMouseY) {

@@ -141,6 +141,29 @@ TEST_F(CompiledTextTest, Substitutions) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// An event's or common event's slot whose ID passes the int32 range names
+// nothing: it reads 0 (a wrapped ID would read another variable).
+TEST_F(CompiledTextTest, SelfVariablesPastTheIdRangeReadZero) {
+  gVariables.variableSets[0].assign(10, 9);
+  const struct {
+    int32_t eventId, commonEventId;
+    const char* source;
+  } cases[] = {
+      {214748365, 0, "\\self[3]"},
+      {INT32_MAX, 0, "\\self[0]"},
+      {INT32_MIN, 0, "\\self[9]"},
+      // 1000000 + 10 * 429596729 + 6 wraps onto normal variable 0.
+      {429596729, 0, "\\self[6]"},
+      {5, 0, "\\self[2147483647]"},
+      {0, 4, "\\cself[2147483647]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompileTextCodes({.eventId = c.eventId, .commonEventId = c.commonEventId, .mapId = 2}, c.source), "0")
+        << c.eventId << c.source;
+  }
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(CompiledTextTest, DatabaseCellsNamesAndTheSecondPass) {
   AddType(gUserDatabase, "Heroes", {1000, 2000, 2001}, 2);
   gUserDatabase.SetNumber(0, 1, 0, 250);
