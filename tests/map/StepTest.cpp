@@ -1,7 +1,7 @@
 // Steps and what follows them: the glide to the new cell, the diagonal and
 // its slide, facings, jumps, placement and movement by pixels.
-#include "data/SaveStream.h"
 #include "map/MapTestSupport.h"
+#include "tests/support/SaveStreamRoundTrip.h"
 
 namespace {
 
@@ -217,12 +217,7 @@ TEST_F(Steps, ALoadedPixelOffsetIsHeldWithinItsCell) {
     gMap.events.clear();
     Game_Event& saved = AddEvent(1, 4, 4);
     saved.pixelOffsetX = saved.pixelOffsetY = c.saved;
-    SaveStream stream;
-    stream.StartMeasuring();
-    saved.SaveState(stream);
-    stream.StartWriting(stream.Position());
-    saved.SaveState(stream);
-    stream.StartReading(stream.TakeBuffer(), 0, SAVE_FORMAT_VERSION);
+    SaveStream stream = WrittenForReading([&saved](SaveStream& out) { saved.SaveState(out); });
     Game_Event& mover = AddEvent(2, 4, 4);
     mover.through = 1;
     ASSERT_TRUE(mover.LoadState(stream));

@@ -2,11 +2,10 @@
 // opacity and its limits, tone and flash, and the sprite's loaded sizes.
 #include <gtest/gtest.h>
 
-#include "data/SaveStream.h"
-#include "data/SaveVersions.h"
 #include "map/CharacterSprite.h"
 #include "map/TileMapRenderer.h"
 #include "tests/map/drawing/MapDrawTestSupport.h"
+#include "tests/support/SaveStreamRoundTrip.h"
 
 namespace map_draw_test {
 namespace {
@@ -195,12 +194,7 @@ TEST_F(CharacterSpriteDraw, ALoadedFlashIsHeldToWhatTheProgramMakes) {
     saved.flashCycle = c.cycle;
     saved.flashCounter = c.counter;
     saved.flashMode = c.mode;
-    SaveStream stream;
-    stream.StartMeasuring();
-    saved.SaveState(stream);
-    stream.StartWriting(stream.Position());
-    saved.SaveState(stream);
-    stream.StartReading(stream.TakeBuffer(), 0, SAVE_FORMAT_VERSION);
+    SaveStream stream = WrittenForReading([&saved](SaveStream& out) { saved.SaveState(out); });
     ASSERT_TRUE(character_.LoadState(stream));
     EXPECT_EQ(character_.flashColor, c.heldColour);
     EXPECT_EQ(character_.flashCycle, c.cycle);
