@@ -26,7 +26,7 @@ fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 # Processor seconds of one build step (with an empty compiler cache) and of
 # the whole test run, measured on two cores of the development machine; the
 # estimates divide them by the jobs.
-TEST_STEP_SECONDS=4
+TEST_STEP_SECONDS=3
 TEST_RUN_SECONDS=600
 
 stage "layer checks" "the include and link checks on their own test tree, then every include of the sources" 10
