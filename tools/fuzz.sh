@@ -51,11 +51,15 @@ SLOW_SECONDS=10
 # The targets, read from the game_fuzz_target lines of
 # tests/fuzz/CMakeLists.txt, the one list the build makes them from.
 mapfile -t targets < <(sed -n 's/^[[:space:]]*game_fuzz_target(\([A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+# A loop, not a pipe into grep -q: under pipefail the writer's SIGPIPE, when
+# grep stops at its match before the list is written, would fail the match.
 require_target() {
-  printf '%s\n' "${targets[@]}" | grep -qx -- "$1" || {
-    echo "no fuzz target '$1' (bash tools/fuzz.sh list names them)" >&2
-    usage
-  }
+  local target
+  for target in "${targets[@]}"; do
+    [ "$target" = "$1" ] && return 0
+  done
+  echo "no fuzz target '$1' (bash tools/fuzz.sh list names them)" >&2
+  usage
 }
 is_number() { [[ $1 =~ ^[0-9]+$ ]]; }
 
