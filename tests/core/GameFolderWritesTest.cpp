@@ -106,7 +106,9 @@ TEST_F(GameFolderWrites, NoWriteLeavesTheGameFolderHoweverItsPathIsSpelled) {
         ASSERT_NO_FATAL_FAILURE(Plant());
         const std::string prefix = PrefixOf(spelling);
         EXPECT_EQ(writer.write(prefix + target.relative, prefix + "source.txt"), target.landing != nullptr);
-        if (target.landing != nullptr) EXPECT_TRUE(fs::exists(game_ / target.landing));
+        if (target.landing != nullptr) {
+          EXPECT_TRUE(fs::exists(game_ / target.landing));
+        }
         EXPECT_EQ(ReadFile(outside_ / "victim.txt"), "outside");
         EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
         EXPECT_TRUE(fs::is_symlink(game_ / "Secret.txt"));

@@ -332,7 +332,9 @@ TEST(VariableOperation, ARangePastTheLastVariableShowsAFewReportsAndTheCountOfTh
       continue;
     }
     ASSERT_NE(countReport, errors.end()) << c.lastIndex;
-    if (*c.held != '\0') EXPECT_EQ(countReport->detail, c.held);
+    if (*c.held != '\0') {
+      EXPECT_EQ(countReport->detail, c.held);
+    }
     EXPECT_GT(std::stoll(countReport->detail), 0) << c.lastIndex;
     EXPECT_LE(errors.size(), c.shown + 2) << c.lastIndex;  // and at most the step budget's own
   }

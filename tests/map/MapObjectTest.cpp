@@ -187,7 +187,9 @@ TEST_F(MapObject, SavedSidesPastTheLimitAreDamaged) {
     const Bytes saved = Save();
     Game_Map map;
     EXPECT_EQ(Load(map, saved), c.accepted) << c.width << " x " << c.height;
-    if (c.accepted) EXPECT_EQ(map.GetWidth(), c.width);
+    if (c.accepted) {
+      EXPECT_EQ(map.GetWidth(), c.width);
+    }
   }
 }
 

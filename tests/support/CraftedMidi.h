@@ -48,7 +48,10 @@ inline Bytes Notes(int count, uint8_t ticks) {
   Bytes events{0x00, 0xC0, 0x00};
   for (int i = 0; i < count; ++i) {
     const auto key = static_cast<uint8_t>(60 + i);
-    events.insert(events.end(), {0x00, 0x90, key, 0x64, ticks, 0x80, key, 0x40});
+    for (const uint8_t byte :
+         {uint8_t{0x00}, uint8_t{0x90}, key, uint8_t{0x64}, ticks, uint8_t{0x80}, key, uint8_t{0x40}}) {
+      events.push_back(byte);
+    }
   }
   return events;
 }

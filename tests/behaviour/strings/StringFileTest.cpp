@@ -156,7 +156,9 @@ TEST_F(StringFileTest, APlaceThatMayNotBeReplacedIsKeptAndReported) {
     EXPECT_EQ(after.type(), before.type());
     EXPECT_EQ(after.permissions(), before.permissions());
     EXPECT_EQ(ReadGameFile("inside.txt"), "kept");
-    if (fs::is_regular_file(after)) EXPECT_EQ(ReadGameFile("place.txt"), "kept");
+    if (fs::is_regular_file(after)) {
+      EXPECT_EQ(ReadGameFile("place.txt"), "kept");
+    }
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "place.txt.tmp")));
   }
 }

@@ -117,7 +117,9 @@ TEST_F(BelowFolder, LinksAreFollowedWhileTheyStayInside) {
       const std::string writtenAs = folded ? Upper(written.substr(0, slash)) + written.substr(slash) : written;
       std::vector<uint8_t> bytes;
       EXPECT_EQ(PlatformReadWholeFileBelow(Game(), read, bytes, 100), c.readable);
-      if (c.readable) EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "data");
+      if (c.readable) {
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "data");
+      }
       EXPECT_EQ(PlatformLeadsOutside(Game(), read), c.outside);
       EXPECT_EQ(PlatformLeadsOutside(Game(), writtenAs), c.outside);
       std::FILE* file = PlatformOpenFileBelow(Game(), writtenAs, "wb");

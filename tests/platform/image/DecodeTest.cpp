@@ -261,7 +261,9 @@ TEST_F(DecodeTest, JunkTiffsTooShortForTheirSamplesAreRefusedBeforeTheirPixelsAr
     int32_t image = 0;
     const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(bytes); });
     EXPECT_EQ(image, -1) << junk.name;
-    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << junk.name;
+    if (largest >= 0) {
+      EXPECT_LT(largest, SMALL_BYTES) << junk.name;
+    }
   }
 }
 
@@ -275,7 +277,9 @@ TEST_F(DecodeTest, DamagedTiffsOfEveryCodecAreRefusedAndAGenuineBlankPageDecodes
     int32_t image = 0;
     const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(bytes); });
     EXPECT_EQ(image, -1) << path;
-    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << path;
+    if (largest >= 0) {
+      EXPECT_LT(largest, SMALL_BYTES) << path;
+    }
   }
   const int32_t page = FromBytes(SourceFile(BLANK_PAGE_FAX4_TIFF));
   ASSERT_NE(page, -1);
@@ -349,7 +353,9 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
     int32_t image = 0;
     const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(declaredLarge); });
     EXPECT_EQ(image, -1) << c.name;
-    if (largest >= 0) EXPECT_LT(largest, SMALL_BYTES) << c.name;
+    if (largest >= 0) {
+      EXPECT_LT(largest, SMALL_BYTES) << c.name;
+    }
   }
 }
 

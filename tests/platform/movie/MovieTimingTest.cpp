@@ -66,7 +66,9 @@ TEST(MovieTiming, SoundBeforeTheSoughtTimeIsLeftOut) {
     AppendSoundFrom(piece, c.fromMs, c.rate, sound);
     ASSERT_EQ(sound.size(), 1 + (c.pieceFrames - c.before) * 2) << c.name;
     EXPECT_EQ(sound[0], -1.0f) << c.name;
-    if (sound.size() > 1) EXPECT_EQ(sound[1], static_cast<float>(c.before * 2)) << c.name;
+    if (sound.size() > 1) {
+      EXPECT_EQ(sound[1], static_cast<float>(c.before * 2)) << c.name;
+    }
   }
 }
 

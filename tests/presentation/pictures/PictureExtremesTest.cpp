@@ -130,8 +130,12 @@ TEST_F(PictureExtremesTest, PlacesAndSizesAtTheRangesEndsAreHeld) {
     DrawFrame();
     const Game_Picture& p = Picture(1);
     EXPECT_FALSE(p.saved.erased) << c.name;
-    if (c.left != KEEP) EXPECT_EQ(p.live.drawnLeft, c.left) << c.name;
-    if (c.right != KEEP) EXPECT_EQ(p.live.drawnRight, c.right) << c.name;
+    if (c.left != KEEP) {
+      EXPECT_EQ(p.live.drawnLeft, c.left) << c.name;
+    }
+    if (c.right != KEEP) {
+      EXPECT_EQ(p.live.drawnRight, c.right) << c.name;
+    }
   }
 }
 
