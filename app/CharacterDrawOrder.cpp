@@ -1,6 +1,7 @@
 #include "app/CharacterDrawOrder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
@@ -9,6 +10,7 @@
 #include "map/Game_Player.h"
 #include "map/MapDrawing.h"
 #include "platform/Saturating.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ int32_t MapSceneScrollOffset() {
     while (g < 0) g += h;
   } else if (gSystem.bigChipMode == 1) {
     const double limit = (gMap.GetHeight() - static_cast<double>(gScreenHeight) / gChipSize) * gChipSize;
-    while (g > limit) g -= h;
+    // A whole g lies above limit exactly when it lies above limit's floor.
+    g = static_cast<int32_t>(LowerByPeriods(g, static_cast<int64_t>(std::floor(limit)), h));
   }
   return g;
 }

@@ -147,7 +147,9 @@ void WriteStartMarkerAndChooseRendering(int32_t previousStart) {
         u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィック表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Game.ini」を開き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
     safeStart = true;
   }
-  WriteGameIni(1, 0);
+  // The start marker carries the drawing rate as the file holds it, so that
+  // a start changes nothing of the player's settings.
+  WriteGameIni(1, gGameSettings.FrameSkip);
   if (!safeStart) return;
   gGameSettings.SoftModeFlag = 1;
   PlatformUseHardwareRendering(0);
@@ -225,7 +227,7 @@ int32_t RunMain(int argc, const char* const* argv) {
     ShowStartUpMessage(
         u"エラー",
         u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。");
-    WriteGameIni(0, 0);
+    WriteGameIni(0, gGameSettings.FrameSkip);
     return -1;
   }
 
@@ -242,7 +244,7 @@ int32_t RunMain(int argc, const char* const* argv) {
   // In test play or not, but only in a window.
   if (gDebugWindowAsked && settings.WindowModeFlag != 0) OpenDebugWindow();
   LoadMidiPlayer();
-  WriteGameIni(0, 0);
+  WriteGameIni(0, gGameSettings.FrameSkip);
   // The snapshot is readable by events; a player who turned clipboard use off
   // keeps the clipboard to themselves.
   if (settings.ClipBoard_Use >= 1) gClipboardAtStart = WideToUtf8(GetClipboardText().c_str());

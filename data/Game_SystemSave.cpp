@@ -1,6 +1,7 @@
 // The game-system record's save section. Older save versions hold fewer
 // fields; the reader takes what the stream's version holds and leaves the
 // rest at their current values.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <utility>
@@ -30,6 +31,24 @@ constexpr int32_t SYSTEM_VALUES_HELD_AT_LOAD[] = {SYSTEM_VALUE_KEY_REPEAT_DELAY,
                                                   SYSTEM_VALUE_BGM_VOLUME_PERCENT,  SYSTEM_VALUE_BGS_VOLUME_PERCENT,
                                                   SYSTEM_VALUE_DIAGONAL_PERCENT_X,  SYSTEM_VALUE_DIAGONAL_PERCENT_Y,
                                                   SYSTEM_VALUE_CAMERA_OFFSET_X,     SYSTEM_VALUE_CAMERA_OFFSET_Y};
+
+// A saved screen change is held to what its command and the frames make: the
+// flash's counter at most its total, the colour change's count from -1 (no
+// change) up to its total, and a filter stage's count from 0 up to its total
+// unless it equals it (a change started the frame of the save). Past them a
+// count would weigh the change far beyond its target, and the screen would
+// show one colour for as many frames.
+void HoldLoadedScreenChanges(Game_System& system) {
+  system.flashCounter = std::min(system.flashCounter, system.flashTotal);
+  system.tone.left = std::clamp<int16_t>(system.tone.left, -1, std::max<int16_t>(system.tone.total, -1));
+  const auto holdStage = [](auto& stage) {
+    if (stage.left != stage.total) stage.left = std::clamp(stage.left, 0, std::max(stage.total, 0));
+  };
+  holdStage(system.filter1);
+  holdStage(system.blur1);
+  holdStage(system.filter2);
+  holdStage(system.blur2);
+}
 
 int32_t SavedSoundNumber(int32_t number, int32_t systemDbType) {
   const int32_t firstFileSlot = gSystemDatabase.GetDataCount(systemDbType) - DB_FILE_SOUND_SLOTS;
@@ -307,5 +326,6 @@ bool LoadSystemState(Game_System& system, SaveStream& stream) {
   if (version >= SAVE_VERSION_SCREEN_FILTERS) ReadScreenFilters(system, read);
   if (version >= SAVE_VERSION_LANGUAGE_AND_FONTS) ReadLanguageAndFonts(system, read, live);
   HoldToSystemValueLimits(system, SYSTEM_VALUES_HELD_AT_LOAD);
+  HoldLoadedScreenChanges(system);
   return read.Ok();
 }

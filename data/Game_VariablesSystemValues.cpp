@@ -31,6 +31,7 @@
 #include "platform/PlatformSystem.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Saturating.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int32_t MapScrollValue(bool vertical) {
   pixels %= length;
   const double threshold = vertical ? (static_cast<double>(tiles) - 7.5) * static_cast<double>(chip)
                                     : static_cast<double>((tiles - 10) * chip);
-  while (static_cast<double>(pixels) > threshold) pixels -= length;
+  pixels = LowerByPeriods(pixels, static_cast<int64_t>(std::floor(threshold)), length);
   return static_cast<int32_t>(pixels);
 }
 

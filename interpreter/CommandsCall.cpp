@@ -2,6 +2,7 @@
 // caller, with numbers and texts passed into the callee's self variables and
 // one value handed back; reserved events; ".common" files inserted at run time.
 #include <algorithm>
+#include <optional>
 
 #include "core/ErrorReport.h"
 #include "core/FilesAndPaths.h"
@@ -52,8 +53,15 @@ bool Game_Interpreter::ExecuteCallEvent() {
                                           GetNumber(line.ints.Get(1)), SaturatingAdd32(page, 1)));
       return true;
     }
+    // A page that calls itself, directly or through others, nests one child
+    // a call: it counts toward the same depth bound as a common event.
+    if (depth > CALL_DEPTH_LIMIT) {
+      ReportCallTooDeep(FormatTranslated(u"マップEv %d ページ %d", event, SaturatingAdd32(page, 1)));
+      return true;
+    }
     Game_Interpreter& child = AddChild();
     child.StartCopy(*list, event, -1);
+    child.depth = depth + 1;
     return true;
   }
   if (commonEvent >= gCommonEvents.GetCount()) {
@@ -62,14 +70,18 @@ bool Game_Interpreter::ExecuteCallEvent() {
     return true;
   }
   if (depth > CALL_DEPTH_LIMIT) {
-    ReportError(
-        Translated(u"【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
-        FormatTranslated(u"コモンイベント %d [%s]", commonEvent,
-                         gCommonEvents[static_cast<size_t>(commonEvent)].name.c_str()));
+    ReportCallTooDeep(FormatTranslated(u"コモンイベント %d [%s]", commonEvent,
+                                       gCommonEvents[static_cast<size_t>(commonEvent)].name.c_str()));
     return true;
   }
   CallCommonEvent(commonEvent);
   return true;
+}
+
+void Game_Interpreter::ReportCallTooDeep(const std::string& callee) {
+  ReportError(
+      Translated(u"【エラー】コモンイベント呼び出しが500階層を超えたため、以下のイベントは呼び出されませんでした。"),
+      callee);
 }
 
 void Game_Interpreter::CallCommonEvent(int32_t commonEvent) {
@@ -105,6 +117,11 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
   const int32_t slot = gCommonEvents[static_cast<size_t>(commonEvent)].returnValueSlot;
   returnDestination = 0;
   if (!WantsReturnValue(word) || slot == -1) return;
+  // The slot comes from the file as it is: one that carries the source past
+  // the ID range returns nothing.
+  const std::optional<int32_t> source =
+      RecordSlotId(VAR_ID_COMMON_SELF_BASE, commonEvent, COMMON_SELF_SLOT_COUNT, slot);
+  if (!source) return;
   int32_t destination = line.ints.Get(static_cast<uint32_t>(3 + NumberArgumentCount(word) + TextArgumentCount(word)));
   if (destination >= VAR_ID_THIS_COMMON_SELF_BASE && destination <= VAR_ID_THIS_COMMON_SELF_END) {
     destination = CommonSelfId(commonEventId, destination % COMMON_SELF_SLOT_COUNT);
@@ -122,7 +139,7 @@ void Game_Interpreter::ArrangeReturnValue(int32_t commonEvent) {
     destination = EventOwnId(VAR_ID_EVENT_INFO_BASE, eventId, destination).value_or(0);
   }
   returnDestination = destination;
-  returnSource = CommonSelfId(commonEvent, slot);
+  returnSource = *source;
 }
 
 bool Game_Interpreter::ExecuteReserveEvent() {
@@ -157,8 +174,11 @@ bool Game_Interpreter::ExecuteInsertCommonFile() {
     commonEvent = found->second;
   }
   if (commonEvent < 0 || commonEvent >= gCommonEvents.GetCount()) return true;
+  // An insertion past the bound is reported and not made: made, an insertion
+  // that inserts itself would nest children until the stack gives out.
   if (depth > CALL_DEPTH_LIMIT) {
     ReportError(Translated(u"コモン挿入：500階層以上呼び出そうとしています！処理を見直してください。"), "");
+    return true;
   }
   CallCommonEvent(commonEvent);
   return true;

@@ -154,15 +154,13 @@ int32_t TopChip(int32_t cellX, int32_t cellY) {
 int32_t AutoTileField(int32_t cellX, int32_t cellY, bool cells, int32_t field) {
   const TileChipSource* renderer = gSceneState.activeTileRenderer;
   if (renderer == nullptr) return -1;
-  // The cell wrapped into the map as the chip lookup wraps it.
-  const int64_t columns = 2LL * gMap.GetWidth();
-  const int64_t rows = 2LL * gMap.GetHeight();
   for (int32_t layer = MAP_LAYER_COUNT - 1; layer >= 0; --layer) {
     const int32_t chip = gMap.GetTileIndex(cellX, cellY, layer);
     if (chip < 1 || chip > TILE_AUTO_TILE_IMAGES) continue;
     const int32_t answer =
-        renderer->GetTileChipInfo(field - 11, chip, static_cast<int32_t>((cellX + columns) % columns),
-                                  static_cast<int32_t>((cellY + rows) % rows), layer, cells ? 1 : 0);
+        // The cell wrapped into the map as the chip lookup wraps it.
+        renderer->GetTileChipInfo(field - 11, chip, static_cast<int32_t>(gMap.TileCellX(cellX)),
+                                  static_cast<int32_t>(gMap.TileCellY(cellY)), layer, cells ? 1 : 0);
     return field == 16 ? ShiftAutoTileChip(answer, -1) : answer;
   }
   return -1;

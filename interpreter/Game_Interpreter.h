@@ -243,6 +243,8 @@ class Game_Interpreter final : public SceneInterpreter {
   void RunPreparedSetVariable(const Game_EventCommand& line);
   int32_t ReadOperand(int32_t operand, bool literal);
   void CallCommonEvent(int32_t commonEvent);
+  // The report of a call refused past CALL_DEPTH_LIMIT, naming the callee.
+  void ReportCallTooDeep(const std::string& callee);
   // Loads a ".common" file once; its first common event, or -1.
   int32_t InsertCommonFile(const std::string& name);
   void StoreArguments(int32_t commonEvent);

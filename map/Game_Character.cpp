@@ -12,6 +12,7 @@
 #include "data/Game_MapData.h"
 #include "map/Game_Map.h"
 #include "platform/Saturating.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
@@ -267,17 +268,31 @@ void Game_Character::HoldCell() {
   hold(y, drawY);
 }
 
+void Game_Character::WrapCellsIntoLoopingMap() {
+  auto wrap = [](int32_t& cell, int32_t& drawn, int32_t size) {
+    const int64_t columns = 2LL * size;
+    const int64_t cellQuarters = 2LL * gChipSize;
+    if (columns <= 0) return;
+    const bool beyond = cell >= columns && drawn <= cell * cellQuarters;
+    const bool before = cell < 0 && drawn >= cell * cellQuarters;
+    if (!beyond && !before) return;
+    const int64_t shift = (cell >= columns ? cell / columns : (cell - columns + 1) / columns) * columns;
+    cell = static_cast<int32_t>(cell - shift);
+    drawn = SaturateToInt32(drawn - shift * cellQuarters);
+  };
+  if (gMap.loopX) wrap(x, drawX, gMap.GetWidth());
+  if (gMap.loopY) wrap(y, drawY, gMap.GetHeight());
+}
+
 int32_t Game_Character::GetScreenX(bool wrap) const {
   const int32_t mapWidthPx = SaturatingMultiply32(gMap.GetWidth(), gChipSize);
   const int32_t screenWidth = gScreenWidth / std::max(1, gScreenScale);
-  int32_t value = CeilQuarter(static_cast<int64_t>(drawX) - gMap.scrollX) + gChipSize / 2;
+  int64_t value = CeilQuarter(static_cast<int64_t>(drawX) - gMap.scrollX) + gChipSize / 2;
   if (gMap.loopX && mapWidthPx > 0) {
-    if (wrap) {
-      while (value < 0) value += mapWidthPx;
-    }
+    if (wrap) value = RaiseByPeriods(value, 0, mapWidthPx);
     if (value > screenWidth + std::max(0, (mapWidthPx - screenWidth) / 2)) value -= mapWidthPx;
   }
-  return SaturatingAdd32(value, shakeOffsetX);
+  return SaturateToInt32(value + shakeOffsetX);
 }
 
 namespace {
@@ -299,9 +314,7 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
   const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   const int32_t lower = ScreenLowerBound();
   if (gMap.loopY && mapHeightPx > 0) {
-    if (wrap) {
-      while (value < lower) value += mapHeightPx;
-    }
+    if (wrap) value = RaiseByPeriods(value, lower, mapHeightPx);
     if (value > mapHeightPx) value -= mapHeightPx;
     if (value <= lower) value += mapHeightPx;
   }
@@ -309,13 +322,12 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
 }
 
 int32_t Game_Character::GetScreenBaseY() const {
-  int32_t value = CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) + gChipSize;
+  int64_t value = CeilQuarter(static_cast<int64_t>(drawY) - gMap.scrollY) + gChipSize;
   const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   if (gMap.loopY && mapHeightPx > 0) {
     const int32_t lower = ScreenLowerBound();
     if (value > int64_t{mapHeightPx} - gMap.scrollY / 4) value -= mapHeightPx;
-    while (value < lower) value += mapHeightPx;
-    while (value > mapHeightPx) value -= mapHeightPx;
+    value = LowerByPeriods(RaiseByPeriods(value, lower, mapHeightPx), mapHeightPx, mapHeightPx);
   }
-  return SaturatingAdd32(value, shakeOffsetY);
+  return SaturateToInt32(value + shakeOffsetY);
 }

@@ -163,6 +163,11 @@ class Game_Character {
 
   void SetPosition(int32_t newX, int32_t newY, int32_t halfTiles);
   void MoveByPixels(int32_t dx, int32_t dy);
+  // On a looping map, brings a cell beyond the map back onto it by whole map
+  // widths (heights), the drawn position with it, once the figure stands on
+  // the cell or is still on its way there: what a load of the same
+  // position gives.
+  void WrapCellsIntoLoopingMap();
 
   // Move routes.
   void SetMoveRoute(const Game_MoveRoute& newRoute);
@@ -296,6 +301,9 @@ class Game_Character {
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
+  // The part of a pixel request on one axis that is walked: fewer than two
+  // laps of a looping axis, within the map's extent on another.
+  static int32_t PixelWalkOf(int32_t delta, bool horizontal);
   // The route runner: checkPlayer reports this-event self variables of the
   // player and followers; waitForStep always waits for a running step.
   void RunRoute(bool checkPlayer, bool waitForStep);

@@ -333,7 +333,8 @@ void Game_Character::MoveTowardPlayer() { StepToward(gPlayer.x, gPlayer.y); }
 
 void Game_Character::MoveToward(bool byCharacter, int32_t target, int32_t targetY) {
   if (!byCharacter) {
-    StepToward(static_cast<int32_t>(2LL * target), static_cast<int32_t>(2LL * targetY));
+    // A tile is two cells; a far one is held as a position is.
+    StepToward(HeldCharacterCell(2LL * target), HeldCharacterCell(2LL * targetY));
     return;
   }
   if (gMap.events.empty()) return;
@@ -507,6 +508,24 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
   }
 }
 
+int32_t Game_Character::PixelWalkOf(int32_t delta, bool horizontal) {
+  const int32_t half = std::max(1, gChipSize / 2);
+  const int64_t tiles = horizontal ? gMap.GetWidth() : gMap.GetHeight();
+  const int64_t lap = 2 * tiles * half;
+  if ((horizontal ? gMap.loopX : gMap.loopY) != 0 && lap > 0) {
+    // Past one lap the walk meets the same cells again: one lap finds any
+    // block, and the rest of the request lands where the whole walk would.
+    const int64_t length = std::llabs(int64_t{delta});
+    if (length <= lap) return delta;
+    const int64_t cut = lap + length % lap;
+    return static_cast<int32_t>(delta < 0 ? -cut : cut);
+  }
+  // Across a map that does not loop its edge stops the walk within the map.
+  const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
+  const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
+  return std::clamp(delta, -limit, limit);
+}
+
 void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   const int32_t keptStep = stepSize;
   stepSize = 1;
@@ -515,12 +534,8 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   if (dx != 0 || dy != 0) pixelMoved = 1;
   const int32_t startX = drawX;
   const int32_t startY = drawY;
-  // Far requests are cut to what the map can hold; a character never
-  // crosses more than the map in one call.
-  const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
-  const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
-  if (dx != 0) PixelAxis(std::clamp(dx, -limit, limit), true);
-  if (dy != 0) PixelAxis(std::clamp(dy, -limit, limit), false);
+  if (dx != 0) PixelAxis(PixelWalkOf(dx, true), true);
+  if (dy != 0) PixelAxis(PixelWalkOf(dy, false), false);
   HoldCell();
   stepSize = keptStep;
   const int32_t movedX = drawX - startX;

@@ -149,7 +149,7 @@ void Game_Event::Update() {
     }
   }
   CheckDiagonalPixelTouch();
-  WrapIntoLoopingMap();
+  WrapCellsIntoLoopingMap();
   CheckAutoStart();
   UpdateParallelPage();
   pixelMoved = 0;
@@ -176,22 +176,6 @@ void Game_Event::CheckDiagonalPixelTouch() {
   const int32_t cellX = pixelRequestX > 0 ? x + 1 : x - 1 + (pixelOffsetX >= 1 ? 1 : 0);
   const int32_t cellY = pixelRequestY > 0 ? y + 1 : y - 1 + (pixelOffsetY >= 1 ? 1 : 0);
   CheckTouchAt(cellX, cellY);
-}
-
-void Game_Event::WrapIntoLoopingMap() {
-  auto wrap = [](int32_t& cell, int32_t& drawn, int32_t size) {
-    const int64_t columns = 2LL * size;
-    const int64_t cellQuarters = 2LL * gChipSize;
-    if (columns <= 0) return;
-    const bool beyond = cell >= columns && drawn <= cell * cellQuarters;
-    const bool before = cell < 0 && drawn >= cell * cellQuarters;
-    if (!beyond && !before) return;
-    const int64_t shift = (cell >= columns ? cell / columns : (cell - columns + 1) / columns) * columns;
-    cell = static_cast<int32_t>(cell - shift);
-    drawn = SaturateToInt32(drawn - shift * cellQuarters);
-  };
-  if (gMap.loopX) wrap(x, drawX, gMap.GetWidth());
-  if (gMap.loopY) wrap(y, drawY, gMap.GetHeight());
 }
 
 void Game_Event::UpdateParallelPage() {

@@ -88,7 +88,6 @@ class Game_Event : public Game_Character {
   void ClearPage();
   void UpdateEraseFade();
   void CheckDiagonalPixelTouch();
-  void WrapIntoLoopingMap();
   void UpdateParallelPage();
 
   // Set while steps go through the touch checks.

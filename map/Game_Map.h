@@ -103,6 +103,11 @@ class Game_Map {
   bool IsValidPosition(int32_t cellX, int32_t cellY) const;
   // Cells in 64 bits, so that the neighbour of any int32 cell is exact.
   int32_t GetTileIndex(int64_t cellX, int64_t cellY, int32_t layer) const;
+  // The cell whose tile GetTileIndex reads: any cell of a looping axis
+  // wrapped onto the map; on another, a cell up to one map before it taken
+  // from the far side, one further before it negative (no tile).
+  int64_t TileCellX(int64_t cellX) const;
+  int64_t TileCellY(int64_t cellY) const;
   bool IsPassable(int32_t cellX, int32_t cellY, int32_t dir, int32_t reserved, int32_t step) const;
   bool IsPointPassable(int32_t cellX, int32_t cellY) const;
   bool IsBushAt(int32_t cellX, int32_t cellY) const;

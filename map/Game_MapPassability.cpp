@@ -65,12 +65,25 @@ int32_t Game_Map::ShortestDifferenceY(int32_t difference) const {
   return LoopShortest(difference, loopY != 0, GetHeight());
 }
 
+namespace {
+
+int64_t TileCell(int64_t cell, bool loops, int64_t span) {
+  if (span <= 0) return -1;
+  return loops ? ((cell % span) + span) % span : (cell + span) % span;
+}
+
+}  // namespace
+
+int64_t Game_Map::TileCellX(int64_t cellX) const { return TileCell(cellX, loopX != 0, 2LL * GetWidth()); }
+
+int64_t Game_Map::TileCellY(int64_t cellY) const { return TileCell(cellY, loopY != 0, 2LL * GetHeight()); }
+
 int32_t Game_Map::GetTileIndex(int64_t cellX, int64_t cellY, int32_t layer) const {
   const int64_t columns = 2LL * GetWidth();
   const int64_t rows = 2LL * GetHeight();
   if (columns <= 0 || rows <= 0 || layer < 0 || layer >= MAP_LAYER_COUNT) return -1;
-  const int64_t wrappedX = (cellX + columns) % columns;
-  const int64_t wrappedY = (cellY + rows) % rows;
+  const int64_t wrappedX = TileCellX(cellX);
+  const int64_t wrappedY = TileCellY(cellY);
   if (wrappedX < 0 || wrappedY < 0) return -1;
   const std::vector<int32_t>& tiles = mapData.layers[static_cast<size_t>(layer)];
   const size_t cell = static_cast<size_t>(wrappedX / 2) * static_cast<size_t>(GetHeight()) + wrappedY / 2;

@@ -19,22 +19,6 @@ constexpr int32_t SAVED_FOLLOWER_COUNT = 5;
 constexpr int64_t PIXEL_TRAIL_PER_SPACING = 18;
 constexpr int32_t PIXEL_ENTRIES_PER_SPACING = 3;
 
-// A character standing exactly on a cell outside a looping map is moved in
-// by whole map widths (heights).
-void WrapStandingCharacter(Game_Character& character) {
-  if (character.CheckMoving()) return;
-  const int64_t cellQuarters = 2LL * gChipSize;
-  auto wrap = [cellQuarters](int32_t& cell, int32_t& drawn, int32_t size) {
-    const int64_t span = 2LL * size;
-    if (span <= 0 || (cell >= 0 && cell < span)) return;
-    const int64_t wrapped = ((cell % span) + span) % span;
-    drawn = SaturateToInt32(drawn + (wrapped - cell) * cellQuarters);
-    cell = static_cast<int32_t>(wrapped);
-  };
-  if (gMap.loopX) wrap(character.x, character.drawX, gMap.GetWidth());
-  if (gMap.loopY) wrap(character.y, character.drawY, gMap.GetHeight());
-}
-
 }  // namespace
 
 Game_Player gPlayer{CharacterDefaultsOnly{}};
@@ -142,7 +126,7 @@ void Game_Player::UpdateFollowers() {
       }
     }
     follower.Update();
-    WrapStandingCharacter(follower);
+    follower.WrapCellsIntoLoopingMap();
   }
   if (steppedThisFrame && !stepCopyMode && !followTrail.empty()) followTrail.pop_back();
   // A negative spacing keeps no pixel trail rather than an endless one.
@@ -156,15 +140,15 @@ void Game_Player::UpdateFollowers() {
 }
 
 void Game_Player::WrapIntoLoopingMap() {
-  if (CheckMoving() || (!gMap.loopX && !gMap.loopY)) return;
+  if (!gMap.loopX && !gMap.loopY) return;
   if (gSystem.scrollLocked) {
-    WrapStandingCharacter(*this);
+    WrapCellsIntoLoopingMap();
     return;
   }
   // The scroll moves with the player, so the view does not jump.
   const int32_t keptX = drawX;
   const int32_t keptY = drawY;
-  WrapStandingCharacter(*this);
+  WrapCellsIntoLoopingMap();
   gMap.scrollX = static_cast<int32_t>(static_cast<int64_t>(gMap.scrollX) + drawX - keptX);
   gMap.scrollY = static_cast<int32_t>(static_cast<int64_t>(gMap.scrollY) + drawY - keptY);
 }

@@ -8,6 +8,7 @@
 #include "data/CharacterInfoLinks.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -74,12 +75,9 @@ void SetNumber(CharacterInfoTarget target, int32_t field, int32_t value) {
       }
       break;
     case INFO_DIRECTION: character->direction = DirectionOf(value, target.party, character->eightDirectionSheet); break;
-    case INFO_PIXEL_X:
-      character->MoveByPixels(static_cast<int32_t>(static_cast<int64_t>(value) - character->pixelOffsetX), 0);
-      break;
-    case INFO_PIXEL_Y:
-      character->MoveByPixels(0, static_cast<int32_t>(static_cast<int64_t>(value) - character->pixelOffsetY));
-      break;
+    // A move by the difference; one past the int32 range goes as far as a move can.
+    case INFO_PIXEL_X: character->MoveByPixels(SaturatingSubtract32(value, character->pixelOffsetX), 0); break;
+    case INFO_PIXEL_Y: character->MoveByPixels(0, SaturatingSubtract32(value, character->pixelOffsetY)); break;
     default: break;
   }
 }

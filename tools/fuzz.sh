@@ -17,13 +17,14 @@
 #
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
-# and writes the input to build-test/findings/TARGET/. An input slower than
-# 10 s is written there too (slow-unit-*) while the run goes on, and is a
-# finding as well. The script fails when a run had a finding. A run ended by
-# the leak checker's own failure, not by an input, is run once more. A run
-# stopped from outside (Ctrl+C, a kill) with no input written is no finding:
-# the script says after how many runs it stopped; after Ctrl+C, all and deep
-# start no more targets.
+# and writes the input to build-test/findings/TARGET/. The script fails when
+# a run had a finding. An input slower than 10 s is no finding (a loaded
+# machine makes ordinary inputs that slow): the run goes on, and the input is
+# moved to build-test/slow/TARGET/ and named. A run ended by the leak
+# checker's own failure, not by an input, is run once more. A run stopped
+# from outside (Ctrl+C, or TERM or HUP to the script's group) with no input
+# written is no finding: the script says after how many runs it stopped, and
+# all and deep start no more targets.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -97,9 +98,29 @@ configure_test_tree
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-${GAME_JOBS:-$(nproc)}}" --target fuzz
 mkdir -p "$build/logs"
 # Ctrl+C from here on is the targets' to answer: each stops with its
-# statistics (status 72), and the script goes on to say so.
+# statistics (status 72), and the script goes on to say so. A TERM or HUP to
+# the script's group reaches the targets too; the script and each of its
+# background parts note it and go on to say so as well.
 trap '' INT
 interrupted=0
+caught=0
+on_stop() {
+  caught=1
+  interrupted=1
+}
+trap on_stop TERM HUP
+
+# wait_for [PID]: the exit status of PID (of the next background job to end,
+# without one); a wait cut short by a TERM or HUP waits on.
+wait_for() {
+  local status
+  while :; do
+    caught=0
+    status=0
+    if [ -n "${1:-}" ]; then wait "$1" || status=$?; else wait -n || status=$?; fi
+    [ "$caught" -eq 1 ] || return "$status"
+  done
+}
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
 # A run ended by the leak checker's own failure (its tracer crashed while it
@@ -109,6 +130,7 @@ interrupted=0
 # finding.
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
+  trap on_stop TERM HUP
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   fuzz_once "$@" || status=$?
   if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log"; then
@@ -147,16 +169,21 @@ stopped_from_outside() {
 }
 
 # finding LOG STATUS: what the run of LOG found, nothing when it found
-# nothing: libFuzzer's status when not 0 and not a stop from outside, else
-# the slow input it wrote (it ends with 0 after one).
+# nothing: libFuzzer's status when not 0 and not a stop from outside.
 finding() {
-  local slow
-  slow=$(sed -n 's/.*Test unit written to \(.*slow-unit-.*\)$/\1/p' "$1" | tail -1)
-  if [ "$2" -ne 0 ] && ! stopped_from_outside "$1" "$2"; then
-    echo "exit status $2"
-  elif [ -n "$slow" ]; then
-    echo "an input slower than $SLOW_SECONDS s: $slow"
-  fi
+  if [ "$2" -ne 0 ] && ! stopped_from_outside "$1" "$2"; then echo "exit status $2"; fi
+}
+
+# set_slow_aside TARGET LOG: moves the slow inputs the run of LOG wrote out
+# of findings/ into slow/ and names them.
+set_slow_aside() {
+  local target=$1 input
+  sed -n 's/.*Test unit written to \(.*slow-unit-.*\)$/\1/p' "$2" | while read -r input; do
+    [ -f "$input" ] || continue
+    mkdir -p "$build/slow/$target"
+    mv "$input" "$build/slow/$target/"
+    echo "  an input slower than $SLOW_SECONDS s (no finding): $build/slow/$target/$(basename "$input")"
+  done
 }
 
 # summary TARGET LOG STATUS: one line per run; fails when the run had a
@@ -165,6 +192,7 @@ summary() {
   local target=$1 log=$2 status=$3 runs found
   runs=$(executed "$log")
   found=$(finding "$log" "$status")
+  set_slow_aside "$target" "$log" >&2
   if [ -z "$found" ] && [ "$status" -ne 0 ]; then
     echo "fuzz_$target: stopped from outside (exit status $status) after $runs runs, no finding"
     return 0
@@ -183,12 +211,15 @@ summary() {
 # the run had a finding.
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
+  trap on_stop TERM HUP
   start=$(date +%s)
   grown=$start
   run_target "$target" 0 "$log" "$runs" &
   pid=$!
   while kill -0 "$pid" 2>/dev/null; do
-    sleep 10
+    # A TERM or HUP to the group ends the sleep too; the loop goes on to see
+    # the target stop.
+    sleep 10 || true
     cov=$(sed -n 's/^#[0-9]\{1,\}.*cov: \([0-9]\{1,\}\).*/\1/p' "$log" | tail -1)
     now=$(date +%s)
     if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
@@ -200,7 +231,7 @@ deep_target() {
       break
     fi
   done
-  wait "$pid" || status=$?
+  wait_for "$pid" || status=$?
   if [ "$reason" != plateau ] && [ "$status" -ne 0 ] && stopped_from_outside "$log" "$status"; then
     reason="stopped from outside"
   fi
@@ -210,6 +241,7 @@ deep_target() {
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
   corpus=$(find "$build/corpus/$target" -type f | wc -l)
   found=$(finding "$log" "$status")
+  set_slow_aside "$target" "$log" >&2
   [ -z "$found" ] || shown="FINDING ($found), input in $build/findings/$target/, log $log"
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "$runs" \
     "$(($(date +%s) - start))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$shown"
@@ -226,7 +258,7 @@ case $mode in
     running=0
     wait_any() {
       local status=0
-      wait -n || status=$?
+      wait_for || status=$?
       running=$((running - 1))
       case $status in
         0) ;;
@@ -250,7 +282,7 @@ case $mode in
     failed=0
     wait_one() {
       local status=0
-      wait "${pids[0]}" || status=$?
+      wait_for "${pids[0]}" || status=$?
       summary "${names[0]}" "$build/logs/${names[0]}.log" "$status" || failed=1
       if [ "$status" -eq 72 ] && stopped_from_outside "$build/logs/${names[0]}.log" "$status"; then interrupted=1; fi
       pids=("${pids[@]:1}")

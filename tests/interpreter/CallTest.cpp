@@ -61,12 +61,25 @@ TEST(Call, TextReturnValueAndSelfVariablesPerCommonEvent) {
 }
 
 TEST(Call, DepthLimitRefusesTheCallBeyondIt) {
-  // Each level counts itself and calls the same common event again.
-  InterpreterWorld world({{AddTo(CSELF, 1), Line(210, {600100, 0})}});
-  EXPECT_EQ(world.Run(0), 1);
-  // Depths 0 to 501 ran; the call from depth 501 was refused.
-  EXPECT_EQ(world.Number(CommonSelf(0, 0)), 502);
-  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  // Each level counts itself and calls the same common event again, by a
+  // call or by inserting it by name (an insertion that went on past the
+  // bound would nest until the stack gave out).
+  const struct {
+    const char* name;
+    Game_EventCommand call;
+  } cases[] = {{"call", Line(210, {600100, 0})}, {"insertion", Line(300, {0, 0}, 0, {"Self"})}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterpreterWorld world({{AddTo(CSELF, 1), c.call}});
+    gCommonEventNameIndex["Self"] = 0;
+    world.interpreter.Setup(true);
+    world.interpreter.Start(gCommonEvents[0].commands, -1, 0);
+    EXPECT_EQ(world.RunStarted(), 1);
+    // Depths 0 to 501 ran; the call from depth 501 was refused.
+    EXPECT_EQ(world.Number(CommonSelf(0, 0)), 502);
+    EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+    gCommonEventNameIndex.clear();
+  }
 }
 
 TEST(Call, RelativeTargetsAndMissingEvents) {
@@ -102,6 +115,23 @@ TEST(Call, ReturnIntoThisEventSelfVariableWithoutAnEventIsRefusedButTheCallRuns)
   world.Run(0);
   EXPECT_EQ(world.Number(CommonSelf(1, 0)), 5);
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+}
+
+// A return slot read from the file as it is: one that carries the source ID
+// past the int32 range returns nothing (it once handed the caller the
+// wrapped ID); the call still runs.
+TEST(Call, AReturnSlotPastTheIdRangeReturnsNothing) {
+  for (const int32_t slot : {INT32_MAX, 2132483548}) {
+    std::vector<Commands> lists(2);
+    lists[1] = {SetLiteral(CSELF, 5)};
+    lists[0] = {SetLiteral(VARIABLE, 7), Line(210, {500001, CallWord(0, 0, 0, true), VARIABLE})};
+    InterpreterWorld world(lists);
+    gCommonEvents[1].returnValueSlot = slot;
+    EXPECT_EQ(world.Run(0), 1) << slot;
+    EXPECT_EQ(world.Number(CommonSelf(1, 0)), 5) << slot;
+    EXPECT_EQ(world.Number(VARIABLE), 7) << slot;
+    EXPECT_TRUE(TakeRecordedErrors().empty()) << slot;
+  }
 }
 
 // A map event whose number carries its own self variable's or information's

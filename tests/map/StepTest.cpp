@@ -102,6 +102,23 @@ TEST_F(Steps, TowardAndAwayFromThePlayer) {
   EXPECT_EQ(walker.y, 3);
 }
 
+// A tile far off the map, given by a variable, is held as a position is:
+// the walker steps toward it (doubled in 32 bits, -2^30 once turned it round).
+TEST_F(Steps, TowardAFarTileStepsItsWay) {
+  const struct {
+    int32_t tileX, tileY, x, y;
+  } cases[] = {
+      {-(1 << 30), 4, 7, 8}, {INT32_MIN, 4, 7, 8}, {INT32_MAX, 4, 9, 8}, {4, -(1 << 30), 8, 7}, {4, INT32_MAX, 8, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tileX << ", " << c.tileY);
+    gMap.events.clear();
+    Game_Event& walker = AddEvent(1, 8, 8);
+    walker.MoveToward(false, c.tileX, c.tileY);
+    EXPECT_EQ(walker.x, c.x);
+    EXPECT_EQ(walker.y, c.y);
+  }
+}
+
 TEST_F(Steps, JumpsLastBySpeedAndDistance) {
   Game_Event& jumper = AddEvent(1, 4, 4);
   // In place: (15 - speed 3) div 2 * 2 ticks.

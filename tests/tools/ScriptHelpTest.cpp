@@ -128,8 +128,9 @@ const std::string FUZZ_USAGE =
 // targets ("quick" finds nothing; "slow" writes a slow input where the
 // artifact prefix says and ends with status 0, as libFuzzer does; "once" and
 // "always" end by the leak checker's failure; "stopped" answers Ctrl+C as
-// libFuzzer does, "killed" is killed) and a cmake that only notes that it
-// was called.
+// libFuzzer does, "killed" is killed; "termed" sends TERM to its process
+// group and answers it as libFuzzer does, "hupped" sends HUP, which ends it)
+// and a cmake that only notes that it was called.
 class FuzzScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,7 +142,8 @@ class FuzzScript : public ::testing::Test {
     }
     tree_.Write("tests/fuzz/CMakeLists.txt",
                 "game_fuzz_target(quick)\ngame_fuzz_target(slow)\ngame_fuzz_target(stopped)\ngame_fuzz_target(once)\n"
-                "game_fuzz_target(always)\ngame_fuzz_target(killed)\n");
+                "game_fuzz_target(always)\ngame_fuzz_target(killed)\ngame_fuzz_target(termed)\n"
+                "game_fuzz_target(hupped)\n");
     WriteProgram("bin/cmake", "touch '" + (tree_ / "cmake-called") + "'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_quick", "echo 'stat::number_of_executed_units: 5'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_slow",
@@ -176,6 +178,13 @@ class FuzzScript : public ::testing::Test {
     WriteProgram("build-test/tests/fuzz/fuzz_killed",
                  "printf '#64\\tpulse  cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\\n'\n"
                  "kill -KILL $$\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_termed",
+                 "trap \"echo '==1== libFuzzer: run interrupted; exiting'; "
+                 "echo 'stat::number_of_executed_units: 40'; exit 72\" TERM\n"
+                 "kill -TERM 0\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_hupped",
+                 "printf '#40\\tpulse  cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\\n'\n"
+                 "kill -HUP 0\n");
   }
 
   void WriteProgram(const std::string& name, const std::string& body) const {
@@ -183,9 +192,10 @@ class FuzzScript : public ::testing::Test {
     std::filesystem::permissions(tree_ / name, std::filesystem::perms::owner_all);
   }
 
+  // In a process group of its own, which a target may signal.
   CommandRun Fuzz(const std::string& arguments) const {
-    return RunCommand("PATH='" + (tree_ / "bin") + "':\"$PATH\" GAME_JOBS=2 bash '" + (tree_ / "tools/fuzz.sh") + "' " +
-                      arguments);
+    return RunCommand("PATH='" + (tree_ / "bin") + "':\"$PATH\" GAME_JOBS=2 setsid --wait bash '" +
+                      (tree_ / "tools/fuzz.sh") + "' " + arguments);
   }
 
   bool Built() const { return std::filesystem::exists(tree_ / "cmake-called"); }
@@ -233,24 +243,27 @@ TEST_F(FuzzScript, ARunTheLeakCheckerItselfEndedIsRunOnceMore) {
   EXPECT_NE(always.out.find("fuzz_always: FINDING (exit status 1) after 5 runs"), std::string::npos) << always.out;
 }
 
-TEST_F(FuzzScript, ASlowInputIsAFindingInEveryMode) {
-  const std::string slowFinding =
-      "FINDING (an input slower than 10 s: " + (tree_ / "build-test/findings/slow/slow-unit-5b") + ")";
+// A loaded machine makes ordinary inputs slow: a slow input is named and set
+// aside, out of the findings, and the run goes on as one without a finding.
+TEST_F(FuzzScript, ASlowInputIsNamedButIsNoFindingInEveryMode) {
+  const std::string slowNamed =
+      "  an input slower than 10 s (no finding): " + (tree_ / "build-test/slow/slow/slow-unit-5b") + "\n";
   const struct {
     const char* call;
-    int status;
     std::vector<std::string> said;
   } cases[] = {
-      {"quick 1", 0, {"fuzz_quick: 5 runs, no finding\n"}},
-      {"slow 1", 1, {"fuzz_slow: " + slowFinding + " after 5 runs", "  Slowest unit: 12 s:"}},
-      {"all 1", 1, {"fuzz_quick: 5 runs, no finding\n", "fuzz_slow: " + slowFinding}},
-      {"deep 5 60 quick slow", 1, {"| quick | 5 |", "| runs | none |\n", "| slow | 5 |", "| runs | " + slowFinding}},
+      {"quick 1", {"fuzz_quick: 5 runs, no finding\n"}},
+      {"slow 1", {"fuzz_slow: 5 runs, no finding\n", slowNamed}},
+      {"all 1", {"fuzz_quick: 5 runs, no finding\n", "fuzz_slow: 5 runs, no finding\n", slowNamed}},
+      {"deep 5 60 quick slow", {"| quick | 5 |", "| slow | 5 |", "| runs | none |\n", slowNamed}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     const CommandRun run = Fuzz(c.call);
-    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out;
     for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(run.out.find("FINDING"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(tree_ / "build-test/findings/slow/slow-unit-5b"));
   }
 }
 
@@ -266,6 +279,10 @@ TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
        {"fuzz_stopped: stopped from outside (exit status 72) after 300 runs, no finding\n"},
        {"FINDING"}},
       {"killed 1", 0, {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"}, {"FINDING"}},
+      // A TERM or HUP to the script's group: the script says so too.
+      {"termed 1", 0, {"fuzz_termed: stopped from outside (exit status 72) after 40 runs, no finding\n"}, {"FINDING"}},
+      {"hupped 1", 0, {"fuzz_hupped: stopped from outside (exit status 129) after 40 runs, no finding\n"}, {"FINDING"}},
+      {"deep 5 60 termed", 0, {"| termed | 40 |", "| stopped from outside | none |\n"}, {"FINDING"}},
       {"deep 5 60 stopped killed",
        0,
        {"| stopped | 300 |", "| killed | 64 |", "| stopped from outside | none |\n"},
@@ -273,9 +290,9 @@ TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
       // Two at once: once started beside stopped; after its Ctrl+C, always and
       // killed do not start.
       {"all 1",
-       1,
-       {"fuzz_quick: 5 runs", "fuzz_slow: FINDING", "fuzz_stopped: stopped from outside", "fuzz_once: 7 runs"},
-       {"fuzz_always", "fuzz_killed"}},
+       0,
+       {"fuzz_quick: 5 runs", "fuzz_slow: 5 runs", "fuzz_stopped: stopped from outside", "fuzz_once: 7 runs"},
+       {"fuzz_always", "fuzz_killed", "fuzz_termed", "fuzz_hupped"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);

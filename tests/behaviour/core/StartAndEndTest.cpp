@@ -21,9 +21,11 @@ fixture::GameRunOptions CoreGameRun(const std::string& folder, int frames) {
 
 // The minimal game's basic data asks for Japanese messages, so the comment is
 // the Japanese one.
-std::string Settings(const std::string& start, const std::string& soft, const std::string& window) {
+std::string Settings(const std::string& start, const std::string& soft, const std::string& window,
+                     const std::string& frameSkip = "0") {
   return "Start=" + start + "\r\nSoftModeFlag=" + soft + "\r\nWindowModeFlag=" + window +
-         "\r\nSEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\nFrameSkip=0\r\nProxy=\r\nProxyPort=\r\n"
+         "\r\nSEandBGM=3  # 0:SE･BGMなし 1:SEのみ 2:BGMのみ 3:SE+BGMあり\r\nFrameSkip=" + frameSkip +
+         "\r\nProxy=\r\nProxyPort=\r\n"
          "ScreenShotFlag=1\r\nF12_Reset=1\r\nDisplay_Number=0\r\nOld_DirectX_Use=0\r\nClipBoard_Use=1\r\n"
          "MainText_to_ClipBoard=0\r\n";
 }
@@ -49,6 +51,25 @@ TEST(StartAndEnd, LeftoverStartMarkerGivesTheNoticeAndASafeStart) {
       << run.err;
   // Window mode and software rendering, kept for the next start, which is a normal one.
   EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), Settings("0", "1", "1"));
+}
+
+// The player's settings as the last run left them, a drawing-rate level
+// among them: a run that changes none flushes nothing and leaves the file as
+// it was (the start once wrote level 0 and the end wrote it back, flushed).
+TEST(StartAndEnd, UnchangedSettingsWithADrawingRateLevelAreNeitherChangedNorFlushed) {
+  for (const char* level : {"1", "2"}) {
+    SCOPED_TRACE(level);
+    const std::string folder = fixture::MakeGameFolder("settings_frame_skip");
+    ASSERT_TRUE(fixture::WriteMinimalGame(folder));
+    const std::string settings = Settings("0", "0", "1", level);
+    ASSERT_TRUE(fixture::WriteFixtureText(folder, "Game.ini", settings));
+    fixture::GameRunOptions options = CoreGameRun(folder, 10);
+    options.environment.push_back({"GAME_TEST_FLUSH_LOG", "flush.log"});
+    const fixture::GameRunResult run = fixture::RunGame(options);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(fixture::ReadGameFile(folder, "flush.log").value_or(""), "");
+    EXPECT_EQ(fixture::ReadGameFile(folder, "Game.ini").value_or(""), settings);
+  }
 }
 
 TEST(StartAndEnd, DataFolderComesFromTheCommandLine) {

@@ -359,6 +359,43 @@ TEST_F(GameSystem, OnlyTheLiveRecordSetsTheLanguageAndCursor) {
   EXPECT_EQ(gMessageLanguage, MESSAGE_LANGUAGE_ENGLISH);
 }
 
+// A save may hold any count: a screen change is held at load to what its
+// command and the frames make, a count within its total (once a flash at
+// 32767 of -1 frames left the screen black for minutes).
+TEST_F(GameSystem, SavedScreenChangesAreHeldToWhatTheProgramMakes) {
+  const struct {
+    const char* name;
+    void (*save)(Game_System&);
+    bool (*held)(const Game_System&);
+  } cases[] = {
+      {"flash past a negative total", [](Game_System& s) { s.flashCounter = INT16_MAX, s.flashTotal = -1; },
+       [](const Game_System& s) { return s.flashCounter == -1 && s.flashTotal == -1; }},
+      {"flash past its total", [](Game_System& s) { s.flashCounter = 20, s.flashTotal = 10; },
+       [](const Game_System& s) { return s.flashCounter == 10 && s.flashTotal == 10; }},
+      {"flash run out", [](Game_System& s) { s.flashCounter = -1, s.flashTotal = 10; },
+       [](const Game_System& s) { return s.flashCounter == -1; }},
+      {"colour change past its total", [](Game_System& s) { s.tone.left = 500, s.tone.total = 1; },
+       [](const Game_System& s) { return s.tone.left == 1 && s.tone.total == 1; }},
+      {"colour change below its end", [](Game_System& s) { s.tone.left = -5, s.tone.total = 3; },
+       [](const Game_System& s) { return s.tone.left == -1; }},
+      {"colour change with no total", [](Game_System& s) { s.tone.left = 9, s.tone.total = -1; },
+       [](const Game_System& s) { return s.tone.left == -1 && s.tone.total == -1; }},
+      {"filter past its total", [](Game_System& s) { s.filter1.left = INT32_MAX, s.filter1.total = 10; },
+       [](const Game_System& s) { return s.filter1.left == 10; }},
+      {"blur below 0", [](Game_System& s) { s.blur2.left = -7, s.blur2.total = 5; },
+       [](const Game_System& s) { return s.blur2.left == 0; }},
+      {"a change started the frame of the save", [](Game_System& s) { s.filter2.left = s.filter2.total = -4; },
+       [](const Game_System& s) { return s.filter2.left == -4 && s.filter2.total == -4; }},
+  };
+  for (const auto& c : cases) {
+    Game_System written;
+    c.save(written);
+    Game_System loaded;
+    ASSERT_TRUE(Load(loaded, SaveSystemSection(written))) << c.name;
+    EXPECT_TRUE(c.held(loaded)) << c.name;
+  }
+}
+
 TEST_F(GameSystem, DamagedSectionsSetTheOverrunFlag) {
   const Bytes saved = SaveSystemSection(ChangedRecord());
   for (size_t cut = 0; cut < saved.size(); cut += 7) {
