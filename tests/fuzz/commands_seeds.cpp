@@ -124,4 +124,15 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   mouseFar.Add(CMD_SET_VARIABLE, {VAR_ID_SYSTEM_VALUE_BASE + 71, 1100000000, 0, 0x0C});
   mouseFar.Add(CMD_WAIT, {WAIT_FRAMES});
   seeds.Add("mouse_x_far_at_scale_2", mouseFar.Bytes());
+  // Call lines: as a map event's page, one of its event's active page (a
+  // map-event call and its depth); as common event 0, one of common event 0,
+  // which nests until the depth bound refuses a call.
+  CommandInputWriter pageCallingItself(COMMAND_RUN_AS_PAGE);
+  pageCallingItself.Add(CMD_CALL_EVENT, {-1, -1});
+  pageCallingItself.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("call_this_event_page", pageCallingItself.Bytes());
+  CommandInputWriter commonCallingItself(0);
+  commonCallingItself.Add(CMD_CALL_EVENT, {500000, 0});
+  commonCallingItself.Add(CMD_WAIT, {WAIT_FRAMES});
+  seeds.Add("call_common_event_0", commonCallingItself.Bytes());
 }

@@ -1,9 +1,12 @@
 // Map files in every header form, with and without their layers; maps at
-// the side limit and past it, and maps whose event ids and event places
-// reach the int32 range's ends in the running game.
+// the side limit and past it, maps whose event ids and event places reach
+// the int32 range's ends in the running game, and an event calling itself.
 #include "data/Game_MapData.h"
+#include "interpreter/EventCommandCodes.h"
+#include "map/Game_Event.h"
 #include "tests/data/DataTestSupport.h"
 #include "tests/fuzz/FuzzSeeds.h"
+#include "tools/fixture/EventCommandWriter.h"
 #include "tools/fixture/MapWriter.h"
 
 void fuzz::WriteSeeds(Seeds& seeds) {
@@ -71,4 +74,20 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     small.header.eventCount = 1;
     seeds.Add(far.name, fixture::WriteMapFile(small, fixture::DataFileOptions()));
   }
+  // An event whose parallel page calls itself (this event, its active page):
+  // the calls nest until the depth bound refuses one, every frame.
+  Game_MapData calling;
+  calling.header.width = 5;
+  calling.header.height = 4;
+  calling.RebuildLayers();
+  calling.layers[0].assign(calling.layers[0].size(), 0);
+  Game_MapEventData& caller = calling.events.emplace_back();
+  caller.id = 1;
+  caller.x = caller.y = 1;
+  Game_EventPage& page = caller.pages[0];
+  page.conditions.leadingByte = EVENT_TRIGGER_PARALLEL;
+  page.commands = {fixture::MakeCommand(CMD_CALL_EVENT, {-1, -1}), fixture::MakeCommand(CMD_END_OF_LIST)};
+  page.commandCount = static_cast<int32_t>(page.commands.size());
+  calling.header.eventCount = 1;
+  seeds.Add("event_page_calling_itself", fixture::WriteMapFile(calling, fixture::DataFileOptions()));
 }
