@@ -167,14 +167,16 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
   return true;
 }
 
-// Run-length coded 8 or 4 bits. Pixels the runs skip keep palette entry 0;
-// runs beyond the picture are dropped. How much of the picture the runs
-// cover shows only by running them, so here the pixels come first.
-bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& header,
-                     const std::vector<uint32_t>& palette, DecodedImage* image) {
-  if (header.topDown || header.dataOffset > size) return false;
+// Run-length coded 8 or 4 bits, walked once to see that the codes reach their
+// end-of-bitmap code within the data (without it the file was cut short)
+// before the pixels are made, and again to draw them: a header declaring a
+// large picture over a few bytes of runs costs no more than those bytes.
+// Pixels the runs skip keep palette entry 0; runs beyond the picture are
+// dropped.
+bool WalkRuns(const uint8_t* bytes, std::size_t size, const BmpHeader& header, const std::vector<uint32_t>& palette,
+              DecodedImage* image) {
   const bool fourBits = header.compression == BMP_RLE4;
-  image->pixels.assign(PixelCount(header), palette[0]);
+  const bool draw = image != nullptr;
   std::size_t at = header.dataOffset;
   int64_t x = 0;
   int64_t fileRow = 0;
@@ -184,14 +186,13 @@ bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& he
     }
     ++x;
   };
-  // The data must end with its end-of-bitmap code: without it the file was
-  // cut short.
   while (true) {
     if (at + 2 > size) return false;
     const uint32_t count = bytes[at];
     const uint32_t value = bytes[at + 1];
     at += 2;
     if (count > 0) {
+      if (!draw) continue;
       for (uint32_t i = 0; i < count; ++i) put(fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
     } else if (value == 0) {
       x = 0;
@@ -206,13 +207,20 @@ bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& he
     } else {
       const std::size_t dataBytes = fourBits ? (value + 1) / 2 : value;
       if (at + dataBytes > size) return false;
-      for (uint32_t i = 0; i < value; ++i) {
+      for (uint32_t i = 0; draw && i < value; ++i) {
         const uint32_t byte = bytes[at + (fourBits ? i / 2 : i)];
         put(fourBits ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte);
       }
       at += (dataBytes + 1) & ~std::size_t{1};
     }
   }
+}
+
+bool DecodeRunLength(const uint8_t* bytes, std::size_t size, const BmpHeader& header,
+                     const std::vector<uint32_t>& palette, DecodedImage* image) {
+  if (header.topDown || header.dataOffset > size || !WalkRuns(bytes, size, header, palette, nullptr)) return false;
+  image->pixels.assign(PixelCount(header), palette[0]);
+  return WalkRuns(bytes, size, header, palette, image);
 }
 
 }  // namespace

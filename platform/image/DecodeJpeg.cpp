@@ -41,13 +41,60 @@ bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
   return uint64_t{size} * 8 >= blocks;
 }
 
+// A single scan not known to hold its picture (arithmetic coded, or in fewer
+// bits than a quarter a pixel) is decoded to its end through one row of its
+// own before the picture is made: a header declaring a large picture over a
+// scan that stops short, or of junk that runs out, is refused then.
+bool NeedsDryRun(const jpeg_decompress_struct& info, std::size_t size) {
+  if (info.progressive_mode) return false;  // read whole by the start of decompression
+  const uint64_t pixels = uint64_t{info.image_width} * info.image_height;
+  return info.arith_code || uint64_t{size} * 8 < pixels / 4;
+}
+
+bool ScanEndsWholeInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, jpeg_decompress_struct* info,
+                       ErrorHandler* errors) {
+  if (setjmp(errors->jump) != 0) return false;
+  libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+  libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
+  if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  libjpeg.jpeg_start_decompress(info);
+  // The row lives in libjpeg's pool, freed with the decompressor.
+  JSAMPARRAY row = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                           info->output_width * static_cast<JDIMENSION>(info->output_components), 1);
+  while (info->output_scanline < info->output_height && !errors->truncated) libjpeg.jpeg_read_scanlines(info, row, 1);
+  return !errors->truncated;
+}
+
+// Runs into (a function that jumps back on libjpeg's errors) on a
+// decompressor of its own with the handlers above.
+template <typename Into>
+bool WithDecompressor(const JpegLibrary& libjpeg, Into into) {
+  jpeg_decompress_struct info{};
+  ErrorHandler errors{};
+  info.err = libjpeg.jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = OnFatalError;
+  errors.manager.emit_message = OnMessage;
+  const bool done = into(&info, &errors);
+  libjpeg.jpeg_destroy_decompress(&info);
+  return done;
+}
+
+bool ScanEndsWhole(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size) {
+  return WithDecompressor(libjpeg, [&](jpeg_decompress_struct* info, ErrorHandler* errors) {
+    return ScanEndsWholeInto(libjpeg, bytes, size, info, errors);
+  });
+}
+
 bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, DecodedImage* image,
                     jpeg_decompress_struct* info, ErrorHandler* errors) {
   if (setjmp(errors->jump) != 0) return false;
   libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
   if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size)) return false;
+  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size) ||
+      (NeedsDryRun(*info, size) && !ScanEndsWhole(libjpeg, bytes, size))) {
+    return false;
+  }
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   // A file of several scans (every progressive one) has been read whole by
@@ -89,12 +136,7 @@ bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_
 bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   const JpegLibrary* libjpeg = OpenJpegLibrary();
   if (libjpeg == nullptr) return false;
-  jpeg_decompress_struct info{};
-  ErrorHandler errors{};
-  info.err = libjpeg->jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = OnFatalError;
-  errors.manager.emit_message = OnMessage;
-  const bool decoded = DecodeJpegInto(*libjpeg, bytes, size, image, &info, &errors);
-  libjpeg->jpeg_destroy_decompress(&info);
-  return decoded;
+  return WithDecompressor(*libjpeg, [&](jpeg_decompress_struct* info, ErrorHandler* errors) {
+    return DecodeJpegInto(*libjpeg, bytes, size, image, info, errors);
+  });
 }

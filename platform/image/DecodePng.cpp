@@ -1,8 +1,11 @@
 // PNG through libpng's simplified reader: palette, grey, 16-bit, tRNS and
 // interlaced files all come out as 8-bit BGRA, which in memory is our
 // little-endian 0xAARRGGBB. Its errors come back as a result, not a jump.
+#include <zlib.h>
+
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageLibraries.h"
@@ -34,6 +37,38 @@ bool CanHoldPicture(const uint8_t* bytes, std::size_t size, uint64_t width, uint
   return static_cast<uint64_t>(size) * DEFLATE_MOST_BYTES_PER_BYTE >= packedBytes;
 }
 
+uint32_t ReadBig32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The image data inflates at its start: its chunks run through zlib into a
+// small buffer before the picture is made, so that junk after a zlib header
+// is refused at its first bytes. True once this much is made, or the stream
+// ends whole.
+constexpr std::size_t PNG_PROBE_BYTES = 1 << 16;
+
+bool ImageDataStartsWhole(const uint8_t* bytes, std::size_t size) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  std::vector<uint8_t> scratch(PNG_PROBE_BYTES);
+  stream.next_out = scratch.data();
+  stream.avail_out = static_cast<uInt>(scratch.size());
+  int status = Z_OK;
+  constexpr std::size_t CHUNK_FRAME_BYTES = 12;  // length, type and check sum
+  for (std::size_t at = 8; at + CHUNK_FRAME_BYTES <= size && status == Z_OK && stream.avail_out > 0;) {
+    const uint32_t length = ReadBig32(bytes + at);
+    if (length > size - at - CHUNK_FRAME_BYTES) break;
+    if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) {
+      stream.next_in = const_cast<Bytef*>(bytes + at + 8);
+      stream.avail_in = length;
+      while (stream.avail_in > 0 && stream.avail_out > 0 && status == Z_OK) status = inflate(&stream, Z_NO_FLUSH);
+    }
+    at += CHUNK_FRAME_BYTES + length;
+  }
+  inflateEnd(&stream);
+  return status == Z_STREAM_END || (status == Z_OK && stream.avail_out == 0);
+}
+
 }  // namespace
 
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
@@ -43,7 +78,8 @@ bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   std::memset(&png, 0, sizeof(png));
   png.version = PNG_IMAGE_VERSION;
   if (!libpng->png_image_begin_read_from_memory(&png, bytes, size)) return false;
-  if (!IsAcceptableImageSize(png.width, png.height) || !CanHoldPicture(bytes, size, png.width, png.height)) {
+  if (!IsAcceptableImageSize(png.width, png.height) || !CanHoldPicture(bytes, size, png.width, png.height) ||
+      !ImageDataStartsWhole(bytes, size)) {
     libpng->png_image_free(&png);
     return false;
   }

@@ -1,11 +1,13 @@
 // TIFF through libtiff, read from memory by client procedures and mapped in
-// place. libtiff turns every photometric form into 8-bit RGBA.
+// place. libtiff turns every photometric form into 8-bit RGBA, but for grey
+// of 8 or 16 bits, whose strips and tiles are decoded here.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <jerror.h>
 
@@ -14,6 +16,7 @@
 #include "platform/image/ImageStore.h"
 #include "platform/image/PixelMath.h"
 #include "platform/image/TiffCodecBounds.h"
+#include "platform/image/TiffGrey.h"
 #include "platform/image/TiffLibrary.h"
 
 namespace {
@@ -65,11 +68,9 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 
 // Whether libtiff can make the picture at all (its form and codec), and
 // whether the file is long enough for it, before its pixels are made.
-bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size, uint64_t width,
-                    uint64_t height) {
+bool CanHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const uint8_t* bytes,
+                    std::size_t size, uint64_t width, uint64_t height) {
   char message[1024];
-  uint16_t compression = COMPRESSION_NONE;
-  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   return library.TIFFIsCODECConfigured(compression) && library.TIFFRGBAImageOK(tiff, message) &&
          CanTiffHoldPicture(library, tiff, compression, bytes, size, width, height);
 }
@@ -121,16 +122,94 @@ int OnWarning(TIFF*, void* report, const char*, const char* format, va_list argu
   return 1;
 }
 
+// libtiff's own buffers (a strip or tile as coded or decoded) are held to the
+// size of the largest picture's pixels: a directory declaring many wide
+// samples would otherwise have it ask for gigabytes before any data is read.
+constexpr tmsize_t TIFF_LARGEST_BUFFER = IMAGE_MAX_PIXELS * 4;
+// The first strip or tile is decoded this far (whole rows, one at least)
+// before the picture is made, so that junk data is refused at its first bytes.
+constexpr uint64_t TIFF_PROBE_BYTES = 1 << 20;
+
 // Opens the file with the report's handlers in place of libtiff's.
 TIFF* OpenReporting(const TiffLibrary& library, MemoryFile* file, ReadReport* report) {
   TIFFOpenOptions* options = library.TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   library.TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, report);
   library.TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, report);
+  library.TIFFOpenOptionsSetMaxSingleMemAlloc(options, TIFF_LARGEST_BUFFER);
   TIFF* tiff = library.TIFFClientOpenExt("memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                          MapProc, UnmapProc, options);
   library.TIFFOpenOptionsFree(options);
   return tiff;
+}
+
+// A strip or tile as decoded (of one plane under planar configuration 2).
+uint64_t BlockBytes(const TiffLibrary& library, TIFF* tiff) {
+  return library.TIFFIsTiled(tiff) ? library.TIFFTileSize64(tiff) : library.TIFFStripSize64(tiff);
+}
+
+// Whether the buffers the reading holds fit: the RGBA reading holds a block
+// of every plane at once.
+bool BlockBuffersFit(const TiffLibrary& library, TIFF* tiff) {
+  uint16_t samples = 1;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  const uint64_t block = BlockBytes(library, tiff);
+  const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+  return block > 0 && block * planes <= static_cast<uint64_t>(TIFF_LARGEST_BUFFER);
+}
+
+// Whether the first rows of the first strip or tile decode, into a scratch
+// buffer of their own, through a handle of their own (a codec's state after
+// them may not suit the reading that follows). JPEG blocks are decoded whole
+// (their bound is counted in blocks already) and JBIG strips are refused when
+// asked for less than the whole.
+bool FirstBlockDecodes(const TiffLibrary& library, const uint8_t* bytes, std::size_t size, uint16_t compression) {
+  if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG || compression == COMPRESSION_JBIG) {
+    return true;
+  }
+  MemoryFile file{bytes, size, 0};
+  ReadReport report;
+  TIFF* tiff = OpenReporting(library, &file, &report);
+  if (tiff == nullptr) return false;
+  const bool tiled = library.TIFFIsTiled(tiff) != 0;
+  const uint64_t block = BlockBytes(library, tiff);
+  const uint64_t row = tiled ? library.TIFFTileRowSize64(tiff) : library.TIFFScanlineSize64(tiff);
+  bool decoded = false;
+  if (row > 0) {
+    const uint64_t probe = std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
+    std::vector<uint8_t> scratch(static_cast<std::size_t>(probe));
+    report.reading = true;
+    const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, 0, scratch.data(), static_cast<tmsize_t>(probe))
+                               : library.TIFFReadEncodedStrip(tiff, 0, scratch.data(), static_cast<tmsize_t>(probe));
+    decoded = got >= 0 && !report.failed;
+  }
+  library.TIFFClose(tiff);
+  return decoded;
+}
+
+// libtiff's RGBA reading of every other form, its alpha made straight.
+bool DecodeThroughRgba(const TiffLibrary& library, TIFF* tiff, ReadReport* report, DecodedImage* image) {
+  uint16_t extraSamples = 0;
+  uint16_t* extraTypes = nullptr;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
+  image->hasAlpha = extraSamples > 0;
+  // Returns ABGR words (R in the low byte), top row first; stops at the
+  // first strip or tile that cannot be decoded.
+  report->reading = true;
+  const bool decoded =
+      library.TIFFReadRGBAImageOriented(tiff, static_cast<uint32_t>(image->width), static_cast<uint32_t>(image->height),
+                                        image->pixels.data(), ORIENTATION_TOPLEFT, 1) != 0 &&
+      !report->failed;
+  if (!decoded) return false;
+  // libtiff hands alpha back premultiplied; our decoders give it straight.
+  for (uint32_t& pixel : image->pixels) {
+    const uint32_t a = image->hasAlpha ? pixel >> 24 : 255;
+    pixel = PackPixel(a, Unpremultiply(pixel & 0xFFu, a), Unpremultiply((pixel >> 8) & 0xFFu, a),
+                      Unpremultiply((pixel >> 16) & 0xFFu, a));
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,31 +223,26 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   if (tiff == nullptr) return false;
   uint32_t width = 0;
   uint32_t height = 0;
-  uint16_t extraSamples = 0;
-  uint16_t* extraTypes = nullptr;
+  uint16_t compression = COMPRESSION_NONE;
+  library->TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   bool decoded = false;
+  // The picture is made only once the file is long enough for it, its
+  // blocks fit and its first rows decode.
   if (library->TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
       library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height) &&
-      CanHoldPicture(*library, tiff, bytes, size, width, height)) {
+      CanHoldPicture(*library, tiff, compression, bytes, size, width, height) && BlockBuffersFit(*library, tiff) &&
+      FirstBlockDecodes(*library, bytes, size, compression)) {
     image->width = static_cast<int32_t>(width);
     image->height = static_cast<int32_t>(height);
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    library->TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraTypes);
-    image->hasAlpha = extraSamples > 0;
-    // Returns ABGR words (R in the low byte), top row first; stops at the
-    // first strip or tile that cannot be decoded.
-    report.reading = true;
-    decoded =
-        library->TIFFReadRGBAImageOriented(tiff, width, height, image->pixels.data(), ORIENTATION_TOPLEFT, 1) != 0 &&
-        !report.failed;
+    if (IsPlainGreyTiff(*library, tiff, compression)) {
+      std::vector<uint8_t> scratch(static_cast<std::size_t>(BlockBytes(*library, tiff)));
+      report.reading = true;
+      decoded = DecodeGreyTiff(*library, tiff, scratch, image) && !report.failed;
+    } else {
+      decoded = DecodeThroughRgba(*library, tiff, &report, image);
+    }
   }
   library->TIFFClose(tiff);
-  if (!decoded) return false;
-  // libtiff hands alpha back premultiplied; our decoders give it straight.
-  for (uint32_t& pixel : image->pixels) {
-    const uint32_t a = image->hasAlpha ? pixel >> 24 : 255;
-    pixel = PackPixel(a, Unpremultiply(pixel & 0xFFu, a), Unpremultiply((pixel >> 8) & 0xFFu, a),
-                      Unpremultiply((pixel >> 16) & 0xFFu, a));
-  }
-  return true;
+  return decoded;
 }

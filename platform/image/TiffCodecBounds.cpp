@@ -74,23 +74,49 @@ uint64_t LeastJpegBits(const TiffLibrary& library, TIFF* tiff, uint64_t width, u
 }
 
 // The picture as its data codes it: under planar configuration 2 every
-// sample is a plane of its own, with rows of its own.
+// sample is a plane of its own, with rows of its own; a subsampled YCbCr
+// picture codes its two colour samples once a block of pixels.
 struct CodedLayout {
   uint64_t width = 0;
   uint64_t height = 0;
   uint64_t samples = 1;  // of a pixel, extra samples among them
   uint64_t planes = 1;
   uint64_t bitsPerSample = 1;
+  uint64_t blockAcross = 1;  // the YCbCr subsampling
+  uint64_t blockDown = 1;
 };
 
-CodedLayout ReadCodedLayout(const TiffLibrary& library, TIFF* tiff, uint64_t width, uint64_t height) {
+CodedLayout ReadCodedLayout(const TiffLibrary& library, TIFF* tiff, uint16_t compression, uint64_t width,
+                            uint64_t height) {
   uint16_t samples = 1;
   uint16_t bitsPerSample = 1;
   uint16_t planar = PLANARCONFIG_CONTIG;
+  uint16_t photometric = PHOTOMETRIC_MINISBLACK;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-  return {width, height, samples, planar == PLANARCONFIG_SEPARATE ? samples : uint64_t{1}, bitsPerSample};
+  library.TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  CodedLayout layout{width, height, samples, planar == PLANARCONFIG_SEPARATE ? samples : uint64_t{1}, bitsPerSample};
+  // The LogLuv codecs make samples of 32 bits whatever depth the directory
+  // declares, as their ratios count.
+  if (compression == COMPRESSION_SGILOG || compression == COMPRESSION_SGILOG24) layout.bitsPerSample = 32;
+  if (photometric == PHOTOMETRIC_YCBCR && samples >= 3) {
+    uint16_t across = 1;
+    uint16_t down = 1;
+    library.TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    layout.blockAcross = std::max<uint64_t>(across, 1);
+    layout.blockDown = std::max<uint64_t>(down, 1);
+  }
+  return layout;
+}
+
+// Every sample bit the data codes: a luma sample a pixel and the other
+// samples once a block of subsampled pixels (once a pixel without).
+uint64_t SampleBits(const CodedLayout& layout) {
+  const uint64_t pixels = layout.width * layout.height;
+  const uint64_t blocks = ((layout.width + layout.blockAcross - 1) / layout.blockAcross) *
+                          ((layout.height + layout.blockDown - 1) / layout.blockDown);
+  return (pixels + (std::max<uint64_t>(layout.samples, 1) - 1) * blocks) * layout.bitsPerSample;
 }
 
 // The fewest bits the codec can code the picture in; the whole picture's
@@ -111,7 +137,7 @@ uint64_t LeastBits(const TiffLibrary& library, TIFF* tiff, uint16_t compression,
     default: break;
   }
   // At most 2^26 pixels of at most 2^32 bits each: it fits.
-  const uint64_t sampleBits = layout.width * layout.height * layout.samples * layout.bitsPerSample;
+  const uint64_t sampleBits = SampleBits(layout);
   const uint64_t ratio = MostBytesPerByte(compression);
   if (ratio == 0) return sampleBits;
   return (sampleBits / 8 + ratio - 1) / ratio * 8;
@@ -156,5 +182,6 @@ bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compres
   if (compression == COMPRESSION_JBIG && !JbigStripsFitThePicture(library, tiff, bytes, size, width, height)) {
     return false;
   }
-  return LeastBits(library, tiff, compression, ReadCodedLayout(library, tiff, width, height)) <= uint64_t{size} * 8;
+  return LeastBits(library, tiff, compression, ReadCodedLayout(library, tiff, compression, width, height)) <=
+         uint64_t{size} * 8;
 }

@@ -12,7 +12,10 @@
   F(TIFFClientOpenExt) F(TIFFClose) F(TIFFGetField) F(TIFFGetFieldDefaulted)                           \
   F(TIFFIsCODECConfigured) F(TIFFNumberOfStrips) F(TIFFReadRGBAImageOriented) F(TIFFReverseBits)       \
   F(TIFFRGBAImageOK) F(TIFFSetErrorHandler) F(TIFFSetWarningHandler) F(TIFFOpenOptionsAlloc)           \
-  F(TIFFOpenOptionsFree) F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)
+  F(TIFFOpenOptionsFree) F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)  \
+  F(TIFFOpenOptionsSetMaxSingleMemAlloc) F(TIFFIsTiled) F(TIFFReadEncodedStrip) F(TIFFReadEncodedTile)  \
+  F(TIFFStripSize64) F(TIFFTileSize64) F(TIFFScanlineSize64) F(TIFFTileRowSize64) F(TIFFComputeStrip)  \
+  F(TIFFComputeTile)
 // clang-format on
 
 struct TiffLibrary {

@@ -55,11 +55,10 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   const struct {
     const char* name;
     image_test::TiledForm form;
-  } tiledForms[] = {{"tiles_rgb8.tif", image_test::TiledForm::Rgb8},
-                    {"tiles_rgb16.tif", image_test::TiledForm::Rgb16},
-                    {"tiles_grey8.tif", image_test::TiledForm::Grey8},
-                    {"tiles_bilevel.tif", image_test::TiledForm::Bilevel},
-                    {"tiles_planes.tif", image_test::TiledForm::Rgb8Planes}};
+  } tiledForms[] = {
+      {"tiles_rgb8.tif", image_test::TiledForm::Rgb8},       {"tiles_rgb16.tif", image_test::TiledForm::Rgb16},
+      {"tiles_grey8.tif", image_test::TiledForm::Grey8},     {"tiles_grey16.tif", image_test::TiledForm::Grey16},
+      {"tiles_bilevel.tif", image_test::TiledForm::Bilevel}, {"tiles_planes.tif", image_test::TiledForm::Rgb8Planes}};
   for (const auto& tiled : tiledForms) seeds.Add(tiled.name, image_test::EncodeTiledTiff(twoColours, tiled.form));
   int n = 0;
   for (const BmpForm form : {BmpForm::Rgb24, BmpForm::Rgb24TopDown, BmpForm::Bitfields32Alpha, BmpForm::Rgb565,
@@ -75,6 +74,12 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add(std::string("junk_") + junk.name + ".tif",
               image_test::EncodeJunkRgbTiff(junk.compression, junk.planes, junk.junkBytes));
   }
+  // Data that stops short at once: the first rows or codes refuse it.
+  seeds.Add("junk_one_row_strips.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 8, 0, 64, 64, 1, 30, 0}));
+  seeds.Add("junk_extra_samples.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 12, 16, 16, 16, 62000, 0}));
+  seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
+  seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
+  seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));
   seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
   for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {
     seeds.AddSourceFile(std::filesystem::path(path).filename().string(), path);

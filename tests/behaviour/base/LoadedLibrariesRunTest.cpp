@@ -33,9 +33,13 @@ pid_t ChildProgram() {
   return 0;
 }
 
+// Frames enough that the run is still going when its map is read: it ends
+// by the termination signal sent after, not by itself meanwhile.
+constexpr int RUN_FRAMES_UNTIL_SIGNALLED = 1000000;
+
 // The memory map of the program once its first frame is shown.
 std::string MapAtFirstFrame(const std::string& folder) {
-  fixture::GameRunOptions options = HeadlessRunOptions(folder, 3);
+  fixture::GameRunOptions options = HeadlessRunOptions(folder, RUN_FRAMES_UNTIL_SIGNALLED);
   options.environment.push_back({"GAME_TEST_SCREENSHOT", "1:first.png"});
   fixture::GameProcess process;
   EXPECT_TRUE(process.Start(options));
@@ -43,6 +47,7 @@ std::string MapAtFirstFrame(const std::string& folder) {
   process.SendSignal(SIGSTOP);
   std::ifstream file("/proc/" + std::to_string(ChildProgram()) + "/maps");
   const std::string maps((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  process.SendSignal(SIGTERM);
   process.SendSignal(SIGCONT);
   const fixture::GameRunResult run = process.Finish();
   EXPECT_EQ(run.exitStatus, 0) << run.err;

@@ -240,6 +240,7 @@ TEST_F(DecodeTest, TiledTiffsDecodeExactly) {
       {"rgb 8", TiledForm::Rgb8, colours},
       {"rgb 16", TiledForm::Rgb16, colours},
       {"grey 8", TiledForm::Grey8, greys},
+      {"grey 16", TiledForm::Grey16, greys},
       {"1 bit", TiledForm::Bilevel, BlackAndWhite(greys)},
       {"rgb 8 in planes", TiledForm::Rgb8Planes, colours},
   };
@@ -352,6 +353,45 @@ TEST_F(DecodeTest, FilesTooShortForTheirDeclaredSizeAreRefusedBeforeTheirPixelsA
     const std::vector<uint8_t> declaredLarge = WithDeclaredSize(c.bytes, 8192, 8192);
     int32_t image = 0;
     const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(declaredLarge); });
+    EXPECT_EQ(image, -1) << c.name;
+    if (largest >= 0) {
+      EXPECT_LT(largest, SMALL_BYTES) << c.name;
+    }
+  }
+}
+
+// Files long enough for their decoder's bound whose data stops short of the
+// 8192 x 8192 picture they declare at once (junk, or no data at all) are
+// refused before the picture's 256 MB are made: the first rows or codes are
+// decoded first, and libtiff's buffers are held to the largest picture's.
+TEST_F(DecodeTest, FilesOverTheirBoundWhoseDataStopsShortAreRefusedBeforeTheirPixelsAreMade) {
+  const JunkTiff tiffs[] = {
+      {"tiff zstd, a strip of 30 junk bytes padded with zeros", COMPRESSION_ZSTD, 8, 0, 16, 16, 16, 30, 6378},
+      {"tiff zstd, one-row strips of 30 junk bytes", COMPRESSION_ZSTD, 8, 0, 8192, 8192, 1, 30, 0},
+      {"tiff zstd, rgb and 12 extra samples of 16 bits", COMPRESSION_ZSTD, 16, 12, 16, 16, 16, 62000, 0},
+      {"tiff zstd, rgb and 40 extra samples of 16 bits", COMPRESSION_ZSTD, 16, 40, 16, 16, 16, 177000, 0},
+      {"tiff deflate, a strip of junk", COMPRESSION_ADOBE_DEFLATE, 8, 0, 16, 16, 16, 196000, 0},
+      {"tiff lzw, a strip of junk", COMPRESSION_LZW, 8, 0, 16, 16, 16, 56000, 0},
+  };
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  for (const JunkTiff& tiff : tiffs) cases.push_back({tiff.name, EncodeJunkTiff(tiff)});
+  cases.push_back({"jpeg, arithmetic coded, no scan data", EncodeJpegOfNoScanData(true, 0, 8192)});
+  cases.push_back({"jpeg, huffman coded, junk scan data", EncodeJpegOfNoScanData(false, 200000, 8192)});
+  cases.push_back({"png, one bit, a zlib header and junk", EncodeJunkBilevelPng(8192, 8200)});
+  // A run-length body of two bytes without the end-of-bitmap code.
+  std::vector<uint8_t> bmp = WithDeclaredSize(EncodeBmp(SolidPicture(2, 2, 0xFF000000), BmpForm::Rle8), 8192, 8192);
+  const uint32_t dataOffset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<uint32_t>(bmp[13]) << 24;
+  bmp.resize(dataOffset);
+  bmp.insert(bmp.end(), {0x00, 0x00});
+  cases.push_back({"bmp rle8, no end code", bmp});
+  constexpr int64_t SMALL_BYTES = 4 << 20;
+  for (const Case& c : cases) {
+    int32_t image = 0;
+    const int64_t largest = LargestAllocationDuring([&] { image = FromBytes(c.bytes); });
     EXPECT_EQ(image, -1) << c.name;
     if (largest >= 0) {
       EXPECT_LT(largest, SMALL_BYTES) << c.name;

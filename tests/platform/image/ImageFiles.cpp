@@ -75,9 +75,6 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t width, int32_t height, const uint8_t
   return CompressJpeg(width, height, 4, JCS_CMYK, 100, samples);
 }
 
-namespace {
-
-// The bytes of a TIFF file that write fills through libtiff.
 std::vector<uint8_t> WriteTiff(const std::function<void(TIFF*)>& write) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("image_test_" + std::to_string(getpid()) + ".tif")).string();
@@ -89,6 +86,8 @@ std::vector<uint8_t> WriteTiff(const std::function<void(TIFF*)>& write) {
   std::filesystem::remove(path);
   return bytes;
 }
+
+namespace {
 
 void SetTiffLayout(TIFF* tiff, const Picture& picture, uint16_t samples, uint16_t bits, uint16_t photometric,
                    uint32_t rowsPerStrip) {
@@ -224,6 +223,7 @@ TiledLayout LayoutOf(TiledForm form) {
     case TiledForm::Rgb8: return {3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG};
     case TiledForm::Rgb16: return {3, 16, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG};
     case TiledForm::Grey8: return {1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG};
+    case TiledForm::Grey16: return {1, 16, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG};
     case TiledForm::Bilevel: return {1, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG};
     case TiledForm::Rgb8Planes: return {3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE};
   }
@@ -498,6 +498,108 @@ std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> file, uint32_t width,
 std::vector<uint8_t> WithTiffField(std::vector<uint8_t> file, uint16_t tag, uint32_t value) {
   SetTiffField(file, tag, value);
   return file;
+}
+
+std::vector<uint8_t> EncodeJunkTiff(const JunkTiff& form) {
+  std::vector<uint8_t> junk = Junk(form.junkBytes);
+  const uint16_t samples = static_cast<uint16_t>(3 + form.extraSamples);
+  std::vector<uint16_t> extraTypes(form.extraSamples, EXTRASAMPLE_UNSPECIFIED);
+  std::vector<uint8_t> file = WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(form.width), static_cast<int32_t>(form.height), 0), samples,
+                  form.bits, PHOTOMETRIC_RGB, form.rowsPerStrip);
+    if (form.extraSamples > 0) TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, form.extraSamples, extraTypes.data());
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, form.compression);
+    const uint32_t strips = (form.height + form.rowsPerStrip - 1) / form.rowsPerStrip;
+    for (uint32_t strip = 0; strip < strips; ++strip) {
+      TIFFWriteRawStrip(tiff, strip, junk.data(), static_cast<tmsize_t>(junk.size()));
+    }
+  });
+  if (form.height == 16) file = WithDeclaredSize(std::move(file), 8192, 8192);
+  if (file.size() < form.paddedTo) file.resize(form.paddedTo, 0);
+  return file;
+}
+
+namespace {
+
+// The file up to the end of its first scan's header.
+std::vector<uint8_t> ThroughScanHeader(const std::vector<uint8_t>& jpeg) {
+  for (std::size_t at = 2; at + 4 <= jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) {
+      const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+      return std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+    }
+  }
+  return jpeg;
+}
+
+// A frame header's size fields (baseline, progressive or arithmetic).
+void SetAnyJpegSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+  for (std::size_t at = 2; at + 9 <= file.size(); ++at) {
+    if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC1 || file[at + 1] == 0xC2 ||
+                             file[at + 1] == 0xC9 || file[at + 1] == 0xCA)) {
+      SetBig(file, at + 5, height, 2);
+      SetBig(file, at + 7, width, 2);
+      return;
+    }
+  }
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  const std::size_t start = png.size();
+  png.resize(start + 4);
+  SetBig(png, start, static_cast<uint32_t>(data.size()), 4);
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  const uint32_t sum = static_cast<uint32_t>(crc32(0, png.data() + start + 4, static_cast<uInt>(data.size() + 4)));
+  png.resize(png.size() + 4);
+  SetBig(png, png.size() - 4, sum, 4);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkBytes, uint32_t side) {
+  std::vector<uint8_t> samples(16 * 16 * 3, 128);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 16;
+  info.image_height = 16;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  info.arith_code = arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = samples.data() + info.next_scanline * 16 * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> file = ThroughScanHeader(std::vector<uint8_t>(buffer, buffer + size));
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  SetAnyJpegSize(file, side, side);
+  // Junk without 0xFF, which in a scan would start a marker.
+  for (uint8_t byte : Junk(junkBytes)) file.push_back(byte == 0xFF ? 0x7F : byte);
+  return file;
+}
+
+std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header(13, 0);
+  SetBig(header, 0, side, 4);
+  SetBig(header, 4, side, 4);
+  header[8] = 1;  // one bit of grey
+  AppendChunk(png, "IHDR", header);
+  std::vector<uint8_t> data = {0x78, 0x9C};
+  const std::vector<uint8_t> junk = Junk(junkBytes);
+  data.insert(data.end(), junk.begin(), junk.end());
+  AppendChunk(png, "IDAT", data);
+  AppendChunk(png, "IEND", {});
+  return png;
 }
 
 }  // namespace image_test

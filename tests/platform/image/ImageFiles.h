@@ -1,16 +1,20 @@
 #pragma once
 // Writers of small image files for the decoder tests: JPEG and TIFF through
 // their libraries, BMP by hand in its several forms.
-#include <tiff.h>
+#include <tiffio.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ImageTestSupport.h"
 
 namespace image_test {
+
+// The bytes of a TIFF file that write fills through libtiff.
+std::vector<uint8_t> WriteTiff(const std::function<void(TIFF*)>& write);
 
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int32_t quality, bool grey);
 // CMYK with the Adobe marker (values stored inverted: 255 = no ink).
@@ -34,10 +38,11 @@ std::vector<uint8_t> EncodeOldJpegTiff(const Picture& picture);
 std::vector<uint8_t> EncodeReadOnlyCodecTiff(const Picture& picture, uint16_t compression);
 
 // Uncompressed in tiles of 16 x 16 pixels, the last ones past the picture's
-// edges: RGB of 8 or 16 bits (each 8-bit value v as v * 257), grey of 8 bits
-// from each pixel's low byte, one bit (white where the picture is white,
-// black elsewhere), or RGB of 8 bits in three planes (planar configuration 2).
-enum class TiledForm { Rgb8, Rgb16, Grey8, Bilevel, Rgb8Planes };
+// edges: RGB of 8 or 16 bits (each 8-bit value v as v * 257), grey of 8 or
+// 16 bits from each pixel's low byte, one bit (white where the picture is
+// white, black elsewhere), or RGB of 8 bits in three planes (planar
+// configuration 2).
+enum class TiledForm { Rgb8, Rgb16, Grey8, Grey16, Bilevel, Rgb8Planes };
 std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form);
 // An RGB picture of 8 bits a sample declaring 8192 x 8192 pixels whose strips
 // (one, or one a plane under planar configuration 2) are junkBytes of junk in
@@ -58,6 +63,29 @@ inline constexpr JunkRgbTiff JUNK_RGB_TIFFS[] = {
     {"lerc", COMPRESSION_LERC, false, 4360},       {"lzma", COMPRESSION_LZMA, false, 8440},
     {"zstd_planes", COMPRESSION_ZSTD, true, 2240},
 };
+
+// An RGB TIFF of 8192 x 8192 pixels (written at 16 x 16 and then declared
+// large when height is 16; at its own size else) whose every strip is the
+// same junkBytes of junk under the compression named, with extra samples of
+// no stated kind, the file padded with zeros to paddedTo bytes: a file long
+// enough for the decoder's bound whose data stops short at once.
+struct JunkTiff {
+  const char* name;
+  uint16_t compression;
+  uint16_t bits;
+  uint16_t extraSamples;
+  uint32_t width, height, rowsPerStrip;
+  std::size_t junkBytes;
+  std::size_t paddedTo;
+};
+std::vector<uint8_t> EncodeJunkTiff(const JunkTiff& form);
+// A JPEG (Huffman or arithmetic coded) declaring side x side pixels, cut
+// after its scan's header and followed by junkBytes of junk, without an end
+// marker.
+std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkBytes, uint32_t side);
+// A PNG of side x side pixels of one bit whose image data is a zlib header
+// and junkBytes of junk.
+std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
