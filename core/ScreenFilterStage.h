@@ -7,6 +7,9 @@
 
 #include "core/FrameChange.h"
 
+inline constexpr int32_t SCREEN_FILTER_MODE_FIRST = 0;  // turns the hue
+inline constexpr int32_t SCREEN_FILTER_MODE_LAST = 1;   // sets it
+
 // The colour filter: mode 0 turns the hue, 1 sets it; the values are hue,
 // saturation and brightness.
 struct ScreenColorStage : CountedChange<3> {

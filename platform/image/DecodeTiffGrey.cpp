@@ -11,7 +11,7 @@ struct GreyForm {
   uint32_t blockHeight = 0;
   uint16_t bytesPerSample = 1;
   uint16_t samples = 1;
-  bool planes = false;   // a plane a sample
+  bool planes = false;    // a plane a sample
   bool inverted = false;  // 0 is white
   uint16_t alpha = EXTRASAMPLE_UNSPECIFIED;
 };
@@ -87,8 +87,8 @@ bool DecodeGreyTiff(const TiffLibrary& library, TIFF* tiff, std::vector<uint8_t>
       const uint32_t columns = std::min(form.blockWidth, width - left);
       for (uint16_t plane = 0; plane < planes; ++plane) {
         if (plane > 0 && !hasAlpha) break;
-        const uint32_t block = tiled ? library.TIFFComputeTile(tiff, left, top, 0, plane)
-                                     : library.TIFFComputeStrip(tiff, top, plane);
+        const uint32_t block =
+            tiled ? library.TIFFComputeTile(tiff, left, top, 0, plane) : library.TIFFComputeStrip(tiff, top, plane);
         const tmsize_t got =
             tiled ? library.TIFFReadEncodedTile(tiff, block, scratch.data(), static_cast<tmsize_t>(scratch.size()))
                   : library.TIFFReadEncodedStrip(tiff, block, scratch.data(), static_cast<tmsize_t>(scratch.size()));
@@ -105,8 +105,8 @@ bool DecodeGreyTiff(const TiffLibrary& library, TIFF* tiff, std::vector<uint8_t>
             }
             uint32_t grey = SampleAt(in, form.bytesPerSample);
             if (form.inverted) grey = 255 - grey;
-            const uint32_t alpha = hasAlpha && !form.planes ? SampleAt(in + form.bytesPerSample, form.bytesPerSample)
-                                                            : 255;
+            const uint32_t alpha =
+                hasAlpha && !form.planes ? SampleAt(in + form.bytesPerSample, form.bytesPerSample) : 255;
             out[x] = PackPixel(alpha, grey, grey, grey);
           }
         }

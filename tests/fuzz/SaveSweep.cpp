@@ -11,14 +11,19 @@
 #include <regex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/Game_SceneState.h"
+#include "core/Game_System.h"
 #include "data/SavedFieldLog.h"
 #include "map/Game_Event.h"
 #include "map/Game_Map.h"
+#include "platform/PlatformBackBuffer.h"
 #include "presentation/PictureEffects.h"
 #include "tests/support/SmallGameSaves.h"
 #include "tools/fixture/SmallGame.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -37,6 +42,9 @@ namespace {
 // the keys whose value it changes and those no earlier save reached.
 
 constexpr size_t RUN_FIELDS = 24;
+// A last frame whose most common colour covers this share of it, in
+// thousandths, is a screen of almost one colour.
+constexpr int32_t ONE_COLOUR_SHARE = 990;
 constexpr size_t ARRAY_LAST = SIZE_MAX;
 
 struct SweptValue {
@@ -336,6 +344,29 @@ size_t CheckEveryWriterLineIsSwept(const std::set<SiteLine>& swept) {
 
 }  // namespace
 
+// The unchanged file of each swept save, by its name.
+std::map<std::string, std::vector<uint8_t>>& UnchangedSaves() {
+  static std::map<std::string, std::vector<uint8_t>> saves;
+  return saves;
+}
+
+// The share of the back buffer's most common colour, in thousandths, over
+// every seventh pixel.
+int32_t MostCommonColourShare() {
+  const PlatformPixelView view = PlatformGetBackBufferPixels();
+  std::unordered_map<uint32_t, int32_t> counts;
+  int32_t seen = 0;
+  int32_t most = 0;
+  for (int32_t y = 0; y < view.height; ++y) {
+    for (int32_t x = (y * 3) % 7; x < view.width; x += 7) {
+      const int32_t count = ++counts[view.pixels[static_cast<size_t>(y) * view.stride + x] & 0xFFFFFFu];
+      most = std::max(most, count);
+      ++seen;
+    }
+  }
+  return seen == 0 ? 0 : static_cast<int32_t>(int64_t{most} * 1000 / seen);
+}
+
 std::vector<SweepInput> SaveSweepInputs() {
   std::vector<SweepInput> inputs;
   std::map<FieldKey, int64_t> baseValues;
@@ -344,6 +375,7 @@ std::vector<SweepInput> SaveSweepInputs() {
     Game_Snapshot save = swept.make();
     SavedFieldLog log;
     const std::vector<uint8_t> file = PlainSaveFile(save, &log);
+    UnchangedSaves()[swept.name] = file;
     const bool base = baseValues.empty();
     for (const auto& [key, places] : KeyedPlaces(log)) {
       const int64_t value = ReadValue(file, places[0].field);
@@ -364,9 +396,59 @@ std::vector<SweepInput> SaveSweepInputs() {
 }
 
 // A save whose map the game does not hold ends the program, as the map's
-// load does for any missing map.
-std::string SaveSweepCheck() {
+// A colour filter stage's hue, saturation and brightness within this either
+// way change a picture's colours without flattening them.
+constexpr int32_t ORDINARY_FILTER_VALUE = 100;
+
+// Whether a colour filter stage is one the filter command makes (it takes any
+// values) that may flatten the screen: it sets every pixel's colour, or one
+// of its values, where it starts or heads, lies past the ordinary range.
+bool FlatteningStage(const ScreenColorStage& stage) {
+  const auto far = [](int32_t value) { return value < -ORDINARY_FILTER_VALUE || value > ORDINARY_FILTER_VALUE; };
+  return stage.mode == SCREEN_FILTER_MODE_LAST || std::any_of(stage.target.begin(), stage.target.end(), far) ||
+         std::any_of(stage.start.begin(), stage.start.end(), far);
+}
+
+// Whether the live game's screen state is one an event can make that may
+// show one colour: a colour filter flattening it, or the screen's tone at its
+// darkest.
+bool EventMakesOneColour() {
+  const bool colourSet =
+      gSystem.filtersActive == 1 && (FlatteningStage(gSystem.filter1) || FlatteningStage(gSystem.filter2));
+  const bool darkest = std::all_of(gSystem.toneCurrent.begin(), gSystem.toneCurrent.end(),
+                                   [](int16_t channel) { return channel <= -255; });
+  return colourSet || darkest;
+}
+
+// A save whose map the game does not hold ends the program, as the map's
+// load does for any missing map. A loaded save's last frame of almost one
+// colour where the unchanged save's is not, with no event that could make it
+// so (above, or a transition of another length: the load fades through the
+// save's), shows a screen state the program never makes: a finding. So does
+// an unchanged save's frame of one colour.
+std::string SaveSweepCheck(const SweepInput& input) {
   const bool gameMap = gMap.mapId >= 0 && gMap.mapId < static_cast<int32_t>(std::size(fixture::SMALL_GAME_MAP_SIZES));
-  if (gSceneState.runState != RUN_STATE_QUIT || !gameMap) return {};
-  return "the loaded game stopped drawing its frames";
+  if (gSceneState.runState == RUN_STATE_QUIT && gameMap) return "the loaded game stopped drawing its frames";
+  if (!SmallGameSaveIsLoaded() || EventMakesOneColour()) return {};
+  const int32_t share = MostCommonColourShare();
+  if (share < ONE_COLOUR_SHARE) return {};
+  const int32_t transitionFrames = gSystem.transitionFrames;
+  // The unchanged save's last frame, run once for each save.
+  struct Unchanged {
+    bool oneColour;
+    int32_t transitionFrames;
+  };
+  static std::map<std::string, Unchanged> unchangedRuns;
+  const std::string saveName = input.name.substr(5, input.name.find('_', 5) - 5);
+  if (unchangedRuns.count(saveName) == 0) {
+    const std::vector<uint8_t>& unchanged = UnchangedSaves()[saveName];
+    LLVMFuzzerTestOneInput(unchanged.data(), unchanged.size());
+    const bool oneColour = MostCommonColourShare() >= ONE_COLOUR_SHARE;
+    if (oneColour && !EventMakesOneColour()) return "the unchanged " + saveName + " save's last frame is of one colour";
+    unchangedRuns[saveName] = {oneColour, gSystem.transitionFrames};
+  }
+  const Unchanged& reference = unchangedRuns[saveName];
+  if (reference.oneColour || transitionFrames != reference.transitionFrames) return {};
+  return "the loaded game's last frame is almost all one colour (" + std::to_string(share / 10) +
+         "%), the unchanged save's is not";
 }

@@ -8,7 +8,8 @@
 // those the save writers log as they write (data/SavedFieldLog.h); a field
 // written many times by one writer line (an array, every character) is
 // swept at its first and last place in each section. The loaded game runs
-// with its characters, pictures, a message and a choice on screen.
+// with its characters, pictures, a message and a choice on screen, and its
+// last frame is compared with the unchanged save's.
 // save_sweep runs each input once through the target, as the test
 // command's SaveSweep tests; fuzz_save_file replays an input as it is.
 #include <string>
@@ -21,5 +22,7 @@
 // reaches is reported on standard error and ends the program with status 1.
 std::vector<SweepInput> SaveSweepInputs();
 
-// After an input: empty when the loaded game went on drawing its frames.
-std::string SaveSweepCheck();
+// After an input: empty when the loaded game went on drawing its frames and,
+// if the save was loaded, its last frame is not a screen of almost one colour
+// where the unchanged save's is none.
+std::string SaveSweepCheck(const SweepInput& input);

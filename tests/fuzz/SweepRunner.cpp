@@ -70,7 +70,7 @@ int RunSweep(const Sweep& sweep, int argc, char** argv) {
     alarm(INPUT_SECONDS_LIMIT);
     LLVMFuzzerTestOneInput(inputs[i].bytes.data(), inputs[i].bytes.size());
     alarm(0);
-    const std::string failed = sweep.check != nullptr ? sweep.check() : std::string();
+    const std::string failed = sweep.check != nullptr ? sweep.check(inputs[i]) : std::string();
     if (!failed.empty()) {
       std::fprintf(stderr, "%s: %s\n", sweep.name, failed.c_str());
       ReportRunningInput();

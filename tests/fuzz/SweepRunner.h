@@ -21,7 +21,7 @@ struct Sweep {
   const char* name;
   std::vector<SweepInput> (*inputs)();
   // After each input: empty when the run went as it should, else what went wrong.
-  std::string (*check)() = nullptr;
+  std::string (*check)(const SweepInput& input) = nullptr;
 };
 
 int RunSweep(const Sweep& sweep, int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "data/Game_MapData.h"
+#include "data/Game_Variables.h"
 #include "interpreter/EventCommandCodes.h"
 #include "map/Game_Event.h"
 #include "save/SaveFileFormat.h"
@@ -286,4 +287,9 @@ Game_CommonEvents SmallGameLoadingEvents() {
   }
   querying.commands.push_back(Line(CMD_END_OF_LIST));
   return events;
+}
+
+bool SmallGameSaveIsLoaded() {
+  const std::vector<std::vector<int32_t>>& self = gVariables.commonSelfNumbers;
+  return !self.empty() && self[0].size() > LOADED_MARK && self[0][LOADED_MARK] == 1;
 }

@@ -40,3 +40,6 @@ std::vector<uint8_t> PlainSaveFile(Game_Snapshot& snapshot, SavedFieldLog* field
 // every piece of information about picture 1 and about the player, the first
 // follower and the map's events.
 Game_CommonEvents SmallGameLoadingEvents();
+
+// Whether the live game is one of the saves above, loaded: it holds the mark.
+bool SmallGameSaveIsLoaded();

@@ -168,8 +168,10 @@ Game_System ChangedRecord() {
          &system.mapUsesMask,
          &system.choiceSpacingA,
          &system.choiceSpacingB});
-  // Within the limits a load holds it to.
+  // Within the limits a load holds them to.
   system.choiceCursorBlend = 2;
+  system.filter1.mode = 1;
+  system.filter2.mode = 0;
   for (int32_t* values : {system.filter1.target.data(), system.filter1.start.data(), system.filter2.target.data(),
                           system.filter2.start.data()}) {
     for (int i = 0; i < 3; ++i) values[i] = next++;
@@ -386,6 +388,10 @@ TEST_F(GameSystem, SavedScreenChangesAreHeldToWhatTheProgramMakes) {
        [](const Game_System& s) { return s.blur2.left == 0; }},
       {"a change started the frame of the save", [](Game_System& s) { s.filter2.left = s.filter2.total = -4; },
        [](const Game_System& s) { return s.filter2.left == -4 && s.filter2.total == -4; }},
+      {"a colour stage's mode past the command's", [](Game_System& s) { s.filter1.mode = INT32_MAX; },
+       [](const Game_System& s) { return s.filter1.mode == 1; }},
+      {"a colour stage's mode below the command's", [](Game_System& s) { s.filter2.mode = -1; },
+       [](const Game_System& s) { return s.filter2.mode == 0; }},
   };
   for (const auto& c : cases) {
     Game_System written;

@@ -107,8 +107,8 @@ std::vector<uint8_t> BlockBytes(const Form& form, int32_t left, int32_t top, uin
       for (uint32_t unitX = 0; unitX < width; unitX += form.across) {
         for (uint32_t dy = 0; dy < form.down; ++dy) {
           for (uint32_t dx = 0; dx < form.across; ++dx) {
-            bytes.push_back(static_cast<uint8_t>(
-                SourceAt(form, clampedX(left + unitX + dx), clampedY(top + unitY + dy)).r));
+            bytes.push_back(
+                static_cast<uint8_t>(SourceAt(form, clampedX(left + unitX + dx), clampedY(top + unitY + dy)).r));
           }
         }
         bytes.push_back(128);
@@ -124,7 +124,8 @@ std::vector<uint8_t> BlockBytes(const Form& form, int32_t left, int32_t top, uin
   for (uint32_t y = 0; y < rows; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
       if (left + static_cast<int32_t>(x) >= WIDTH || top + static_cast<int32_t>(y) >= HEIGHT) continue;
-      const std::vector<uint32_t> values = SamplesAt(form, left + static_cast<int32_t>(x), top + static_cast<int32_t>(y));
+      const std::vector<uint32_t> values =
+          SamplesAt(form, left + static_cast<int32_t>(x), top + static_cast<int32_t>(y));
       for (uint16_t s = 0; s < inRow; ++s) {
         PutSample(&bytes[y * rowBytes], size_t{x} * inRow + s, values[form.planes ? plane : s], form.bits);
       }
@@ -165,7 +166,8 @@ std::vector<uint8_t> Encode(const Form& form, bool tiled) {
         for (int32_t top = 0; top < HEIGHT; top += TILE) {
           for (int32_t left = 0; left < WIDTH; left += TILE) {
             std::vector<uint8_t> tile = BlockBytes(form, left, top, TILE, TILE, plane);
-            const uint32_t index = TIFFComputeTile(tiff, static_cast<uint32_t>(left), static_cast<uint32_t>(top), 0, plane);
+            const uint32_t index =
+                TIFFComputeTile(tiff, static_cast<uint32_t>(left), static_cast<uint32_t>(top), 0, plane);
             TIFFWriteEncodedTile(tiff, index, tile.data(), static_cast<tmsize_t>(tile.size()));
           }
         }
@@ -229,8 +231,9 @@ TEST(TiffForms, EveryFormDecodesToThePixelsItWasMadeFrom) {
           for (int32_t c = 0; c < checked; ++c) {
             if (std::abs(static_cast<int32_t>(channels[c][0]) - static_cast<int32_t>(channels[c][1])) >
                 form.tolerance) {
-              if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": " << channels[c][0]
-                                              << " for " << channels[c][1];
+              if (++wrong <= 3)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": " << channels[c][0] << " for "
+                              << channels[c][1];
             }
           }
         }
