@@ -301,9 +301,12 @@ class Game_Character {
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
-  // The part of a pixel request on one axis that is walked: fewer than two
-  // laps of a looping axis, within the map's extent on another.
-  static int32_t PixelWalkOf(int32_t delta, bool horizontal);
+  // A pixel request on one axis: at most one lap of a looping axis is walked
+  // step by step, the map's extent on another.
+  void WalkPixels(int32_t delta, bool horizontal);
+  // The offset, cell and drawn position moved by delta pixels as PixelAxis
+  // moves them where nothing blocks.
+  void AdvanceUnblocked(int32_t delta, bool horizontal);
   // The route runner: checkPlayer reports this-event self variables of the
   // player and followers; waitForStep always waits for a running step.
   void RunRoute(bool checkPlayer, bool waitForStep);

@@ -508,22 +508,49 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
   }
 }
 
-int32_t Game_Character::PixelWalkOf(int32_t delta, bool horizontal) {
+void Game_Character::AdvanceUnblocked(int32_t delta, bool horizontal) {
+  const int64_t half = std::max(1, gChipSize / 2);
+  int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
+  int32_t& cell = horizontal ? x : y;
+  int32_t& drawn = horizontal ? drawX : drawY;
+  // PixelAxis's steps without their checks: a cell for every half chip the
+  // offset passes, the rest left in the offset.
+  const int64_t total = int64_t{offset} + delta;
+  const int64_t cells = total >= 0 ? total / half : -((-total + half - 1) / half);
+  cell = SaturateToInt32(cell + cells);
+  offset = static_cast<int32_t>(total - cells * half);
+  drawn = SaturateToInt32(int64_t{drawn} + int64_t{4} * delta);
+  if (cells != 0) cellCrossed = 1;
+}
+
+void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
   const int32_t half = std::max(1, gChipSize / 2);
   const int64_t tiles = horizontal ? gMap.GetWidth() : gMap.GetHeight();
   const int64_t lap = 2 * tiles * half;
-  if ((horizontal ? gMap.loopX : gMap.loopY) != 0 && lap > 0) {
-    // Past one lap the walk meets the same cells again: one lap finds any
-    // block, and the rest of the request lands where the whole walk would.
-    const int64_t length = std::llabs(int64_t{delta});
-    if (length <= lap) return delta;
-    const int64_t cut = lap + length % lap;
-    return static_cast<int32_t>(delta < 0 ? -cut : cut);
+  const int64_t length = std::llabs(int64_t{delta});
+  if ((horizontal ? gMap.loopX : gMap.loopY) == 0 || lap <= 0) {
+    // Across a map that does not loop its edge stops the walk within the map.
+    const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
+    const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
+    PixelAxis(std::clamp(delta, -limit, limit), horizontal);
+    return;
   }
-  // Across a map that does not loop its edge stops the walk within the map.
-  const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
-  const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
-  return std::clamp(delta, -limit, limit);
+  if (length <= lap) {
+    PixelAxis(delta, horizontal);
+    return;
+  }
+  // Past one lap the walk meets the same cells again: one lap, walked, finds
+  // any block; unblocked, the rest lands where the whole walk would, with no
+  // block on its way.
+  const int32_t& cell = horizontal ? x : y;
+  const int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
+  const int32_t startCell = cell;
+  const int32_t startOffset = offset;
+  const int32_t sign = delta < 0 ? -1 : 1;
+  PixelAxis(static_cast<int32_t>(sign * lap), horizontal);
+  if (int64_t{cell} - startCell == sign * 2 * tiles && offset == startOffset) {
+    AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
+  }
 }
 
 void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
@@ -534,8 +561,8 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   if (dx != 0 || dy != 0) pixelMoved = 1;
   const int32_t startX = drawX;
   const int32_t startY = drawY;
-  if (dx != 0) PixelAxis(PixelWalkOf(dx, true), true);
-  if (dy != 0) PixelAxis(PixelWalkOf(dy, false), false);
+  if (dx != 0) WalkPixels(dx, true);
+  if (dy != 0) WalkPixels(dy, false);
   HoldCell();
   stepSize = keptStep;
   const int32_t movedX = drawX - startX;

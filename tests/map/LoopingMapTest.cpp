@@ -51,9 +51,9 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
 }
 
 // On a strip looping across, a walk of the most pixels an event can ask for
-// crosses fewer than two laps of cells and ends where the whole walk would:
-// INT32_MAX pixels less whole laps (leftward, more than a lap before the map
-// once met no tile and stopped). A wall stops it within the first lap.
+// ends where the whole walk would: INT32_MAX pixels less whole laps
+// (leftward, more than a lap before the map once met no tile and stopped),
+// its cell fewer than two laps away. A wall stops it within the first lap.
 TEST_F(LoopingMap, APixelWalkThatLapsTheMapEndsWhereTheWholeWalkWould) {
   constexpr int32_t WIDTH = 1000;
   const int64_t half = gChipSize / 2;
