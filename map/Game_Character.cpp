@@ -276,7 +276,7 @@ void Game_Character::WrapCellsIntoLoopingMap() {
     const bool beyond = cell >= columns && drawn <= cell * cellQuarters;
     const bool before = cell < 0 && drawn >= cell * cellQuarters;
     if (!beyond && !before) return;
-    const int64_t shift = (cell >= columns ? cell / columns : (cell - columns + 1) / columns) * columns;
+    const int64_t shift = FloorDiv(cell, columns) * columns;
     cell = static_cast<int32_t>(cell - shift);
     drawn = SaturateToInt32(drawn - shift * cellQuarters);
   };

@@ -17,6 +17,7 @@
 #include "map/Game_Player.h"
 #include "map/MapEventLinks.h"
 #include "platform/Saturating.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
@@ -516,9 +517,9 @@ void Game_Character::AdvanceUnblocked(int32_t delta, bool horizontal) {
   // PixelAxis's steps without their checks: a cell for every half chip the
   // offset passes, the rest left in the offset.
   const int64_t total = int64_t{offset} + delta;
-  const int64_t cells = total >= 0 ? total / half : -((-total + half - 1) / half);
+  const int64_t cells = FloorDiv(total, half);
   cell = SaturateToInt32(cell + cells);
-  offset = static_cast<int32_t>(total - cells * half);
+  offset = static_cast<int32_t>(FloorMod(total, half));
   drawn = SaturateToInt32(int64_t{drawn} + int64_t{4} * delta);
   if (cells != 0) cellCrossed = 1;
 }

@@ -6,6 +6,7 @@
 
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ bool Game_Map::IsValidPosition(int32_t cellX, int32_t cellY) const {
 int32_t Game_Map::WrapX(int32_t cellX) const {
   const int64_t columns = 2LL * GetWidth();
   if (!loopX || columns <= 0) return cellX;
-  return static_cast<int32_t>(((cellX % columns) + columns) % columns);
+  return static_cast<int32_t>(FloorMod(cellX, columns));
 }
 
 int32_t Game_Map::WrapY(int32_t cellY) const {
   const int64_t rows = 2LL * GetHeight();
   if (!loopY || rows <= 0) return cellY;
-  return static_cast<int32_t>(((cellY % rows) + rows) % rows);
+  return static_cast<int32_t>(FloorMod(cellY, rows));
 }
 
 int32_t Game_Map::ShortestDifferenceX(int32_t difference) const {
@@ -69,7 +70,7 @@ namespace {
 
 int64_t TileCell(int64_t cell, bool loops, int64_t span) {
   if (span <= 0) return -1;
-  return loops ? ((cell % span) + span) % span : (cell + span) % span;
+  return loops ? FloorMod(cell, span) : (cell + span) % span;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Saturating.h"
+#include "platform/WholePeriods.h"
 
 // The map zoom of this frame: every position v becomes
 // v + (v - centre) * (percent - 100) / 100; a percent of 0 counts as 1.
@@ -22,14 +23,6 @@ struct MapZoom {
 };
 
 MapZoom CurrentMapZoom();
-
-// Division and remainder rounded towards minus infinity (b above 0): a
-// position left of or above the map still falls in the tile it lies in.
-inline int64_t FloorMod(int64_t a, int64_t b) {
-  const int64_t r = a % b;
-  return r < 0 ? r + b : r;
-}
-inline int64_t FloorDiv(int64_t a, int64_t b) { return (a - FloorMod(a, b)) / b; }
 
 // The logical screen size (the drawing size over the screen scale).
 int32_t LogicalScreenWidth();

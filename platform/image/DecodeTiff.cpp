@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,10 +236,9 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
     image->width = static_cast<int32_t>(width);
     image->height = static_cast<int32_t>(height);
     image->pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    if (IsPlainGreyTiff(*library, tiff, compression)) {
-      std::vector<uint8_t> scratch(static_cast<std::size_t>(BlockBytes(*library, tiff)));
+    if (const std::optional<GreyForm> grey = ReadGreyForm(*library, tiff, compression, width, height)) {
       report.reading = true;
-      decoded = DecodeGreyTiff(*library, tiff, scratch, image) && !report.failed;
+      decoded = DecodeGreyTiff(*library, tiff, *grey, image) && !report.failed;
     } else {
       decoded = DecodeThroughRgba(*library, tiff, &report, image);
     }

@@ -8,15 +8,13 @@
 
 #include "core/Game_System.h"
 #include "data/VariableIds.h"
+#include "platform/WholePeriods.h"
 
 namespace {
 
 using map_test::MapTest;
 
 class LoopingMap : public MapTest {};
-
-int64_t FloorMod(int64_t value, int64_t period) { return ((value % period) + period) % period; }
-int64_t FloorDiv(int64_t value, int64_t divisor) { return (value - FloorMod(value, divisor)) / divisor; }
 
 // Drawn positions a frame may hold far off a looping map (a long walk or an
 // arc that grew with a long jump) are brought within one map width or height

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "behaviour/interpreter/InterpreterGame.h"
 #include "tests/support/GameRuns.h"
 #include "tools/fixture/GameRunner.h"
 
@@ -38,12 +40,6 @@ std::string Event(int id, int trigger, const std::string& line) {
          " 2\n    page\n      trigger " + std::to_string(trigger) + "\n      " + line + "\n    end\n  end\n";
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-  return count;
-}
-
 TEST(EventCallRun, ARecursiveMapEventCallIsRefusedPastTheDepthBoundEveryFrame) {
   const struct {
     const char* name;
@@ -65,9 +61,13 @@ TEST(EventCallRun, ARecursiveMapEventCallIsRefusedPastTheDepthBoundEveryFrame) {
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string log = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
-    // A refused call every frame the report's box does not take; the callee is named.
-    EXPECT_GE(Count(log, TOO_DEEP), static_cast<size_t>(RUN_FRAMES / 2 - 2)) << log.substr(0, 400);
-    EXPECT_NE(log.find(c.callee), std::string::npos) << log.substr(0, 400);
+    // A refused call every frame the report's box does not take, each naming the callee.
+    const std::vector<interpreter_game::LoggedReport> reports = interpreter_game::LoggedReports(log);
+    EXPECT_GE(reports.size(), static_cast<size_t>(RUN_FRAMES / 2 - 2)) << log.substr(0, 400);
+    for (const interpreter_game::LoggedReport& report : reports) {
+      EXPECT_EQ(report.message, TOO_DEEP);
+      EXPECT_EQ(report.detail, c.callee);
+    }
   }
 }
 

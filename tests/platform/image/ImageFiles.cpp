@@ -237,8 +237,8 @@ uint32_t SampleOf(uint32_t pixel, const TiledLayout& layout, uint16_t s) {
   return layout.bits == 16 ? value * 257 : value;
 }
 
-// Packs one sample into a tile row, its bits first to last; 16-bit values in
-// the writer's byte order, as libtiff takes them.
+}  // namespace
+
 void PutSample(uint8_t* row, std::size_t index, uint32_t value, uint16_t bits) {
   if (bits == 16) {
     const uint16_t word = static_cast<uint16_t>(value);
@@ -246,11 +246,9 @@ void PutSample(uint8_t* row, std::size_t index, uint32_t value, uint16_t bits) {
   } else if (bits == 8) {
     row[index] = static_cast<uint8_t>(value);
   } else {
-    row[index / 8] |= static_cast<uint8_t>(value << (7 - index % 8));
+    row[index * bits / 8] |= static_cast<uint8_t>(value << (8 - bits - index * bits % 8));
   }
 }
-
-}  // namespace
 
 std::vector<uint8_t> EncodeTiledTiff(const Picture& picture, TiledForm form) {
   constexpr int32_t TILE = 16;

@@ -15,6 +15,10 @@ namespace image_test {
 
 // The bytes of a TIFF file that write fills through libtiff.
 std::vector<uint8_t> WriteTiff(const std::function<void(TIFF*)>& write);
+// Packs sample index of a row of samples of bits bits (1, 2, 4, 8 or 16),
+// its bits first to last; 16-bit values in the writer's byte order, as
+// libtiff takes them.
+void PutSample(uint8_t* row, std::size_t index, uint32_t value, uint16_t bits);
 
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int32_t quality, bool grey);
 // CMYK with the Adobe marker (values stored inverted: 255 = no ink).

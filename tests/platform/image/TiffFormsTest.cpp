@@ -15,6 +15,7 @@
 
 namespace {
 
+using image_test::PutSample;
 using image_test::WriteTiff;
 
 constexpr int32_t WIDTH = 20;
@@ -79,19 +80,6 @@ std::vector<uint32_t> SamplesAt(const Form& form, int32_t x, int32_t y) {
     if (form.bits < 8) v = v * ((1u << form.bits) - 1) / 255;
   }
   return values;
-}
-
-// Packs a sample into a row, its bits first to last; 16-bit values in the
-// writer's byte order, as libtiff takes them.
-void PutSample(uint8_t* row, size_t index, uint32_t value, uint16_t bits) {
-  if (bits == 16) {
-    const uint16_t word = static_cast<uint16_t>(value);
-    std::memcpy(row + index * 2, &word, 2);
-  } else if (bits == 8) {
-    row[index] = static_cast<uint8_t>(value);
-  } else {
-    row[index * bits / 8] |= static_cast<uint8_t>(value << (8 - bits - index * bits % 8));
-  }
 }
 
 // One block (strip or tile) of plane, width x rows pixels from (left, top),
