@@ -106,7 +106,11 @@ int32_t PlatformDrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom
     RasterizeRect(l, t, r, b, clip, spans);
   } else {
     RasterizeRect(l, t, r, t + 1, clip, spans);
-    for (int64_t y = t + 1; y < b - 1; ++y) {
+    // Only the side rows on the target: a zoomed outline can be billions of
+    // rows tall.
+    const int64_t firstSideRow = std::max<int64_t>(t + 1, clip.top);
+    const int64_t endSideRow = std::min<int64_t>(b - 1, clip.bottom);
+    for (int64_t y = firstSideRow; y < endSideRow; ++y) {
       AddRowSpan(y, l, l + 1, clip, spans);
       AddRowSpan(y, r - 1, r, clip, spans);
     }

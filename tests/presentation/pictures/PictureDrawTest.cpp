@@ -266,6 +266,26 @@ TEST_F(PictureDrawTest, ShapesTakeTheirColourFromTheBrightness) {
   EXPECT_EQ(Pixel(0, 25), red);
 }
 
+// An outline far taller than the screen draws its side on the screen's rows
+// and walks no other row: at this zoom it is 2 x 10^9 rows tall (the row loop
+// over its whole height took seconds a frame).
+TEST_F(PictureDrawTest, AHugelyZoomedOutlineDrawsItsSideAcrossTheScreen) {
+  PictureShowParams show = Show(0, 0, 0);
+  show.kind = PICTURE_SHOW_SHAPE;
+  show.divisionX = 100;
+  show.divisionY = 100;
+  show.colorCode = 100 << 16 | 100 << 8 | 100;
+  show.zoomY = 2'000'000'000;
+  show.y = -1'000'000'000;
+  gPictures.ShowImageRange(1, 1, "<SQUARE>FRAME", show);
+  DrawFrame();
+  for (const int32_t y : {0, 60, 119}) {
+    EXPECT_EQ(Pixel(0, y), Rgb(255, 255, 255)) << "y " << y;
+    EXPECT_EQ(Pixel(99, y), Rgb(255, 255, 255)) << "y " << y;
+    EXPECT_EQ(Pixel(50, y), 0u) << "y " << y;
+  }
+}
+
 TEST_F(PictureDrawTest, AGradientDrawsOneBoxPerGamePixel) {
   gScreenScale = 2;
   PictureShowParams show = Show(0, 0, 0);
