@@ -199,7 +199,9 @@ TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
     SaveStream saved = WrittenForReading([&mover](SaveStream& out) { mover.SaveState(out); });
     for (const bool loaded : {false, true}) {
       SCOPED_TRACE(loaded ? "loaded" : "moved");
-      if (loaded) ASSERT_TRUE(mover.LoadState(saved));
+      if (loaded) {
+        ASSERT_TRUE(mover.LoadState(saved));
+      }
       if (c.player) {
         gPlayer.UpdateMovePhase();
       } else {
