@@ -1,5 +1,6 @@
 // One frame of the map update with many events walking at random through
-// repeating move routes.
+// repeating move routes, and a pixel walk round the longest looping strip
+// past a row of events.
 #include <benchmark/benchmark.h>
 
 #include "core/Game_System.h"
@@ -50,5 +51,31 @@ void BM_MapUpdate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MapUpdate)->Args({500, 1000})->Args({200, 5000})->Unit(benchmark::kMicrosecond);
+
+// The player walks one lap of the longest strip that loops across (8,388,607
+// x 2 tiles, chips of 32) past range(0) events without a graphic on its row,
+// which it passes.
+void BM_PixelWalkLap(benchmark::State& state) {
+  ResetRuntimeState();
+  gChipSize = 32;
+  gMap.mapId = 1;
+  gMap.mapData.header.width = MAP_MAX_SIDE - 1;
+  gMap.mapData.header.height = 2;
+  gMap.mapData.RebuildLayers();
+  gMap.tileFlags.assign(64, 0);
+  gMap.loopX = 1;
+  const int32_t events = static_cast<int32_t>(state.range(0));
+  for (int32_t i = 0; i < events; ++i) {
+    Game_Event& event = gMap.events.emplace_back();
+    event.id = i + 1;
+    event.through = 0;
+    event.x = 1000 + 2 * i;
+  }
+  const int32_t lap = 2 * gMap.GetWidth() * (gChipSize / 2);
+  for (auto _ : state) gPlayer.MoveByPixels(lap, 0);
+  ResetRuntimeState();
+}
+
+BENCHMARK(BM_PixelWalkLap)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

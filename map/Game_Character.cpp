@@ -269,19 +269,24 @@ void Game_Character::HoldCell() {
 }
 
 void Game_Character::WrapCellsIntoLoopingMap() {
-  auto wrap = [](int32_t& cell, int32_t& drawn, int32_t size) {
+  auto wrap = [](int32_t& cell, int32_t& drawn, int32_t offset, int32_t size) {
     const int64_t columns = 2LL * size;
     const int64_t cellQuarters = 2LL * gChipSize;
     if (columns <= 0) return;
-    const bool beyond = cell >= columns && drawn <= cell * cellQuarters;
-    const bool before = cell < 0 && drawn >= cell * cellQuarters;
+    // Where the figure stands once it arrives: its cell and pixel offset.
+    const int64_t standing = cell * cellQuarters + 4LL * offset;
+    const bool beyond = cell >= columns && drawn <= standing;
+    const bool before = cell < 0 && drawn >= standing;
     if (!beyond && !before) return;
     const int64_t shift = FloorDiv(cell, columns) * columns;
     cell = static_cast<int32_t>(cell - shift);
-    drawn = SaturateToInt32(drawn - shift * cellQuarters);
+    const int64_t shifted = drawn - shift * cellQuarters;
+    // A drawn position the shift would carry past the range is placed on
+    // the wrapped cell, as a load places it.
+    drawn = shifted == SaturateToInt32(shifted) ? static_cast<int32_t>(shifted) : DrawnCellPosition(cell, offset);
   };
-  if (gMap.loopX) wrap(x, drawX, gMap.GetWidth());
-  if (gMap.loopY) wrap(y, drawY, gMap.GetHeight());
+  if (gMap.loopX) wrap(x, drawX, pixelOffsetX, gMap.GetWidth());
+  if (gMap.loopY) wrap(y, drawY, pixelOffsetY, gMap.GetHeight());
 }
 
 int32_t Game_Character::GetScreenX(bool wrap) const {
@@ -290,7 +295,8 @@ int32_t Game_Character::GetScreenX(bool wrap) const {
   int64_t value = CeilQuarter(static_cast<int64_t>(drawX) - gMap.scrollX) + gChipSize / 2;
   if (gMap.loopX && mapWidthPx > 0) {
     if (wrap) value = RaiseByPeriods(value, 0, mapWidthPx);
-    if (value > screenWidth + std::max(0, (mapWidthPx - screenWidth) / 2)) value -= mapWidthPx;
+    // Far to the right as far to the left: by whole map widths.
+    value = LowerByPeriods(value, screenWidth + std::max(0, (mapWidthPx - screenWidth) / 2), mapWidthPx);
   }
   return SaturateToInt32(value + shakeOffsetX);
 }
@@ -314,9 +320,10 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
   const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   const int32_t lower = ScreenLowerBound();
   if (gMap.loopY && mapHeightPx > 0) {
+    // Far below as far above: by whole map heights.
     if (wrap) value = RaiseByPeriods(value, lower, mapHeightPx);
-    if (value > mapHeightPx) value -= mapHeightPx;
-    if (value <= lower) value += mapHeightPx;
+    value = LowerByPeriods(value, mapHeightPx, mapHeightPx);
+    value = RaiseByPeriods(value, int64_t{lower} + 1, mapHeightPx);
   }
   return SaturateToInt32(value + shakeOffsetY);
 }

@@ -16,6 +16,7 @@
 #include "data/Game_MoveRoute.h"
 
 class CharacterSprite;
+class MapEventIndex;
 class SaveStream;
 
 constexpr int16_t DIR_DOWN_LEFT = 1;
@@ -117,8 +118,9 @@ class Game_Character {
   int32_t GetScreenY(bool wrap) const;
   int32_t GetScreenBaseY() const;
 
-  // Passability and steps.
-  bool CanMove(int32_t fromX, int32_t fromY, int32_t dir) const;
+  // Passability and steps. events: a long walk's index of the map's events,
+  // or null to look at each event.
+  bool CanMove(int32_t fromX, int32_t fromY, int32_t dir, const MapEventIndex* events = nullptr) const;
   bool MoveDown(bool turnFirst) { return MoveStraight(DIR_DOWN, turnFirst); }
   bool MoveLeft(bool turnFirst) { return MoveStraight(DIR_LEFT, turnFirst); }
   bool MoveRight(bool turnFirst) { return MoveStraight(DIR_RIGHT, turnFirst); }
@@ -165,8 +167,9 @@ class Game_Character {
   void MoveByPixels(int32_t dx, int32_t dy);
   // On a looping map, brings a cell beyond the map back onto it by whole map
   // widths (heights), the drawn position with it, once the figure stands on
-  // the cell or is still on its way there: what a load of the same
-  // position gives.
+  // the cell with its pixel offset or is still on its way there: what a load
+  // of the same position gives. A drawn position the wrap would carry past
+  // the int32 range is placed on the wrapped cell, as a load places it.
   void WrapCellsIntoLoopingMap();
 
   // Move routes.
@@ -297,7 +300,9 @@ class Game_Character {
   // Brings a cell that a move carried past CHARACTER_CELL_LIMIT back to it,
   // the drawn position with it.
   void HoldCell();
-  bool CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const;
+  bool CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step, const MapEventIndex* events) const;
+  // Whether a map event other than this one blocks its step onto the cell.
+  bool AnEventStandsOn(int32_t targetX, int32_t targetY, const MapEventIndex* events) const;
   void StepToward(int32_t targetX, int32_t targetY);
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
@@ -313,6 +318,11 @@ class Game_Character {
   bool ExecuteRouteCommand(const Game_MoveCommand& command, bool& movement);
   void EndRoute();
 };
+
+// The map events the passability checks have looked at since the program
+// started, through a walk's index or one by one: the work a walk costs, as
+// the tests and the benchmarks count it.
+int64_t CountEventLooks();
 
 // The animation wait of an animation speed, in ticks; speeds outside the
 // table read its nearest end.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "core/DataVersions.h"
 #include "core/ErrorReport.h"
@@ -15,6 +16,7 @@
 #include "data/Game_VariablesReport.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "map/MapEventIndex.h"
 #include "map/MapEventLinks.h"
 #include "platform/Saturating.h"
 #include "platform/WholePeriods.h"
@@ -39,6 +41,9 @@ void BreakDistanceTie(int64_t& absX, int64_t& absY) {
   }
 }
 
+// The map events passability checks have looked at; see CountEventLooks.
+int64_t gEventLooks = 0;
+
 bool MoreThanThreeTimes(int32_t a, int32_t b) { return std::llabs(a) > 3 * std::llabs(static_cast<int64_t>(b)); }
 
 // A character covers the foot row of another when the rows meet.
@@ -48,7 +53,8 @@ bool RowsMeet(int32_t row, int32_t otherRow, bool otherTall) {
 
 }  // namespace
 
-bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step) const {
+bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int32_t step,
+                                 const MapEventIndex* events) const {
   int32_t targetX = fromX + DirectionStepX(dir, step);
   int32_t targetY = fromY + DirectionStepY(dir, step);
   const int32_t footMargin = (step == 1 && tallCollision) ? 1 : 0;
@@ -59,16 +65,7 @@ bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int3
   if (!gMap.IsPassable(fromX, fromY, dir, 0, step) || !gMap.IsPassable(targetX, targetY, 10 - dir, 0, step)) {
     return false;
   }
-  const bool partyMember = IsPlayerOrFollower();
-  for (const Game_Event& event : gMap.events) {
-    // The row first: it rules out nearly every event at once.
-    if (!RowsMeet(targetY, event.y, event.tallCollision)) continue;
-    if (event.id == id || event.through) continue;
-    const int32_t column = gMap.loopX ? gMap.WrapX(event.x) : event.x;
-    if (column < targetX - 1 || column > targetX + 1) continue;
-    // Events without a graphic block events but not the party.
-    if (!partyMember || event.ShowsGraphic()) return false;
-  }
+  if (AnEventStandsOn(targetX, targetY, events)) return false;
   if (!isPlayer) {
     const Game_Player& player = gPlayer;
     if (player.x >= targetX - 1 && player.x <= targetX + 1 && RowsMeet(targetY, player.y, player.tallCollision) &&
@@ -79,10 +76,29 @@ bool Game_Character::CanMovePass(int32_t fromX, int32_t fromY, int32_t dir, int3
   return true;
 }
 
-bool Game_Character::CanMove(int32_t fromX, int32_t fromY, int32_t dir) const {
-  if (!CanMovePass(fromX, fromY, dir, stepSize)) return false;
+bool Game_Character::AnEventStandsOn(int32_t targetX, int32_t targetY, const MapEventIndex* events) const {
+  const bool partyMember = IsPlayerOrFollower();
+  auto blocks = [&](const Game_Event& event) {
+    ++gEventLooks;
+    // The row first: it rules out nearly every event at once.
+    if (!RowsMeet(targetY, event.y, event.tallCollision)) return false;
+    if (event.id == id || event.through) return false;
+    const int32_t column = gMap.loopX ? gMap.WrapX(event.x) : event.x;
+    if (column < targetX - 1 || column > targetX + 1) return false;
+    // Events without a graphic block events but not the party.
+    return !partyMember || event.ShowsGraphic();
+  };
+  if (events == nullptr) return std::ranges::any_of(gMap.events, blocks);
+  return std::ranges::any_of(events->Near(targetX, targetY),
+                             [&](const MapEventIndex::Entry& entry) { return blocks(*entry.event); });
+}
+
+int64_t CountEventLooks() { return gEventLooks; }
+
+bool Game_Character::CanMove(int32_t fromX, int32_t fromY, int32_t dir, const MapEventIndex* events) const {
+  if (!CanMovePass(fromX, fromY, dir, stepSize, events)) return false;
   // A tall figure stepping by half tiles must also fit with its upper row.
-  if (tallCollision && stepSize == 1 && !CanMovePass(fromX, fromY - 1, dir, 1)) return false;
+  if (tallCollision && stepSize == 1 && !CanMovePass(fromX, fromY - 1, dir, 1, events)) return false;
   return true;
 }
 
@@ -455,7 +471,8 @@ void Game_Character::SetPosition(int32_t newX, int32_t newY, int32_t halfTiles) 
 }
 
 // One axis of pixel movement: the offset grows within a cell and the cell
-// changes each time it reaches half a tile.
+// changes each time it reaches half a tile. The drawn position is held to
+// the int32 range at every change: a wrap may have left it near an end.
 void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
   const int32_t half = gChipSize / 2;
   int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
@@ -465,27 +482,31 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
   const int32_t forward = horizontal ? DIR_RIGHT : DIR_DOWN;
   const int32_t backward = horizontal ? DIR_LEFT : DIR_UP;
   const int32_t cross = horizontal ? DIR_DOWN : DIR_RIGHT;
+  std::optional<MapEventIndex> index;
+  if (std::llabs(int64_t{delta}) / std::max(1, half) >= MAP_EVENT_INDEX_MIN_CELLS) index.emplace(horizontal);
+  const MapEventIndex* events = index ? &*index : nullptr;
   auto blocked = [&](int32_t dir, int32_t sign) {
-    if (!CanMove(x, y, dir)) return true;
+    if (!CanMove(x, y, dir, events)) return true;
     const int32_t nx = horizontal ? x + sign : x;
     const int32_t ny = horizontal ? y : y + sign;
-    return crossOffset > 0 && !CanMove(nx, ny, cross);
+    return crossOffset > 0 && !CanMove(nx, ny, cross, events);
   };
+  auto shiftDrawn = [&drawn](int64_t quarters) { drawn = SaturateToInt32(drawn + quarters); };
   if (delta > 0) {
     while (delta != 0) {
       if (blocked(forward, 1)) {
-        drawn -= 4 * offset;
+        shiftDrawn(-4LL * offset);
         offset = 0;
         break;
       }
-      if (offset + delta < half) {
+      if (int64_t{offset} + delta < half) {
         offset += delta;
-        drawn += 4 * delta;
+        shiftDrawn(4LL * delta);
         break;
       }
       ++cell;
       cellCrossed = 1;
-      drawn = SaturatingAdd32(drawn, 4 * half);
+      shiftDrawn(4LL * half);
       delta -= half;
     }
   } else {
@@ -493,17 +514,17 @@ void Game_Character::PixelAxis(int32_t delta, bool horizontal) {
       if (blocked(backward, -1)) {
         const int32_t moved = std::max(delta, -offset);
         offset += moved;
-        drawn += 4 * moved;
+        shiftDrawn(4LL * moved);
         break;
       }
-      if (offset + delta >= 0) {
+      if (int64_t{offset} + delta >= 0) {
         offset += delta;
-        drawn += 4 * delta;
+        shiftDrawn(4LL * delta);
         break;
       }
       --cell;
       cellCrossed = 1;
-      drawn = SaturatingSubtract32(drawn, 4 * half);
+      shiftDrawn(-4LL * half);
       delta += half;
     }
   }
@@ -541,8 +562,8 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
     return;
   }
   // Past one lap the walk meets the same cells again: one lap, walked, finds
-  // any block; unblocked, the rest lands where the whole walk would, with no
-  // block on its way.
+  // any block; unblocked, the rest of the walk is added in one step, so that
+  // it ends where the whole walk would, held as the whole walk's cell is.
   const int32_t& cell = horizontal ? x : y;
   const int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
   const int32_t startCell = cell;
@@ -550,7 +571,7 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
   const int32_t sign = delta < 0 ? -1 : 1;
   PixelAxis(static_cast<int32_t>(sign * lap), horizontal);
   if (int64_t{cell} - startCell == sign * 2 * tiles && offset == startOffset) {
-    AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
+    AdvanceUnblocked(static_cast<int32_t>(delta - sign * lap), horizontal);
   }
 }
 
@@ -566,9 +587,9 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   if (dy != 0) WalkPixels(dy, false);
   HoldCell();
   stepSize = keptStep;
-  const int32_t movedX = drawX - startX;
-  const int32_t movedY = drawY - startY;
-  pixelMovedX += movedX / 4;
-  pixelMovedY += movedY / 4;
+  const int32_t movedX = SaturatingSubtract32(drawX, startX);
+  const int32_t movedY = SaturatingSubtract32(drawY, startY);
+  pixelMovedX = SaturatingAdd32(pixelMovedX, movedX / 4);
+  pixelMovedY = SaturatingAdd32(pixelMovedY, movedY / 4);
   AfterPixelMove(movedX, movedY);
 }
