@@ -5,10 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <jerror.h>
 
@@ -124,24 +124,56 @@ int OnWarning(TIFF*, void* report, const char*, const char* format, va_list argu
 }
 
 // libtiff's own buffers (a strip or tile as coded or decoded) are held to the
-// size of the largest picture's pixels: a directory declaring many wide
-// samples would otherwise have it ask for gigabytes before any data is read.
-constexpr tmsize_t TIFF_LARGEST_BUFFER = IMAGE_MAX_PIXELS * 4;
+// largest picture's samples as the file codes them, at 4 to 8 bytes a pixel:
+// a 16-bit RGB or RGBA strip of the largest picture fits, and a directory
+// declaring many wide samples cannot have it ask for gigabytes before any
+// data is read.
+constexpr uint64_t TIFF_LEAST_BYTES_PER_PIXEL = 4;
+constexpr uint64_t TIFF_MOST_BYTES_PER_PIXEL = 8;
 // The first strip or tile is decoded this far (whole rows, one at least)
 // before the picture is made, so that junk data is refused at its first bytes.
 constexpr uint64_t TIFF_PROBE_BYTES = 1 << 20;
 
-// Opens the file with the report's handlers in place of libtiff's.
-TIFF* OpenReporting(const TiffLibrary& library, MemoryFile* file, ReadReport* report) {
+// The bytes of a pixel's samples as the file codes them, rounded up.
+uint64_t CodedBytesPerPixel(const TiffLibrary& library, TIFF* tiff) {
+  uint16_t samples = 1;
+  uint16_t bits = 1;
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  return (uint64_t{samples} * bits + 7) / 8;
+}
+
+tmsize_t LargestBuffer(uint64_t bytesPerPixel) {
+  const uint64_t bytes = std::clamp(bytesPerPixel, TIFF_LEAST_BYTES_PER_PIXEL, TIFF_MOST_BYTES_PER_PIXEL);
+  return static_cast<tmsize_t>(IMAGE_MAX_PIXELS * bytes);
+}
+
+// Opens the file with the report's handlers in place of libtiff's, its
+// buffers held to largest bytes.
+TIFF* OpenReporting(const TiffLibrary& library, MemoryFile* file, ReadReport* report, tmsize_t largest) {
   TIFFOpenOptions* options = library.TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   library.TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, report);
   library.TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, report);
-  library.TIFFOpenOptionsSetMaxSingleMemAlloc(options, TIFF_LARGEST_BUFFER);
+  library.TIFFOpenOptionsSetMaxSingleMemAlloc(options, largest);
   TIFF* tiff = library.TIFFClientOpenExt("memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
                                          MapProc, UnmapProc, options);
   library.TIFFOpenOptionsFree(options);
   return tiff;
+}
+
+// Opens the file with its buffers held to what its samples need: the
+// directory is read under the tightest bound (its own arrays are far
+// smaller), and the file opened again under its own when that is looser.
+TIFF* OpenHeld(const TiffLibrary& library, MemoryFile* file, ReadReport* report) {
+  const tmsize_t tightest = LargestBuffer(TIFF_LEAST_BYTES_PER_PIXEL);
+  TIFF* tiff = OpenReporting(library, file, report, tightest);
+  if (tiff == nullptr) return nullptr;
+  const tmsize_t own = LargestBuffer(CodedBytesPerPixel(library, tiff));
+  if (own == tightest) return tiff;
+  library.TIFFClose(tiff);
+  file->position = 0;
+  return OpenReporting(library, file, report, own);
 }
 
 // A strip or tile as decoded (of one plane under planar configuration 2).
@@ -158,32 +190,31 @@ bool BlockBuffersFit(const TiffLibrary& library, TIFF* tiff) {
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   const uint64_t block = BlockBytes(library, tiff);
   const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
-  return block > 0 && block * planes <= static_cast<uint64_t>(TIFF_LARGEST_BUFFER);
+  return block > 0 && block * planes <= static_cast<uint64_t>(LargestBuffer(CodedBytesPerPixel(library, tiff)));
 }
 
 // Whether the first rows of the first strip or tile decode, into a scratch
 // buffer of their own, through a handle of their own (a codec's state after
-// them may not suit the reading that follows). JPEG blocks are decoded whole
-// (their bound is counted in blocks already) and JBIG strips are refused when
-// asked for less than the whole.
+// them may not suit the reading that follows). The scratch is made but not
+// filled, so junk that fails at its first bytes costs those bytes, whatever
+// the size of a row. A JBIG strip is decoded whole: its codec refuses to be
+// asked for less.
 bool FirstBlockDecodes(const TiffLibrary& library, const uint8_t* bytes, std::size_t size, uint16_t compression) {
-  if (compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG || compression == COMPRESSION_JBIG) {
-    return true;
-  }
   MemoryFile file{bytes, size, 0};
   ReadReport report;
-  TIFF* tiff = OpenReporting(library, &file, &report);
+  TIFF* tiff = OpenHeld(library, &file, &report);
   if (tiff == nullptr) return false;
   const bool tiled = library.TIFFIsTiled(tiff) != 0;
   const uint64_t block = BlockBytes(library, tiff);
   const uint64_t row = tiled ? library.TIFFTileRowSize64(tiff) : library.TIFFScanlineSize64(tiff);
   bool decoded = false;
   if (row > 0) {
-    const uint64_t probe = std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
-    std::vector<uint8_t> scratch(static_cast<std::size_t>(probe));
+    const uint64_t probe =
+        compression == COMPRESSION_JBIG ? block : std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
+    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(probe));
     report.reading = true;
-    const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, 0, scratch.data(), static_cast<tmsize_t>(probe))
-                               : library.TIFFReadEncodedStrip(tiff, 0, scratch.data(), static_cast<tmsize_t>(probe));
+    const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, 0, scratch.get(), static_cast<tmsize_t>(probe))
+                               : library.TIFFReadEncodedStrip(tiff, 0, scratch.get(), static_cast<tmsize_t>(probe));
     decoded = got >= 0 && !report.failed;
   }
   library.TIFFClose(tiff);
@@ -220,7 +251,7 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   if (library == nullptr) return false;
   MemoryFile file{bytes, size, 0};
   ReadReport report;
-  TIFF* tiff = OpenReporting(*library, &file, &report);
+  TIFF* tiff = OpenHeld(*library, &file, &report);
   if (tiff == nullptr) return false;
   uint32_t width = 0;
   uint32_t height = 0;

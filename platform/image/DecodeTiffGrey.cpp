@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/image/PixelMath.h"
 #include "platform/image/TiffGrey.h"
@@ -8,12 +8,13 @@
 namespace {
 
 // A sample as 8 bits: a 16-bit sample (in the machine's order, as libtiff
-// hands it back) by its high byte.
+// hands it back) rounded to the nearest, as libtiff's RGBA reading narrows
+// the samples of colour.
 uint32_t SampleAt(const uint8_t* bytes, uint16_t bytesPerSample) {
   if (bytesPerSample == 1) return bytes[0];
   uint16_t value = 0;
   std::memcpy(&value, bytes, sizeof value);
-  return value >> 8;
+  return (value + 128u) / 257u;
 }
 
 // A decoded block of plane at (left, top) into the picture: columns x rows
@@ -86,9 +87,9 @@ bool DecodeGreyTiff(const TiffLibrary& library, TIFF* tiff, const GreyForm& form
   // Without alpha a second plane is left unread.
   const uint16_t planes = form.planes && image->hasAlpha ? 2 : 1;
   const size_t step = size_t{form.bytesPerSample} * (form.planes ? 1 : form.samples);
-  std::vector<uint8_t> scratch(
-      static_cast<size_t>(form.tiled ? library.TIFFTileSize64(tiff) : library.TIFFStripSize64(tiff)));
-  const tmsize_t capacity = static_cast<tmsize_t>(scratch.size());
+  // Made but not filled: a block that fails after some rows has cost those.
+  const uint64_t capacity = form.tiled ? library.TIFFTileSize64(tiff) : library.TIFFStripSize64(tiff);
+  const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity));
   for (uint32_t top = 0; top < height; top += form.blockHeight) {
     const uint32_t rows = std::min(form.blockHeight, height - top);
     for (uint32_t left = 0; left < width; left += form.blockWidth) {
@@ -96,14 +97,14 @@ bool DecodeGreyTiff(const TiffLibrary& library, TIFF* tiff, const GreyForm& form
       for (uint16_t plane = 0; plane < planes; ++plane) {
         const tmsize_t got = form.tiled
                                  ? library.TIFFReadEncodedTile(tiff, library.TIFFComputeTile(tiff, left, top, 0, plane),
-                                                               scratch.data(), capacity)
+                                                               scratch.get(), static_cast<tmsize_t>(capacity))
                                  : library.TIFFReadEncodedStrip(tiff, library.TIFFComputeStrip(tiff, top, plane),
-                                                                scratch.data(), capacity);
+                                                                scratch.get(), static_cast<tmsize_t>(capacity));
         // The rows of the block the picture shows must all be there.
         if (got < 0 || static_cast<uint64_t>(got) < (uint64_t{rows - 1} * form.blockWidth + columns) * step) {
           return false;
         }
-        PutBlock(form, scratch.data(), plane, left, top, columns, rows, image);
+        PutBlock(form, scratch.get(), plane, left, top, columns, rows, image);
       }
     }
   }

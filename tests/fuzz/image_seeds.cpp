@@ -77,6 +77,12 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   // Data that stops short at once: the first rows or codes refuse it.
   seeds.Add("junk_one_row_strips.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 8, 0, 64, 64, 1, 30, 0}));
   seeds.Add("junk_extra_samples.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 12, 16, 16, 16, 62000, 0}));
+  seeds.Add("junk_jbig.tif", image_test::EncodeJunkJbigTiff(64, 40));
+  seeds.Add("junk_wide_row.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 1021, 32768, 1, 1, 3000, 0}));
+  // Data that stops short after the first rows: the picture, or a strip or
+  // tile, is made and refused part filled.
+  seeds.Add("one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));
+  seeds.Add("cut_grey_tile.tif", image_test::EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 1024, 600));
   seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
   seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
   seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));

@@ -517,6 +517,91 @@ std::vector<uint8_t> EncodeJunkTiff(const JunkTiff& form) {
   return file;
 }
 
+std::vector<uint8_t> EncodeJunkJbigTiff(uint32_t side, std::size_t junkBytes) {
+  // The header: no lower resolutions, one plane, side x side pixels, stripes
+  // of 128 rows, no options; its bytes reversed, as under the first fill
+  // order libtiff reverses a JBIG strip's.
+  std::vector<uint8_t> strip = {0, 0, 1, 0};
+  for (const uint32_t value : {side, side, 128u}) {
+    for (int32_t shift = 24; shift >= 0; shift -= 8) strip.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  strip.insert(strip.end(), {0, 0, 0, 0});
+  TIFFReverseBits(strip.data(), static_cast<tmsize_t>(strip.size()));
+  const std::vector<uint8_t> junk = Junk(junkBytes);
+  strip.insert(strip.end(), junk.begin(), junk.end());
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(side), 1, 0), 1, 1, PHOTOMETRIC_MINISWHITE, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JBIG);
+    TIFFWriteRawStrip(tiff, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+  });
+}
+
+std::vector<uint8_t> EncodeTiffOfOneWholeStrip(uint16_t compression, uint32_t side, uint32_t rowsPerStrip,
+                                               std::size_t junkBytes) {
+  std::vector<uint8_t> junk = Junk(junkBytes);
+  std::vector<uint8_t> first(std::size_t{side} * 3 * rowsPerStrip);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<uint8_t>(i * 7 / 3);
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(side), 1, 0), 3, 8, PHOTOMETRIC_RGB, rowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFWriteEncodedStrip(tiff, 0, first.data(), static_cast<tmsize_t>(first.size()));
+    const uint32_t strips = (side + rowsPerStrip - 1) / rowsPerStrip;
+    for (uint32_t strip = 1; strip < strips; ++strip) {
+      TIFFWriteRawStrip(tiff, strip, junk.data(), static_cast<tmsize_t>(junk.size()));
+    }
+  });
+}
+
+std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, uint32_t tileSide, uint32_t rows) {
+  // Grey levels where the picture is, zero past its edges.
+  std::vector<uint8_t> coded(std::size_t{tileSide} * 2 * rows, 0);
+  for (uint32_t y = 0; y < std::min(side, rows); ++y) {
+    for (uint32_t x = 0; x < side; ++x) PutSample(&coded[std::size_t{y} * tileSide * 2], x, (x + y) * 1000, 16);
+  }
+  return WriteTiff([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{16});
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    // Asked for fewer bytes than the tile holds, libtiff codes those alone.
+    TIFFWriteEncodedTile(tiff, 0, coded.data(), static_cast<tmsize_t>(coded.size()));
+  });
+}
+
+std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes) {
+  return WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), 1, 0), 4, 16, PHOTOMETRIC_RGB, height);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ZSTD);
+    const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    const auto sampleAt = [](uint32_t x, uint32_t y, uint16_t s) {
+      const uint32_t values[4] = {(x >> 6) * 500, (y >> 6) * 900, ((x + y) >> 6) * 700, 65535};
+      return static_cast<uint16_t>(values[s]);
+    };
+    std::vector<uint16_t> row(std::size_t{width} * (planes ? 1 : 4));
+    for (uint16_t plane = 0; plane < (planes ? 4 : 1); ++plane) {
+      for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+          if (planes) {
+            row[x] = sampleAt(x, y, plane);
+            continue;
+          }
+          for (uint16_t s = 0; s < 4; ++s) row[std::size_t{x} * 4 + s] = sampleAt(x, y, s);
+        }
+        TIFFWriteScanline(tiff, row.data(), y, plane);
+      }
+    }
+  });
+}
+
 namespace {
 
 // The file up to the end of its first scan's header.

@@ -83,6 +83,23 @@ struct JunkTiff {
   std::size_t paddedTo;
 };
 std::vector<uint8_t> EncodeJunkTiff(const JunkTiff& form);
+// A bilevel TIFF of side x side pixels in one JBIG strip: a header declaring
+// the picture, then junkBytes of junk.
+std::vector<uint8_t> EncodeJunkJbigTiff(uint32_t side, std::size_t junkBytes);
+// An RGB TIFF of 8 bits of side x side pixels in strips of rowsPerStrip rows
+// under the compression named: the first strip coded from real samples, every
+// other junkBytes of junk.
+std::vector<uint8_t> EncodeTiffOfOneWholeStrip(uint16_t compression, uint32_t side, uint32_t rowsPerStrip,
+                                               std::size_t junkBytes);
+// A grey TIFF of 16 bits of side x side pixels in one tile of tileSide x
+// tileSide under the compression named, whose data codes its first rows rows
+// only and then ends.
+std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, uint32_t tileSide, uint32_t rows);
+// An opaque RGBA TIFF of 16 bits of width x height pixels in one ZSTD strip
+// (one a plane under planar configuration 2), written row by row: at (x, y)
+// red x / 64 * 500, green y / 64 * 900 and blue (x + y) / 64 * 700, each
+// modulo 65536, in runs that code small.
+std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes);
 // A JPEG (Huffman or arithmetic coded) declaring side x side pixels, cut
 // after its scan's header and followed by junkBytes of junk, without an end
 // marker.
