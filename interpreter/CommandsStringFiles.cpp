@@ -18,6 +18,7 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "data/Game_BasicData.h"
+#include "data/Game_Variables.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "map/Game_Map.h"
@@ -33,7 +34,7 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr const char* NO_FILE = "<NoFile>";
 constexpr const char* NOT_FOUND = "<<NotFound>>";
 // A text file that would not fit a string variable sensibly is taken as missing.
-constexpr int64_t STRING_FILE_MAX_BYTES = int64_t{64} << 20;
+constexpr int64_t STRING_FILE_MAX_BYTES = STRING_SENSIBLE_BYTES;
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
