@@ -1,6 +1,7 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -28,10 +29,10 @@ ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 ErrorBoxPainter gBoxPainter = nullptr;
-// The open line group: reports made in it and reports held back.
-bool gLineGroupOpen = false;
-int gLineReportsMade = 0;
-int64_t gLineReportsHeld = 0;
+// The innermost open line group, and the lines of the open frame.
+LineReportGroup* gOpenLineGroup = nullptr;
+bool gLineFrameOpen = false;
+std::map<ReportLine, LineReportGroup::Tally> gFrameTallies;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =
@@ -95,17 +96,43 @@ bool WaitForAnswer() {
   }
 }
 
+std::string SourceLocation() { return gLocationSource != nullptr ? gLocationSource() : std::string(); }
+
+constexpr const char16_t* LINE_REPORTS_HELD = u"この行のエラーのうち、表示しなかったもの";
+
 }  // namespace
+
+// The counting of the open group, for the report functions.
+struct LineReportAccess {
+  static LineReportGroup::Tally& TallyOf(LineReportGroup& group) {
+    if (group.tally_ == nullptr) group.tally_ = group.framed_ ? &gFrameTallies[group.line_] : &group.own_;
+    return *group.tally_;
+  }
+  static void CountShown(LineReportGroup& group) {
+    ++TallyOf(group).shown;
+    ++group.runShown_;
+  }
+  // A held report is only counted, but the program still ends at once when
+  // asked to.
+  static void Hold() {
+    ++gOpenLineGroup->runHeld_;
+    if (!ErrorReportsAreSilent() && PlatformIsCloseRequested()) StopTheProgram();
+  }
+};
 
 bool ErrorReportsAreSilent() { return gSceneState.requests.reloadPending || gSceneState.runState <= 0; }
 
 void ReportError(std::string message, std::string detail) {
+  if (LineReportsAreHeld()) {
+    LineReportAccess::Hold();
+    return;
+  }
   ReportErrorAt(std::move(message), ErrorLocation(), std::move(detail));
 }
 
 void SetErrorLocationSource(ErrorLocationSource source) { gLocationSource = source; }
 
-std::string ErrorLocation() { return gLocationSource != nullptr ? gLocationSource() : std::string(); }
+std::string ErrorLocation() { return LineReportsAreHeld() ? std::string() : SourceLocation(); }
 
 void SetErrorAnswerPoll(ErrorAnswerPoll poll) { gAnswerPoll = poll; }
 
@@ -113,32 +140,52 @@ void SetErrorBoxKeyHandler(ErrorBoxKeyHandler handler) { gBoxKeyHandler = handle
 
 void SetErrorBoxPainter(ErrorBoxPainter painter) { gBoxPainter = painter; }
 
-bool LineReportsAreHeld() { return gLineGroupOpen && gLineReportsMade >= ERROR_LINE_REPORTS_SHOWN; }
+bool LineReportsAreHeld() {
+  return gOpenLineGroup != nullptr && LineReportAccess::TallyOf(*gOpenLineGroup).shown >= ERROR_LINE_REPORTS_SHOWN;
+}
 
-LineReportGroup::LineReportGroup()
-    : outerOpen(gLineGroupOpen), outerMade(gLineReportsMade), outerHeld(gLineReportsHeld) {
-  gLineGroupOpen = true;
-  gLineReportsMade = 0;
-  gLineReportsHeld = 0;
+LineReportGroup::LineReportGroup(const ReportLine& line)
+    : line_(line), framed_(gLineFrameOpen), outer_(gOpenLineGroup) {
+  gOpenLineGroup = this;
 }
 
 LineReportGroup::~LineReportGroup() {
-  const int64_t held = gLineReportsHeld;
-  gLineGroupOpen = false;
-  if (held > 0) {
-    ReportError(MessageCatalogue::Translate(u"この行のエラーのうち、表示しなかったもの"), std::to_string(held));
+  // The group's own reports of the count are no part of any group.
+  gOpenLineGroup = nullptr;
+  if (runHeld_ > 0) {
+    if (runShown_ > 0 || !framed_) {
+      ReportError(MessageCatalogue::Translate(LINE_REPORTS_HELD), std::to_string(runHeld_));
+    } else {
+      // Runs that showed nothing leave their number to the frame's end.
+      Tally& tally = LineReportAccess::TallyOf(*this);
+      if (tally.held == 0) tally.location = SourceLocation();
+      tally.held += runHeld_;
+    }
   }
-  gLineGroupOpen = outerOpen;
-  gLineReportsMade = outerMade;
-  gLineReportsHeld = outerHeld;
+  gOpenLineGroup = outer_;
+}
+
+LineReportFrame::LineReportFrame() : outermost_(!gLineFrameOpen) { gLineFrameOpen = true; }
+
+LineReportFrame::~LineReportFrame() {
+  if (!outermost_) return;
+  gLineFrameOpen = false;
+  const std::map<ReportLine, LineReportGroup::Tally> tallies = std::exchange(gFrameTallies, {});
+  LineReportGroup* const open = std::exchange(gOpenLineGroup, nullptr);
+  for (const auto& [line, tally] : tallies) {
+    if (tally.held > 0) {
+      ReportErrorAt(MessageCatalogue::Translate(LINE_REPORTS_HELD), tally.location, std::to_string(tally.held));
+    }
+  }
+  gOpenLineGroup = open;
 }
 
 void ReportErrorAt(std::string message, std::string location, std::string detail) {
   if (LineReportsAreHeld()) {
-    ++gLineReportsHeld;
+    LineReportAccess::Hold();
     return;
   }
-  if (gLineGroupOpen) ++gLineReportsMade;
+  if (gOpenLineGroup != nullptr) LineReportAccess::CountShown(*gOpenLineGroup);
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
   if (ErrorReportsAreSilent()) return;
 

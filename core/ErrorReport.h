@@ -5,6 +5,7 @@
 // texts in a box across the screen until the player answers, and adds them to
 // the debug text. Reports are silent unless the game is running (not during
 // start-up, a reset, a quit or a pending reload).
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,28 +17,70 @@ void ReportError(std::string message, std::string detail);
 // events, or with the running location in another slot.
 void ReportErrorAt(std::string message, std::string location, std::string detail);
 
-// The reports of one run of an event line: the first ERROR_LINE_REPORTS_SHOWN
-// are made as usual, the rest only counted, and when the run ends one report
-// gives their number, so a line that fails for each item of a long range
-// shows the player a few boxes and the log a few lines. A group opened inside
-// another (a line run by a line) counts on its own and gives the outer one
-// back when it closes.
+// The reports of an event line: in one frame of an interpreter the first
+// ERROR_LINE_REPORTS_SHOWN are made as usual, the rest only counted, so a
+// line that fails for each item of a long range, in each turn of a loop or
+// in each of many runs shows the player a few boxes and the log a few lines.
+// The run of a line that held some back after showing some ends with one
+// report of their number; the number held back by later runs of the line in
+// the frame is given in one report when the frame ends. Without an open
+// frame every run counts on its own.
 constexpr int ERROR_LINE_REPORTS_SHOWN = 3;
+
+// The line whose reports are counted: its map event and common event (-1:
+// none) and its index.
+struct ReportLine {
+  int32_t mapEvent = -1;
+  int32_t commonEvent = -1;
+  int32_t line = 0;
+  auto operator<=>(const ReportLine&) const = default;
+};
+
+// One run of a line. A group opened inside another (a line run by a line)
+// counts on its own and gives the outer one back when it closes.
 class LineReportGroup {
  public:
-  LineReportGroup();
+  explicit LineReportGroup(const ReportLine& line);
   ~LineReportGroup();
   LineReportGroup(const LineReportGroup&) = delete;
   LineReportGroup& operator=(const LineReportGroup&) = delete;
 
+  // What the line made in the frame: reports shown, reports held back and
+  // not yet given in a count, and the location the frame's count names.
+  struct Tally {
+    int shown = 0;
+    int64_t held = 0;
+    std::string location;
+  };
+
  private:
-  bool outerOpen;
-  int outerMade;
-  int64_t outerHeld;
+  friend struct LineReportAccess;
+  ReportLine line_;
+  bool framed_;
+  // Looked up in the frame at the first report; own_ without a frame.
+  Tally* tally_ = nullptr;
+  Tally own_;
+  int runShown_ = 0;
+  int64_t runHeld_ = 0;
+  LineReportGroup* outer_;
 };
 
-// True when the open line group would hold the next report back: a caller
-// whose texts cost formatting may report empty texts instead, to be counted.
+// One frame of an interpreter: while it is open, lines count their reports
+// across their runs. Frames opened inside an open one add nothing.
+class LineReportFrame {
+ public:
+  LineReportFrame();
+  ~LineReportFrame();
+  LineReportFrame(const LineReportFrame&) = delete;
+  LineReportFrame& operator=(const LineReportFrame&) = delete;
+
+ private:
+  bool outermost_;
+};
+
+// True when the open line group holds the next report back. Decided before
+// anything of the report is made: a caller whose texts cost formatting may
+// report empty texts instead, to be counted.
 bool LineReportsAreHeld();
 
 // True while reports leave no trace (start-up, a reset, a quit, a pending
@@ -48,7 +91,8 @@ bool ErrorReportsAreSilent();
 // services below it can name the running command without knowing events.
 using ErrorLocationSource = std::string (*)();
 void SetErrorLocationSource(ErrorLocationSource source);
-// The running location text; empty without a source.
+// The running location text; empty without a source, and while the open line
+// group holds reports back (the report it is made for is only counted).
 std::string ErrorLocation();
 
 // One poll of the player's answer to the error box, from the input layer,

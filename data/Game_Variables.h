@@ -20,6 +20,10 @@ class SaveStream;
 // The map argument that names the current map.
 inline constexpr int32_t VARIABLE_CURRENT_MAP = -1;
 
+// The most text a string variable sensibly holds: a larger text file is not
+// read into one, and compiling event text adds no more than this to a text.
+inline constexpr int64_t STRING_SENSIBLE_BYTES = int64_t{64} << 20;
+
 class Game_Variables {
  public:
   // Empty containers, system = &gSystem, then Reset.

@@ -428,6 +428,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
 }
 
 void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
+  const LineReportGroup reports({eventId, commonEventId, programCounter});
   const int32_t code = line.ints[0];
   if (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET) {
     RunFastIf(line, code - CMD_FAST_IF_GREATER);
@@ -439,8 +440,8 @@ void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
 }
 
 Game_Interpreter::LineOutcome Game_Interpreter::RunHandlerLine(int32_t code) {
-  // A line that fails for each item of a range shows a few reports and a count.
-  const LineReportGroup reports;
+  // A line that fails again and again shows a few reports and a count.
+  const LineReportGroup reports({eventId, commonEventId, programCounter});
   // A stopping handler's answer: true when its line is done, false when it runs again next frame.
   auto StopWith = [](bool done) { return done ? LineOutcome::STOP_DONE : LineOutcome::STOP_AGAIN; };
   switch (code) {

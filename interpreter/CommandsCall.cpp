@@ -18,7 +18,6 @@
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PrepareCommonEvents.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/Saturating.h"
 
 namespace {
@@ -167,7 +166,7 @@ bool Game_Interpreter::ExecuteInsertCommonFile() {
     if (gTestPlay == 1) {
       ReportErrorAt(
           Translated(u"【テストプレイ専用メッセージ】.commonファイル読み込み機能は2.00でサポート対象外になりました。"),
-          Translated(u"正常動作は保証できませんのでご了承ください"), GetProcessingLocation());
+          Translated(u"正常動作は保証できませんのでご了承ください"), ErrorLocation());
     }
     commonEvent = InsertCommonFile(name);
   } else if (const auto found = gCommonEventNameIndex.find(name); found != gCommonEventNameIndex.end()) {

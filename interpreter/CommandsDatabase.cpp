@@ -20,7 +20,6 @@
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
-#include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledText.h"
 #include "presentation/CompiledTextParts.h"
 
@@ -85,21 +84,21 @@ bool ResolveNames(const Game_EventCommand& line, int32_t flags, int32_t slot, bo
   if ((flags & DB_FLAG_TYPE_NAME) != 0) {
     const NameIndex* index = slot >= 0 && slot < DB_SLOT_COUNT ? &gDbTypeNameIndex[static_cast<size_t>(slot)] : nullptr;
     if (!FindName(index, line.String(1), address.type)) {
-      ReportErrorAt(Translated(u"【DB操作】 以下のタイプ名は存在しません"), line.String(1), GetProcessingLocation());
+      ReportErrorAt(Translated(u"【DB操作】 以下のタイプ名は存在しません"), line.String(1), ErrorLocation());
       return false;
     }
   }
   if ((flags & DB_FLAG_DATA_NAME) != 0 &&
       !FindName(NameIndexOf(gDbDataNameIndex, slot, address.type), line.String(2), address.data)) {
     ReportErrorAt(FormatTranslated(u"【DB操作】 タイプ%d  には以下のデータ名は存在しません", address.type),
-                  line.String(2), GetProcessingLocation());
+                  line.String(2), ErrorLocation());
     return false;
   }
   if (items && (flags & DB_FLAG_ITEM_NAME) != 0 &&
       !FindName(NameIndexOf(gDbItemNameIndex, slot, address.type), line.String(3), address.item)) {
     ReportErrorAt(
         FormatTranslated(u"【DB操作】 タイプ%d データ%d には以下の項目名は存在しません", address.type, address.data),
-        line.String(3), GetProcessingLocation());
+        line.String(3), ErrorLocation());
     return false;
   }
   return true;
@@ -109,7 +108,7 @@ bool ResolveNames(const Game_EventCommand& line, int32_t flags, int32_t slot, bo
 // and the processing location, other commands neither.
 void ReportNegativeNumber(const std::string& message, int32_t number, bool write) {
   if (write) {
-    ReportErrorAt(message, std::to_string(number), GetProcessingLocation());
+    ReportErrorAt(message, std::to_string(number), ErrorLocation());
   } else {
     ReportError(message, "");
   }
@@ -202,7 +201,7 @@ void WriteDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, i
       const int32_t named = interpreter.GetNumber(source);
       if (!IsNumberVariableId(named)) {
         ReportErrorAt(Translated(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
-                      FormatTranslated(u"代入先 %d", cell), GetProcessingLocation());
+                      FormatTranslated(u"代入先 %d", cell), ErrorLocation());
         return;
       }
       operand = interpreter.GetNumber(named);
@@ -296,7 +295,7 @@ void ReadDbCount(Game_Interpreter& interpreter, const Game_EventCommand& line, i
                                     : selector == DB_SLOT_SYSTEM ? u"ｼｽﾃﾑDB タイプ%d"
                                                                  : u"ユーザDB タイプ%d";
     ReportErrorAt(Translated(u"DB読込 ERROR：読み込もうとしたタイプ番号が存在しません "),
-                  FormatTranslated(database_type, address.type), GetProcessingLocation());
+                  FormatTranslated(database_type, address.type), ErrorLocation());
     return;
   }
   AssignNumber(interpreter, destination, DatabaseAssignmentOf(flags), count);
@@ -333,7 +332,7 @@ void ReadDbCell(Game_Interpreter& interpreter, const Game_EventCommand& line, in
                 "");
   } else {
     ReportErrorAt(Translated(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
-                  FormatTranslated(u"代入先 %d 代入元 %d", destination, cell), GetProcessingLocation());
+                  FormatTranslated(u"代入先 %d 代入元 %d", destination, cell), ErrorLocation());
   }
 }
 
@@ -387,7 +386,7 @@ bool Game_Interpreter::ExecuteDbCsv() {
   const std::string path = NormalizePathSeparators(RestoreEscapeText(CompileEventText(*this, line.String(0))));
   if (!StaysInGameFolder(path)) {
     ReportErrorAt(Translated(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"), path,
-                  GetProcessingLocation());
+                  ErrorLocation());
     return true;
   }
   Game_Database& database = DatabaseOfSlot(selector);

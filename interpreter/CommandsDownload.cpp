@@ -14,7 +14,6 @@
 #include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformSystem.h"
 #include "presentation/CompiledText.h"
 
@@ -62,7 +61,7 @@ bool Game_Interpreter::ExecuteDownload() {
     if (!address.starts_with("http://") && !address.starts_with("https://")) {
       ReportErrorAt(
           Translate(u"【ダウンロード】「http://」または「https://」から始まるURL以外を開くことはできません。"), address,
-          GetProcessingLocation());
+          ErrorLocation());
       return true;
     }
     // The desktop takes UTF-8 addresses; the program is started without a shell.
@@ -89,7 +88,7 @@ bool Game_Interpreter::ExecuteDownload() {
   }
   if (!StaysInGameFolder(destination)) {
     ReportErrorAt(Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-                  destination, GetProcessingLocation());
+                  destination, ErrorLocation());
     return true;
   }
   if (!gDownloader.Start(request)) {

@@ -10,7 +10,6 @@
 #include "core/Globals.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "presentation/TextCodes.h"
 #include "save/SaveFileIo.h"
 #include "save/SaveManager.h"
@@ -51,7 +50,7 @@ bool CheckTarget(const SaveTarget& target) {
   if (IsSafeRelativePath(target.baseName, 1) && (file.empty() || StaysInGameFolder(file))) return true;
   ReportErrorAt(
       MessageCatalogue::Translate(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)"),
-      file.empty() ? target.baseName : file, GetProcessingLocation());
+      file.empty() ? target.baseName : file, ErrorLocation());
   return false;
 }
 

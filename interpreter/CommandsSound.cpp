@@ -6,7 +6,6 @@
 #include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "presentation/CompiledText.h"
 #include "presentation/SoundManager.h"
 
@@ -63,6 +62,6 @@ bool Game_Interpreter::ExecuteSynthVoice() {
   const std::string message = MessageCatalogue::Translate(
       u"【合成音声】＜エラー＞ KIVO RPGエディターVer2.00より、合成音声機能は使用できなくなりました。");
   const std::string location = MessageCatalogue::Translate(u"この処理は実行されません。");
-  ReportErrorAt(message, location, GetProcessingLocation());
+  ReportErrorAt(message, location, ErrorLocation());
   return true;
 }

@@ -18,7 +18,6 @@
 #include "interpreter/CommandWords.h"
 #include "interpreter/CommandsStringFiles.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "interpreter/VariableOperationForm.h"
 #include "platform/PlatformFont.h"
 #include "presentation/CompiledText.h"
@@ -94,7 +93,7 @@ void ReportUnreadableCharacter(const std::string& text) {
   ReportErrorAt(
       MessageCatalogue::Translate(
           u"【文字列操作】処理に失敗しました。ファイル読み込み時の文字コードが違う可能性があります(内部処理はUTF-8)"),
-      text, GetProcessingLocation());
+      text, ErrorLocation());
 }
 
 // A character whose length cannot be read counts as none, yet the text still

@@ -18,9 +18,9 @@
 #include "core/text/TextConvert.h"
 #include "core/text/Utf8Text.h"
 #include "data/Game_BasicData.h"
+#include "data/Game_Variables.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "map/Game_Map.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
@@ -34,7 +34,7 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr const char* NO_FILE = "<NoFile>";
 constexpr const char* NOT_FOUND = "<<NotFound>>";
 // A text file that would not fit a string variable sensibly is taken as missing.
-constexpr int64_t STRING_FILE_MAX_BYTES = int64_t{64} << 20;
+constexpr int64_t STRING_FILE_MAX_BYTES = STRING_SENSIBLE_BYTES;
 
 std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(key); }
 
@@ -52,7 +52,7 @@ bool ClimbsOrNamesADrive(const std::string& name) {
 void ReportRefusedNameInTestPlay() {
   if (gTestPlay == 0) return;
   ReportErrorAt(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"),
-                Translate(OUTSIDE_GAME_FOLDER), GetProcessingLocation());
+                Translate(OUTSIDE_GAME_FOLDER), ErrorLocation());
 }
 
 // A name to read that could leave the game folder is refused, with a report
@@ -208,14 +208,14 @@ void WriteStringFile(const std::string& name, const std::string& text, bool byte
   }
   const std::string path = NormalizePathSeparators(RestoreEscapeText(name));
   if (!StaysInGameFolder(path)) {
-    ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
+    ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, ErrorLocation());
     return;
   }
   CreateFoldersOnTheWay(path);
   if (IsDataFileInBasicData(path)) {
     ReportErrorAt(
         Translate(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや.projectファイルを出力することはできません。"),
-        path, GetProcessingLocation());
+        path, ErrorLocation());
     return;
   }
   std::string written = RestoreEscapeText(text);
@@ -235,12 +235,12 @@ std::optional<std::string> ListFolderEntries(const std::string& folder) {
   if (!StaysInGameFolder(path)) {
     if (gTestPlay != 0) {
       ReportErrorAt(Translate(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"), folder,
-                    GetProcessingLocation());
+                    ErrorLocation());
     }
     return std::nullopt;
   }
   if (!path.empty() && !PlatformFileExists(gGameFolder + path)) {
-    ReportErrorAt(Translate(u"【文字列操作】指定されたフォルダが存在しません。"), folder, GetProcessingLocation());
+    ReportErrorAt(Translate(u"【文字列操作】指定されたフォルダが存在しません。"), folder, ErrorLocation());
     return std::nullopt;
   }
   if (!PlatformIsFolderBelow(gGameFolder, path)) return "<<ERROR>>";

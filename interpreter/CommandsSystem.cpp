@@ -26,7 +26,6 @@
 #include "download/Downloader.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/Game_Interpreter.h"
-#include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileBelow.h"
 #include "platform/PlatformFont.h"
@@ -72,7 +71,7 @@ std::string Translate(const char16_t* key) { return MessageCatalogue::Translate(
 // path in the location slot and nothing is touched.
 bool PathAllowed(const std::string& path) {
   if (StaysInGameFolder(path)) return true;
-  ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, GetProcessingLocation());
+  ReportErrorAt(Translate(OUTSIDE_GAME_FOLDER), path, ErrorLocation());
   return false;
 }
 
@@ -95,7 +94,7 @@ void ReleaseReplacedPicture(const std::string& path) {
 void SaveScreenJpeg(const std::string& path) {
   if (PlatformSaveScreenJpeg(0, 0, gScreenWidth, gScreenHeight, path, SCREENSHOT_JPEG_QUALITY, 1,
                              PLATFORM_REPLACE_UNFLUSHED) == -1) {
-    ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, GetProcessingLocation());
+    ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, ErrorLocation());
     return;
   }
   ReleaseReplacedPicture(path);
@@ -108,7 +107,7 @@ void SaveScreenPng(const std::string& path) {
                                              PLATFORM_REPLACE_UNFLUSHED);
   PlatformDeleteImage(image);
   if (saved == -1) {
-    ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, GetProcessingLocation());
+    ReportErrorAt(Translate(u"スクリーンショットの保存に失敗しました."), path, ErrorLocation());
     return;
   }
   ReleaseReplacedPicture(path);
@@ -118,15 +117,14 @@ void SaveScreenPng(const std::string& path) {
 bool DataFolderSpared(const std::string& path) {
   if (!NamesDataFolder(path)) return true;
   ReportErrorAt(Translate(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。"), path,
-                GetProcessingLocation());
+                ErrorLocation());
   return false;
 }
 
 void CopyFile(const std::string& source, const std::string& destination) {
   if (!PathAllowed(source) || !PathAllowed(destination)) return;
   if (!PlatformCopyFileBelow(gGameFolder, source, destination, PLATFORM_REPLACE_UNFLUSHED)) {
-    ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination,
-                  GetProcessingLocation());
+    ReportErrorAt(Translate(u"ファイルのコピーに失敗しました。"), source + " => " + destination, ErrorLocation());
   }
 }
 

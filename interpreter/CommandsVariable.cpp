@@ -16,7 +16,6 @@
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PlainVariableOperation.h"
 #include "interpreter/PreparedCells.h"
-#include "interpreter/ProcessingLocation.h"
 #include "interpreter/ValueWatchTrace.h"
 #include "interpreter/VariableOperationForm.h"
 
@@ -213,7 +212,7 @@ void Game_Interpreter::SetVariableString(int32_t destination) {
   if ((flags & VARIABLE_FLAG_INDIRECT_B) != 0) source = GetNumber(source);
   if (a != 0 && (IsNumberVariableId(a) || (flags & VARIABLE_FLAG_A_LITERAL) != 0)) {
     ReportErrorAt(Translated(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
-                  Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), GetProcessingLocation());
+                  Translated(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"), ErrorLocation());
     return;
   }
   std::string sourceText;

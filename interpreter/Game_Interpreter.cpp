@@ -104,11 +104,22 @@ void Game_Interpreter::Start(const Game_CommandList& list, int32_t runEventId, i
   programCounter = 0;
 }
 
+std::shared_ptr<const Game_CommandList> Game_Interpreter::FindCopyOf(const Game_CommandList& list) const {
+  for (const Game_Interpreter* level = this; level != nullptr; level = level->parent) {
+    if (level->ownCommandsSource != &list || !level->ownCommands) continue;
+    // The list may have been given other lines since (a page change, a new
+    // map at the same place): then a fresh copy is made.
+    return *level->ownCommands == list ? level->ownCommands : nullptr;
+  }
+  return nullptr;
+}
+
 void Game_Interpreter::StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId) {
-  // A copy into the list that runs now would free its lines under the run.
-  commands = {};
-  ownCommands = list;
-  Start(ownCommands, runEventId, runCommonEventId);
+  std::shared_ptr<const Game_CommandList> lines = FindCopyOf(list);
+  if (!lines) lines = std::make_shared<const Game_CommandList>(list);
+  ownCommands = std::move(lines);
+  ownCommandsSource = &list;
+  Start(*ownCommands, runEventId, runCommonEventId);
 }
 
 void Game_Interpreter::StartNextEvent() {

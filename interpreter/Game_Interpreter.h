@@ -45,7 +45,10 @@ class Game_Interpreter final : public SceneInterpreter {
   // are while they run: a common event's list may move as a whole when the
   // list of common events grows, but its lines do not.
   void Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
-  // Runs a private copy of list.
+  // Runs a copy of list as it is now. A copy of the same list that this
+  // interpreter or one of its callers holds serves again while the list
+  // still reads the same: a page that calls itself 500 levels deep holds
+  // its lines once.
   void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
   bool IsRunning() const { return commands.data() != nullptr; }
 
@@ -100,7 +103,10 @@ class Game_Interpreter final : public SceneInterpreter {
   int32_t branchStates[INTERPRETER_INDENT_LEVELS] = {};
   // The lines being run; empty (no data) while idle.
   std::span<const Game_EventCommand> commands;
-  Game_CommandList ownCommands;
+  // The copy the lines run from when they need one, and the list it was
+  // made from.
+  std::shared_ptr<const Game_CommandList> ownCommands;
+  const Game_CommandList* ownCommandsSource = nullptr;
   // Indexes of the auto-run common events (indexes stay valid when the list grows).
   std::vector<int32_t> autoRunCommonEvents;
   int32_t lastCalledCommonEvent = 0;
@@ -213,6 +219,9 @@ class Game_Interpreter final : public SceneInterpreter {
   bool PollTextInput();
   // Deletes a text input box this interpreter left open.
   void CloseTextInputLeftOpen();
+  // The nearest copy of list held by this interpreter or its callers, when
+  // it still reads as list does; null otherwise.
+  std::shared_ptr<const Game_CommandList> FindCopyOf(const Game_CommandList& list) const;
   // Collects a finished child's return value and removes the child.
   void FinishChild();
   // A child for a new call, reusing the last one removed; its caller starts it.

@@ -54,6 +54,9 @@ void Game_Interpreter::FinishChild() {
 
 void Game_Interpreter::Update() {
   if (gLoadedThisFrame) return;
+  // A line's reports are counted over the frame: an auto-run event that is
+  // started again after each refused call shows its reports once a frame.
+  const LineReportFrame reports;
   PublishLocation();
   for (;;) {
     if (++gCommandStepCount > INTERPRETER_STEP_LIMIT) ReportStepLimit();

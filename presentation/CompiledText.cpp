@@ -211,19 +211,34 @@ std::string PlainSequence(uint8_t code) { return std::string{TEXT_CODE_LEAD, 2, 
 // is kept as pieces (slices of the text and replacements, last first) that
 // are joined once at the end. Only an escape whose "]" lies in the handled
 // part (an escape nested in another's brackets) joins them earlier.
+//
+// A text that brings escapes into the second pass can multiply itself (a
+// thousand "\s[1]" in a string that "\s[1]" names): one compile adds at
+// most STRING_SENSIBLE_BYTES to its text. The replacement that would pass
+// that is not made; the compile stops there with one report and keeps what
+// it made, the escapes before it left as written.
 class TextCompiler {
  public:
   TextCompiler(int32_t eventId, int32_t commonEventId, int32_t mapId, std::string& text)
-      : eventId_(eventId), commonEventId_(commonEventId), mapId_(mapId), text_(text) {}
+      : eventId_(eventId),
+        commonEventId_(commonEventId),
+        mapId_(mapId),
+        text_(text),
+        size_(text.size()),
+        sizeLimit_(text.size() + static_cast<size_t>(STRING_SENSIBLE_BYTES)) {}
 
   void RunPass(bool substitutionsOnly) {
     const std::vector<TextEscape> escapes = ScanTextCodes(text_, substitutionsOnly);
     handledFrom_ = text_.size();
-    for (auto it = escapes.rbegin(); it != escapes.rend(); ++it) Handle(it->kind, static_cast<size_t>(it->position));
+    for (auto it = escapes.rbegin(); it != escapes.rend() && !stopped; ++it) {
+      Handle(it->kind, static_cast<size_t>(it->position));
+    }
     JoinPieces();
   }
 
   int32_t passLimit = 1;
+  // The text reached its limit: no further escape or pass is worked off.
+  bool stopped = false;
 
  private:
   // A slice [start, start + length) of the text, or, when replacement is not
@@ -267,6 +282,14 @@ class TextCompiler {
 
   // Replaces [start, end) of the current text; nothing from start on is read again.
   void ReplaceSpan(size_t start, size_t end, std::string replacement) {
+    const size_t grownSize = size_ - (end - start) + replacement.size();
+    if (grownSize > sizeLimit_) {
+      stopped = true;
+      ReportError(Translate(u"エラー：文字列の展開結果が大きくなりすぎたため、残りの展開を行いませんでした"),
+                  std::to_string(grownSize));
+      return;
+    }
+    size_ = grownSize;
     if (end > handledFrom_) JoinPieces();
     if (end < handledFrom_) pieces_.push_back({end, handledFrom_ - end, -1});
     if (!replacement.empty()) {
@@ -406,6 +429,8 @@ class TextCompiler {
   int32_t commonEventId_;
   int32_t mapId_;
   std::string& text_;
+  size_t size_;  // of the text with the pieces joined
+  size_t sizeLimit_;
   size_t handledFrom_ = 0;  // the text from here on has been handled in this pass
   std::vector<Piece> pieces_;
   std::vector<std::string> replacements_;
@@ -460,6 +485,6 @@ std::string CompileTextCodes(const TextCompileOptions& options, std::string text
   do {
     compiler.RunPass(options.substitutionsOnly);
     ++passes;
-  } while (passes < compiler.passLimit);
+  } while (passes < compiler.passLimit && !compiler.stopped);
   return text;
 }

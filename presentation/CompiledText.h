@@ -103,6 +103,8 @@ struct TextCompileOptions {
 };
 
 // Text without anything to compile comes back as it was given, without a copy.
+// A compile adds at most STRING_SENSIBLE_BYTES to the text: it stops before
+// the replacement that would add more, with one report, and keeps what it made.
 std::string CompileTextCodes(const TextCompileOptions& options, std::string text);
 
 // Sequences of the older form (0x01, code, payload) turned into the current one.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/ErrorReport.h"
@@ -15,6 +17,7 @@
 #include "interpreter/ProcessingLocation.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
+#include "platform/PlatformWindow.h"
 #include "tests/support/RestoreGlobals.h"
 #include "tests/support/RuntimeStateTest.h"
 
@@ -149,6 +152,78 @@ TEST_F(ErrorReportTest, TheTwoTextFormTakesTheLocationFromTheSource) {
   EXPECT_EQ(reports[0].message + "|" + reports[0].location + "|" + reports[0].detail, "m|Ev3 line 7|d");
   EXPECT_EQ(reports[1].message + "|" + reports[1].location + "|" + reports[1].detail, "m2||d2");
   EXPECT_EQ(Log(), "m\r\nEv3 line 7\r\nd\r\n--------------------\r\nm2\r\n\r\nd2\r\n--------------------\r\n");
+}
+
+namespace {
+
+int gLocationsMade = 0;
+
+std::string CountedLocation() {
+  ++gLocationsMade;
+  return "Ev1 line 2";
+}
+
+constexpr ReportLine LINE_A{1, -1, 2};
+constexpr ReportLine LINE_B{-1, 4, 2};
+
+}  // namespace
+
+// A held report is known to be held before its location is asked for, and
+// still ends the program at once when a close was requested.
+TEST_F(ErrorReportTest, HeldReportsMakeNoLocationYetAnswerACloseRequest) {
+  SetErrorLocationSource(CountedLocation);
+  gLocationsMade = 0;
+  {
+    const LineReportGroup group(LINE_A);
+    for (int i = 0; i < 10; ++i) {
+      ReportError("m", "d");
+      ReportErrorAt("m", ErrorLocation(), "d");
+    }
+    EXPECT_EQ(gLocationsMade, ERROR_LINE_REPORTS_SHOWN);
+    EXPECT_EQ(gSceneState.runState, RUN_STATE_RUNNING);
+    PlatformRequestClose();
+    ReportError("m", "d");
+    EXPECT_EQ(gSceneState.runState, RUN_STATE_QUIT);
+    EXPECT_EQ(gCommandStepCount, INTERPRETER_STEP_LIMIT);
+  }
+  PlatformEnd();
+  InstallProcessingLocation();
+  // The shown reports only: the count is silent once the program ends.
+  EXPECT_EQ(std::ranges::count(Log(), '\n'), 4 * ERROR_LINE_REPORTS_SHOWN);
+}
+
+// In a frame a line shows its first reports; a run that held some back after
+// showing some gives their number when it ends, later runs theirs together
+// when the frame ends. Without a frame each run counts on its own.
+TEST_F(ErrorReportTest, ALineShowsAFewReportsAFrameAndCountsTheRest) {
+  const struct {
+    const char* name;
+    bool framed;
+    std::vector<ReportLine> runs;
+    int reportsPerRun;
+    std::vector<std::string> details;  // of the reports made, "d" for one shown
+  } cases[] = {
+      {"one long run", true, {LINE_A}, 100, {"d", "d", "d", "97"}},
+      {"many short runs", true, std::vector<ReportLine>(100, LINE_A), 1, {"d", "d", "d", "97"}},
+      {"a run across the bound", true, {LINE_A, LINE_A}, 5, {"d", "d", "d", "2", "5"}},
+      {"two lines", true, {LINE_A, LINE_B, LINE_A, LINE_B}, 2, {"d", "d", "d", "d", "d", "1", "d", "1"}},
+      {"runs without a frame", false, {LINE_A, LINE_A, LINE_A, LINE_A}, 1, {"d", "d", "d", "d"}},
+  };
+  SetErrorRecording(true);
+  for (const auto& c : cases) {
+    {
+      std::optional<LineReportFrame> frame;
+      if (c.framed) frame.emplace();
+      for (const ReportLine& line : c.runs) {
+        const LineReportGroup group(line);
+        for (int i = 0; i < c.reportsPerRun; ++i) ReportErrorAt("m", "l", "d");
+      }
+    }
+    std::vector<std::string> details;
+    for (const ReportedError& report : TakeRecordedErrors()) details.push_back(report.detail);
+    EXPECT_EQ(details, c.details) << c.name;
+  }
+  SetErrorRecording(false);
 }
 
 TEST_F(ErrorReportTest, DeleteErrorLogRemovesTheLog) {

@@ -4,6 +4,7 @@
 
 #include "InterpreterTestSupport.h"
 #include "core/Game_SceneState.h"
+#include "interpreter/ProcessingLocation.h"
 #include "tools/fixture/CommonEventWriter.h"
 
 namespace {
@@ -227,4 +228,56 @@ TEST(Call, InsertedCommonFileIsLoadedOncePreparedAndCalled) {
   world.RunStarted();
   EXPECT_EQ(TakeRecordedErrors().size(), 1u);
   EXPECT_EQ(gCommonEvents.GetCount(), 3);
+}
+
+namespace {
+
+int gLocationsMade = 0;
+
+std::string CountedLocation() {
+  ++gLocationsMade;
+  return GetProcessingLocation();
+}
+
+}  // namespace
+
+// Every level of a chain 502 deep runs a line that fails 200 times, each
+// report naming the whole chain: the frame shows the line's first reports
+// and one count of the rest, and only reports made build a location.
+TEST(Call, AFailingLineAtEveryLevelOfADeepChainShowsAFewReportsAndBuildsFewLocations) {
+  constexpr int32_t FAILURES = 200;
+  InterpreterWorld world({{LoopCount(FAILURES), SetLiteral(CSELF + 5, 1, 1), LoopEnd(), Line(210, {600100, 0})}});
+  SetErrorLocationSource(CountedLocation);
+  gLocationsMade = 0;
+  EXPECT_EQ(world.Run(0), 1);
+  InstallProcessingLocation();
+  const std::vector<ReportedError> reports = TakeRecordedErrors();
+  // The line's first three, the refused call, and the count of the rest.
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports.back().detail, std::to_string(502 * FAILURES - ERROR_LINE_REPORTS_SHOWN));
+  EXPECT_LE(gLocationsMade, 5);
+}
+
+// An auto-run common event that calls itself is refused at the depth bound
+// and started again at once, thousands of times until the frame's step
+// budget runs out: the refusal shows a few times a frame, and a parallel
+// interpreter still runs in every frame.
+TEST(Call, AnAutoRunEventCallingItselfReportsAFewTimesAFrameAndParallelEventsRun) {
+  InterpreterWorld world({{Line(210, {600100, 0})}, {AddTo(VARIABLE, 1)}});
+  gCommonEvents[0].startByte = 0x21;  // auto-run while its self variable 1 == 0
+  gCommonEvents[0].conditionVariable = CommonSelf(0, 1);
+  gCommonEvents[0].conditionValue = 0;
+  Game_Interpreter& main = world.interpreter;
+  main.Setup(true);
+  Game_Interpreter parallel;
+  parallel.Setup(false);
+  for (int32_t frame = 1; frame <= 2; ++frame) {
+    gCommandStepCount = 0;
+    main.Update();
+    if (!parallel.IsRunning()) parallel.Start(gCommonEvents[1].commands, -1, 1);
+    parallel.Update();
+    // At most the refusal's first three, their count and the step budget's report.
+    EXPECT_LE(TakeRecordedErrors().size(), 5u) << frame;
+    EXPECT_EQ(world.Number(VARIABLE), frame);
+  }
 }

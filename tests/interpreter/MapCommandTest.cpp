@@ -125,6 +125,41 @@ TEST_F(MapCommands, AReservationOfAMapEventRequestsItsStartForAnyPageBelowItsCou
   EXPECT_TRUE(event.startRequested);
 }
 
+// A page that calls itself runs all its 502 levels on one copy of its lines;
+// a start after the page was given other lines copies them anew.
+TEST_F(MapCommands, APageThatCallsItselfRunsEveryLevelOnOneCopyOfItsLines) {
+  InterpreterWorld world({{}});
+  Game_Event& event = AddEvent(1);
+  gMap.mapData.events.resize(1);
+  gMap.mapData.events[0].id = 1;
+  event.activePage = 0;
+  event.commands = {AddTo(VARIABLE, 1), Line(210, {-1, -1}), Wait(5), Line(CMD_END_OF_LIST)};
+  Game_Interpreter& main = world.interpreter;
+  main.Setup(false);
+  main.StartCopy(event.commands, 1, -1);
+  gCommandStepCount = 0;
+  main.Update();
+  // Every level waits after its call; the deepest one's call was refused.
+  EXPECT_EQ(world.Number(VARIABLE), 502);
+  EXPECT_EQ(TakeRecordedErrors().size(), 1u);
+  const Game_CommandList* const copy = main.ownCommands.get();
+  int32_t levels = 0;
+  for (const Game_Interpreter* level = &main; level != nullptr; level = level->RunningChild()) {
+    EXPECT_EQ(level->ownCommands.get(), copy) << "depth " << level->depth;
+    ++levels;
+  }
+  EXPECT_EQ(levels, 502);
+  EXPECT_EQ(main.ownCommands.use_count(), 502);
+  EXPECT_NE(copy, &event.commands);
+
+  main.StartCopy(event.commands, 1, -1);
+  EXPECT_EQ(main.ownCommands.get(), copy);
+  event.commands[0] = AddTo(VARIABLE, 2);
+  main.StartCopy(event.commands, 1, -1);
+  EXPECT_NE(main.ownCommands.get(), copy);
+  EXPECT_EQ(*main.ownCommands, event.commands);
+}
+
 TEST(AutoTileCodes, NeighbourCodesFollowTheCornersAndOlderChipsShift) {
   std::array<bool, 9> all{};
   all.fill(true);

@@ -196,6 +196,38 @@ TEST_F(CompiledTextTest, DatabaseCellsNamesAndTheSecondPass) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A string of n "\\s[0]" that "\\s[0]" names multiplies itself by n in a
+// second pass. A compile adds at most STRING_SENSIBLE_BYTES to its text: the
+// replacement that would pass that is not made, the compile ends there with
+// one report, and what it made is kept, the escapes before it as written.
+TEST_F(CompiledTextTest, ACompileAddsAtMostTheSensibleStringSizeAndReportsOnce) {
+  AddType(gUserDatabase, "Heroes", {1000}, 1);
+  const std::string source = "\\udb[0:0]\\s[0]";
+  const struct {
+    size_t escapes;
+    size_t expectedSize;  // 0: bounded
+  } cases[] = {{1000, 12 + 1000 * 1000 * 5}, {20000, 0}};
+  for (const auto& c : cases) {
+    std::string repeated;
+    for (size_t i = 0; i < c.escapes; ++i) repeated += "\\s[0]";
+    gVariables.stringVariables = {repeated};
+    const std::string compiled = Compile(source);
+    const std::vector<std::string> reports = Reports();
+    if (c.expectedSize != 0) {
+      EXPECT_EQ(compiled.size(), c.expectedSize) << c.escapes;
+      EXPECT_TRUE(reports.empty()) << c.escapes;
+      continue;
+    }
+    const size_t limit = source.size() + static_cast<size_t>(STRING_SENSIBLE_BYTES);
+    EXPECT_LE(compiled.size(), limit);
+    EXPECT_GT(compiled.size(), limit - repeated.size());
+    EXPECT_TRUE(compiled.starts_with("Heroes/data0\\s[0]\\s[0]"));
+    EXPECT_TRUE(compiled.ends_with(repeated));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].starts_with("エラー：文字列の展開結果が大きくなりすぎた")) << reports[0];
+  }
+}
+
 TEST_F(CompiledTextTest, SubstitutionsOnlyLeavesDisplayEscapes) {
   gVariables.variableSets[0][1] = 9;
   EXPECT_EQ(CompileSubstitutions("\\v[1]\\c[2]\r\n<C>\\\\v[1]\\n"), "9\\c[2]\r\n<C>\\\\v[1]\\n");
