@@ -247,7 +247,7 @@ summary() {
     return 0
   fi
   echo "fuzz_$target: FINDING ($found) after $runs runs; input in $build/findings/$target/, log $log"
-  grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix)' "$log" | sed 's/^/  /' || true
+  grep -m 5 -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix|$COST_MARK)" "$log" | sed 's/^/  /' || true
   return 1
 }
 
