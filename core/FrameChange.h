@@ -27,6 +27,17 @@ inline int32_t CountedValueHeld(int32_t target, int32_t start, int32_t left, int
   return SaturateToInt32(value);
 }
 
+// A count of frames left that a save brings, held to what a change's start
+// and its frames make: from rest (the count of an ended change) up to its
+// total. Past its total a count weighs the change beyond where it set out,
+// below rest beyond its target, and the drawn value runs far off (a map
+// zoomed to a dot, a screen of one colour). A count equal to its total is a
+// change started the frame of the save, with any frames its command takes.
+template <typename Value>
+constexpr Value HeldSavedCount(Value left, Value total, Value rest) {
+  return left == total ? left : std::clamp(left, rest, std::max(total, rest));
+}
+
 // A value of the main change: where it heads and where it set out from.
 template <typename Value>
 struct ChangePair {
@@ -57,6 +68,8 @@ struct CountedChange {
     }
     left = total = frames;
   }
+  // A loaded count held as HeldSavedCount holds it; an ended change counts 0.
+  void HoldSavedCount() { left = ::HeldSavedCount(left, total, Value{0}); }
   // One update; true when it ends the change.
   bool Step() { return left > 0 && --left < 1; }
   void Settle() { start = target; }

@@ -32,26 +32,23 @@ constexpr int32_t SYSTEM_VALUES_HELD_AT_LOAD[] = {SYSTEM_VALUE_KEY_REPEAT_DELAY,
                                                   SYSTEM_VALUE_DIAGONAL_PERCENT_X,  SYSTEM_VALUE_DIAGONAL_PERCENT_Y,
                                                   SYSTEM_VALUE_CAMERA_OFFSET_X,     SYSTEM_VALUE_CAMERA_OFFSET_Y};
 
-// A saved screen change is held to what its command and the frames make: the
-// flash's counter at most its total, the colour change's count from -1 (no
-// change) up to its total, a filter stage's count from 0 up to its total
-// unless it equals it (a change started the frame of the save), and a colour
-// stage's mode 0 or 1. Past them a count would weigh the change far beyond
-// its target, or the mode pick no filter the command sets, and the screen
-// would show one colour.
+// A saved screen change is held to what its command and the frames make:
+// each count as HeldSavedCount holds it (the flash's and the colour change's
+// end at -1, a filter stage's at 0), and a colour stage's mode 0 or 1. Past
+// them a count would weigh the change far beyond its target, or the mode
+// pick no filter the command sets, and the screen would show one colour.
+constexpr int16_t SCREEN_COUNT_ENDED = -1;
+
 void HoldLoadedScreenChanges(Game_System& system) {
-  system.flashCounter = std::min(system.flashCounter, system.flashTotal);
-  system.tone.left = std::clamp<int16_t>(system.tone.left, -1, std::max<int16_t>(system.tone.total, -1));
-  const auto holdStage = [](auto& stage) {
-    if (stage.left != stage.total) stage.left = std::clamp(stage.left, 0, std::max(stage.total, 0));
-  };
+  system.flashCounter = HeldSavedCount(system.flashCounter, system.flashTotal, SCREEN_COUNT_ENDED);
+  system.tone.left = HeldSavedCount(system.tone.left, system.tone.total, SCREEN_COUNT_ENDED);
   for (ScreenColorStage* stage : {&system.filter1, &system.filter2}) {
     stage->mode = std::clamp(stage->mode, SCREEN_FILTER_MODE_FIRST, SCREEN_FILTER_MODE_LAST);
   }
-  holdStage(system.filter1);
-  holdStage(system.blur1);
-  holdStage(system.filter2);
-  holdStage(system.blur2);
+  system.filter1.HoldSavedCount();
+  system.blur1.HoldSavedCount();
+  system.filter2.HoldSavedCount();
+  system.blur2.HoldSavedCount();
 }
 
 int32_t SavedSoundNumber(int32_t number, int32_t systemDbType) {

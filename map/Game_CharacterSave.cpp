@@ -143,6 +143,8 @@ bool Game_Character::LoadState(SaveStream& stream) {
        !stream.ReadInt32(opacityOffset.left))) {
     return false;
   }
+  // Frames left past the total would fade the character far beyond its start.
+  opacityOffset.HoldSavedCount();
   if (version >= SAVE_VERSION_OVERLAYS) {
     int16_t overlayCount = 0;
     if (!stream.ReadInt16(overlayCount) || !ReadBoundedCount(stream, overlayCount, 2)) return false;

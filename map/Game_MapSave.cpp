@@ -137,6 +137,8 @@ bool Game_Map::LoadState(SaveStream& stream, bool apply, int64_t maxCells) {
                            &zoom.total, &zoom.left, &zoomX, &zoomY, &zoomPercent}) {
       if (!stream.ReadInt32(*value)) return false;
     }
+    // Frames left past the total would zoom the map far beyond its start.
+    zoom.HoldSavedCount();
   }
   int32_t reservedCount = 0;
   if (!stream.ReadInt32(reservedCount) || !CountFits(stream, reservedCount, 4)) return false;

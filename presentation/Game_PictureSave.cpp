@@ -15,6 +15,10 @@
 
 namespace {
 
+// The main change's timer once the change has run out (the update ends it
+// at -1).
+constexpr int32_t PICTURE_TIMER_ENDED = -1;
+
 // The groups of whole numbers, listed once for the writer and the reader
 // (for a const record they list const fields).
 template <typename Record>
@@ -94,21 +98,17 @@ auto CutFields(Record& p) {
 // A save copied from elsewhere may hold values the program never sets; each
 // such value is held to the range the program keeps it in, so that the
 // updates and the draw only meet values they can work with: the main
-// change's timer and every counted effect's count at most their totals,
+// change's timer and every counted effect's count as HeldSavedCount holds
+// them,
 // the colours within what a colour code gives, the blink's phase within its
 // cycle, a running animation's countdown within its interval and its
 // pattern between its first and last.
 void HoldLoadedValues(Game_PictureRecord& saved) {
-  saved.changeTimer = std::min(saved.changeTimer, std::max(saved.changeTotal, 0));
+  saved.changeTimer = HeldSavedCount(saved.changeTimer, saved.changeTotal, PICTURE_TIMER_ENDED);
   PictureEffects& e = saved.effects;
-  auto holdCount = [](auto& change) { change.left = std::min(change.left, change.total); };
-  holdCount(e.tint);
-  holdCount(e.shift);
-  holdCount(e.scale);
-  holdCount(e.pivot);
-  holdCount(e.extraZoom);
-  holdCount(e.extraAngle);
-  holdCount(e.extraOpacity);
+  for (CountedChange<1>* change : {&e.tint, &e.extraAngle, &e.extraOpacity}) change->HoldSavedCount();
+  for (CountedChange<2>* change : {&e.shift, &e.pivot, &e.extraZoom}) change->HoldSavedCount();
+  e.scale.HoldSavedCount();
   const int32_t colorMin = PictureColorOffset(ColorCodeChannel(INT32_MIN, 0));
   const int32_t colorMax = PictureColorOffset(ColorCodeChannel(INT32_MAX, 0));
   for (std::array<int32_t, 3>* color : {&saved.color.target, &saved.color.start}) {

@@ -18,13 +18,17 @@
 # A finding (crash, sanitizer report, leak, input slower than 25 s, an
 # allocation above 512 MB or 2 GB of memory in all) ends that target's run
 # and writes the input to build-test/findings/TARGET/. The script fails when
-# a run had a finding. An input slower than 10 s is no finding (a loaded
+# a run had a finding. A cost finding of the whole-frame targets (a frame of
+# more than 2 s of processor time, or 1 GB resident: tests/fuzz/RunCost.h)
+# counts only when the input replayed alone meets it again; else the input
+# is moved to build-test/slow/TARGET/ and named, and the run is made once
+# more. An input slower than 10 s is no finding (a loaded
 # machine makes ordinary inputs that slow): the run goes on, and the input is
 # moved to build-test/slow/TARGET/ and named. A run ended by the leak
 # checker's own failure, not by an input, is run once more. A run stopped
-# from outside (Ctrl+C, or TERM or HUP to the script's group) with no input
-# written is no finding: the script says after how many runs it stopped, and
-# all and deep start no more targets.
+# from outside (Ctrl+C, or TERM or HUP to the script or its group) with no
+# input written is no finding: the script says after how many runs it
+# stopped, and all and deep start no more targets and name them.
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -100,15 +104,27 @@ mkdir -p "$build/logs"
 # Ctrl+C from here on is the targets' to answer: each stops with its
 # statistics (status 72), and the script goes on to say so. A TERM or HUP to
 # the script's group reaches the targets too; the script and each of its
-# background parts note it and go on to say so as well.
+# background parts note it and go on to say so as well. One to the script
+# alone (what timeout and a plain kill send) reaches nothing it runs, so
+# each part passes a TERM on to what it started in the background (started:
+# the target itself among them), which libFuzzer answers as Ctrl+C; a target
+# that had the group's signal already answers the second alike.
 trap '' INT
 interrupted=0
 caught=0
+started=()
 on_stop() {
+  local job
   caught=1
   interrupted=1
+  for job in "${started[@]}"; do kill -TERM "$job" 2>/dev/null || true; done
 }
 trap on_stop TERM HUP
+
+# What a cost finding of a target says (tests/fuzz/RunCost.h), and how many
+# more runs an input that does not meet it alone is worth.
+COST_MARK='cost finding: '
+COST_RERUNS=3
 
 # wait_for [PID]: the exit status of PID (of the next background job to end,
 # without one); a wait cut short by a TERM or HUP waits on.
@@ -130,6 +146,8 @@ wait_for() {
 # finding.
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
+  # In the background, what the script started before is not this part's.
+  started=()
   trap on_stop TERM HUP
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   fuzz_once "$@" || status=$?
@@ -140,14 +158,42 @@ run_target() {
     status=0
     fuzz_once "$@" || status=$?
   fi
+  # A few times at most: a run that ends so again and again ends there.
+  local reruns=$COST_RERUNS
+  while [ "$status" -ne 0 ] && grep -q "$COST_MARK" "$log"; do
+    written=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+    if [ -z "$written" ] || [ ! -f "$written" ] || cost_confirmed_alone "$target" "$written" "$log.alone"; then break; fi
+    mkdir -p "$build/slow/$target"
+    mv "$written" "$build/slow/$target/"
+    echo "  an input over a cost bound in the run but not alone (no finding): $build/slow/$target/$(basename "$written")"
+    status=0
+    [ "$reruns" -gt 0 ] && [ "$interrupted" -eq 0 ] || break
+    reruns=$((reruns - 1))
+    mv "$log" "$log.cost-not-alone"
+    fuzz_once "$@" || status=$?
+  done
   return "$status"
 }
+# The target runs in the background, so that a TERM or HUP to the script is
+# answered while it runs (a trap waits for the command in the foreground).
 fuzz_once() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1}
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -runs="$runs" -timeout=25 \
     -report_slow_units="$SLOW_SECONDS" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \
-    "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1
+    "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1 &
+  started+=($!)
+  wait_for $!
+}
+
+# cost_confirmed_alone TARGET INPUT LOG: whether INPUT replayed alone meets
+# its cost finding again (LOG takes the replay); a replay stopped from
+# outside confirms nothing away.
+cost_confirmed_alone() {
+  "$build/tests/fuzz/fuzz_$1" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 "$2" >"$3" 2>&1 &
+  started+=($!)
+  wait_for $! || true
+  grep -q "$COST_MARK" "$3" || [ "$interrupted" -eq 1 ]
 }
 
 # executed LOG: the runs of LOG's run, from its final statistics or else its
@@ -201,7 +247,7 @@ summary() {
     return 0
   fi
   echo "fuzz_$target: FINDING ($found) after $runs runs; input in $build/findings/$target/, log $log"
-  grep -m 5 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix)' "$log" | sed 's/^/  /' || true
+  grep -m 5 -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix|$COST_MARK)" "$log" | sed 's/^/  /' || true
   return 1
 }
 
@@ -211,15 +257,17 @@ summary() {
 # the run had a finding.
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
+  started=()
   trap on_stop TERM HUP
   start=$(date +%s)
   grown=$start
   run_target "$target" 0 "$log" "$runs" &
   pid=$!
+  started+=("$pid")
   while kill -0 "$pid" 2>/dev/null; do
-    # A TERM or HUP to the group ends the sleep too; the loop goes on to see
-    # the target stop.
-    sleep 10 || true
+    # A TERM or HUP ends the wait; the loop goes on to see the target stop.
+    sleep 10 &
+    wait $! || true
     cov=$(sed -n 's/^#[0-9]\{1,\}.*cov: \([0-9]\{1,\}\).*/\1/p' "$log" | tail -1)
     now=$(date +%s)
     if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
@@ -250,12 +298,18 @@ deep_target() {
   [ "$status" -ne 72 ] || [ "$reason" = plateau ] || return 2
 }
 
+# say_not_run: the targets all or deep did not start, stopped from outside.
+say_not_run() {
+  [ ${#not_run[@]} -eq 0 ] || echo "stopped from outside before these targets started: ${not_run[*]}"
+}
+
 case $mode in
   deep)
     echo "| target | executions | seconds | executions/s | edges | corpus | peak MB | ended by | finding |"
     echo "|---|---|---|---|---|---|---|---|---|"
     failed=0
     running=0
+    not_run=()
     wait_any() {
       local status=0
       wait_for || status=$?
@@ -268,11 +322,16 @@ case $mode in
     }
     for target in "${targets[@]}"; do
       [ "$running" -lt "${GAME_JOBS:-$(nproc)}" ] || wait_any
-      [ "$interrupted" -eq 0 ] || break
+      if [ "$interrupted" -ne 0 ]; then
+        not_run+=("$target")
+        continue
+      fi
       deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
+      started+=($!)
       running=$((running + 1))
     done
     while [ "$running" -gt 0 ]; do wait_any; done
+    say_not_run
     exit "$failed"
     ;;
   all)
@@ -280,6 +339,7 @@ case $mode in
     pids=()
     names=()
     failed=0
+    not_run=()
     wait_one() {
       local status=0
       wait_for "${pids[0]}" || status=$?
@@ -290,12 +350,17 @@ case $mode in
     }
     for target in "${targets[@]}"; do
       [ ${#pids[@]} -lt "${GAME_JOBS:-$(nproc)}" ] || wait_one
-      [ "$interrupted" -eq 0 ] || break
+      if [ "$interrupted" -ne 0 ]; then
+        not_run+=("$target")
+        continue
+      fi
       run_target "$target" "$seconds" "$build/logs/$target.log" &
+      started+=($!)
       pids+=($!)
       names+=("$target")
     done
     while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+    say_not_run
     exit "$failed"
     ;;
   *)

@@ -42,9 +42,13 @@ namespace {
 // the keys whose value it changes and those no earlier save reached.
 
 constexpr size_t RUN_FIELDS = 24;
-// A last frame whose most common colour covers this share of it, in
-// thousandths, is a screen of almost one colour.
+// A last frame whose most common colour, give or take this much in each
+// channel, covers this share of it, in thousandths, is a screen of almost
+// one colour: a flash one level off black over the map counts as black.
 constexpr int32_t ONE_COLOUR_SHARE = 990;
+constexpr int32_t COLOUR_TOLERANCE = 8;
+// The planted flash lasts far beyond the frames the sweep's target runs.
+constexpr int16_t PLANTED_FLASH_FRAMES = 30000;
 constexpr size_t ARRAY_LAST = SIZE_MAX;
 
 struct SweptValue {
@@ -350,21 +354,44 @@ std::map<std::string, std::vector<uint8_t>>& UnchangedSaves() {
   return saves;
 }
 
-// The share of the back buffer's most common colour, in thousandths, over
-// every seventh pixel.
-int32_t MostCommonColourShare() {
+// Every seventh pixel of the back buffer, without its alpha.
+std::vector<uint32_t> SampledPixels() {
   const PlatformPixelView view = PlatformGetBackBufferPixels();
-  std::unordered_map<uint32_t, int32_t> counts;
-  int32_t seen = 0;
-  int32_t most = 0;
+  std::vector<uint32_t> sampled;
   for (int32_t y = 0; y < view.height; ++y) {
     for (int32_t x = (y * 3) % 7; x < view.width; x += 7) {
-      const int32_t count = ++counts[view.pixels[static_cast<size_t>(y) * view.stride + x] & 0xFFFFFFu];
-      most = std::max(most, count);
-      ++seen;
+      sampled.push_back(view.pixels[static_cast<size_t>(y) * view.stride + x] & 0xFFFFFFu);
     }
   }
-  return seen == 0 ? 0 : static_cast<int32_t>(int64_t{most} * 1000 / seen);
+  return sampled;
+}
+
+bool WithinTolerance(uint32_t a, uint32_t b) {
+  for (const int shift : {16, 8, 0}) {
+    const int32_t channelA = static_cast<int32_t>((a >> shift) & 0xFF);
+    const int32_t channelB = static_cast<int32_t>((b >> shift) & 0xFF);
+    if (std::abs(channelA - channelB) > COLOUR_TOLERANCE) return false;
+  }
+  return true;
+}
+
+// The share, in thousandths, of the back buffer's pixels within the colour
+// tolerance of its most common colour, over every seventh pixel.
+int32_t MostCommonColourShare() {
+  const std::vector<uint32_t> sampled = SampledPixels();
+  std::unordered_map<uint32_t, int32_t> counts;
+  uint32_t mostCommon = 0;
+  int32_t most = 0;
+  for (const uint32_t pixel : sampled) {
+    const int32_t count = ++counts[pixel];
+    if (count > most) {
+      most = count;
+      mostCommon = pixel;
+    }
+  }
+  const auto near = std::count_if(sampled.begin(), sampled.end(),
+                                  [mostCommon](uint32_t pixel) { return WithinTolerance(pixel, mostCommon); });
+  return sampled.empty() ? 0 : static_cast<int32_t>(int64_t{near} * 1000 / static_cast<int64_t>(sampled.size()));
 }
 
 std::vector<SweepInput> SaveSweepInputs() {
@@ -395,7 +422,6 @@ std::vector<SweepInput> SaveSweepInputs() {
   return inputs;
 }
 
-// A save whose map the game does not hold ends the program, as the map's
 // A colour filter stage's hue, saturation and brightness within this either
 // way change a picture's colours without flattening them.
 constexpr int32_t ORDINARY_FILTER_VALUE = 100;
@@ -421,11 +447,12 @@ bool EventMakesOneColour() {
 }
 
 // A save whose map the game does not hold ends the program, as the map's
-// load does for any missing map. A loaded save's last frame of almost one
-// colour where the unchanged save's is not, with no event that could make it
-// so (above, or a transition of another length: the load fades through the
-// save's), shows a screen state the program never makes: a finding. So does
-// an unchanged save's frame of one colour.
+// load does for any missing map. A loaded save's last frame (drawn once the
+// load's fade has ended) of almost one colour where the unchanged save's is
+// not, with no event that could make it so (above, or a transition of
+// another length: the load fades through the save's), shows a screen state
+// the program never makes: a finding. So does an unchanged save's frame of
+// one colour.
 std::string SaveSweepCheck(const SweepInput& input) {
   const bool gameMap = gMap.mapId >= 0 && gMap.mapId < static_cast<int32_t>(std::size(fixture::SMALL_GAME_MAP_SIZES));
   if (gSceneState.runState == RUN_STATE_QUIT && gameMap) return "the loaded game stopped drawing its frames";
@@ -451,4 +478,16 @@ std::string SaveSweepCheck(const SweepInput& input) {
   if (reference.oneColour || transitionFrames != reference.transitionFrames) return {};
   return "the loaded game's last frame is almost all one colour (" + std::to_string(share / 10) +
          "%), the unchanged save's is not";
+}
+
+std::vector<SweepInput> SaveSweepPlantedInputs() {
+  Game_Snapshot unchanged = RichSave();
+  UnchangedSaves()["rich"] = PlainSaveFile(unchanged);
+  Game_Snapshot flashed = RichSave();
+  Game_System& system = flashed.system;
+  // Each channel is saved 255 above its value: red 1, green and blue 0.
+  system.flashColor[0] = 256;
+  system.flashColor[1] = system.flashColor[2] = 255;
+  system.flashCounter = system.flashTotal = PLANTED_FLASH_FRAMES;
+  return {{"save_rich_planted_flash_one_level_off_black", PlainSaveFile(flashed)}};
 }

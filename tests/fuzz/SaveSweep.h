@@ -23,6 +23,11 @@
 std::vector<SweepInput> SaveSweepInputs();
 
 // After an input: empty when the loaded game went on drawing its frames and,
-// if the save was loaded, its last frame is not a screen of almost one colour
-// where the unchanged save's is none.
+// if the save was loaded, its last frame (the load's fade ended) is not a
+// screen of almost one colour, within a colour tolerance, where the
+// unchanged save's is none.
 std::string SaveSweepCheck(const SweepInput& input);
+
+// The check's planted input, which it must find: the rich save with a long
+// flash one level off black.
+std::vector<SweepInput> SaveSweepPlantedInputs();

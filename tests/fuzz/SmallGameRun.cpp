@@ -39,6 +39,7 @@
 #include "presentation/ScreenTransition.h"
 #include "presentation/SoundManager.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/RunCost.h"
 #include "tests/support/RuntimeReset.h"
 #include "tools/fixture/SmallGame.h"
 
@@ -148,11 +149,15 @@ void PrepareSystemDatabase() {
   SetupFileSoundSlots(gSceneState);
 }
 
+// A frame past a cost bound (RunCost.h) ends the run, as a closed window
+// ends the game.
 void RunFrames(Game_Scene& scene, int32_t frames, bool drawn) {
   for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
+    const int64_t start = ThreadProcessorNanoseconds();
     gInputState.Poll();
     scene.pacing.drawThisFrame = drawn;
     scene.UpdateFrame();
+    if (!CheckFrameCost(start)) gSceneState.runState = RUN_STATE_QUIT;
   }
 }
 

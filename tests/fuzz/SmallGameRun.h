@@ -7,7 +7,8 @@
 // frames of a real Game_Scene are drawn into a 320 x 240 back buffer (twice
 // the size at screen scale 2), sound on the dummy drivers, on the virtual
 // clock. Reports answer themselves; more than a few, or one that finds the
-// frame's step budget spent, end the run as a closed window ends the game.
+// frame's step budget spent, end the run as a closed window ends the game;
+// so does a frame past a cost bound (RunCost.h), a cost finding.
 #include <cstdint>
 
 #include "data/Game_CommonEvents.h"

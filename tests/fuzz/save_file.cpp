@@ -1,11 +1,13 @@
 // A whole save file as the loader reads it: into the slot cache, then, by the
 // load command of the small game's auto-run event, into the live game, which
-// runs a few whole frames on what it loaded while a parallel event reads
-// what events can read of it (tests/support/SmallGameSaves.h). Inputs are
-// plain files: with the three seed bytes 0 the body is not scrambled and
-// carries no sum, so the fuzzer reaches the sections directly. A save whose
-// map holds a tile number below 0 is only read.
+// runs a few whole frames on what it loaded, then updates until the load's
+// fade has ended and draws one more, while a parallel event reads what
+// events can read of it (tests/support/SmallGameSaves.h). Inputs are plain
+// files: with the three seed bytes 0 the body is not scrambled and carries
+// no sum, so the fuzzer reaches the sections directly. A save whose map
+// holds a tile number below 0 is only read.
 #include "app/Game_Scene.h"
+#include "core/Game_SceneState.h"
 #include "save/SaveManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SmallGameRun.h"
@@ -14,6 +16,11 @@
 namespace {
 
 constexpr int32_t RUN_FRAMES = 10;
+// The load's fade runs over the first frames (the save's transition, 20
+// frames in the small game's saves): the updates after them run it out, at
+// most this many, and the last frame is drawn without it, as the loaded
+// game shows.
+constexpr int32_t FADE_FRAMES_LIMIT = 40;
 constexpr int32_t DATA_VERSION = 310;
 
 const Game_CommonEvents& LoadingEvents() {
@@ -35,6 +42,11 @@ void Run(const uint8_t* data, size_t size) {
   Game_Scene scene;
   fuzz::StartSmallGame(scene);
   fuzz::RunSmallGameFrames(scene, RUN_FRAMES);
+  const Game_SceneState::Transition& fade = gSceneState.transition;
+  for (int32_t frame = 0; frame < FADE_FRAMES_LIMIT && fade.active && fade.remaining >= 0; ++frame) {
+    fuzz::RunSmallGameUpdates(scene, 1);
+  }
+  fuzz::RunSmallGameFrames(scene, 1);
 }
 
 }  // namespace

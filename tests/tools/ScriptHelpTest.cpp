@@ -129,8 +129,11 @@ const std::string FUZZ_USAGE =
 // artifact prefix says and ends with status 0, as libFuzzer does; "once" and
 // "always" end by the leak checker's failure; "stopped" answers Ctrl+C as
 // libFuzzer does, "killed" is killed; "termed" sends TERM to its process
-// group and answers it as libFuzzer does, "hupped" sends HUP, which ends it)
-// and a cmake that only notes that it was called.
+// group and answers it as libFuzzer does, "hupped" sends HUP, which ends it;
+// "waits" notes that it started and waits for half a minute unless TERM
+// stops it; "costly" meets a cost finding in its run and replayed alone,
+// "costonce" in its first run only) and a cmake that only notes that it was
+// called. The last three are listed only by the tests that use them.
 class FuzzScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -185,6 +188,51 @@ class FuzzScript : public ::testing::Test {
     WriteProgram("build-test/tests/fuzz/fuzz_hupped",
                  "printf '#40\\tpulse  cov: 10 ft: 10 corp: 1/1b exec/s: 0 rss: 30Mb\\n'\n"
                  "kill -HUP 0\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_waits",
+                 "sleep 30 &\n"
+                 "sleeper=$!\n"
+                 "trap 'kill $sleeper; echo \"==1== libFuzzer: run interrupted; exiting\"; "
+                 "echo \"stat::number_of_executed_units: 40\"; exit 72' TERM\n"
+                 ": >\"$0.started\"\n"
+                 "wait $sleeper\n"
+                 "echo 'stat::number_of_executed_units: 99'\n");
+    // A replay names the input file last; a run names folders.
+    const std::string costFinding =
+        "last=${!#}\n"
+        "[ -f \"$last\" ] && { echo 'cost finding: a frame took 2500 ms of processor time (bound 2000 ms)'; exit 1; }\n"
+        "for argument in \"$@\"; do\n"
+        "  case $argument in -artifact_prefix=*) prefix=${argument#*=} ;; esac\n"
+        "done\n";
+    const std::string costRun =
+        "echo C >\"${prefix}crash-c0\"\n"
+        "echo 'cost finding: a frame took 2500 ms of processor time (bound 2000 ms)'\n"
+        "echo \"==1== ERROR: libFuzzer: deadly signal; Test unit written to ${prefix}crash-c0\"\n"
+        "echo 'stat::number_of_executed_units: 9'\n"
+        "exit 1\n";
+    WriteProgram("build-test/tests/fuzz/fuzz_costly", costFinding + costRun);
+    WriteProgram("build-test/tests/fuzz/fuzz_costonce",
+                 "[ -f \"${!#}\" ] && { echo 'Executed the input'; exit 0; }\n"
+                 "[ -e \"$0.ran\" ] && { echo 'stat::number_of_executed_units: 11'; exit 0; }\n"
+                 ": >\"$0.ran\"\n" +
+                     costFinding + costRun);
+  }
+
+  // The targets tests/fuzz/CMakeLists.txt lists, in place of the usual ones.
+  void ListTargets(const std::vector<std::string>& names) const {
+    std::string list;
+    for (const std::string& name : names) list += "game_fuzz_target(" + name + ")\n";
+    tree_.Write("tests/fuzz/CMakeLists.txt", list);
+  }
+
+  // The script started in the background, then, once fuzz_waits started,
+  // the signal sent to the script's process alone.
+  CommandRun FuzzSignalledAlone(const std::string& arguments, const char* signal) const {
+    const std::string started = tree_ / "build-test/tests/fuzz/fuzz_waits.started";
+    std::filesystem::remove(started);
+    return RunCommand("PATH='" + (tree_ / "bin") + "':\"$PATH\" GAME_JOBS=1 setsid --wait bash -c \"bash '" +
+                      (tree_ / "tools/fuzz.sh") + "' " + arguments +
+                      " & script=\\$!; for i in \\$(seq 200); do [ -e '" + started +
+                      "' ] && break; sleep 0.05; done; kill -" + signal + " \\$script; wait \\$script\"");
   }
 
   void WriteProgram(const std::string& name, const std::string& body) const {
@@ -306,6 +354,49 @@ TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
   EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/killed"));
 }
 
+// A timeout or a plain kill signals the script alone: it stops the target
+// running, says so as for its group, and names the targets it did not start.
+TEST_F(FuzzScript, ATermOrHupToTheScriptAloneStopsItsTargetsAndSaysSo) {
+  ListTargets({"waits", "quick", "slow"});
+  const std::string notRun = "stopped from outside before these targets started: quick slow\n";
+  const struct {
+    const char* call;
+    const char* signal;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"waits 1", "TERM", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
+      {"waits 1", "HUP", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
+      {"all 1", "TERM", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n", notRun}},
+      {"deep 5 60", "HUP", {"| waits | 40 |", "| stopped from outside | none |\n", notRun}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + c.signal);
+    const CommandRun run = FuzzSignalledAlone(c.call, c.signal);
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    // The target did not run its time out, nor did the others start.
+    EXPECT_EQ(run.out.find("99 runs"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("fuzz_quick"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("FINDING"), std::string::npos) << run.out;
+  }
+}
+
+// A cost finding (a slow frame, too much memory) counts when the input
+// replayed alone meets it again; else the input is set aside as a slow one
+// and the run is made once more.
+TEST_F(FuzzScript, ACostFindingCountsOnlyWhenTheInputAloneMeetsItAgain) {
+  ListTargets({"costly", "costonce"});
+  const CommandRun costly = Fuzz("costly 1");
+  EXPECT_EQ(costly.status, 1) << costly.out;
+  EXPECT_NE(costly.out.find("fuzz_costly: FINDING (exit status 1) after 9 runs"), std::string::npos) << costly.out;
+  EXPECT_TRUE(std::filesystem::exists(tree_ / "build-test/findings/costly/crash-c0"));
+  const CommandRun once = Fuzz("costonce 1");
+  EXPECT_EQ(once.status, 0) << once.out;
+  EXPECT_EQ(once.out, "  an input over a cost bound in the run but not alone (no finding): " +
+                          (tree_ / "build-test/slow/costonce/crash-c0") + "\nfuzz_costonce: 11 runs, no finding\n");
+  EXPECT_TRUE(std::filesystem::is_empty(tree_ / "build-test/findings/costonce"));
+}
+
 // A fuzz target makes a game folder of its own the current one before
 // libFuzzer reads its arguments: the paths given still name what they named
 // where it was started (a finding replayed, a corpus folder, the artifact
@@ -371,6 +462,37 @@ echo left; exit 1
                                       games + "' " + c.signal + " '" + c.whom + "'");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "gone, status " + std::to_string(c.status) + "\n");
+  }
+#endif
+}
+
+// The sweep runner's cost checks on the planted inputs of planted_costs
+// (small bounds): a frame past its processor-time bound and memory past its
+// resident bound are findings when the input run alone meets them again; an
+// input that only the sweep before it made costly is set aside in slow/.
+TEST(SweepCosts, ACostlyInputIsAFindingOnlyWhenItsRunAloneConfirmsIt) {
+#ifndef PLANTED_COSTS
+  GTEST_SKIP() << "this build makes no fuzz targets";
+#else
+  const struct {
+    const char* parts;
+    int status;
+    std::string said;
+    const char* written;
+  } cases[] = {
+      {"0 2", 0, "input burn_in_sweep: cost finding: a frame took", "slow/planted/burn_in_sweep"},
+      {"1 4", 1, "cost finding: a frame took", "findings/planted/burn"},
+      {"3 4", 1, "cost finding: resident memory of", "findings/planted/hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parts);
+    const fixture::TempFolder folder("sweep_costs");
+    const CommandRun run =
+        RunCommand(std::string(PLANTED_COSTS) + " " + c.parts + " '" + (folder / "findings/planted") + "'");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(", alone too") != std::string::npos, c.status != 0) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(folder / c.written)) << run.out;
   }
 #endif
 }
