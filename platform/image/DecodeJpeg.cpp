@@ -170,9 +170,10 @@ bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_
   if (info->output_components != 4 || errors->truncated) return false;
   image->MakePixels(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
   image->hasAlpha = false;
-  // Every row is written: libjpeg makes up what a damaged file lacks, and says
-  // so when its data ended early.
-  while (info->output_scanline < info->output_height) {
+  // Every row is written, libjpeg making up what damaged data lacks, until it
+  // says the data ended early: that refuses the picture, whose rows after are
+  // then not made up.
+  while (info->output_scanline < info->output_height && !errors->truncated) {
     uint32_t* row = image->pixels.data() + static_cast<std::size_t>(info->output_scanline) * image->width;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
     libjpeg.jpeg_read_scanlines(info, rows, 1);

@@ -93,5 +93,26 @@ TEST(DecodeCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPic
   }
 }
 
+// A JPEG long enough to be decoded without a dry run, cut short: one
+// declaring 2048 x 2048 pixels (16 MiB) over the data of its first 256 rows
+// of noise, without its end, is refused before it makes up the rows after.
+TEST(DecodeCostTest, ALongJpegCutShortIsRefusedBeforeItMakesUpItsRows) {
+  Picture noise{2048, 256, {}};
+  uint32_t state = 1;
+  for (int32_t i = 0; i < noise.width * noise.height; ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise.pixels.push_back(0xFF000000u | state >> 8);
+  }
+  std::vector<uint8_t> bytes = WithDeclaredSize(EncodeJpeg(noise, 100, false), 2048, 2048);
+  bytes.resize(bytes.size() - 2);  // the end marker
+  ASSERT_GT(bytes.size() * 32, std::size_t{2048} * 2048) << "a file short enough for the dry run";
+  DecodedImage image;
+  bool shown = true;
+  const int64_t growth = ResidentGrowthDuring([&] { shown = DecodeImage(bytes.data(), bytes.size(), &image); }) -
+                         SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
+  EXPECT_FALSE(shown);
+  EXPECT_LT(growth, SMALL_GROWTH) << (growth >> 20) << " MiB";
+}
+
 }  // namespace
 }  // namespace image_test
