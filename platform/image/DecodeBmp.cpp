@@ -126,7 +126,7 @@ bool DecodeUncompressed(const uint8_t* bytes, std::size_t size, const BmpHeader&
   if (header.dataOffset > size || stride * static_cast<uint64_t>(header.height) > size - header.dataOffset) {
     return false;
   }
-  image->pixels.assign(PixelCount(header), 0xFF000000u);
+  image->MakePixels(image->width, image->height);  // every pixel of every row is written below
   const ChannelMask red(header.masks[0]), green(header.masks[1]), blue(header.masks[2]), alpha(header.masks[3]);
   bool anyAlpha = false;
   for (int64_t fileRow = 0; fileRow < header.height; ++fileRow) {

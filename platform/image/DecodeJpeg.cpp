@@ -4,7 +4,9 @@
 // the jump target and the jump, and the output lives in the caller.
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <jerror.h>
 
@@ -41,12 +43,78 @@ bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
   return uint64_t{size} * 8 >= blocks;
 }
 
-// A single scan not known to hold its picture (arithmetic coded, or in fewer
-// bits than a quarter a pixel) is decoded to its end through one row of its
-// own before the picture is made: a header declaring a large picture over a
-// scan that stops short, or of junk that runs out, is refused then.
-bool NeedsDryRun(const jpeg_decompress_struct& info, std::size_t size) {
-  if (info.progressive_mode) return false;  // read whole by the start of decompression
+// The file's markers as walked before libjpeg decodes it: a file of several
+// scans is read whole into coefficients of the whole picture at the start of
+// decompression, so one whose scans hold nothing, or that is cut in its last
+// scan, is refused before those are made.
+struct MarkerWalk {
+  int scans = 0;
+  bool whole = false;  // every scan holds coded data, and the end marker follows
+};
+
+constexpr uint8_t JPEG_MARKER_END = 0xD9;
+constexpr uint8_t JPEG_MARKER_SCAN = 0xDA;
+
+bool IsRestartMarker(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The bytes of coded data of the scan whose data starts at *at, which moves to
+// the marker that ends it, or to SIZE_MAX when the file ends in it. A coded
+// 0xFF is stuffed as 0xFF 0x00, restart markers lie inside the data, and 0xFF
+// may be repeated before a marker.
+std::size_t WalkScanData(const uint8_t* bytes, std::size_t size, std::size_t* at) {
+  std::size_t coded = 0;
+  while (*at < size) {
+    const void* found = std::memchr(bytes + *at, 0xFF, size - *at);
+    if (found == nullptr) break;
+    const std::size_t mark = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - bytes);
+    coded += mark - *at;
+    std::size_t next = mark;
+    while (next < size && bytes[next] == 0xFF) ++next;
+    if (next == size) break;
+    if (bytes[next] == 0x00) {
+      ++coded;
+    } else if (!IsRestartMarker(bytes[next])) {
+      *at = mark;
+      return coded;
+    }
+    *at = next + 1;
+  }
+  *at = SIZE_MAX;
+  return coded;
+}
+
+// Bytes between markers are skipped, as libjpeg skips them with a warning.
+MarkerWalk WalkMarkers(const uint8_t* bytes, std::size_t size) {
+  MarkerWalk walk;
+  std::size_t at = 2;  // after the start of image
+  while (true) {
+    while (at < size && bytes[at] != 0xFF) ++at;
+    while (at < size && bytes[at] == 0xFF) ++at;
+    if (at >= size) return walk;
+    const uint8_t marker = bytes[at++];
+    if (marker == JPEG_MARKER_END) {
+      walk.whole = walk.scans > 0;
+      return walk;
+    }
+    if (marker == 0x01 || IsRestartMarker(marker)) continue;  // no length
+    if (size - at < 2) return walk;
+    const std::size_t length = std::size_t{bytes[at]} << 8 | bytes[at + 1];
+    if (length < 2 || length > size - at) return walk;
+    at += length;
+    if (marker != JPEG_MARKER_SCAN) continue;
+    ++walk.scans;
+    if (WalkScanData(bytes, size, &at) == 0 || at == SIZE_MAX) return walk;
+  }
+}
+
+// A single scan of every component not known to hold its picture
+// (arithmetic coded, or in fewer bits than a quarter a pixel) is decoded to
+// its end through one row of its own before the picture is made: a header
+// declaring a large picture over a scan that stops short, or of junk that
+// runs out, is refused then. A file of several scans is not: its start of
+// decompression makes the whole picture's coefficients, dry run or not.
+bool NeedsDryRun(const jpeg_decompress_struct& info, std::size_t size, const MarkerWalk& walk) {
+  if (walk.scans != 1 || info.progressive_mode || info.comps_in_scan != info.num_components) return false;
   const uint64_t pixels = uint64_t{info.image_width} * info.image_height;
   return info.arith_code || uint64_t{size} * 8 < pixels / 4;
 }
@@ -91,21 +159,21 @@ bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_
   libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
   if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size) ||
-      (NeedsDryRun(*info, size) && !ScanEndsWhole(libjpeg, bytes, size))) {
-    return false;
-  }
+  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size)) return false;
+  const MarkerWalk walk = WalkMarkers(bytes, size);
+  if (!walk.whole || (NeedsDryRun(*info, size, walk) && !ScanEndsWhole(libjpeg, bytes, size))) return false;
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   // A file of several scans (every progressive one) has been read whole by
   // now, and a cut one has said so.
   libjpeg.jpeg_start_decompress(info);
   if (info->output_components != 4 || errors->truncated) return false;
-  image->width = static_cast<int32_t>(info->output_width);
-  image->height = static_cast<int32_t>(info->output_height);
+  image->MakePixels(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
   image->hasAlpha = false;
-  image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0xFF000000u);
-  while (info->output_scanline < info->output_height) {
+  // Every row is written, libjpeg making up what damaged data lacks, until it
+  // says the data ended early: that refuses the picture, whose rows after are
+  // then not made up.
+  while (info->output_scanline < info->output_height && !errors->truncated) {
     uint32_t* row = image->pixels.data() + static_cast<std::size_t>(info->output_scanline) * image->width;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
     libjpeg.jpeg_read_scanlines(info, rows, 1);

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "platform/image/ImageDecode.h"
@@ -26,15 +27,42 @@ bool HasEndChunk(const uint8_t* bytes, std::size_t size) {
   return false;
 }
 
-// A file holds a picture only if it has at least its packed samples over
-// deflate's greatest ratio: a smaller one is refused before its pixels are
-// made. The header is the first chunk, read whole by libpng already.
-bool CanHoldPicture(const uint8_t* bytes, std::size_t size, uint64_t width, uint64_t height) {
+// The header is the first chunk, read whole by libpng already.
+uint64_t BitsPerPixel(const uint8_t* bytes) {
   const uint32_t bitDepth = bytes[24];
   const uint32_t colourType = bytes[25];
   const uint32_t samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-  const uint64_t packedBytes = width * height * bitDepth * samples / 8;
+  return uint64_t{bitDepth} * samples;
+}
+
+bool IsInterlaced(const uint8_t* bytes) { return bytes[28] == 1; }
+
+// A file holds a picture only if it has at least its packed samples over
+// deflate's greatest ratio: a smaller one is refused before its pixels are
+// made.
+bool CanHoldPicture(const uint8_t* bytes, std::size_t size, uint64_t width, uint64_t height) {
+  const uint64_t packedBytes = width * height * BitsPerPixel(bytes) / 8;
   return static_cast<uint64_t>(size) * DEFLATE_MOST_BYTES_PER_BYTE >= packedBytes;
+}
+
+// What the image data inflates to: every row of the picture, or of each of
+// the seven interlaced passes (a pass of no pixels has no rows), with its
+// filter byte.
+uint64_t FilteredBytes(const uint8_t* bytes, uint64_t width, uint64_t height) {
+  struct Pass {
+    uint64_t left, top, across, down;
+  };
+  static const Pass WHOLE[] = {{0, 0, 1, 1}};
+  static const Pass ADAM7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  const uint64_t bitsPerPixel = BitsPerPixel(bytes);
+  uint64_t total = 0;
+  for (const Pass& pass : IsInterlaced(bytes) ? std::span<const Pass>(ADAM7) : std::span<const Pass>(WHOLE)) {
+    const uint64_t columns = width > pass.left ? (width - pass.left + pass.across - 1) / pass.across : 0;
+    const uint64_t rows = height > pass.top ? (height - pass.top + pass.down - 1) / pass.down : 0;
+    if (columns > 0) total += rows * (1 + (columns * bitsPerPixel + 7) / 8);
+  }
+  return total;
 }
 
 uint32_t ReadBig32(const uint8_t* bytes) {
@@ -44,10 +72,11 @@ uint32_t ReadBig32(const uint8_t* bytes) {
 // The image data inflates at its start: its chunks run through zlib into a
 // small buffer before the picture is made, so that junk after a zlib header
 // is refused at its first bytes. True once this much is made, or the stream
-// ends whole.
+// ends with all the rows' data made: a whole stream of a few rows does not
+// make a large picture.
 constexpr std::size_t PNG_PROBE_BYTES = 1 << 16;
 
-bool ImageDataStartsWhole(const uint8_t* bytes, std::size_t size) {
+bool ImageDataStartsWhole(const uint8_t* bytes, std::size_t size, uint64_t filteredBytes) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
   std::vector<uint8_t> scratch(PNG_PROBE_BYTES);
@@ -66,7 +95,8 @@ bool ImageDataStartsWhole(const uint8_t* bytes, std::size_t size) {
     at += CHUNK_FRAME_BYTES + length;
   }
   inflateEnd(&stream);
-  return status == Z_STREAM_END || (status == Z_OK && stream.avail_out == 0);
+  if (status == Z_STREAM_END) return stream.total_out >= filteredBytes;
+  return status == Z_OK && stream.avail_out == 0;
 }
 
 }  // namespace
@@ -79,15 +109,17 @@ bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   png.version = PNG_IMAGE_VERSION;
   if (!libpng->png_image_begin_read_from_memory(&png, bytes, size)) return false;
   if (!IsAcceptableImageSize(png.width, png.height) || !CanHoldPicture(bytes, size, png.width, png.height) ||
-      !ImageDataStartsWhole(bytes, size)) {
+      !ImageDataStartsWhole(bytes, size, FilteredBytes(bytes, png.width, png.height))) {
     libpng->png_image_free(&png);
     return false;
   }
   image->hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   png.format = PNG_FORMAT_BGRA;
-  image->width = static_cast<int32_t>(png.width);
-  image->height = static_cast<int32_t>(png.height);
-  image->pixels.assign(static_cast<std::size_t>(png.width) * png.height, 0);
+  // 16-bit samples of a file that names no gamma are sRGB, as every other
+  // depth's are; the reader would take them as linear light and brighten them.
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  image->MakePixels(static_cast<int32_t>(png.width), static_cast<int32_t>(png.height));
+  // Every row is written, or the reading fails.
   if (!libpng->png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
     libpng->png_image_free(&png);
     return false;

@@ -264,9 +264,7 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
       library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height) &&
       CanHoldPicture(*library, tiff, compression, bytes, size, width, height) && BlockBuffersFit(*library, tiff) &&
       FirstBlockDecodes(*library, bytes, size, compression)) {
-    image->width = static_cast<int32_t>(width);
-    image->height = static_cast<int32_t>(height);
-    image->pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    image->MakePixels(static_cast<int32_t>(width), static_cast<int32_t>(height));
     if (const std::optional<GreyForm> grey = ReadGreyForm(*library, tiff, compression, width, height)) {
       report.reading = true;
       decoded = DecodeGreyTiff(*library, tiff, *grey, image) && !report.failed;

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+void DecodedImage::MakePixels(int32_t newWidth, int32_t newHeight) {
+  width = newWidth;
+  height = newHeight;
+  pixels = PixelWords(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight));
+}
+
 bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   if (bytes == nullptr || size < 4) return false;
   static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

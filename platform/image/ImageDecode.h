@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/PixelWords.h"
+
 struct DecodedImage {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> pixels;
+  PixelWords pixels;
   bool hasAlpha = false;
+
+  // Sizes the picture, its pixels made but not written (PixelWords): the
+  // decoder writes each before it gives the picture.
+  void MakePixels(int32_t newWidth, int32_t newHeight);
 };
 
 // Deflate makes at most 1032 bytes of one (a match of 258 bytes coded in two
@@ -23,7 +29,8 @@ constexpr uint64_t DEFLATE_MOST_BYTES_PER_BYTE = 1032;
 // when it is missing, unreadable or implausibly large.
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 
-// Chooses the decoder by the file's first bytes.
+// Chooses the decoder by the file's first bytes. On false the image is not a
+// picture: its pixels may be partly unwritten, and are dropped unread.
 bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image);
 
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image);

@@ -28,7 +28,7 @@ bool RunStartsAt(const uint32_t* row, int32_t x, int32_t width) {
 // At most width + 1 words: a literal costs one word more than its pixels and
 // is followed by a run (of PACKED_MIN_RUN or more, which costs two) or the
 // row's end.
-void PackRow(const uint32_t* row, int32_t width, std::vector<uint32_t>& words) {
+void PackRow(const uint32_t* row, int32_t width, PixelWords& words) {
   int32_t x = 0;
   while (x < width) {
     int32_t end = x;
@@ -47,7 +47,7 @@ void PackRow(const uint32_t* row, int32_t width, std::vector<uint32_t>& words) {
   }
 }
 
-void CopyPlain(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, std::vector<uint32_t>& words) {
+void CopyPlain(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, PixelWords& words) {
   words.clear();
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
@@ -57,7 +57,7 @@ void CopyPlain(const uint32_t* pixels, int32_t stride, int32_t width, int32_t he
 
 }  // namespace
 
-bool PackPixels(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, std::vector<uint32_t>& words) {
+bool PackPixels(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, PixelWords& words) {
   const std::size_t plainSize = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   // Reserved, not written: only the pages the packed form fills are touched,
   // and a fallback writes the plain pixels into the same room.
@@ -92,7 +92,7 @@ bool PackPixels(const uint32_t* pixels, int32_t stride, int32_t width, int32_t h
   return true;
 }
 
-void UnpackPixels(const std::vector<uint32_t>& words, int32_t width, int32_t height, uint32_t* out) {
+void UnpackPixels(const PixelWords& words, int32_t width, int32_t height, uint32_t* out) {
   const std::size_t rowSize = static_cast<std::size_t>(std::max(width, 0));
   const uint32_t* end = out + rowSize * static_cast<std::size_t>(std::max(height, 0));
   uint32_t* at = out;

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/image/PixelWords.h"
+
 // Packs width x height pixels (rows stride pixels apart) into words. When the
 // packed form would not be clearly smaller, returns false with words holding
 // the plain pixels instead. Allocates no more than the plain form would.
-bool PackPixels(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, std::vector<uint32_t>& words);
+bool PackPixels(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, PixelWords& words);
 // Writes the width x height pixels of a packed form to out (stride = width).
-void UnpackPixels(const std::vector<uint32_t>& words, int32_t width, int32_t height, uint32_t* out);
+void UnpackPixels(const PixelWords& words, int32_t width, int32_t height, uint32_t* out);

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/image/PixelWords.h"
+
 class PixelStore {
  public:
   PixelStore() = default;
   PixelStore(const PixelStore& other) : owned_(other.begin(), other.end()) {}
   PixelStore(PixelStore&& other) noexcept { *this = std::move(other); }
   PixelStore& operator=(const PixelStore& other) {
-    if (this != &other) *this = std::vector<uint32_t>(other.begin(), other.end());
+    if (this != &other) *this = PixelWords(other.begin(), other.end());
     return *this;
   }
   PixelStore& operator=(PixelStore&& other) noexcept {
@@ -27,7 +29,7 @@ class PixelStore {
     other.lentSize_ = 0;
     return *this;
   }
-  PixelStore& operator=(std::vector<uint32_t>&& words) noexcept {
+  PixelStore& operator=(PixelWords&& words) noexcept {
     owned_ = std::move(words);
     lent_ = nullptr;
     lentSize_ = 0;
@@ -46,8 +48,8 @@ class PixelStore {
   const uint32_t* end() const { return data() + size(); }
 
   // These make the words the store's own again.
-  void assign(std::size_t count, uint32_t value) { *this = std::vector<uint32_t>(count, value); }
-  void swap(std::vector<uint32_t>& words) {
+  void assign(std::size_t count, uint32_t value) { *this = PixelWords(count, value); }
+  void swap(PixelWords& words) {
     TakeBack();
     owned_.swap(words);
   }
@@ -58,24 +60,24 @@ class PixelStore {
   void Lend(uint32_t* memory) {
     const std::size_t count = size();
     std::copy(begin(), end(), memory);
-    owned_ = std::vector<uint32_t>();
+    owned_ = PixelWords();
     lent_ = memory;
     lentSize_ = count;
   }
   // The same with count words each set to value, for a store made anew.
   void LendFilled(uint32_t* memory, std::size_t count, uint32_t value) {
     std::fill(memory, memory + count, value);
-    owned_ = std::vector<uint32_t>();
+    owned_ = PixelWords();
     lent_ = memory;
     lentSize_ = count;
   }
   // Copies the words out of the lent memory into the store's own.
   void TakeBack() {
-    if (lent_ != nullptr) *this = std::vector<uint32_t>(begin(), end());
+    if (lent_ != nullptr) *this = PixelWords(begin(), end());
   }
 
  private:
-  std::vector<uint32_t> owned_;
+  PixelWords owned_;
   uint32_t* lent_ = nullptr;
   std::size_t lentSize_ = 0;
 };

@@ -8,13 +8,13 @@
 #include "platform/image/PackedPixels.h"
 
 void SoftImage::Take(const uint32_t* pixels, int32_t stride) {
-  std::vector<uint32_t> words;
+  PixelWords words;
   if (PackPixels(pixels, stride, block.width, block.height, words)) {
     packed = std::move(words);
-    block.pixels = std::vector<uint32_t>();
+    block.pixels = PixelWords();
   } else {
     block.pixels = std::move(words);
-    packed = std::vector<uint32_t>();
+    packed = PixelWords();
   }
   block.Touch();
 }
@@ -23,7 +23,7 @@ PixelBlock& SoftImage::Plain() {
   if (HasPlainPixels()) return block;
   block.pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height), 0u);
   UnpackPixels(packed, block.width, block.height, block.pixels.data());
-  packed = std::vector<uint32_t>();
+  packed = PixelWords();
   return block;
 }
 

@@ -9,10 +9,11 @@
 
 #include "platform/HandleTable.h"
 #include "platform/image/ImageStore.h"
+#include "platform/image/PixelWords.h"
 
 struct SoftImage {
-  PixelBlock block;              // its pixels empty while packed or unwritten
-  std::vector<uint32_t> packed;  // non-empty while packed
+  PixelBlock block;   // its pixels empty while packed or unwritten
+  PixelWords packed;  // non-empty while packed
 
   // Takes width x height pixels (rows stride apart) as the whole content.
   void Take(const uint32_t* pixels, int32_t stride);

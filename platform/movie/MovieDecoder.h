@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image/ImageStore.h"
+#include "platform/image/PixelWords.h"
 
 // The work one movie may ask for: its largest frame, in pixels (frames become
 // images, so the images' limit is the default; the decoders that read the
@@ -27,7 +28,7 @@ struct MovieLimits {
 
 struct MovieFrame {
   int64_t ms = 0;  // presentation time
-  std::vector<uint32_t> pixels;
+  PixelWords pixels;
 };
 
 // Sound decoded on the way to a video frame: interleaved stereo floats at

@@ -20,7 +20,7 @@ constexpr int BUILT_IN_ICON_SIDE = 32;
 struct IconPixels {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> argb;
+  PixelWords argb;
 };
 
 bool LoadIconFile(const char* path, IconPixels* icon) {

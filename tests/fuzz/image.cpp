@@ -1,12 +1,41 @@
-// An image file, decoded by the decoder its first bytes choose.
+// An image file, decoded by the decoder its first bytes choose. A refused
+// picture costs what its data decoded: one whose decode raised the resident
+// memory by more than PICTURE_REFUSED_MOST_GROWTH, and again when decoded a
+// second time, is a finding, and ends the run so that the fuzzer keeps the
+// input. A picture that is shown is exempt, and the sanitizer's own marking
+// of a made picture's shadow is not counted.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/image/ImageDecode.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/ResidentGrowth.h"
 
 namespace {
 
-void Read(const uint8_t* data, size_t size) {
+using test_support::PICTURE_REFUSED_MOST_GROWTH;
+
+// What one decode of a refused picture raised the resident memory by; 0 for
+// a picture that is shown. The picture lives past the measure: freeing a
+// large one is not its decode.
+int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
   DecodedImage image;
-  DecodeImage(data, size, &image);
+  bool shown = false;
+  const int64_t growth = test_support::ResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); }) -
+                         test_support::SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
+  return shown ? 0 : growth;
+}
+
+void Read(const uint8_t* data, size_t size) {
+  if (RefusedDecodeGrowth(data, size) <= PICTURE_REFUSED_MOST_GROWTH) return;
+  // A second decode confirms the first: pages the process touched for
+  // something else meanwhile are not the decode's.
+  const int64_t growth = RefusedDecodeGrowth(data, size);
+  if (growth > PICTURE_REFUSED_MOST_GROWTH) {
+    std::fprintf(stderr, "a refused picture of %zu bytes raised the resident memory by %lld MiB (at most %lld)\n", size,
+                 static_cast<long long>(growth >> 20), static_cast<long long>(PICTURE_REFUSED_MOST_GROWTH >> 20));
+    std::abort();
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// Small pictures as PNG (with and without alpha), JPEG (colour, grey and
-// CMYK), TIFF (plain, under every codec libtiff reads and in tiles of every
-// layout) and every BMP form, written by the image tests' encoders, some
-// whose headers declare far more pixels than their files hold, junk TIFF
-// strips long enough for a third of their samples, and the damaged TIFFs and
-// genuine blank fax page kept in the source tree.
+// Small pictures as PNG (with and without alpha, 16-bit interlaced), JPEG
+// (colour, grey, CMYK, arithmetic-coded in several scans), TIFF (plain, under
+// every codec libtiff reads and in tiles of every layout) and every BMP form,
+// written by the image tests' encoders, some whose headers declare far more
+// pixels than their files hold (or whose data is a whole stream of one row,
+// or scans of no data), junk TIFF strips long enough for a third of their
+// samples, and the damaged TIFFs and genuine blank fax page kept in the
+// source tree.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -86,6 +88,15 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
   seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
   seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));
+  seeds.Add("one_row_stream.png", image_test::EncodeBilevelPngOfRows(8192, 1));
+  image_test::PngSamples deep{3, 3, 16, 6, true, {}};
+  for (uint16_t i = 0; i < 36; ++i) deep.samples.push_back(static_cast<uint16_t>(i * 1800));
+  seeds.Add("interlaced16.png", image_test::EncodePngSamples(deep));
+  for (bool progressive : {true, false}) {
+    const std::string form = progressive ? "progressive" : "two_scans";
+    seeds.Add(form + "_arithmetic.jpg", image_test::EncodeMultiScanJpeg(progressive, true, true, 16));
+    seeds.Add(form + "_empty_scans.jpg", image_test::EncodeMultiScanJpeg(progressive, false, false, 8192));
+  }
   seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
   for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {
     seeds.AddSourceFile(std::filesystem::path(path).filename().string(), path);

@@ -5,6 +5,7 @@
 #include "ImageFiles.h"
 #include "ImageTestSupport.h"
 #include "LargestAllocation.h"
+#include "platform/image/ImageDecode.h"
 #include "tests/support/DamagedImages.h"
 #include "tools/fixture/GameRunner.h"
 
@@ -60,6 +61,48 @@ TEST_F(DecodeTest, PngWithAndWithoutAlpha) {
   EXPECT_EQ(Stored(FromBytes(EncodePng(alpha, true))), PremultipliedAll(alpha));
   const Picture opaque = Sample(false);
   EXPECT_EQ(Stored(FromBytes(EncodePng(opaque, false))), opaque.pixels);
+}
+
+// PNG samples come out as made: 16-bit ones of a file that names no gamma
+// narrowed as sRGB data, rounded as libpng narrows (not taken as linear light
+// and brightened), with or without alpha; an interlaced file whole.
+TEST_F(DecodeTest, PngSamplesOfEveryDepthAndLayoutAsMade) {
+  constexpr uint16_t DARK = 37 * 257;   // 37 at 8 bits
+  constexpr uint16_t BETWEEN = 0x10F0;  // 16.87 at 8 bits
+  constexpr uint16_t HALF = 0x8080;     // 128 at 8 bits
+  struct Case {
+    const char* name;
+    int colourType;
+    std::vector<uint16_t> pixel;
+    uint32_t expected;
+  } cases[] = {
+      {"grey", 0, {DARK}, 0xFF252525u},
+      {"grey between levels", 0, {BETWEEN}, 0xFF111111u},
+      {"rgb", 2, {DARK, BETWEEN, 0xFFFF}, 0xFF2511FFu},
+      {"grey and alpha", 4, {DARK, HALF}, 0x80252525u},
+      {"rgba", 6, {DARK, BETWEEN, 0, HALF}, 0x80251100u},
+  };
+  for (const Case& c : cases) {
+    PngSamples form{3, 2, 16, c.colourType, false, {}};
+    for (int i = 0; i < 6; ++i) form.samples.insert(form.samples.end(), c.pixel.begin(), c.pixel.end());
+    const std::vector<uint8_t> bytes = EncodePngSamples(form);
+    DecodedImage image;
+    ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &image)) << c.name;
+    EXPECT_EQ(std::vector<uint32_t>(image.pixels.begin(), image.pixels.end()), std::vector<uint32_t>(6, c.expected))
+        << c.name;
+  }
+  // Nine by nine pixels, every one of the seven passes holding some.
+  PngSamples form{9, 9, 8, 2, true, {}};
+  std::vector<uint32_t> expected;
+  for (uint16_t i = 0; i < 81; ++i) {
+    const uint16_t red = i * 3, green = 255 - i, blue = i * 7 % 256;
+    form.samples.insert(form.samples.end(), {red, green, blue});
+    expected.push_back(0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue);
+  }
+  const std::vector<uint8_t> bytes = EncodePngSamples(form);
+  DecodedImage image;
+  ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &image));
+  EXPECT_EQ(std::vector<uint32_t>(image.pixels.begin(), image.pixels.end()), expected);
 }
 
 TEST_F(DecodeTest, BmpInEveryForm) {

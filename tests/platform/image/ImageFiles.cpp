@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace image_test {
 namespace {
@@ -683,6 +684,138 @@ std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) 
   AppendChunk(png, "IDAT", data);
   AppendChunk(png, "IEND", {});
   return png;
+}
+
+std::vector<uint8_t> EncodeBilevelPngOfRows(uint32_t side, uint32_t rows) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header(13, 0);
+  SetBig(header, 0, side, 4);
+  SetBig(header, 4, side, 4);
+  header[8] = 1;  // one bit of grey
+  AppendChunk(png, "IHDR", header);
+  // A private chunk readers skip, as long as deflate's bound asks the file to be.
+  const std::size_t packedBytes = std::size_t{side} * side / 8;
+  AppendChunk(png, "prVt", std::vector<uint8_t>(packedBytes / 1032 + 64, 0));
+  const std::vector<uint8_t> filtered(static_cast<std::size_t>(rows) * (1 + (side + 7) / 8), 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
+  std::vector<uint8_t> data(packedSize);
+  EXPECT_EQ(compress(data.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size())), Z_OK);
+  data.resize(packedSize);
+  AppendChunk(png, "IDAT", data);
+  AppendChunk(png, "IEND", {});
+  return png;
+}
+
+namespace {
+
+void AppendWritten(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePngSamples(const PngSamples& form) {
+  const std::size_t perPixel = form.colourType == 2 ? 3 : form.colourType == 4 ? 2 : form.colourType == 6 ? 4 : 1;
+  const std::size_t rowSamples = form.width * perPixel;
+  const std::size_t sampleBytes = form.bitDepth == 16 ? 2 : 1;
+  std::vector<uint8_t> rows;
+  for (uint16_t sample : form.samples) {
+    if (sampleBytes == 2) rows.push_back(static_cast<uint8_t>(sample >> 8));
+    rows.push_back(static_cast<uint8_t>(sample));
+  }
+  std::vector<uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &bytes, AppendWritten, FlushNothing);
+  png_set_IHDR(png, info, form.width, form.height, form.bitDepth, form.colourType,
+               form.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (uint32_t y = 0; y < form.height; ++y) png_write_row(png, rows.data() + y * rowSamples * sampleBytes);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+namespace {
+
+// The file with the coded data of every scan dropped (its headers kept), up
+// to its end marker.
+std::vector<uint8_t> WithoutScanData(const std::vector<uint8_t>& jpeg) {
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+               jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+    const bool scan = jpeg[at + 1] == 0xDA;
+    at += 2 + length;
+    // A scan's data runs to the next marker that is not a restart or a
+    // stuffed 0xFF.
+    while (scan && at + 1 < jpeg.size() &&
+           !(jpeg[at] == 0xFF && jpeg[at + 1] != 0x00 && (jpeg[at + 1] < 0xD0 || jpeg[at + 1] > 0xD7))) {
+      ++at;
+    }
+  }
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bool endMarker, uint32_t side) {
+  std::vector<uint8_t> samples(16 * 16 * 3);
+  for (std::size_t i = 0; i < samples.size(); i += 3) {
+    samples[i] = 200;
+    samples[i + 1] = 60;
+    samples[i + 2] = 30;
+  }
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 16;
+  info.image_height = 16;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  info.arith_code = TRUE;
+  jpeg_scan_info sequential[2] = {};
+  if (progressive) {
+    jpeg_simple_progression(&info);
+  } else {
+    sequential[0].comps_in_scan = 1;
+    sequential[0].component_index[0] = 0;
+    sequential[1].comps_in_scan = 2;
+    sequential[1].component_index[0] = 1;
+    sequential[1].component_index[1] = 2;
+    for (jpeg_scan_info& scan : sequential) scan.Se = 63;
+    info.scan_info = sequential;
+    info.num_scans = 2;
+  }
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = samples.data() + info.next_scanline * 16 * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> file(buffer, buffer + size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  if (!keepScanData) file = WithoutScanData(file);
+  if (!endMarker) file.resize(file.size() - 2);
+  SetAnyJpegSize(file, side, side);
+  return file;
 }
 
 }  // namespace image_test

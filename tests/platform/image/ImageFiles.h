@@ -107,6 +107,27 @@ std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkByt
 // A PNG of side x side pixels of one bit whose image data is a zlib header
 // and junkBytes of junk.
 std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes);
+// A PNG of side x side pixels of one bit whose image data is one whole zlib
+// stream of its first rows rows (black): the picture itself when rows is side.
+// A private chunk makes it as long as its picture's bound under deflate asks.
+std::vector<uint8_t> EncodeBilevelPngOfRows(uint32_t side, uint32_t rows);
+// A PNG through libpng's full writer, naming no gamma: samples of bitDepth
+// bits (8 or 16) row by row, as many a pixel as the colour type has (0 grey,
+// 2 RGB, 4 grey and alpha, 6 RGBA), Adam7-interlaced or not.
+struct PngSamples {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int bitDepth = 8;
+  int colourType = 0;
+  bool interlaced = false;
+  std::vector<uint16_t> samples;
+};
+std::vector<uint8_t> EncodePngSamples(const PngSamples& form);
+// An arithmetic-coded colour JPEG of 16 x 16 pixels of one colour declaring
+// side x side, in several scans: progressive, or sequential (the luminance,
+// then both chroma components interleaved). Each scan keeps its coded data or
+// is its header alone; the end marker is kept or dropped.
+std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bool endMarker, uint32_t side);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first

@@ -63,11 +63,11 @@ TEST(PackedPixelsTest, UnpacksToThePixelsPackedOrKeepsThemPlain) {
         expected.push_back(c.rule(x, y));
       }
     }
-    std::vector<uint32_t> words;
+    PixelWords words;
     const bool packed = PackPixels(source.data(), stride, c.width, c.height, words);
     EXPECT_EQ(packed, c.packs);
     if (!packed) {
-      EXPECT_EQ(words, expected);
+      EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.end()), expected);
       continue;
     }
     EXPECT_LT(words.size(), expected.size());

@@ -1,0 +1,118 @@
+// What a refused picture costs: the memory its decode touched, counted by the
+// resident pages it raised. A file is refused before the picture it declares
+// is made when its data cannot make it, and a picture's pixels are not
+// touched before they are written.
+#include "ImageFiles.h"
+#include "platform/image/ImageDecode.h"
+#include "tests/support/ResidentGrowth.h"
+
+namespace image_test {
+namespace {
+
+using test_support::PICTURE_REFUSED_MOST_GROWTH;
+using test_support::ResidentGrowthDuring;
+using test_support::SanitizerShadowBytes;
+
+constexpr int64_t MIB = int64_t{1} << 20;
+// What the decode of a small picture raises it by, and some: libraries'
+// tables, a probe's scratch.
+constexpr int64_t SMALL_GROWTH = 8 * MIB;
+
+// The measure the image fuzz target judges refused pictures by: 64 MiB
+// touched passes its bound, 1 MiB does not, and pixels made at a size (256
+// MiB, the largest picture's) touch nothing until written but what the
+// sanitizer marks, where a zero-filled vector touches them all.
+TEST(ResidentGrowthTest, SeesPagesTouchedAndNotPagesOnlyMade) {
+  uint64_t sum = 0;
+  auto touchDuring = [&sum](std::size_t bytes) {
+    PixelWords words;
+    const int64_t growth = ResidentGrowthDuring([&] {
+      words = PixelWords(bytes / 4);
+      for (std::size_t i = 0; i < words.size(); i += 1024) words[i] = static_cast<uint32_t>(i);
+    });
+    for (std::size_t i = 0; i < words.size(); i += 1024) sum += words[i];
+    return growth;
+  };
+  const int64_t large = touchDuring(64 * MIB);
+  if (large < 0) GTEST_SKIP() << "the resident high-water mark cannot be reset here";
+  EXPECT_GT(large, PICTURE_REFUSED_MOST_GROWTH);
+  EXPECT_GE(large, 60 * MIB);
+  EXPECT_LT(touchDuring(MIB), PICTURE_REFUSED_MOST_GROWTH);
+  EXPECT_GT(sum, 0u);
+
+  DecodedImage picture;
+  EXPECT_LT(ResidentGrowthDuring([&] { picture.MakePixels(8192, 8192); }) -
+                SanitizerShadowBytes(std::size_t{8192} * 8192 * sizeof(uint32_t)),
+            SMALL_GROWTH);
+  EXPECT_EQ(picture.pixels.size(), std::size_t{8192} * 8192);
+  std::vector<uint32_t> filled;
+  EXPECT_GT(ResidentGrowthDuring([&] { filled.resize(std::size_t{64} * MIB / 4); }), PICTURE_REFUSED_MOST_GROWTH);
+  EXPECT_EQ(filled[filled.size() / 2], 0u);
+}
+
+// Files of 8192 x 8192 pixels whose data cannot make them: a PNG whose image
+// data is a whole stream of a single row, and arithmetic-coded JPEGs of
+// several scans (whose coefficients libjpeg makes for the whole picture when
+// decompression starts) with scans of no data or cut in the last. Each is
+// refused at the cost of a small picture; the same files made whole at their
+// own size are shown.
+TEST(DecodeCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPicture) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"png of one bit, a whole stream of one row", EncodeBilevelPngOfRows(8192, 1)},
+      {"jpeg progressive, scans of no data and no end marker", EncodeMultiScanJpeg(true, false, false, 8192)},
+      {"jpeg sequential in two scans, of no data and no end marker", EncodeMultiScanJpeg(false, false, false, 8192)},
+      {"jpeg progressive, scans of no data and an end marker", EncodeMultiScanJpeg(true, false, true, 8192)},
+      {"jpeg progressive, cut in its last scan", EncodeMultiScanJpeg(true, true, false, 8192)},
+      {"jpeg sequential in two scans, cut in its last scan", EncodeMultiScanJpeg(false, true, false, 8192)},
+  };
+  for (const Case& c : cases) {
+    DecodedImage image;
+    bool shown = true;
+    const int64_t growth = ResidentGrowthDuring([&] { shown = DecodeImage(c.bytes.data(), c.bytes.size(), &image); });
+    EXPECT_FALSE(shown) << c.name;
+    EXPECT_LT(growth, SMALL_GROWTH) << c.name << ": " << (growth >> 20) << " MiB";
+  }
+
+  DecodedImage png;
+  const std::vector<uint8_t> wholePng = EncodeBilevelPngOfRows(64, 64);
+  ASSERT_TRUE(DecodeImage(wholePng.data(), wholePng.size(), &png));
+  EXPECT_EQ(png.pixels.front(), 0xFF000000u);
+  EXPECT_EQ(png.pixels.back(), 0xFF000000u);
+  for (bool progressive : {true, false}) {
+    const std::vector<uint8_t> wholeJpeg = EncodeMultiScanJpeg(progressive, true, true, 16);
+    DecodedImage jpeg;
+    ASSERT_TRUE(DecodeImage(wholeJpeg.data(), wholeJpeg.size(), &jpeg)) << progressive;
+    for (uint32_t pixel : {jpeg.pixels.front(), jpeg.pixels.back()}) {
+      EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 200, 3) << progressive;
+      EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 60, 3) << progressive;
+      EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 30, 3) << progressive;
+    }
+  }
+}
+
+// A JPEG long enough to be decoded without a dry run, cut short: one
+// declaring 2048 x 2048 pixels (16 MiB) over the data of its first 256 rows
+// of noise, without its end, is refused before it makes up the rows after.
+TEST(DecodeCostTest, ALongJpegCutShortIsRefusedBeforeItMakesUpItsRows) {
+  Picture noise{2048, 256, {}};
+  uint32_t state = 1;
+  for (int32_t i = 0; i < noise.width * noise.height; ++i) {
+    state = state * 1664525u + 1013904223u;
+    noise.pixels.push_back(0xFF000000u | state >> 8);
+  }
+  std::vector<uint8_t> bytes = WithDeclaredSize(EncodeJpeg(noise, 100, false), 2048, 2048);
+  bytes.resize(bytes.size() - 2);  // the end marker
+  ASSERT_GT(bytes.size() * 32, std::size_t{2048} * 2048) << "a file short enough for the dry run";
+  DecodedImage image;
+  bool shown = true;
+  const int64_t growth = ResidentGrowthDuring([&] { shown = DecodeImage(bytes.data(), bytes.size(), &image); }) -
+                         SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
+  EXPECT_FALSE(shown);
+  EXPECT_LT(growth, SMALL_GROWTH) << (growth >> 20) << " MiB";
+}
+
+}  // namespace
+}  // namespace image_test
