@@ -7,6 +7,8 @@
 #include "interpreter/PrepareCommonEvents.h"
 #include "map/Game_Map.h"
 
+int64_t gStepBudgetsSpent = 0;
+
 namespace {
 
 // Made on first use and kept for the whole run: the reset point's fresh

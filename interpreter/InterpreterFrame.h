@@ -1,5 +1,6 @@
 #pragma once
 // The interpreter's part of the start-up, the reset point and the frame update.
+#include <cstdint>
 
 class Game_Interpreter;
 
@@ -21,3 +22,6 @@ void UpdateParallelCommonEvents();
 // The text-input boxes: the main interpreter's, every map event's in map
 // order, every parallel common event's.
 void DrawInputBoxes();
+// Step budgets spent since the start: each is a step-limit report, after
+// which the frame's step counter starts again.
+extern int64_t gStepBudgetsSpent;

@@ -7,6 +7,7 @@
 #include "data/Game_VariablesReport.h"
 #include "data/VariableIds.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "platform/PlatformWindow.h"
 
@@ -37,6 +38,7 @@ void Game_Interpreter::ReportStepLimit() {
   ReportError(Translated(u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"), detail);
   waitFrames = 3;
   gCommandStepCount = 0;
+  ++gStepBudgetsSpent;
 }
 
 void Game_Interpreter::FinishChild() {

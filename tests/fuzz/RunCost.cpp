@@ -56,13 +56,15 @@ void SetCostBounds(const CostBounds& bounds) { gCostBounds = bounds; }
 
 void SetCostFindingHandler(void (*handler)(const char* line)) { gCostFindingHandler = handler; }
 
-bool CheckFrameCost(int64_t startNanoseconds) {
+bool CheckFrameCost(int64_t startNanoseconds, int64_t stepBudgets) {
   const int64_t spent = ThreadProcessorNanoseconds() - startNanoseconds;
+  const int64_t bound = gCostBounds.frameProcessorNanoseconds + stepBudgets * gCostBounds.stepBudgetProcessorNanoseconds;
   const int64_t resident = ResidentBytesPastTheBound();
-  char line[160];
-  if (spent > gCostBounds.frameProcessorNanoseconds) {
-    std::snprintf(line, sizeof(line), "%sa frame took %" PRId64 " ms of processor time (bound %" PRId64 " ms)",
-                  COST_FINDING_MARK, spent / 1000000, gCostBounds.frameProcessorNanoseconds / 1000000);
+  char line[200];
+  if (spent > bound) {
+    std::snprintf(line, sizeof(line),
+                  "%sa frame took %" PRId64 " ms of processor time (bound %" PRId64 " ms, %" PRId64 " step budgets)",
+                  COST_FINDING_MARK, spent / 1000000, bound / 1000000, stepBudgets);
   } else if (resident > gCostBounds.residentBytes) {
     std::snprintf(line, sizeof(line), "%sresident memory of %" PRId64 " MiB after a frame (bound %" PRId64 " MiB)",
                   COST_FINDING_MARK, resident >> 20, gCostBounds.residentBytes >> 20);

@@ -12,13 +12,20 @@ namespace fuzz {
 struct CostBounds {
   int64_t frameProcessorNanoseconds;
   int64_t residentBytes;
+  // Added to a frame's bound for each whole step budget its interpreters
+  // spent: a frame of 5,000,000 steps is the budget's own cost, and an
+  // event started afresh at each step costs over a microsecond a step on
+  // the sanitizer tree.
+  int64_t stepBudgetProcessorNanoseconds;
 };
 
 // Processor time, not wall time: a frame waiting for a busy machine's cores
 // costs nothing here.
 inline constexpr int64_t FRAME_PROCESSOR_SECONDS_LIMIT = 2;
 inline constexpr int64_t RUN_RESIDENT_MIB_LIMIT = 1024;
-inline constexpr CostBounds COST_BOUNDS = {FRAME_PROCESSOR_SECONDS_LIMIT * 1000000000, RUN_RESIDENT_MIB_LIMIT << 20};
+inline constexpr int64_t STEP_BUDGET_PROCESSOR_SECONDS = 10;
+inline constexpr CostBounds COST_BOUNDS = {FRAME_PROCESSOR_SECONDS_LIMIT * 1000000000, RUN_RESIDENT_MIB_LIMIT << 20,
+                                           STEP_BUDGET_PROCESSOR_SECONDS * 1000000000};
 // Every cost finding's line on standard error starts with this.
 inline constexpr const char* COST_FINDING_MARK = "cost finding: ";
 
@@ -34,8 +41,9 @@ void SetCostBounds(const CostBounds& bounds);
 // program aborts, so that libFuzzer writes the input.
 void SetCostFindingHandler(void (*handler)(const char* line));
 
-// After a frame that started at processor time startNanoseconds: true when
-// it stayed within the bounds; else the handler has the finding.
-bool CheckFrameCost(int64_t startNanoseconds);
+// After a frame that started at processor time startNanoseconds and spent
+// stepBudgets whole step budgets: true when it stayed within the bounds;
+// else the handler has the finding.
+bool CheckFrameCost(int64_t startNanoseconds, int64_t stepBudgets);
 
 }  // namespace fuzz

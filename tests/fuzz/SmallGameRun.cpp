@@ -154,10 +154,11 @@ void PrepareSystemDatabase() {
 void RunFrames(Game_Scene& scene, int32_t frames, bool drawn) {
   for (int32_t frame = 0; frame < frames && gSceneState.runState == RUN_STATE_RUNNING; ++frame) {
     const int64_t start = ThreadProcessorNanoseconds();
+    const int64_t budgetsBefore = gStepBudgetsSpent;
     gInputState.Poll();
     scene.pacing.drawThisFrame = drawn;
     scene.UpdateFrame();
-    if (!CheckFrameCost(start)) gSceneState.runState = RUN_STATE_QUIT;
+    if (!CheckFrameCost(start, gStepBudgetsSpent - budgetsBefore)) gSceneState.runState = RUN_STATE_QUIT;
   }
 }
 

@@ -4,6 +4,7 @@
 //   1 burn           burns processor time past the bound, alone too
 //   2 burn_in_sweep  burns only when an input ran before it in the process
 //   3 hold           holds resident memory past the bound
+//   4 budget         burns past the bound in a frame that spent a step budget
 // The tools' tests run it in parts to show each check find its case and
 // the run alone set aside what only the sweep made costly.
 #include <cstring>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr fuzz::CostBounds PLANTED_BOUNDS = {200000000, int64_t{128} << 20};
+constexpr fuzz::CostBounds PLANTED_BOUNDS = {200000000, int64_t{128} << 20, 400000000};
 constexpr size_t HELD_BYTES = size_t{256} << 20;
 
 int gInputsRun = 0;
@@ -26,7 +27,7 @@ void BurnPastTheBound(int64_t start) {
 }
 
 std::vector<SweepInput> PlantedInputs() {
-  return {{"quick", {'q'}}, {"burn", {'b'}}, {"burn_in_sweep", {'s'}}, {"hold", {'h'}}};
+  return {{"quick", {'q'}}, {"burn", {'b'}}, {"burn_in_sweep", {'s'}}, {"hold", {'h'}}, {"budget", {'u'}}};
 }
 
 }  // namespace
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(held.data(), 1, held.size());
   }
   const int64_t start = fuzz::ThreadProcessorNanoseconds();
-  if (kind == 'b' || (kind == 's' && !first)) BurnPastTheBound(start);
-  fuzz::CheckFrameCost(start);
+  if (kind == 'b' || kind == 'u' || (kind == 's' && !first)) BurnPastTheBound(start);
+  fuzz::CheckFrameCost(start, kind == 'u' ? 1 : 0);
   return 0;
 }
 

@@ -483,6 +483,8 @@ TEST(SweepCosts, ACostlyInputIsAFindingOnlyWhenItsRunAloneConfirmsIt) {
       {"0 2", 0, "input burn_in_sweep: cost finding: a frame took", "slow/planted/burn_in_sweep"},
       {"1 4", 1, "cost finding: a frame took", "findings/planted/burn"},
       {"3 4", 1, "cost finding: resident memory of", "findings/planted/hold"},
+      // A frame that spent a whole step budget is allowed the budget's cost.
+      {"4 5", 0, "1 of the sweep's 5 inputs ran", "findings/planted"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parts);
