@@ -133,6 +133,13 @@ constexpr uint64_t TIFF_MOST_BYTES_PER_PIXEL = 8;
 // The first strip or tile is decoded this far (whole rows, one at least)
 // before the picture is made, so that junk data is refused at its first bytes.
 constexpr uint64_t TIFF_PROBE_BYTES = 1 << 20;
+// A picture this large from a file this many times smaller (a fax or zstd
+// strip of a few bytes) could fill most of its rows before damage late in
+// its data refuses it: then every block is decoded first, into one scratch
+// block, when a block is at most this large.
+constexpr uint64_t TIFF_WHOLE_PROBE_PICTURE_BYTES = uint64_t{32} << 20;
+constexpr uint64_t TIFF_WHOLE_PROBE_RATIO = 64;
+constexpr uint64_t TIFF_WHOLE_PROBE_BLOCK_BYTES = uint64_t{16} << 20;
 
 // The bytes of a pixel's samples as the file codes them, rounded up.
 uint64_t CodedBytesPerPixel(const TiffLibrary& library, TIFF* tiff) {
@@ -193,13 +200,15 @@ bool BlockBuffersFit(const TiffLibrary& library, TIFF* tiff) {
   return block > 0 && block * planes <= static_cast<uint64_t>(LargestBuffer(CodedBytesPerPixel(library, tiff)));
 }
 
-// Whether the first rows of the first strip or tile decode, into a scratch
-// buffer of their own, through a handle of their own (a codec's state after
-// them may not suit the reading that follows). The scratch is made but not
+// Whether the first rows of the first strip or tile decode (every block
+// whole, for a large picture from a far smaller file), into a scratch buffer
+// of their own, through a handle of their own (a codec's state after them
+// may not suit the reading that follows). The scratch is made but not
 // filled, so junk that fails at its first bytes costs those bytes, whatever
 // the size of a row. A JBIG strip is decoded whole: its codec refuses to be
 // asked for less.
-bool FirstBlockDecodes(const TiffLibrary& library, const uint8_t* bytes, std::size_t size, uint16_t compression) {
+bool BlocksDecode(const TiffLibrary& library, const uint8_t* bytes, std::size_t size, uint16_t compression,
+                  uint64_t pictureBytes) {
   MemoryFile file{bytes, size, 0};
   ReadReport report;
   TIFF* tiff = OpenHeld(library, &file, &report);
@@ -207,15 +216,22 @@ bool FirstBlockDecodes(const TiffLibrary& library, const uint8_t* bytes, std::si
   const bool tiled = library.TIFFIsTiled(tiff) != 0;
   const uint64_t block = BlockBytes(library, tiff);
   const uint64_t row = tiled ? library.TIFFTileRowSize64(tiff) : library.TIFFScanlineSize64(tiff);
-  bool decoded = false;
-  if (row > 0) {
-    const uint64_t probe =
-        compression == COMPRESSION_JBIG ? block : std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
+  const bool everyBlock = pictureBytes > TIFF_WHOLE_PROBE_PICTURE_BYTES &&
+                          uint64_t{size} * TIFF_WHOLE_PROBE_RATIO < pictureBytes &&
+                          block <= TIFF_WHOLE_PROBE_BLOCK_BYTES;
+  bool decoded = row > 0;
+  if (decoded) {
+    const uint64_t probe = compression == COMPRESSION_JBIG || everyBlock
+                               ? block
+                               : std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
+    const uint32_t blocks = !everyBlock ? 1 : tiled ? library.TIFFNumberOfTiles(tiff) : library.TIFFNumberOfStrips(tiff);
     const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(probe));
     report.reading = true;
-    const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, 0, scratch.get(), static_cast<tmsize_t>(probe))
-                               : library.TIFFReadEncodedStrip(tiff, 0, scratch.get(), static_cast<tmsize_t>(probe));
-    decoded = got >= 0 && !report.failed;
+    for (uint32_t b = 0; b < blocks && decoded; ++b) {
+      const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, b, scratch.get(), static_cast<tmsize_t>(probe))
+                                 : library.TIFFReadEncodedStrip(tiff, b, scratch.get(), static_cast<tmsize_t>(probe));
+      decoded = got >= 0 && !report.failed;
+    }
   }
   library.TIFFClose(tiff);
   return decoded;
@@ -259,11 +275,11 @@ bool DecodeTiff(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   library->TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
   bool decoded = false;
   // The picture is made only once the file is long enough for it, its
-  // blocks fit and its first rows decode.
+  // blocks fit and they decode as far as they are probed.
   if (library->TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) &&
       library->TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) && IsAcceptableImageSize(width, height) &&
       CanHoldPicture(*library, tiff, compression, bytes, size, width, height) && BlockBuffersFit(*library, tiff) &&
-      FirstBlockDecodes(*library, bytes, size, compression)) {
+      BlocksDecode(*library, bytes, size, compression, uint64_t{width} * height * sizeof(uint32_t))) {
     image->MakePixels(static_cast<int32_t>(width), static_cast<int32_t>(height));
     if (const std::optional<GreyForm> grey = ReadGreyForm(*library, tiff, compression, width, height)) {
       report.reading = true;

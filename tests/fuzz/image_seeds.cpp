@@ -85,6 +85,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   // tile, is made and refused part filled.
   seeds.Add("one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));
   seeds.Add("cut_grey_tile.tif", image_test::EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 1024, 600));
+  // A large picture from a small file: every strip is probed before it is made.
+  seeds.Add("cut_fax.tif", image_test::EncodeCutFaxTiff(8192, 7000));
   seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
   seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
   seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));

@@ -27,8 +27,10 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
+// configure: settings after the defaults and the quality (coding, scans).
 std::vector<uint8_t> CompressJpeg(int32_t width, int32_t height, int32_t components, J_COLOR_SPACE space,
-                                  int32_t quality, const std::vector<uint8_t>& samples) {
+                                  int32_t quality, const std::vector<uint8_t>& samples,
+                                  const std::function<void(jpeg_compress_struct&)>& configure = {}) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -42,6 +44,7 @@ std::vector<uint8_t> CompressJpeg(int32_t width, int32_t height, int32_t compone
   info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (configure) configure(info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * components);
@@ -575,6 +578,24 @@ std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, 
   });
 }
 
+std::vector<uint8_t> EncodeCutFaxTiff(uint32_t side, uint32_t rows) {
+  // A black stripe down the left: a few bits a row, more than the least a
+  // row of the file's length bound takes.
+  const std::size_t rowBytes = (side + 7) / 8;
+  std::vector<uint8_t> coded(rowBytes * rows, 0);
+  for (std::size_t at = 0; at < coded.size(); at += rowBytes) coded[at] = 0x0F;
+  return WriteTiff([&](TIFF* tiff) {
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{1});
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFWriteEncodedStrip(tiff, 0, coded.data(), static_cast<tmsize_t>(coded.size()));
+  });
+}
+
 std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes) {
   return WriteTiff([&](TIFF* tiff) {
     SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), 1, 0), 4, 16, PHOTOMETRIC_RGB, height);
@@ -642,29 +663,10 @@ void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<
 }  // namespace
 
 std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkBytes, uint32_t side) {
-  std::vector<uint8_t> samples(16 * 16 * 3, 128);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 16;
-  info.image_height = 16;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  info.arith_code = arithmetic ? TRUE : FALSE;
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = samples.data() + info.next_scanline * 16 * 3;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> file = ThroughScanHeader(std::vector<uint8_t>(buffer, buffer + size));
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  // Quality 75 is the defaults' own.
+  std::vector<uint8_t> file =
+      ThroughScanHeader(CompressJpeg(16, 16, 3, JCS_RGB, 75, std::vector<uint8_t>(16 * 16 * 3, 128),
+                                     [arithmetic](jpeg_compress_struct& info) { info.arith_code = arithmetic; }));
   SetAnyJpegSize(file, side, side);
   // Junk without 0xFF, which in a scan would start a marker.
   for (uint8_t byte : Junk(junkBytes)) file.push_back(byte == 0xFF ? 0x7F : byte);
@@ -776,24 +778,13 @@ std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bo
     samples[i + 1] = 60;
     samples[i + 2] = 30;
   }
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 16;
-  info.image_height = 16;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  info.arith_code = TRUE;
   jpeg_scan_info sequential[2] = {};
-  if (progressive) {
-    jpeg_simple_progression(&info);
-  } else {
+  std::vector<uint8_t> file = CompressJpeg(16, 16, 3, JCS_RGB, 95, samples, [&](jpeg_compress_struct& info) {
+    info.arith_code = TRUE;
+    if (progressive) {
+      jpeg_simple_progression(&info);
+      return;
+    }
     sequential[0].comps_in_scan = 1;
     sequential[0].component_index[0] = 0;
     sequential[1].comps_in_scan = 2;
@@ -802,16 +793,7 @@ std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bo
     for (jpeg_scan_info& scan : sequential) scan.Se = 63;
     info.scan_info = sequential;
     info.num_scans = 2;
-  }
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = samples.data() + info.next_scanline * 16 * 3;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> file(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  });
   if (!keepScanData) file = WithoutScanData(file);
   if (!endMarker) file.resize(file.size() - 2);
   SetAnyJpegSize(file, side, side);

@@ -95,6 +95,10 @@ std::vector<uint8_t> EncodeTiffOfOneWholeStrip(uint16_t compression, uint32_t si
 // tileSide under the compression named, whose data codes its first rows rows
 // only and then ends.
 std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, uint32_t tileSide, uint32_t rows);
+// A bilevel TIFF of side x side pixels, white but for a stripe of four black
+// pixels at the left, in one CCITT Group 4 strip whose data codes its first
+// rows rows only and then ends.
+std::vector<uint8_t> EncodeCutFaxTiff(uint32_t side, uint32_t rows);
 // An opaque RGBA TIFF of 16 bits of width x height pixels in one ZSTD strip
 // (one a plane under planar configuration 2), written row by row: at (x, y)
 // red x / 64 * 500, green y / 64 * 900 and blue (x + y) / 64 * 700, each

@@ -37,6 +37,9 @@ TEST(TiffCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPictu
        EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 4093, 32768, 1, 1, 9000, 0})},
       {"zstd, 16 x 16 grey of 16 bits in one 8192 x 8192 tile cut after 128 rows",
        EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 8192, 128)},
+      {"zstd, 8192 x 8192 rgb, its first strip whole and the rest junk",
+       EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 8192, 16, 30)},
+      {"group 4 fax, 8192 x 8192 in one strip whose data ends after 7,000 rows", EncodeCutFaxTiff(8192, 7000)},
   };
   for (const Case& c : cases) {
     DecodedImage image;
@@ -70,6 +73,13 @@ TEST(TiffCostTest, TheSameFormsWholeAreShown) {
   ASSERT_EQ(tile.width, 16);
   // (x + y) * 1000 at 16 bits, rounded to 8.
   EXPECT_EQ(tile.pixels[16 * 15 + 15], 0xFF000000u | ((30000u + 128) / 257) * 0x010101u);
+
+  // Probed block by block first, as its picture is large and its file small.
+  DecodedImage fax;
+  const std::vector<uint8_t> wholeFax = EncodeCutFaxTiff(4096, 4096);
+  ASSERT_TRUE(DecodeImage(wholeFax.data(), wholeFax.size(), &fax));
+  EXPECT_EQ(fax.pixels[4096 * 4095 + 4095], 0xFFFFFFFFu);
+  EXPECT_EQ(fax.pixels[4096 * 4095 + 4], 0xFF000000u);
 }
 
 }  // namespace
