@@ -19,6 +19,19 @@ using map_test::MapTest;
 
 class LoopingMap : public MapTest {};
 
+// The player and an event, each along either axis.
+struct MoverCase {
+  const char* name;
+  bool across;
+  bool player;
+};
+constexpr MoverCase MOVER_CASES[] = {
+    {"the player across", true, true},
+    {"the player down", false, true},
+    {"an event across", true, false},
+    {"an event down", false, false},
+};
+
 // Drawn positions a frame may hold far off a looping map (a long walk or an
 // arc that grew with a long jump) are brought within one map width or height
 // of the screen, as the loop that took one width a pass brought them: from
@@ -175,17 +188,7 @@ TEST_F(LoopingMap, ALapLooksOnlyAtTheEventsNearItsCells) {
 // its cell is wrapped with its offset, as one that stops on a cell is, and a
 // save of it taken before the wrap loads to the same.
 TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
-  const struct {
-    const char* name;
-    bool across;
-    bool player;
-  } cases[] = {
-      {"the player across", true, true},
-      {"the player down", false, true},
-      {"an event across", true, false},
-      {"an event down", false, false},
-  };
-  for (const auto& c : cases) {
+  for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
     MakeMap(20, 20);
     gMap.loopX = gMap.loopY = 1;
@@ -223,17 +226,7 @@ TEST_F(LoopingMap, AWrapPastTheDrawnRangePlacesTheFigureOnItsCell) {
   constexpr int32_t FAR_TILE = -16777217;
   // Held at -2^24 cells, then raised by two laps of 16,777,214 cells.
   constexpr int32_t WRAPPED = -(1 << 24) + 2 * 2 * (MAP_MAX_SIDE - 1);
-  const struct {
-    const char* name;
-    bool across;
-    bool player;
-  } cases[] = {
-      {"the player across", true, true},
-      {"the player down", false, true},
-      {"an event across", true, false},
-      {"an event down", false, false},
-  };
-  for (const auto& c : cases) {
+  for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
     // Too long to hold its tiles here: the movers go through.
     gMap.mapData.header.width = c.across ? MAP_MAX_SIDE - 1 : 2;
