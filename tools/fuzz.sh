@@ -113,13 +113,20 @@ trap '' INT
 interrupted=0
 caught=0
 started=()
+# The number of the last TERM (15) or HUP (1) that stopped the script.
+stop_signal=0
 on_stop() {
   local job
   caught=1
   interrupted=1
+  stop_signal=$1
   for job in "${started[@]}"; do kill -TERM "$job" 2>/dev/null || true; done
 }
-trap on_stop TERM HUP
+trap_stops() {
+  trap 'on_stop 15' TERM
+  trap 'on_stop 1' HUP
+}
+trap_stops
 
 # What a cost finding of a target says (tests/fuzz/RunCost.h), and how many
 # more runs an input that does not meet it alone is worth.
@@ -148,7 +155,7 @@ run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
   # In the background, what the script started before is not this part's.
   started=()
-  trap on_stop TERM HUP
+  trap_stops
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   fuzz_once "$@" || status=$?
   if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log"; then
@@ -183,7 +190,16 @@ fuzz_once() {
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1 &
   started+=($!)
-  wait_for $!
+  local status=0
+  wait_for $! || status=$?
+  # A target that ended while a trap ran can leave bash without its status
+  # (the wait after the trap answers 255 or 127): its own last line tells a
+  # stop it answered as Ctrl+C; else the signal that stopped the script
+  # stopped it too.
+  if [ "$stop_signal" -ne 0 ] && { [ "$status" -eq 255 ] || [ "$status" -eq 127 ]; }; then
+    if grep -q 'libFuzzer: run interrupted' "$log"; then status=72; else status=$((128 + stop_signal)); fi
+  fi
+  return "$status"
 }
 
 # cost_confirmed_alone TARGET INPUT LOG: whether INPUT replayed alone meets
@@ -258,7 +274,7 @@ summary() {
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
   started=()
-  trap on_stop TERM HUP
+  trap_stops
   start=$(date +%s)
   grown=$start
   run_target "$target" 0 "$log" "$runs" &

@@ -50,11 +50,14 @@ const char* const READING_LINES =
     "    cmd 122 3000003 0 0 \"\\\\s[1]|\\\\s[2]|\\\\v[5]\"\n"
     "    cmd 122 3000003 0x600 0 \"result.txt\" 0\n";
 
-// The autorun game without its closing quit, so that it runs to the limit.
+// The autorun game with a frame's wait in place of its closing quit, so that
+// it reads again every frame to the run's end (a frame's reports after the
+// first few are held, so without the wait it would read and write to the
+// step budget within one frame).
 std::string ReadingGameDescription() {
   std::string description = AutorunGameDescription("Reads", READING_LINES);
   const std::string quit = "    cmd 175\n";
-  description.erase(description.rfind(quit), quit.size());
+  description.replace(description.rfind(quit), quit.size(), "    cmd 180 1\n");
   return description;
 }
 
