@@ -14,8 +14,9 @@ struct CostBounds {
   int64_t residentBytes;
   // Added to a frame's bound for each whole step budget its interpreters
   // spent: a frame of 5,000,000 steps is the budget's own cost, and an
-  // event started afresh at each step costs over a microsecond a step on
-  // the sanitizer tree.
+  // event started afresh at each step (its page's refresh of every event's
+  // page with it) costs one to three microseconds a step on the sanitizer
+  // tree with the fuzzer's coverage.
   int64_t stepBudgetProcessorNanoseconds;
 };
 
@@ -23,7 +24,7 @@ struct CostBounds {
 // costs nothing here.
 inline constexpr int64_t FRAME_PROCESSOR_SECONDS_LIMIT = 2;
 inline constexpr int64_t RUN_RESIDENT_MIB_LIMIT = 1024;
-inline constexpr int64_t STEP_BUDGET_PROCESSOR_SECONDS = 10;
+inline constexpr int64_t STEP_BUDGET_PROCESSOR_SECONDS = 20;
 inline constexpr CostBounds COST_BOUNDS = {FRAME_PROCESSOR_SECONDS_LIMIT * 1000000000, RUN_RESIDENT_MIB_LIMIT << 20,
                                            STEP_BUDGET_PROCESSOR_SECONDS * 1000000000};
 // Every cost finding's line on standard error starts with this.
