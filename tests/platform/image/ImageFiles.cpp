@@ -558,6 +558,19 @@ std::vector<uint8_t> EncodeTiffOfOneWholeStrip(uint16_t compression, uint32_t si
   });
 }
 
+namespace {
+
+// A square picture of one sample a pixel.
+void SetSquareGreyFields(TIFF* tiff, uint32_t side, uint16_t bits, uint16_t photometric) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, uint32_t tileSide, uint32_t rows) {
   // Grey levels where the picture is, zero past its edges.
   std::vector<uint8_t> coded(std::size_t{tileSide} * 2 * rows, 0);
@@ -565,11 +578,7 @@ std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, 
     for (uint32_t x = 0; x < side; ++x) PutSample(&coded[std::size_t{y} * tileSide * 2], x, (x + y) * 1000, 16);
   }
   return WriteTiff([&](TIFF* tiff) {
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{16});
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    SetSquareGreyFields(tiff, side, 16, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
@@ -585,11 +594,7 @@ std::vector<uint8_t> EncodeCutFaxTiff(uint32_t side, uint32_t rows) {
   std::vector<uint8_t> coded(rowBytes * rows, 0);
   for (std::size_t at = 0; at < coded.size(); at += rowBytes) coded[at] = 0x0F;
   return WriteTiff([&](TIFF* tiff) {
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t{1});
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t{1});
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    SetSquareGreyFields(tiff, side, 1, PHOTOMETRIC_MINISWHITE);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, side);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     TIFFWriteEncodedStrip(tiff, 0, coded.data(), static_cast<tmsize_t>(coded.size()));
