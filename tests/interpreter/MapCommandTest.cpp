@@ -128,7 +128,7 @@ TEST_F(MapCommands, AReservationOfAMapEventRequestsItsStartForAnyPageBelowItsCou
 // A page that calls itself runs all its 502 levels on one copy of its lines;
 // a start after the page was given other lines copies them anew.
 TEST_F(MapCommands, APageThatCallsItselfRunsEveryLevelOnOneCopyOfItsLines) {
-  InterpreterWorld world({{}});
+  InterpreterWorld world(std::vector<Commands>(1));
   Game_Event& event = AddEvent(1);
   gMap.mapData.events.resize(1);
   gMap.mapData.events[0].id = 1;
