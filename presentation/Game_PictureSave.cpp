@@ -99,9 +99,8 @@ auto CutFields(Record& p) {
 // such value is held to the range the program keeps it in, so that the
 // updates and the draw only meet values they can work with: the main
 // change's timer and every counted effect's count as HeldSavedCount holds
-// them,
-// the colours within what a colour code gives, the blink's phase within its
-// cycle, a running animation's countdown within its interval and its
+// them, the colours within what a colour code gives, the blink's phase within
+// its cycle, a running animation's countdown within its interval and its
 // pattern between its first and last.
 void HoldLoadedValues(Game_PictureRecord& saved) {
   saved.changeTimer = HeldSavedCount(saved.changeTimer, saved.changeTotal, PICTURE_TIMER_ENDED);

@@ -5,8 +5,8 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageLibraries.h"
@@ -79,9 +79,10 @@ constexpr std::size_t PNG_PROBE_BYTES = 1 << 16;
 bool ImageDataStartsWhole(const uint8_t* bytes, std::size_t size, uint64_t filteredBytes) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
-  std::vector<uint8_t> scratch(PNG_PROBE_BYTES);
-  stream.next_out = scratch.data();
-  stream.avail_out = static_cast<uInt>(scratch.size());
+  // Made but not filled, as every probe's scratch: only what inflates is written.
+  const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(PNG_PROBE_BYTES);
+  stream.next_out = scratch.get();
+  stream.avail_out = static_cast<uInt>(PNG_PROBE_BYTES);
   int status = Z_OK;
   constexpr std::size_t CHUNK_FRAME_BYTES = 12;  // length, type and check sum
   for (std::size_t at = 8; at + CHUNK_FRAME_BYTES <= size && status == Z_OK && stream.avail_out > 0;) {

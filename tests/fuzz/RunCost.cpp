@@ -1,14 +1,14 @@
 #include "tests/fuzz/RunCost.h"
 
-#include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "tests/support/ResidentGrowth.h"
 
 namespace fuzz {
 namespace {
@@ -21,7 +21,7 @@ void (*gCostFindingHandler)(const char* line) = nullptr;
 int64_t ResidentBytesPastTheBound() {
   rusage usage{};
   if (getrusage(RUSAGE_SELF, &usage) == 0 && int64_t{usage.ru_maxrss} * 1024 <= gCostBounds.residentBytes) return 0;
-  return ResidentBytes();
+  return test_support::ResidentBytes();
 }
 
 // Through the sanitizers' report channel, which libFuzzer keeps open when
@@ -37,19 +37,6 @@ int64_t ThreadProcessorNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-int64_t ResidentBytes() {
-  // The second number of statm: resident pages (touched, not reserved).
-  const int file = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (file < 0) return 0;
-  char text[128] = {};
-  const ssize_t got = read(file, text, sizeof(text) - 1);
-  close(file);
-  long long size = 0;
-  long long resident = 0;
-  if (got <= 0 || std::sscanf(text, "%lld %lld", &size, &resident) != 2) return 0;
-  return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
 }
 
 void SetCostBounds(const CostBounds& bounds) { gCostBounds = bounds; }

@@ -32,8 +32,6 @@ inline constexpr const char* COST_FINDING_MARK = "cost finding: ";
 
 // The calling thread's processor time, in nanoseconds.
 int64_t ThreadProcessorNanoseconds();
-// The process's resident memory now, in bytes; 0 when it cannot be read.
-int64_t ResidentBytes();
 
 // Bounds in place of COST_BOUNDS (a test's planted inputs pass small ones).
 void SetCostBounds(const CostBounds& bounds);

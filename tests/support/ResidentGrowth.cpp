@@ -48,12 +48,14 @@ int64_t ResidentGrowthDuring(const std::function<void()>& run) {
     run();
     return -1;
   }
-  const int64_t before = ReadStatusBytes("VmRSS");
+  const int64_t before = ResidentBytes();
   run();
   const int64_t peak = ReadStatusBytes("VmHWM");
   if (before < 0 || peak < 0) return -1;
   return peak > before ? peak - before : 0;
 }
+
+int64_t ResidentBytes() { return ReadStatusBytes("VmRSS"); }
 
 int64_t SanitizerShadowBytes(std::size_t bytes) {
 #ifdef RESIDENT_GROWTH_SHADOW

@@ -12,6 +12,10 @@ namespace test_support {
 // In bytes; -1 where the high-water mark cannot be reset or read.
 int64_t ResidentGrowthDuring(const std::function<void()>& run);
 
+// The process's resident memory now (pages touched, not reserved), in
+// bytes; -1 where it cannot be read.
+int64_t ResidentBytes();
+
 // What AddressSanitizer touches of its own to make a block of bytes: it marks
 // the shadow of each large block it maps, an eighth of its size, as the block
 // is made (pages a build without it never touches). 0 in a build without it.
