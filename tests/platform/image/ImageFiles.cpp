@@ -678,13 +678,23 @@ std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkByt
   return file;
 }
 
-std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) {
+namespace {
+
+// The signature and header of a PNG of side x side pixels of one bit of grey.
+std::vector<uint8_t> BilevelPngHeader(uint32_t side) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header(13, 0);
   SetBig(header, 0, side, 4);
   SetBig(header, 4, side, 4);
   header[8] = 1;  // one bit of grey
   AppendChunk(png, "IHDR", header);
+  return png;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) {
+  std::vector<uint8_t> png = BilevelPngHeader(side);
   std::vector<uint8_t> data = {0x78, 0x9C};
   const std::vector<uint8_t> junk = Junk(junkBytes);
   data.insert(data.end(), junk.begin(), junk.end());
@@ -694,12 +704,7 @@ std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) 
 }
 
 std::vector<uint8_t> EncodeBilevelPngOfRows(uint32_t side, uint32_t rows) {
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header(13, 0);
-  SetBig(header, 0, side, 4);
-  SetBig(header, 4, side, 4);
-  header[8] = 1;  // one bit of grey
-  AppendChunk(png, "IHDR", header);
+  std::vector<uint8_t> png = BilevelPngHeader(side);
   // A private chunk readers skip, as long as deflate's bound asks the file to be.
   const std::size_t packedBytes = std::size_t{side} * side / 8;
   AppendChunk(png, "prVt", std::vector<uint8_t>(packedBytes / 1032 + 64, 0));
