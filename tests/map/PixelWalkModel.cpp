@@ -272,15 +272,18 @@ int64_t ScreenX(const Scene& scene, int64_t drawX, int64_t scrollX) {
   return value;
 }
 
-std::optional<int64_t> ScreenY(const Scene& scene, int64_t drawY, int64_t scrollY) {
+int64_t ScreenY(const Scene& scene, int64_t drawY, int64_t scrollY) {
   int64_t value = CeilQuarter(drawY - scrollY) + scene.chip;
   const int64_t mapHeight = int64_t{scene.height} * scene.chip;
   if (!scene.loopY || mapHeight <= 0) return value;
   while (value < scene.lowerBound) value += mapHeight;
   if (value > mapHeight) value -= mapHeight;
   if (value <= scene.lowerBound) value += mapHeight;
-  if (value <= -scene.chip || value >= scene.screenHeight + 2 * scene.chip) return std::nullopt;
   return value;
+}
+
+bool OnScreenY(const Scene& scene, int64_t screenY) {
+  return screenY > -scene.chip && screenY < scene.screenHeight + 2 * scene.chip;
 }
 
 }  // namespace pixel_walk_model

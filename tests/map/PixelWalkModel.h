@@ -6,7 +6,6 @@
 // shares no code with the walk it checks.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class Game_Character;
@@ -78,12 +77,15 @@ int64_t AroundX(const Scene& scene, int64_t cellX);
 int64_t AroundY(const Scene& scene, int64_t cellY);
 
 // Screen positions (pixels) of a drawn position under a scroll. Across, a
-// figure is brought by whole map widths into the band left of the line past
-// which a looping map is drawn again. Down, it is raised into the map's
-// height from below the lowest screen row, then lowered by one map height
-// above it and raised by one at the lowest row: where that leaves a figure
-// off the screen (a walk laps after laps off it), no place is given.
+// figure left of the screen is raised by whole map widths, one past the line
+// past which a looping map is drawn again lowered by them. Down, it is raised
+// by whole map heights from below the lowest screen row, then lowered by one
+// map height above it and raised by one at the lowest row.
 int64_t ScreenX(const Scene& scene, int64_t drawX, int64_t scrollX);
-std::optional<int64_t> ScreenY(const Scene& scene, int64_t drawY, int64_t scrollY);
+int64_t ScreenY(const Scene& scene, int64_t drawY, int64_t scrollY);
+// Whether a screen Y lies on the screen or in the rows round it that are
+// drawn: where one map height's lowering leaves a figure far below (a walk
+// laps after laps off it), the rule above gives no sound place.
+bool OnScreenY(const Scene& scene, int64_t screenY);
 
 }  // namespace pixel_walk_model

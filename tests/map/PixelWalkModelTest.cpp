@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -41,11 +40,16 @@ std::string Text(const char* format, auto... values) {
   return buffer;
 }
 
+// How the screen places are compared: as they are (a screen Y where the
+// figure is on the screen), taken round the map on looping axes (a walk
+// whose drawn position lies past the int32 range, where only the place on
+// the map is the walk's), or not at all.
+enum class Screens { AS_THEY_ARE, ROUND_THE_MAP, NOT_AT_ALL };
+
 // What of the program's end differs from the model's, empty when nothing.
-// Cells are taken round the map; a screen Y is compared where the model
-// places the figure on the screen.
+// Cells are taken round the map.
 std::string Disagreement(const model::Scene& scene, const ProgramEnd& got, const model::WalkEnd& want,
-                         bool withScreen = true) {
+                         Screens screens) {
   std::string text;
   const model::Walker& w = want.walker;
   const int64_t wantX = model::AroundX(scene, w.figure.x);
@@ -58,12 +62,19 @@ std::string Disagreement(const model::Scene& scene, const ProgramEnd& got, const
     text +=
         Text(" y %" PRId64 "+%" PRId64 "px, model %" PRId64 "+%" PRId64 "px;", got.y, got.offsetY, wantY, w.offsetY);
   }
-  if (!withScreen) return text;
+  if (screens == Screens::NOT_AT_ALL) return text;
+  const bool round = screens == Screens::ROUND_THE_MAP;
+  auto differ = [round](int64_t a, int64_t b, bool loops, int64_t mapPixels) {
+    return round && loops ? FloorMod(a - b, mapPixels) != 0 : a != b;
+  };
   const int64_t screenX = model::ScreenX(scene, w.drawX, want.scrollX);
-  if (got.screenX != screenX) text += Text(" screen X %" PRId64 ", model %" PRId64 ";", got.screenX, screenX);
-  const std::optional<int64_t> screenY = model::ScreenY(scene, w.drawY, want.scrollY);
-  if (screenY && got.screenY != *screenY) {
-    text += Text(" screen Y %" PRId64 ", model %" PRId64 ";", got.screenY, *screenY);
+  if (differ(got.screenX, screenX, scene.loopX, int64_t{scene.width} * scene.chip)) {
+    text += Text(" screen X %" PRId64 ", model %" PRId64 ";", got.screenX, screenX);
+  }
+  const int64_t screenY = model::ScreenY(scene, w.drawY, want.scrollY);
+  if ((round || model::OnScreenY(scene, screenY)) &&
+      differ(got.screenY, screenY, scene.loopY, int64_t{scene.height} * scene.chip)) {
+    text += Text(" screen Y %" PRId64 ", model %" PRId64 ";", got.screenY, screenY);
   }
   return text;
 }
@@ -183,8 +194,8 @@ class PixelWalkModel : public MapTest {
       model::WrapOntoMap(scene, want.walker);
     }
     ++tally.walks;
-    if (model::ScreenY(scene, want.walker.drawY, want.scrollY)) ++tally.screenYCompared;
-    const std::string text = Disagreement(scene, EndOf(walker), want);
+    if (model::OnScreenY(scene, model::ScreenY(scene, want.walker.drawY, want.scrollY))) ++tally.screenYCompared;
+    const std::string text = Disagreement(scene, EndOf(walker), want, Screens::AS_THEY_ARE);
     if (!text.empty()) tally.disagreements.push_back(start + text);
   }
 
@@ -206,8 +217,8 @@ TEST_F(PixelWalkModel, TheWalkOnRandomSmallMapsEndsWhereThePlainWalkDoes) {
 }
 
 // Planted: a walk that steps through every other figure is told apart from
-// the plain walk on the same seeds, and so is one that takes the walk off a
-// looping map's edge by the cells of one lap too few.
+// the plain walk on the same seeds, and so is one that ends a cell short
+// after a lap across.
 TEST_F(PixelWalkModel, AWrongWalkIsToldApart) {
   const WalkBy throughFigures = [](Game_Character& walker, int32_t dx, int32_t dy) {
     std::vector<Game_Character*> others{&gPlayer};
@@ -300,6 +311,8 @@ TEST_P(PixelWalkPastALap, EndsOnTheWholeWalksCellRoundTheMap) {
   gMap.loopX = c.loopX;
   gMap.loopY = c.loopY;
   gPlayer.through = 1;
+  // The tiles were last drawn from the row above the screen.
+  gSceneState.rowDrawState[1] = -1;
   Game_Character& walker = c.player ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 0, 0);
   Place(walker, c.startX, c.startY);
   walker.through = strip;
@@ -325,14 +338,15 @@ TEST_P(PixelWalkPastALap, EndsOnTheWholeWalksCellRoundTheMap) {
       gPlayer.UpdateMovePhase();
     }
     // Each new disagreement once, the first few.
-    const std::string text = Disagreement(scene, EndOf(walker), want, c.frames == 1);
+    const std::string text =
+        Disagreement(scene, EndOf(walker), want, c.frames == 1 ? Screens::ROUND_THE_MAP : Screens::NOT_AT_ALL);
     if (!text.empty() && text != reported) {
       ADD_FAILURE() << "frame " << frame << ":" << text;
       reported = text;
       if (++failures == 3) break;
     }
   }
-  // The model agrees with the figures worked out by hand.
+  // The figures worked out by hand, the model's and the program's.
   const int64_t cell =
       c.dx != 0 ? model::AroundX(scene, want.walker.figure.x) : model::AroundY(scene, want.walker.figure.y);
   if (c.cellAround != NONE) {
@@ -340,9 +354,11 @@ TEST_P(PixelWalkPastALap, EndsOnTheWholeWalksCellRoundTheMap) {
   }
   if (c.screenX != NONE) {
     EXPECT_EQ(model::ScreenX(scene, want.walker.drawX, want.scrollX), c.screenX);
+    EXPECT_EQ(walker.GetScreenX(true), c.screenX);
   }
   if (c.screenY != NONE) {
     EXPECT_EQ(model::ScreenY(scene, want.walker.drawY, want.scrollY), c.screenY);
+    EXPECT_EQ(walker.GetScreenY(true), c.screenY);
   }
 }
 
@@ -350,8 +366,9 @@ INSTANTIATE_TEST_SUITE_P(LongWalks, PixelWalkPastALap, testing::ValuesIn(LONG_WA
                          [](const testing::TestParamInfo<LongWalk>& info) { return std::string(info.param.name); });
 
 // Planted: the check tells the hold's remainder from the whole walk's cell,
-// and a screen place a pixel off, on the walk of 2,000,000,000 pixels across a
-// 3 x 100 map looping across (cell 2 of 6; the hold's 16,777,216 is cell 4).
+// and a screen place a pixel off, on the walk of 2,000,000,000 pixels across
+// a 3 x 100 map looping across (cell 2 of 6; the hold's 16,777,216 is cell
+// 4); a screen X a map width off is the same place round the map.
 TEST_F(PixelWalkModel, TheLongWalkCheckTellsTheHoldsRemainderApart) {
   MakeMap(3, 100);
   gMap.loopX = 1;
@@ -362,15 +379,22 @@ TEST_F(PixelWalkModel, TheLongWalkCheckTellsTheHoldsRemainderApart) {
   WalkWhole(scene, want.walker, 2000000000, 0);
   model::FollowCamera(scene, gPlayer.drawX, gPlayer.drawY, want);
   const int64_t screenX = model::ScreenX(scene, want.walker.drawX, want.scrollX);
-  const int64_t screenY = *model::ScreenY(scene, want.walker.drawY, want.scrollY);
-  const ProgramEnd whole{125000000, 10, 0, 0, screenX, screenY};
-  EXPECT_EQ(Disagreement(scene, whole, want), "");
-  const ProgramEnd held{CHARACTER_CELL_LIMIT, 10, 0, 0, screenX, screenY};
-  EXPECT_NE(Disagreement(scene, held, want), "");
-  const ProgramEnd offByAPixelAcross{125000000, 10, 0, 0, screenX + 1, screenY};
-  EXPECT_NE(Disagreement(scene, offByAPixelAcross, want), "");
-  const ProgramEnd offByAPixelDown{125000000, 10, 0, 0, screenX, screenY - 1};
-  EXPECT_NE(Disagreement(scene, offByAPixelDown, want), "");
+  const int64_t screenY = model::ScreenY(scene, want.walker.drawY, want.scrollY);
+  const int64_t mapWidth = 3 * gChipSize;
+  const struct {
+    ProgramEnd end;
+    bool agrees;
+  } cases[] = {
+      {{125000000, 10, 0, 0, screenX, screenY}, true},
+      {{125000000 - 6, 10, 0, 0, screenX - mapWidth, screenY}, true},
+      {{CHARACTER_CELL_LIMIT, 10, 0, 0, screenX, screenY}, false},
+      {{125000000, 10, 0, 0, screenX + 1, screenY}, false},
+      {{125000000, 10, 0, 0, screenX, screenY - 1}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Disagreement(scene, c.end, want, Screens::ROUND_THE_MAP).empty(), c.agrees)
+        << c.end.x << ", " << c.end.screenX << ", " << c.end.screenY;
+  }
 }
 
 }  // namespace
