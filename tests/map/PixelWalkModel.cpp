@@ -7,18 +7,12 @@
 #include "core/Globals.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "platform/WholePeriods.h"
 
 namespace pixel_walk_model {
 
 namespace {
 
-constexpr int32_t RIGHT = 6;
-constexpr int32_t LEFT = 4;
-constexpr int32_t DOWN = 2;
-constexpr int32_t UP = 8;
-
-int64_t Floor(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t Remainder(int64_t a, int64_t b) { return a - Floor(a, b) * b; }
 bool Odd(int64_t value) { return value % 2 != 0; }
 
 Figure FigureOf(const Game_Character& character) {
@@ -39,9 +33,7 @@ bool Valid(const Scene& scene, int64_t x, int64_t y) {
 
 // A cell of an axis onto the map: round it on a looping axis, else one map
 // before it still reads the far side and further before it nothing.
-int64_t OntoAxis(int64_t cell, bool loops, int64_t span) {
-  return loops ? Remainder(cell, span) : (cell + span) % span;
-}
+int64_t OntoAxis(int64_t cell, bool loops, int64_t span) { return loops ? FloorMod(cell, span) : (cell + span) % span; }
 
 int32_t FlagIndex(const Scene& scene, int64_t x, int64_t y, int32_t layer) {
   const int64_t cx = OntoAxis(x, scene.loopX, Columns(scene));
@@ -51,16 +43,16 @@ int32_t FlagIndex(const Scene& scene, int64_t x, int64_t y, int32_t layer) {
   const size_t cell = static_cast<size_t>(cx / 2 * scene.height + cy / 2);
   if (cell >= tiles.size()) return -1;
   const int32_t tile = tiles[cell];
-  if (tile >= 100000) return tile / 100000 - 1;
+  if (tile >= MAP_TILE_EMPTY) return tile / MAP_TILE_EMPTY - 1;
   return tile + 32 >= 0 ? tile + 32 : -1;
 }
 
 int32_t SideBit(int32_t dir) {
   switch (dir) {
-    case DOWN: return 0x01;
-    case LEFT: return 0x02;
-    case RIGHT: return 0x04;
-    case UP: return 0x08;
+    case DIR_DOWN: return TILE_FLAG_BLOCK_DOWN;
+    case DIR_LEFT: return TILE_FLAG_BLOCK_LEFT;
+    case DIR_RIGHT: return TILE_FLAG_BLOCK_RIGHT;
+    case DIR_UP: return TILE_FLAG_BLOCK_UP;
     default: return 0;
   }
 }
@@ -75,24 +67,24 @@ bool ColumnOpen(const Scene& scene, int64_t x, int64_t y, int32_t i, int32_t dir
     while (index == 0 && layer > 0) index = FlagIndex(scene, column, foot, --layer);
     if (index < 0 || static_cast<size_t>(index) >= scene.flags.size()) return false;
     const int32_t f = scene.flags[static_cast<size_t>(index)];
-    if (f & 0x20) {
+    if (f & TILE_FLAG_QUARTER_BLOCKS) {
       // Quarters: a negative odd column is not tested.
       const int64_t side = column % 2;
-      const bool lower = Remainder(foot, 2) == 1;
-      if (side == 0 && (f & (lower ? 0x02 : 0x08))) return false;
-      if (side == 1 && (f & (lower ? 0x01 : 0x04))) return false;
+      const bool lower = FloorMod(foot, 2) == 1;
+      if (side == 0 && (f & (lower ? TILE_FLAG_BLOCK_LEFT : TILE_FLAG_BLOCK_UP))) return false;
+      if (side == 1 && (f & (lower ? TILE_FLAG_BLOCK_DOWN : TILE_FLAG_BLOCK_RIGHT))) return false;
     } else {
-      if (dir == RIGHT && i == 0 && (f & 0x04) && Odd(x)) return false;
-      if (dir == LEFT && i == 1 && (f & 0x02) && Odd(x)) return false;
+      if (dir == DIR_RIGHT && i == 0 && (f & TILE_FLAG_BLOCK_RIGHT) && Odd(x)) return false;
+      if (dir == DIR_LEFT && i == 1 && (f & TILE_FLAG_BLOCK_LEFT) && Odd(x)) return false;
       if (f & SideBit(dir)) {
-        if (dir == RIGHT && i == 0 && !Odd(x)) return false;
-        if (dir == LEFT && i == 0 && !Odd(x)) return false;
-        if (dir == DOWN && !Odd(y)) return false;
-        if (dir == UP && Odd(y)) return false;
+        if (dir == DIR_RIGHT && i == 0 && !Odd(x)) return false;
+        if (dir == DIR_LEFT && i == 0 && !Odd(x)) return false;
+        if (dir == DIR_DOWN && !Odd(y)) return false;
+        if (dir == DIR_UP && Odd(y)) return false;
       }
-      if ((f & 0x0F) == 0x0F) return false;
+      if ((f & TILE_FLAG_SIDES) == TILE_FLAG_SIDES) return false;
     }
-    if (!(f & 0x200) || layer == 0) return true;
+    if (!(f & TILE_FLAG_PASS_TO_LOWER) || layer == 0) return true;
     --layer;
   }
 }
@@ -106,17 +98,17 @@ bool RowsMeet(int64_t row, const Figure& other) { return row == other.y || (othe
 
 // One row of the figure stepping half a cell from (x, y) in dir.
 bool Pass(const Scene& scene, const Walker& walker, int64_t x, int64_t y, int32_t dir) {
-  int64_t tx = x + (dir == RIGHT ? 1 : dir == LEFT ? -1 : 0);
-  int64_t ty = y + (dir == DOWN ? 1 : dir == UP ? -1 : 0);
+  int64_t tx = x + (dir == DIR_RIGHT ? 1 : dir == DIR_LEFT ? -1 : 0);
+  int64_t ty = y + (dir == DIR_DOWN ? 1 : dir == DIR_UP ? -1 : 0);
   const Figure& self = walker.figure;
   if (!Valid(scene, tx, ty + (self.tall ? 1 : 0))) return false;
-  if (scene.loopX) tx = Remainder(tx, Columns(scene));
-  if (scene.loopY) ty = Remainder(ty, Rows(scene));
+  if (scene.loopX) tx = FloorMod(tx, Columns(scene));
+  if (scene.loopY) ty = FloorMod(ty, Rows(scene));
   if (self.through) return true;
   if (!TilesOpen(scene, x, y, dir) || !TilesOpen(scene, tx, ty, 10 - dir)) return false;
   for (const Figure& event : scene.events) {
     if (event.id == self.id || event.through || !RowsMeet(ty, event)) continue;
-    const int64_t column = scene.loopX ? Remainder(event.x, Columns(scene)) : event.x;
+    const int64_t column = scene.loopX ? FloorMod(event.x, Columns(scene)) : event.x;
     if (column < tx - 1 || column > tx + 1) continue;
     if (!walker.isPlayer || event.showsGraphic) return false;
   }
@@ -142,8 +134,8 @@ void WalkAxis(const Scene& scene, Walker& w, int64_t delta, bool across) {
   int64_t& drawn = across ? w.drawX : w.drawY;
   const int64_t crossOffset = across ? w.offsetY : w.offsetX;
   const int32_t sign = delta > 0 ? 1 : -1;
-  const int32_t dir = across ? (sign > 0 ? RIGHT : LEFT) : (sign > 0 ? DOWN : UP);
-  const int32_t crossDir = across ? DOWN : RIGHT;
+  const int32_t dir = across ? (sign > 0 ? DIR_RIGHT : DIR_LEFT) : (sign > 0 ? DIR_DOWN : DIR_UP);
+  const int32_t crossDir = across ? DIR_DOWN : DIR_RIGHT;
   auto blocked = [&] {
     if (!CanMove(scene, w, w.figure.x, w.figure.y, dir)) return true;
     const int64_t nx = across ? w.figure.x + sign : w.figure.x;
@@ -177,13 +169,13 @@ int64_t ScrollForward(int64_t scroll, int64_t distance, bool loops, int64_t mapP
 }
 
 int64_t ScrollBackward(int64_t scroll, int64_t distance, bool loops, int64_t mapPixels) {
-  if (loops) return Remainder(scroll + mapPixels * 4 - distance, mapPixels * 4);
+  if (loops) return FloorMod(scroll + mapPixels * 4 - distance, mapPixels * 4);
   const int64_t moved = scroll - distance;
   return moved < 1 ? 0 : moved;
 }
 
 // Quarter pixels to pixels, rounded up for every sign.
-int64_t CeilQuarter(int64_t quarters) { return -Floor(-quarters, 4); }
+int64_t CeilQuarter(int64_t quarters) { return -FloorDiv(-quarters, 4); }
 
 }  // namespace
 
@@ -232,7 +224,7 @@ void FollowCamera(const Scene& scene, int64_t fromX, int64_t fromY, WalkEnd& end
     const int64_t moved = drawn - from;
     const int64_t line = (screen + 2 * cameraOffset - chip) * 2;
     int64_t onScreen = drawn - scroll;
-    if (loops && mapPixels > 0) onScreen = Remainder(onScreen, 4 * mapPixels);
+    if (loops && mapPixels > 0) onScreen = FloorMod(onScreen, 4 * mapPixels);
     if (moved > 0 && onScreen > line) scroll = ScrollForward(scroll, moved, loops, mapPixels, screen);
     if (moved < 0 && onScreen < line) scroll = ScrollBackward(scroll, -moved, loops, mapPixels);
   };
@@ -258,9 +250,9 @@ void WrapOntoMap(const Scene& scene, Walker& walker) {
   if (scene.loopY) wrap(walker.figure.y, walker.drawY, walker.offsetY, Rows(scene));
 }
 
-int64_t AroundX(const Scene& scene, int64_t cellX) { return scene.loopX ? Remainder(cellX, Columns(scene)) : cellX; }
+int64_t AroundX(const Scene& scene, int64_t cellX) { return scene.loopX ? FloorMod(cellX, Columns(scene)) : cellX; }
 
-int64_t AroundY(const Scene& scene, int64_t cellY) { return scene.loopY ? Remainder(cellY, Rows(scene)) : cellY; }
+int64_t AroundY(const Scene& scene, int64_t cellY) { return scene.loopY ? FloorMod(cellY, Rows(scene)) : cellY; }
 
 int64_t ScreenX(const Scene& scene, int64_t drawX, int64_t scrollX) {
   int64_t value = CeilQuarter(drawX - scrollX) + scene.chip / 2;
