@@ -110,7 +110,7 @@ bool Pass(const Scene& scene, const Walker& walker, int64_t x, int64_t y, int32_
     if (event.id == self.id || event.through || !RowsMeet(ty, event)) continue;
     const int64_t column = scene.loopX ? FloorMod(event.x, Columns(scene)) : event.x;
     if (column < tx - 1 || column > tx + 1) continue;
-    if (!walker.isPlayer || event.showsGraphic) return false;
+    if (!walker.party || event.showsGraphic) return false;
   }
   const Figure& player = scene.player;
   if (!walker.isPlayer && !player.through && self.showsGraphic && player.x >= tx - 1 && player.x <= tx + 1 &&
@@ -203,8 +203,15 @@ Scene CaptureScene() {
 }
 
 Walker CaptureWalker(const Game_Character& character) {
-  return {FigureOf(character),    character.isPlayer != 0, character.pixelOffsetX,
-          character.pixelOffsetY, character.drawX,         character.drawY};
+  Walker walker;
+  walker.figure = FigureOf(character);
+  walker.isPlayer = character.isPlayer != 0;
+  walker.party = character.IsPlayerOrFollower();
+  walker.offsetX = character.pixelOffsetX;
+  walker.offsetY = character.pixelOffsetY;
+  walker.drawX = character.drawX;
+  walker.drawY = character.drawY;
+  return walker;
 }
 
 WalkEnd Walk(const Scene& scene, const Walker& walker, int64_t scrollX, int64_t scrollY, int32_t dx, int32_t dy) {

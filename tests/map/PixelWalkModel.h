@@ -2,8 +2,9 @@
 // A plain walk by pixels, for holding the map's walk to: half a chip at a
 // time, the tiles of every cell and every figure looked at on every step,
 // cells, drawn positions and the scroll in 64 bits; no laps, no index, no
-// holds, no sums of many steps in one. It reads a copy of the map, so it
-// shares no code with the walk it checks.
+// holds, no sums of many steps in one. It reads a copy of the map and
+// shares nothing with the walk it checks but the map's constants and the
+// whole-period helpers.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,8 @@ struct Scene {
 struct Walker {
   Figure figure;
   bool isPlayer = false;
+  // The player or a follower: events without a graphic let it pass.
+  bool party = false;
   int64_t offsetX = 0;
   int64_t offsetY = 0;
   int64_t drawX = 0;

@@ -148,8 +148,14 @@ class PixelWalkModel : public MapTest {
     }
     Place(gPlayer, static_cast<int32_t>(pick(0, columns - 1)), static_cast<int32_t>(pick(0, rows - 1)));
     dress(gPlayer);
-    const bool playerWalks = chance(2);
-    Game_Character& walker = playerWalks ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 0, 0, !chance(3));
+    // The player, a follower or an event.
+    const int64_t kind = pick(0, 2);
+    const bool playerWalks = kind == 0;
+    Game_Character& follower = gPlayer.followers[static_cast<size_t>(pick(0, CHARACTER_FOLLOWER_COUNT - 1))];
+    follower.SetGraphic(chance(3) ? "" : "CharaChip/a.png");
+    Game_Character& walker = playerWalks ? static_cast<Game_Character&>(gPlayer)
+                             : kind == 1 ? follower
+                                         : AddEvent(1, 0, 0, !chance(3));
     if (!playerWalks) dress(walker);
     Place(walker, cellX(), cellY());
     walker.pixelOffsetX = chance(2) ? 0 : static_cast<int32_t>(pick(0, half - 1));
@@ -181,15 +187,19 @@ class PixelWalkModel : public MapTest {
       gMap.scrollY = static_cast<int32_t>(gMap.loopY ? pick(-4 * gScreenHeight, 4 * rows * half) : gMap.scrollY);
     }
 
-    const std::string start = Text("seed %u: %dx%d%s%s, chip %d, %s from (%d+%dpx, %d+%dpx) by (%d, %d):", seed, width,
-                                   height, gMap.loopX ? " looping across" : "", gMap.loopY ? " looping down" : "",
-                                   gChipSize, playerWalks ? "the player" : "an event", walker.x, walker.pixelOffsetX,
-                                   walker.y, walker.pixelOffsetY, dx, dy);
+    const std::string start =
+        Text("seed %u: %dx%d%s%s, chip %d, %s from (%d+%dpx, %d+%dpx) by (%d, %d):", seed, width, height,
+             gMap.loopX ? " looping across" : "", gMap.loopY ? " looping down" : "", gChipSize,
+             kind == 0   ? "the player"
+             : kind == 1 ? "a follower"
+                         : "an event",
+             walker.x, walker.pixelOffsetX, walker.y, walker.pixelOffsetY, dx, dy);
     const model::Scene scene = model::CaptureScene();
     model::WalkEnd want = model::Walk(scene, model::CaptureWalker(walker), gMap.scrollX, gMap.scrollY, dx, dy);
     walkBy(walker, dx, dy);
     if (!playerWalks) {
-      // An event is drawn once the frame has brought it onto the map.
+      // An event or a follower is drawn once the frame has brought it onto
+      // the map.
       walker.WrapCellsIntoLoopingMap();
       model::WrapOntoMap(scene, want.walker);
     }
