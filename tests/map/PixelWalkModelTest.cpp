@@ -89,6 +89,11 @@ class PixelWalkModel : public MapTest {
   struct Tally {
     int walks = 0;
     int screenYCompared = 0;
+    // Walks that end on another cell or offset, or at another screen X or
+    // (where compared) Y.
+    int cellsDiffer = 0;
+    int screenXDiffers = 0;
+    int screenYDiffers = 0;
     std::vector<std::string> disagreements;
   };
 
@@ -205,7 +210,12 @@ class PixelWalkModel : public MapTest {
     }
     ++tally.walks;
     if (model::OnScreenY(scene, model::ScreenY(scene, want.walker.drawY, want.scrollY))) ++tally.screenYCompared;
-    const std::string text = Disagreement(scene, EndOf(walker), want, Screens::AS_THEY_ARE);
+    const ProgramEnd end = EndOf(walker);
+    if (!Disagreement(scene, end, want, Screens::NOT_AT_ALL).empty()) ++tally.cellsDiffer;
+    if (end.screenX != model::ScreenX(scene, want.walker.drawX, want.scrollX)) ++tally.screenXDiffers;
+    const int64_t screenY = model::ScreenY(scene, want.walker.drawY, want.scrollY);
+    if (model::OnScreenY(scene, screenY) && end.screenY != screenY) ++tally.screenYDiffers;
+    const std::string text = Disagreement(scene, end, want, Screens::AS_THEY_ARE);
     if (!text.empty()) tally.disagreements.push_back(start + text);
   }
 
@@ -227,8 +237,8 @@ TEST_F(PixelWalkModel, TheWalkOnRandomSmallMapsEndsWhereThePlainWalkDoes) {
 }
 
 // Planted: a walk that steps through every other figure is told apart from
-// the plain walk on the same seeds, and so is one that ends a cell short
-// after a lap across.
+// the plain walk on the same seeds, and so are one that ends a cell short
+// after a lap across and one that draws the figure a pixel right and down.
 TEST_F(PixelWalkModel, AWrongWalkIsToldApart) {
   const WalkBy throughFigures = [](Game_Character& walker, int32_t dx, int32_t dy) {
     std::vector<Game_Character*> others{&gPlayer};
@@ -239,12 +249,21 @@ TEST_F(PixelWalkModel, AWrongWalkIsToldApart) {
     walker.MoveByPixels(dx, dy);
     for (size_t i = 0; i < others.size(); ++i) others[i]->through = kept[i];
   };
-  EXPECT_GT(WalkSeeds(throughFigures).disagreements.size(), 20u);
+  const Tally plain = WalkSeeds(ProgramWalk);
+  EXPECT_GT(WalkSeeds(throughFigures).cellsDiffer, plain.cellsDiffer + 20);
   const WalkBy oneCellShort = [](Game_Character& walker, int32_t dx, int32_t dy) {
     walker.MoveByPixels(dx, dy);
     if (gMap.loopX && std::llabs(dx) > int64_t{gMap.GetWidth()} * gChipSize) --walker.x;
   };
-  EXPECT_GT(WalkSeeds(oneCellShort).disagreements.size(), 20u);
+  EXPECT_GT(WalkSeeds(oneCellShort).cellsDiffer, plain.cellsDiffer + 20);
+  const WalkBy drawnAPixelRightAndDown = [](Game_Character& walker, int32_t dx, int32_t dy) {
+    walker.MoveByPixels(dx, dy);
+    walker.drawX += 4;
+    walker.drawY += 4;
+  };
+  const Tally drawnOff = WalkSeeds(drawnAPixelRightAndDown);
+  EXPECT_GT(drawnOff.screenXDiffers, plain.screenXDiffers + 20);
+  EXPECT_GT(drawnOff.screenYDiffers, plain.screenYDiffers + 20);
 }
 
 // Walks past a lap or past the cell hold: the program's walk ends on the
