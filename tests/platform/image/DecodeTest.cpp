@@ -276,8 +276,13 @@ TEST_F(DecodeTest, TiffsWhoseCodecGivesLessThanTheirStripAreRefused) {
       {"rgb, jpeg of 40 of 150 rows", EncodeJpegTiffOfRows(false, 200, 150, 40)},
   };
   for (const auto& c : cases) EXPECT_EQ(FromBytes(c.bytes), -1) << c.name;
-  // The JPEG strips whole are shown.
-  for (const bool grey : {true, false}) EXPECT_NE(FromBytes(EncodeJpegTiffOfRows(grey, 200, 40, 40)), -1) << grey;
+  // The JPEG strips whole are shown, and so is a last strip coded taller
+  // than the rows it holds, which libtiff reads in part.
+  for (const bool grey : {true, false}) {
+    const std::vector<uint8_t> whole = EncodeJpegTiffOfRows(grey, 200, 40, 40);
+    EXPECT_NE(FromBytes(whole), -1) << grey;
+    EXPECT_NE(FromBytes(WithDeclaredSize(whole, 200, 30)), -1) << grey;
+  }
 }
 
 // Uncompressed tiles of 16 x 16 pixels in every layout give the picture
