@@ -1,5 +1,7 @@
 #include "tests/support/ResidentGrowth.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +11,10 @@
 #endif
 #elif defined(__SANITIZE_ADDRESS__)
 #define RESIDENT_GROWTH_SHADOW 1
+#endif
+
+#ifdef RESIDENT_GROWTH_SHADOW
+#include <sanitizer/allocator_interface.h>
 #endif
 
 namespace test_support {
@@ -41,6 +47,24 @@ bool ResetHighWaterMark() {
   return std::fclose(file) == 0 && written;
 }
 
+#ifdef RESIDENT_GROWTH_SHADOW
+// Blocks larger than this the sanitizer maps on their own, each with a
+// shadow of its own; smaller ones share pages whose shadow is marked already.
+constexpr std::size_t SANITIZER_OWN_MAPPING_BYTES = std::size_t{128} << 10;
+
+// Hooks cannot be taken out again: they count only while asked to.
+std::atomic<bool> gCounting{false};
+std::atomic<uint64_t> gMappedBytes{0};
+
+void OnAllocate(const volatile void*, std::size_t size) {
+  if (size > SANITIZER_OWN_MAPPING_BYTES && gCounting.load(std::memory_order_relaxed)) {
+    gMappedBytes.fetch_add(size, std::memory_order_relaxed);
+  }
+}
+
+void OnFree(const volatile void*) {}
+#endif
+
 }  // namespace
 
 int64_t ResidentGrowthDuring(const std::function<void()>& run) {
@@ -53,6 +77,21 @@ int64_t ResidentGrowthDuring(const std::function<void()>& run) {
   const int64_t peak = ReadStatusBytes("VmHWM");
   if (before < 0 || peak < 0) return -1;
   return peak > before ? peak - before : 0;
+}
+
+int64_t OwnResidentGrowthDuring(const std::function<void()>& run) {
+#ifdef RESIDENT_GROWTH_SHADOW
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree) != 0;
+  if (installed) {
+    gMappedBytes = 0;
+    gCounting = true;
+    const int64_t growth = ResidentGrowthDuring(run);
+    gCounting = false;
+    if (growth < 0) return growth;
+    return std::max<int64_t>(0, growth - SanitizerShadowBytes(gMappedBytes.load()));
+  }
+#endif
+  return ResidentGrowthDuring(run);
 }
 
 int64_t ResidentBytes() { return ReadStatusBytes("VmRSS"); }
