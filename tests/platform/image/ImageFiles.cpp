@@ -457,18 +457,39 @@ void SetJpegSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
   }
 }
 
-// Sets a field of the little-endian file's first directory, a 16- or 32-bit
-// value in its entry.
-void SetTiffField(std::vector<uint8_t>& file, uint16_t tag, uint32_t value) {
+// Where a field's entry lies in the little-endian file's first directory; 0
+// when it has none.
+std::size_t TiffEntryAt(const std::vector<uint8_t>& file, uint16_t tag) {
   uint32_t directory = 0;
   std::memcpy(&directory, &file[4], 4);
   uint16_t entries = 0;
   std::memcpy(&entries, &file[directory], 2);
   for (uint32_t i = 0; i < entries; ++i) {
     const std::size_t entry = directory + 2 + 12 * i;
-    const int32_t bytes = file[entry + 2] == TIFF_SHORT ? 2 : 4;
-    if ((file[entry] | file[entry + 1] << 8) == tag) SetLittle(file, entry + 8, value, bytes);
+    if ((file[entry] | file[entry + 1] << 8) == tag) return entry;
   }
+  return 0;
+}
+
+// The bytes of a field's value in its entry: a 16- or 32-bit value.
+int32_t TiffValueBytes(const std::vector<uint8_t>& file, std::size_t entry) {
+  return file[entry + 2] == TIFF_SHORT ? 2 : 4;
+}
+
+// Sets a field of the first directory, a value in its entry.
+void SetTiffField(std::vector<uint8_t>& file, uint16_t tag, uint32_t value) {
+  const std::size_t entry = TiffEntryAt(file, tag);
+  if (entry != 0) SetLittle(file, entry + 8, value, TiffValueBytes(file, entry));
+}
+
+// A field of the first directory, a value in its entry; 0 when it has none.
+uint32_t TiffFieldOf(const std::vector<uint8_t>& file, uint16_t tag) {
+  const std::size_t entry = TiffEntryAt(file, tag);
+  uint32_t value = 0;
+  for (int32_t k = 0; entry != 0 && k < TiffValueBytes(file, entry); ++k) {
+    value |= uint32_t{file[entry + 8 + static_cast<std::size_t>(k)]} << (8 * k);
+  }
+  return value;
 }
 
 // Width, length and rows per strip.
@@ -662,23 +683,6 @@ std::vector<uint8_t> EncodeTiffInOneStrip(uint16_t compression, uint16_t samples
       }
     }
   });
-}
-
-// The value of a field of one value in the first directory.
-uint32_t TiffFieldOf(const std::vector<uint8_t>& file, uint16_t tag) {
-  uint32_t directory = 0;
-  std::memcpy(&directory, &file[4], 4);
-  uint16_t entries = 0;
-  std::memcpy(&entries, &file[directory], 2);
-  for (uint32_t i = 0; i < entries; ++i) {
-    const std::size_t entry = directory + 2 + 12 * i;
-    if ((file[entry] | file[entry + 1] << 8) != tag) continue;
-    if (file[entry + 2] == TIFF_SHORT) return static_cast<uint32_t>(file[entry + 8] | file[entry + 9] << 8);
-    uint32_t value = 0;
-    std::memcpy(&value, &file[entry + 8], 4);
-    return value;
-  }
-  return 0;
 }
 
 }  // namespace
