@@ -22,6 +22,10 @@ ArchiveKey MakeArchiveKey(std::string_view keyString);
 // twice restores the bytes.
 void ApplyArchiveKey(uint8_t* bytes, size_t length, uint64_t position, const ArchiveKey& key);
 
+// Makes bytes size long (zero-filled); false when the memory cannot be had,
+// which fails the one archive or file that asked for it.
+bool ResizeArchiveBytes(std::vector<uint8_t>& bytes, uint64_t size);
+
 // Where a decoder writes its bytes, in order, up to a size: a buffer of that
 // size, or a vector that grows with what is decoded, so that a damaged block
 // declaring a large size costs what it decoded rather than what it declared.

@@ -28,8 +28,8 @@ bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::s
   if (archive.inMemory) {
     ok = DecodeStoredFile(archive.image.data() + start, stream.entry, stream.form, decoded);
   } else {
-    std::vector<uint8_t> work(storedSize);
-    ok = archive.ReadBytes(start, work.data(), work.size());
+    std::vector<uint8_t> work;
+    ok = ResizeArchiveBytes(work, storedSize) && archive.ReadBytes(start, work.data(), work.size());
     if (ok && archive.enciphered) ApplyArchiveKey(work.data(), work.size(), stream.entry.size, stream.key);
     ok = ok && DecodeStoredFile(work.data(), stream.entry, stream.form, decoded);
   }

@@ -94,8 +94,10 @@ std::unique_ptr<OpenArchive> OpenArchiveFromFile(const std::string& path, std::s
   if (!archive->ReadBytes(0, header, sizeof header) || !StartArchive(*archive, header, keyString)) return nullptr;
   uint64_t length = 0;
   if (!StoredIndexRange(*archive, length)) return nullptr;
-  std::vector<uint8_t> stored(static_cast<size_t>(length));
-  if (!archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size())) return nullptr;
+  std::vector<uint8_t> stored;
+  if (!ResizeArchiveBytes(stored, length) ||
+      !archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size()))
+    return nullptr;
   if (!LoadIndex(*archive, std::move(stored))) return nullptr;
   return archive;
 }
@@ -107,8 +109,8 @@ std::unique_ptr<OpenArchive> OpenArchiveIntoMemory(const std::string& path, std:
   const int64_t size = PlatformGetPlainFileSize(file);
   bool ok = size >= static_cast<int64_t>(ARCHIVE_HEADER_SIZE) && FitsInMemory(static_cast<uint64_t>(size));
   if (ok) {
-    archive->image.resize(static_cast<size_t>(size));
-    ok = PlatformReadPlainFileAt(file, archive->image.data(), archive->image.size(), 0) == size;
+    ok = ResizeArchiveBytes(archive->image, static_cast<uint64_t>(size)) &&
+         PlatformReadPlainFileAt(file, archive->image.data(), archive->image.size(), 0) == size;
   }
   PlatformClosePlainFile(file);
   if (!ok) return nullptr;
