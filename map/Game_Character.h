@@ -168,8 +168,10 @@ class Game_Character {
   // On a looping map, brings a cell beyond the map back onto it by whole map
   // widths (heights), the drawn position with it, once the figure stands on
   // the cell with its pixel offset or is still on its way there: what a load
-  // of the same position gives. A drawn position the wrap would carry past
-  // the int32 range is placed on the wrapped cell, as a load places it.
+  // of the same position gives. A drawn position left more than a map width
+  // (height) from the wrapped cell is brought next to it by whole widths
+  // (heights); one the wrap would carry past the int32 range is placed on the
+  // wrapped cell, as a load places it.
   void WrapCellsIntoLoopingMap();
 
   // Move routes.

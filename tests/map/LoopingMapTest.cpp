@@ -37,7 +37,9 @@ constexpr MoverCase MOVER_CASES[] = {
 // of the screen, as the loop that took one width a pass brought them: from
 // the left and above onto the map's first width and height, from the right
 // and below alike, by whole widths down to the line past which a figure is
-// drawn a width further left, and into the map's height.
+// drawn a width further left, and by whole heights into the last height the
+// screen shows (a figure just below a map shorter than the screen is drawn
+// one height up, as the release before the whole-height steps drew it).
 TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   MakeMap(1, 1);
   gMap.loopX = gMap.loopY = 1;
@@ -46,19 +48,20 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   // A map narrower than the screen is drawn a width further left past the
   // screen's right edge.
   const int64_t line = gScreenWidth / gScreenScale;
+  const int64_t bottom = gScreenHeight / gScreenScale;
   const struct {
     int32_t drawn;
-    int64_t lowestX, highestX;
+    int64_t lowestX, highestX, lowestY, highestY;
   } cases[] = {
-      {INT32_MIN, 0, side - 1},
-      {INT32_MIN / 2, 0, side - 1},
-      {-(1 << 26) - 5, 0, side - 1},
-      {-64 * 1000 - 7, 0, side - 1},
-      {-1, 0, side - 1},
-      {64 * 1000 + 7, line - side + 1, line},
-      {(1 << 26) + 5, line - side + 1, line},
-      {INT32_MAX / 2, line - side + 1, line},
-      {INT32_MAX, line - side + 1, line},
+      {INT32_MIN, 0, side - 1, 1, side},
+      {INT32_MIN / 2, 0, side - 1, 1, side},
+      {-(1 << 26) - 5, 0, side - 1, 1, side},
+      {-64 * 1000 - 7, 0, side - 1, 1, side},
+      {-1, 0, side - 1, 1, side},
+      {64 * 1000 + 7, line - side + 1, line, bottom - side + 1, bottom},
+      {(1 << 26) + 5, line - side + 1, line, bottom - side + 1, bottom},
+      {INT32_MAX / 2, line - side + 1, line, bottom - side + 1, bottom},
+      {INT32_MAX, line - side + 1, line, bottom - side + 1, bottom},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drawn);
@@ -71,8 +74,8 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
     EXPECT_GE(screenX, c.lowestX);
     EXPECT_LE(screenX, c.highestX);
     const int32_t y = far.GetScreenY(true);
-    EXPECT_GT(y, 0);
-    EXPECT_LE(y, side);
+    EXPECT_GE(y, c.lowestY);
+    EXPECT_LE(y, c.highestY);
     const int32_t baseY = far.GetScreenBaseY();
     EXPECT_GE(baseY, 0);
     EXPECT_LE(baseY, side);
@@ -87,24 +90,24 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   EXPECT_LE(y, side);
 }
 
-// On a strip looping across, a walk of more than a lap ends where the whole
-// walk would: every half chip it passes a cell, the cell then held as every
-// cell is (2^24 either way), the offset what is left of the last half chip.
-// On the longest strip (16,777,214 cells, chips of 32) a walk of 1,999,999,999
-// pixels from cell 100 passes 124,999,999 cells and 15 pixels: cell
-// 125,000,099, held. A wall stops a walk within the first lap.
+// On a strip looping across, a walk of more than a lap ends on the whole
+// walk's place round the map: every half chip it passes a cell, less the
+// whole laps (2000 cells on a strip of 1000 tiles), the offset what is left
+// of the last half chip. On the longest strip (16,777,214 cells, chips of 32)
+// a walk of 1,999,999,999 pixels from cell 100 passes 124,999,999 cells and
+// 15 pixels, seven laps and 7,559,501 cells: cell 7,559,601. A wall stops a
+// walk within the first lap.
 TEST_F(LoopingMap, APixelWalkThatLapsTheMapEndsWhereTheWholeWalkWould) {
-  constexpr int32_t HELD = CHARACTER_CELL_LIMIT;
   ASSERT_EQ(gChipSize, 32);
   const struct {
     const char* name;
     int32_t width, start, delta, cell, offset;
   } cases[] = {
-      {"two laps and a half", 1000, 4, 5 * 1000 * 16, 5004, 0},
-      {"two laps and a half leftward", 1000, 4, -5 * 1000 * 16 - 3, -4997, 13},
-      {"the most pixels", 1000, 4, INT32_MAX, HELD, 15},
-      {"the most pixels leftward", 1000, 4, INT32_MIN, -HELD, 0},
-      {"the longest strip", MAP_MAX_SIDE - 1, 100, 1999999999, HELD, 15},
+      {"two laps and a half", 1000, 4, 5 * 1000 * 16, 1004, 0},
+      {"two laps and a half leftward", 1000, 4, -5 * 1000 * 16 - 3, -997, 13},
+      {"the most pixels", 1000, 4, INT32_MAX, 1731, 15},
+      {"the most pixels leftward", 1000, 4, INT32_MIN, -1724, 0},
+      {"the longest strip", MAP_MAX_SIDE - 1, 100, 1999999999, 7559601, 15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,13 +222,17 @@ TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
 }
 
 // On the longest map that loops both ways, a cell sent far before the map
-// wraps by two map widths, which would carry the drawn position past the
-// int32 range: the figure is placed on its wrapped cell as a load places it,
-// and a pixel move from there adds to a position that fits.
+// wraps by two map widths. At chips of 48, a figure drawn three quarters of
+// a lap from its cell would be carried past the int32 range: it is placed on
+// its wrapped cell as a load places it, and a pixel move from there adds to a
+// position that fits.
 TEST_F(LoopingMap, AWrapPastTheDrawnRangePlacesTheFigureOnItsCell) {
   constexpr int32_t FAR_TILE = -16777217;
   // Held at -2^24 cells, then raised by two laps of 16,777,214 cells.
   constexpr int32_t WRAPPED = -(1 << 24) + 2 * 2 * (MAP_MAX_SIDE - 1);
+  gChipSize = MAP_LARGEST_CHIP;
+  const int64_t lap = 2LL * (MAP_MAX_SIDE - 1) * 2 * gChipSize;
+  const auto farDrawn = static_cast<int32_t>(DrawnCellPosition(-(1 << 24)) + lap * 3 / 4);
   for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
     // Too long to hold its tiles here: the movers go through.
@@ -237,6 +244,7 @@ TEST_F(LoopingMap, AWrapPastTheDrawnRangePlacesTheFigureOnItsCell) {
     mover.through = 1;
     const int32_t field = c.across ? 0 : 1;  // tile X or Y
     gVariables.SetNumber((c.player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10) + field, FAR_TILE);
+    (c.across ? mover.drawX : mover.drawY) = farDrawn;
     if (c.player) {
       gPlayer.UpdateMovePhase();
     } else {
