@@ -309,7 +309,8 @@ class Game_Character {
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
   // A pixel request on one axis: at most one lap of a looping axis is walked
-  // step by step, the map's extent on another.
+  // step by step (an unblocked one then gives way to the request less its
+  // whole laps), the map's extent on another.
   void WalkPixels(int32_t delta, bool horizontal);
   // The offset, cell and drawn position moved by delta pixels as PixelAxis
   // moves them where nothing blocks.

@@ -562,10 +562,10 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
     return;
   }
   // Past one lap the walk meets the same cells again: one lap, walked, finds
-  // any block. Unblocked, the figure goes back by the lap and on by the rest
-  // of the walk less its whole laps: it ends on the whole walk's place round
-  // the map, within a lap of its start, so neither the cell nor the drawn
-  // move runs into a limit however long the walk.
+  // any block. Unblocked, the figure goes back by the lap and on by the walk
+  // less its whole laps: it ends on the whole walk's place round the map,
+  // within a lap of its start, so neither the cell nor the drawn move runs
+  // into a limit however long the walk.
   int32_t& cell = horizontal ? x : y;
   int32_t& drawn = horizontal ? drawX : drawY;
   const int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
@@ -577,7 +577,7 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
   if (int64_t{cell} - startCell == sign * 2 * tiles && offset == startOffset) {
     cell = startCell;
     drawn = startDrawn;
-    AdvanceUnblocked(static_cast<int32_t>(sign * ((length - lap) % lap)), horizontal);
+    AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
   }
 }
 
