@@ -2,7 +2,7 @@
 // the player and its camera, the place a walk of many laps ends on, the
 // screen row of a figure on a map shorter than the screen, and a figure sent
 // past the end of the longest strip. Each is held beside its plain form.
-#include "map/MapTestSupport.h"
+#include "map/LoopingMapTestSupport.h"
 
 #include <climits>
 #include <cstdlib>
@@ -13,9 +13,10 @@
 
 namespace {
 
-using map_test::MapTest;
+using map_test::MOVER_CASES;
+using map_test::MoverCase;
 
-class LoopingMapRegression : public MapTest {
+class LoopingMapRegression : public map_test::LoopingMapTest {
  protected:
   // A map looping both ways, the player centred on tile (tileX, tileY).
   static void MakeLoopingMapWithPlayer(int32_t width, int32_t height, int32_t tileX, int32_t tileY) {
@@ -93,8 +94,8 @@ TEST_F(LoopingMapRegression, ALongPixelMoveOfThePlayerKeepsTheCameraWithIt) {
       EXPECT_EQ(FloorMod(gPlayer.GetScreenY(true) - screenY, 15 * gChipSize), 0);
     }
   }
-  // The planted least move, straight to the camera, left of and above its
-  // line: the scroll goes as far left and up as it can.
+  // The planted least move, straight to the camera, a pixel left of and
+  // above its line: the scroll follows it left and up.
   MakeLoopingMapWithPlayer(20, 15, 2, 2);
   gMap.scrollX += 4;
   gMap.scrollY += 4;
@@ -182,7 +183,8 @@ TEST_F(LoopingMapRegression, AWalkOfManyLapsEndsOnTheWholeWalksPlace) {
 // off it is brought on by whole spans into the last span the screen shows.
 // A map three tiles high, chips of 32: the player on tile row 1 of a camera
 // centred on it stands at screen Y 160, where lowering by whole heights drew
-// it at 64 (the planted case). Across, a map three tiles wide does the same.
+// it at 64 (the planted case). Across, maps narrower than the screen (sides
+// 1 and 3) are held to the one-step form the same way.
 TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOneStepFormDrawsIt) {
   ASSERT_EQ(gChipSize, 32);
   gSystem.extendedView = 0;  // the top of the screen is row 0
@@ -190,11 +192,8 @@ TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOne
   EXPECT_EQ(gPlayer.GetScreenY(true), 160);
   const int64_t raw = FloorDiv(int64_t{gPlayer.drawY} - gMap.scrollY + 3, 4) + gChipSize;
   EXPECT_NE(LowerByPeriods(raw, 96, 96), 160);
-  MakeLoopingMapWithPlayer(3, 15, 1, 7);
-  const int64_t rawX = FloorDiv(int64_t{gPlayer.drawX} - gMap.scrollX + 3, 4) + gChipSize / 2;
-  const int32_t screenWidth = gScreenWidth / gScreenScale;
-  EXPECT_EQ(gPlayer.GetScreenX(true), rawX > screenWidth ? rawX - 96 : rawX);
 
+  const int32_t screenWidth = gScreenWidth / gScreenScale;
   const int32_t screenHeight = gScreenHeight / gScreenScale;
   for (const int32_t side : {1, 3, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "side " << side);
@@ -241,40 +240,17 @@ TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOne
 TEST_F(LoopingMapRegression, AFigureSentPastTheLongestStripWalksOnRoundIt) {
   constexpr int32_t FAR_TILE = -16777217;
   constexpr int64_t COLUMNS = 2LL * (MAP_MAX_SIDE - 1);
-  const struct {
-    const char* name;
-    bool across, player;
-  } cases[] = {
-      {"the player across", true, true},
-      {"the player down", false, true},
-      {"an event across", true, false},
-      {"an event down", false, false},
-  };
-  for (const auto& c : cases) {
+  for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
-    gMap.mapData.header.width = c.across ? MAP_MAX_SIDE - 1 : 2;
-    gMap.mapData.header.height = c.across ? 2 : MAP_MAX_SIDE - 1;
-    gMap.loopX = gMap.loopY = 1;
     gMap.scrollX = gMap.scrollY = 0;
-    Game_Character& mover = c.player ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 0, 0);
-    Place(mover, 0, 0);
-    mover.through = 1;
-    const int32_t field = c.across ? 0 : 1;  // tile X or Y
-    gVariables.SetNumber((c.player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10) + field, FAR_TILE);
-    auto update = [&c, &mover] {
-      if (c.player) {
-        gPlayer.UpdateMovePhase();
-      } else {
-        static_cast<Game_Event&>(mover).Update();
-      }
-    };
+    Game_Character& mover = SendAlongLongestStrip(c, 0, FAR_TILE);
     auto onScreen = [&c, &mover] { return c.across ? mover.GetScreenX(true) : mover.GetScreenY(true); };
     int32_t lastScreen = 0;
     bool arrived = false;
     for (int32_t frame = 1; frame <= 60; ++frame) {
       SCOPED_TRACE(frame);
       mover.MoveByPixels(c.across ? 3 : 0, c.across ? 0 : 3);
-      update();
+      UpdateMover(c, mover);
       const int32_t cell = c.across ? mover.x : mover.y;
       const int32_t offset = c.across ? mover.pixelOffsetX : mover.pixelOffsetY;
       const WholeWalk whole = WalkWhole(-(1 << 24), 0, 3 * frame, 16, COLUMNS);
@@ -298,7 +274,7 @@ TEST_F(LoopingMapRegression, AFigureSentPastTheLongestStripWalksOnRoundIt) {
     const int32_t drawn = c.across ? mover.drawX : mover.drawY;
     SaveStream saved = WrittenForReading([&mover](SaveStream& out) { mover.SaveState(out); });
     ASSERT_TRUE(mover.LoadState(saved));
-    update();
+    UpdateMover(c, mover);
     EXPECT_EQ(c.across ? mover.x : mover.y, WalkWhole(-(1 << 24), 0, 180, 16, COLUMNS).cell);
     EXPECT_EQ(c.across ? mover.drawX : mover.drawY, drawn);
 
@@ -310,7 +286,7 @@ TEST_F(LoopingMapRegression, AFigureSentPastTheLongestStripWalksOnRoundIt) {
     (c.across ? mover.drawX : mover.drawY) = static_cast<int32_t>(DrawnCellPosition(beforeSeam) + COLUMNS * 64);
     for (int32_t frame = 0; frame < 60; ++frame) {
       mover.MoveByPixels(c.across ? 3 : 0, c.across ? 0 : 3);
-      update();
+      UpdateMover(c, mover);
     }
     EXPECT_EQ(c.across ? mover.x : mover.y, CHARACTER_CELL_LIMIT);
     gMap.events.clear();

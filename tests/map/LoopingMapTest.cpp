@@ -3,7 +3,7 @@
 // that laps the map ends where the whole walk would and looks only at the
 // events near its cells, a figure wraps across a seam with its pixel offset,
 // and a figure sent far off reads the cell a load of the same position gives.
-#include "map/MapTestSupport.h"
+#include "map/LoopingMapTestSupport.h"
 
 #include <climits>
 #include <utility>
@@ -15,22 +15,10 @@
 
 namespace {
 
-using map_test::MapTest;
+using map_test::MOVER_CASES;
+using map_test::MoverCase;
 
-class LoopingMap : public MapTest {};
-
-// The player and an event, each along either axis.
-struct MoverCase {
-  const char* name;
-  bool across;
-  bool player;
-};
-constexpr MoverCase MOVER_CASES[] = {
-    {"the player across", true, true},
-    {"the player down", false, true},
-    {"an event across", true, false},
-    {"an event down", false, false},
-};
+class LoopingMap : public map_test::LoopingMapTest {};
 
 // Drawn positions a frame may hold far off a looping map (a long walk or an
 // arc that grew with a long jump) are brought within one map width or height
@@ -208,11 +196,7 @@ TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
       if (loaded) {
         ASSERT_TRUE(mover.LoadState(saved));
       }
-      if (c.player) {
-        gPlayer.UpdateMovePhase();
-      } else {
-        static_cast<Game_Event&>(mover).Update();
-      }
+      UpdateMover(c, mover);
       EXPECT_EQ(c.across ? mover.x : mover.y, 0);
       EXPECT_EQ(c.across ? mover.pixelOffsetX : mover.pixelOffsetY, 4);
       EXPECT_EQ(c.across ? mover.drawX : mover.drawY, DrawnCellPosition(0, 4));
@@ -235,21 +219,9 @@ TEST_F(LoopingMap, AWrapPastTheDrawnRangePlacesTheFigureOnItsCell) {
   const auto farDrawn = static_cast<int32_t>(DrawnCellPosition(-(1 << 24)) + lap * 3 / 4);
   for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
-    // Too long to hold its tiles here: the movers go through.
-    gMap.mapData.header.width = c.across ? MAP_MAX_SIDE - 1 : 2;
-    gMap.mapData.header.height = c.across ? 2 : MAP_MAX_SIDE - 1;
-    gMap.loopX = gMap.loopY = 1;
-    Game_Character& mover = c.player ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 18, 18);
-    Place(mover, 18, 18);
-    mover.through = 1;
-    const int32_t field = c.across ? 0 : 1;  // tile X or Y
-    gVariables.SetNumber((c.player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10) + field, FAR_TILE);
+    Game_Character& mover = SendAlongLongestStrip(c, 18, FAR_TILE);
     (c.across ? mover.drawX : mover.drawY) = farDrawn;
-    if (c.player) {
-      gPlayer.UpdateMovePhase();
-    } else {
-      static_cast<Game_Event&>(mover).Update();
-    }
+    UpdateMover(c, mover);
     mover.MoveByPixels(c.across ? 3 : 0, c.across ? 0 : 3);
     EXPECT_EQ(c.across ? mover.x : mover.y, WRAPPED);
     EXPECT_EQ(c.across ? mover.drawX : mover.drawY, DrawnCellPosition(WRAPPED, 3));
