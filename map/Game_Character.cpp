@@ -327,12 +327,12 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
   const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   const int32_t lower = ScreenLowerBound();
   if (gMap.loopY && mapHeightPx > 0) {
-    // A figure below the map is drawn a height further up; one that would
-    // still be past the screen is first brought up by whole heights, as one
-    // far above is brought down.
+    // A figure below the map is drawn a height further up. One that would
+    // still not be shown (its feet two chips or more below the screen) is
+    // first brought up by whole heights, as one far above is brought down.
     if (wrap) value = RaiseByPeriods(value, lower, mapHeightPx);
-    const int32_t screenHeight = gScreenHeight / std::max(1, gScreenScale);
-    value = LowerByPeriods(value, int64_t{screenHeight} + mapHeightPx, mapHeightPx);
+    const int64_t lastShown = int64_t{gScreenHeight / std::max(1, gScreenScale)} + 2LL * gChipSize - 1;
+    value = LowerByPeriods(value, lastShown + mapHeightPx, mapHeightPx);
     if (value > mapHeightPx) value -= mapHeightPx;
     value = RaiseByPeriods(value, int64_t{lower} + 1, mapHeightPx);
   }

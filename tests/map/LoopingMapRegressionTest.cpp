@@ -179,8 +179,9 @@ TEST_F(LoopingMapRegression, AWalkOfManyLapsEndsOnTheWholeWalksPlace) {
 
 // On a looping map the screen position is the plain one-step form (a figure
 // below the map drawn a height up, one past the right-hand line a width
-// left) for every figure the screen and one map span past it hold; further
-// off it is brought on by whole spans into the last span the screen shows.
+// left) wherever that form shows the figure (its feet less than two chips
+// below the screen), and within a width past the line; further off it is
+// brought on by whole spans into the last span that is shown.
 // A map three tiles high, chips of 32: the player on tile row 1 of a camera
 // centred on it stands at screen Y 160, where lowering by whole heights drew
 // it at 64 (the planted case). Across, maps narrower than the screen (sides
@@ -194,7 +195,7 @@ TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOne
   EXPECT_NE(LowerByPeriods(raw, 96, 96), 160);
 
   const int32_t screenWidth = gScreenWidth / gScreenScale;
-  const int32_t screenHeight = gScreenHeight / gScreenScale;
+  const int64_t lastShown = gScreenHeight / gScreenScale + 2 * gChipSize - 1;
   for (const int32_t side : {1, 3, 20, 40}) {
     SCOPED_TRACE(testing::Message() << "side " << side);
     MakeMap(side, side);
@@ -203,7 +204,7 @@ TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOne
     Game_Event& figure = AddEvent(1, 0, 0);
     const int64_t span = int64_t{side} * gChipSize;
     const int64_t lineX = screenWidth + std::max<int64_t>(0, (span - screenWidth) / 2);
-    for (int64_t place = -span + 1; place <= screenHeight + 3 * span; place += 7) {
+    for (int64_t place = -span + 1; place <= lastShown + 3 * span; place += 7) {
       figure.drawX = figure.drawY = static_cast<int32_t>(4 * place);
       // Across, a figure left of the screen is first raised by whole widths.
       const int64_t x = RaiseByPeriods(place + gChipSize / 2, 0, span);
@@ -217,12 +218,12 @@ TEST_F(LoopingMapRegression, AFigureOnAMapShorterThanTheScreenIsDrawnWhereTheOne
         EXPECT_GT(figure.GetScreenX(true), lineX - span) << place;
         EXPECT_LE(figure.GetScreenX(true), lineX) << place;
       }
-      if (y <= screenHeight + span) {
+      if (y <= lastShown + span) {
         EXPECT_EQ(figure.GetScreenY(false), oneStepY) << place;
       } else {
         EXPECT_EQ(FloorMod(figure.GetScreenY(false) - y, span), 0) << place;
-        EXPECT_GT(figure.GetScreenY(false), std::max<int64_t>(0, screenHeight - span)) << place;
-        EXPECT_LE(figure.GetScreenY(false), std::max<int64_t>(span, screenHeight)) << place;
+        EXPECT_GT(figure.GetScreenY(false), std::max<int64_t>(0, lastShown - span)) << place;
+        EXPECT_LE(figure.GetScreenY(false), std::max<int64_t>(span, lastShown)) << place;
       }
     }
     gMap.events.clear();

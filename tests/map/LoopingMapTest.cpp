@@ -25,9 +25,10 @@ class LoopingMap : public map_test::LoopingMapTest {};
 // of the screen, as the loop that took one width a pass brought them: from
 // the left and above onto the map's first width and height, from the right
 // and below alike, by whole widths down to the line past which a figure is
-// drawn a width further left, and by whole heights into the last height the
-// screen shows (a figure just below a map shorter than the screen is drawn
-// one height up, as the release before the whole-height steps drew it).
+// drawn a width further left, and by whole heights into the last height
+// where a figure is still shown, its feet less than two chips below the
+// screen (a figure just below a map shorter than the screen is drawn one
+// height up).
 TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   MakeMap(1, 1);
   gMap.loopX = gMap.loopY = 1;
@@ -36,7 +37,7 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   // A map narrower than the screen is drawn a width further left past the
   // screen's right edge.
   const int64_t line = gScreenWidth / gScreenScale;
-  const int64_t bottom = gScreenHeight / gScreenScale;
+  const int64_t lastShown = gScreenHeight / gScreenScale + 2 * side - 1;
   const struct {
     int32_t drawn;
     int64_t lowestX, highestX, lowestY, highestY;
@@ -46,10 +47,10 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
       {-(1 << 26) - 5, 0, side - 1, 1, side},
       {-64 * 1000 - 7, 0, side - 1, 1, side},
       {-1, 0, side - 1, 1, side},
-      {64 * 1000 + 7, line - side + 1, line, bottom - side + 1, bottom},
-      {(1 << 26) + 5, line - side + 1, line, bottom - side + 1, bottom},
-      {INT32_MAX / 2, line - side + 1, line, bottom - side + 1, bottom},
-      {INT32_MAX, line - side + 1, line, bottom - side + 1, bottom},
+      {64 * 1000 + 7, line - side + 1, line, lastShown - side + 1, lastShown},
+      {(1 << 26) + 5, line - side + 1, line, lastShown - side + 1, lastShown},
+      {INT32_MAX / 2, line - side + 1, line, lastShown - side + 1, lastShown},
+      {INT32_MAX, line - side + 1, line, lastShown - side + 1, lastShown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drawn);
