@@ -42,6 +42,7 @@ TEST(ScriptHelp, EachScriptPrintsItsUsageAndStops) {
       {"play.sh", {"usage: bash tools/play.sh [GAME_FOLDER]", "GAME_JOBS", "GAME_TEST_FRAMES"}},
       {"test.sh", {"usage: bash tools/test.sh [CTEST ARGUMENT...]", "GAME_JOBS", "GAME_TEST_FUZZ_SECONDS"}},
       {"fuzz.sh", {"bash tools/fuzz.sh TARGET SECONDS", "deep RUNS PLATEAU", "FUZZ_BUILD_JOBS", "GAME_JOBS"}},
+      {"compare_builds.sh", {"usage: bash tools/compare_builds.sh REVISION", "--binaries OLD_GAME NEW_GAME", "GAME_JOBS"}},
   };
   for (const auto& c : cases) {
     for (const char* word : {"-h", "--help"}) {
