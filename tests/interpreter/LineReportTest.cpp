@@ -1,9 +1,7 @@
 // The bound on an event line's error reports as the interpreter keeps it: a
 // line is counted as itself wherever it runs, and the counts a frame holds
 // reach the error log before the run ends.
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 #include "InterpreterTestSupport.h"
@@ -180,13 +178,6 @@ TEST_F(LineReports, ALineIsBoundAsItselfWhereverItRuns) {
   }
 }
 
-std::string ErrorLog() {
-  std::ifstream file("Game_ErrorLog.txt", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The save tests' game, with its folder the current one: the error log is
 // written there, and a save in slot 1 can be read to replay it.
 class RunEndCounts : public save_test::SaveTest {
@@ -243,7 +234,7 @@ TEST_F(RunEndCounts, AFramesCountReachesTheLogBeforeTheRunEnds) {
     const std::string shown = reports[0].message + "\r\nC0 L1 d0\r\n\r\n--------------------\r\n";
     const std::string counted =
         Translated(u"この行のエラーのうち、表示しなかったもの") + "\r\nC0 L1 d0\r\n7\r\n--------------------\r\n";
-    EXPECT_EQ(ErrorLog(), shown + shown + shown + counted);
+    EXPECT_EQ(fixture::ReadGameFile(folder_.Path(), "Game_ErrorLog.txt"), shown + shown + shown + counted);
   }
 }
 

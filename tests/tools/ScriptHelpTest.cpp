@@ -9,13 +9,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/fixture/GameRunner.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -33,13 +33,6 @@ CommandRun RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::string Script(const char* name) { return "bash '" + std::string(GAME_SOURCE_DIR) + "/tools/" + name + "'"; }
@@ -439,14 +432,16 @@ TEST_F(FuzzScript, AStopSignalsOnlyTheJobsStillRunning) {
     std::filesystem::remove(sent);
     const CommandRun run = FuzzSignalledAlone("all 1", "TERM", "noted.sh");
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.out;
-    std::istringstream lines(ReadText(sent));
+    std::istringstream lines(fixture::ReadGameFile(tree_.Path(), "sent").value_or(""));
     std::set<std::string> pids;
     for (std::string pid; std::getline(lines, pid);) pids.insert(pid);
     return pids;
   };
   // The number of the part that ran target, as the target noted it.
   const auto partOf = [&](const char* target) {
-    const std::string noted = ReadText(tree_ / ("build-test/tests/fuzz/fuzz_" + std::string(target) + ".started"));
+    const std::string noted =
+        fixture::ReadGameFile(tree_.Path(), "build-test/tests/fuzz/fuzz_" + std::string(target) + ".started")
+            .value_or("");
     return noted.substr(0, noted.find('\n'));
   };
   const std::set<std::string> pids = signalled();
@@ -454,7 +449,7 @@ TEST_F(FuzzScript, AStopSignalsOnlyTheJobsStillRunning) {
   EXPECT_EQ(pids.count(partOf("parent")), 0u);
   // The handler of before: besides the jobs running, every part the script
   // started.
-  std::string script = ReadText(tree_ / "tools/fuzz.sh");
+  std::string script = fixture::ReadGameFile(tree_.Path(), "tools/fuzz.sh").value_or("");
   const auto plant = [&script](const std::string& from, const std::string& to) {
     const size_t at = script.find(from);
     ASSERT_NE(at, std::string::npos) << from;
