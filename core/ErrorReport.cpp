@@ -1,6 +1,7 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,10 +30,19 @@ ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 ErrorBoxPainter gBoxPainter = nullptr;
+// Lines in the order of their lists' addresses (std::less orders any two)
+// and indexes.
+struct ReportLineOrder {
+  bool operator()(const ReportLine& a, const ReportLine& b) const {
+    if (a.list != b.list) return std::less<const void*>()(a.list, b.list);
+    return a.line < b.line;
+  }
+};
+
 // The innermost open line group, and the lines of the open frame.
 LineReportGroup* gOpenLineGroup = nullptr;
 bool gLineFrameOpen = false;
-std::map<ReportLine, LineReportGroup::Tally> gFrameTallies;
+std::map<ReportLine, LineReportGroup::Tally, ReportLineOrder> gFrameTallies;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =
@@ -167,17 +177,23 @@ LineReportGroup::~LineReportGroup() {
 
 LineReportFrame::LineReportFrame() : outermost_(!gLineFrameOpen) { gLineFrameOpen = true; }
 
-LineReportFrame::~LineReportFrame() {
-  if (!outermost_) return;
-  gLineFrameOpen = false;
-  const std::map<ReportLine, LineReportGroup::Tally> tallies = std::exchange(gFrameTallies, {});
+void GiveHeldLineReports() {
+  // The counts' own reports are no part of any group.
   LineReportGroup* const open = std::exchange(gOpenLineGroup, nullptr);
-  for (const auto& [line, tally] : tallies) {
+  for (auto& [line, tally] : gFrameTallies) {
     if (tally.held > 0) {
-      ReportErrorAt(MessageCatalogue::Translate(LINE_REPORTS_HELD), tally.location, std::to_string(tally.held));
+      ReportErrorAt(MessageCatalogue::Translate(LINE_REPORTS_HELD), tally.location,
+                    std::to_string(std::exchange(tally.held, 0)));
     }
   }
   gOpenLineGroup = open;
+}
+
+LineReportFrame::~LineReportFrame() {
+  if (!outermost_) return;
+  gLineFrameOpen = false;
+  GiveHeldLineReports();
+  gFrameTallies.clear();
 }
 
 void ReportErrorAt(std::string message, std::string location, std::string detail) {

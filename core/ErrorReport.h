@@ -5,7 +5,6 @@
 // texts in a box across the screen until the player answers, and adds them to
 // the debug text. Reports are silent unless the game is running (not during
 // start-up, a reset, a quit or a pending reload).
-#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,13 +26,12 @@ void ReportErrorAt(std::string message, std::string location, std::string detail
 // frame every run counts on its own.
 constexpr int ERROR_LINE_REPORTS_SHOWN = 3;
 
-// The line whose reports are counted: its map event and common event (-1:
-// none) and its index.
+// The line whose reports are counted: the list it belongs to, by identity,
+// and its index. The same line run by several events, callers or call levels
+// is one line; lines of one number in two lists are two.
 struct ReportLine {
-  int32_t mapEvent = -1;
-  int32_t commonEvent = -1;
+  const void* list = nullptr;
   int32_t line = 0;
-  auto operator<=>(const ReportLine&) const = default;
 };
 
 // One run of a line. A group opened inside another (a line run by a line)
@@ -77,6 +75,12 @@ class LineReportFrame {
  private:
   bool outermost_;
 };
+
+// Gives the counts the open frame holds now, while reports still show: what
+// ends the run (a quit, a return to the title, a reset) calls it before the
+// run state changes, as reports are silent after. The lines keep what they
+// showed: later reports of them in the frame are held back as before.
+void GiveHeldLineReports();
 
 // True when the open line group holds the next report back. Decided before
 // anything of the report is made: a caller whose texts cost formatting may

@@ -344,6 +344,20 @@ struct DecodedRun {
   return RunDecodedLine(interpreter, *memo.Find(line), line, run);
 }
 
+// The running line as its reports count it. A copy of a page or a common
+// event stands for the list it was made from, so that the copies of each
+// call and the callee's own lines are one line; a source since emptied
+// stands by itself.
+ReportLine RunningReportLine(const Game_Interpreter& interpreter) {
+  const Game_CommandList* const copy = interpreter.ownCommands.get();
+  const Game_CommandList* const source = interpreter.ownCommandsSource;
+  const void* list = interpreter.commands.data();
+  if (copy != nullptr && source != nullptr && copy->data() == list) {
+    list = source->empty() ? static_cast<const void*>(source) : source->data();
+  }
+  return {list, interpreter.programCounter};
+}
+
 }  // namespace
 
 int32_t Game_Interpreter::ReadPrepared(Game_PreparedOperand operand) {
@@ -428,7 +442,7 @@ void Game_Interpreter::RunFastDbCell(const Game_EventCommand& line) {
 }
 
 void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
-  const LineReportGroup reports({eventId, commonEventId, programCounter});
+  const LineReportGroup reports(RunningReportLine(*this));
   const int32_t code = line.ints[0];
   if (code >= CMD_FAST_IF_GREATER && code <= CMD_FAST_IF_BITS_SET) {
     RunFastIf(line, code - CMD_FAST_IF_GREATER);
@@ -441,7 +455,7 @@ void Game_Interpreter::RunFastFormOutOfLine(const Game_EventCommand& line) {
 
 Game_Interpreter::LineOutcome Game_Interpreter::RunHandlerLine(int32_t code) {
   // A line that fails again and again shows a few reports and a count.
-  const LineReportGroup reports({eventId, commonEventId, programCounter});
+  const LineReportGroup reports(RunningReportLine(*this));
   // A stopping handler's answer: true when its line is done, false when it runs again next frame.
   auto StopWith = [](bool done) { return done ? LineOutcome::STOP_DONE : LineOutcome::STOP_AGAIN; };
   switch (code) {

@@ -3,6 +3,7 @@
 // lines and an end line at the head's indent; these handlers walk it.
 #include <algorithm>
 
+#include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "data/EventComparison.h"
@@ -204,6 +205,8 @@ bool Game_Interpreter::ExecuteStopEvent() {
 }
 
 bool Game_Interpreter::ExecuteReturnToTitle() {
+  // The frame's held counts are given while reports still show.
+  GiveHeldLineReports();
   gSceneState.runState = RUN_STATE_RESET;
   gRestartKind = RESTART_KIND_RETURN_TO_TITLE;
   EndEvent();
@@ -211,6 +214,7 @@ bool Game_Interpreter::ExecuteReturnToTitle() {
 }
 
 bool Game_Interpreter::ExecuteQuitGame() {
+  GiveHeldLineReports();
   gSceneState.runState = RUN_STATE_QUIT;
   EndEvent();
   return true;

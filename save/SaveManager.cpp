@@ -207,6 +207,8 @@ bool SaveManager::ReadFile(int32_t slot, ReadMode mode, const std::string& baseN
   entry = scratch;
   loadedFlags[path] = 1;
   if (mode == ReadMode::Replay) {
+    // The frame's held counts are given while reports still show.
+    GiveHeldLineReports();
     gSceneState.runState = RUN_STATE_RESET;
     gReplayPlaying = true;
     gReplayEnded = false;

@@ -28,7 +28,10 @@
 # checker's own failure, not by an input, is run once more. A run stopped
 # from outside (Ctrl+C, or TERM or HUP to the script or its group) with no
 # input written is no finding: the script says after how many runs it
-# stopped, and all and deep start no more targets and name them.
+# stopped, and all and deep start no more targets and name them. Without a
+# finding the script then ends with 128 + the signal that stopped it: 143
+# after a TERM, 129 after a HUP, 130 after Ctrl+C, else the signal that
+# ended a target (137 for one killed with KILL).
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
@@ -106,21 +109,25 @@ mkdir -p "$build/logs"
 # the script's group reaches the targets too; the script and each of its
 # background parts note it and go on to say so as well. One to the script
 # alone (what timeout and a plain kill send) reaches nothing it runs, so
-# each part passes a TERM on to what it started in the background (started:
-# the target itself among them), which libFuzzer answers as Ctrl+C; a target
-# that had the group's signal already answers the second alike.
+# each part passes a TERM on to its background jobs still running (the
+# target itself among them), which libFuzzer answers as Ctrl+C; a target
+# that had the group's signal already answers the second alike. A job that
+# has ended is not signalled: its number may be another process's by now.
 trap '' INT
 interrupted=0
 caught=0
-started=()
 # The number of the last TERM (15) or HUP (1) that stopped the script.
 stop_signal=0
+# The status a run stopped from outside otherwise gives the script: 130
+# for one a Ctrl+C stopped (libFuzzer answers it with 72), else 128 + the
+# signal that ended its target.
+stop_status=0
 on_stop() {
   local job
   caught=1
   interrupted=1
   stop_signal=$1
-  for job in "${started[@]}"; do kill -TERM "$job" 2>/dev/null || true; done
+  for job in $(jobs -pr); do kill -TERM "$job" 2>/dev/null || true; done
 }
 trap_stops() {
   trap 'on_stop 15' TERM
@@ -153,8 +160,6 @@ wait_for() {
 # finding.
 run_target() {
   local target=$1 seconds=$2 log=$3 runs=${4:--1} status=0 written
-  # In the background, what the script started before is not this part's.
-  started=()
   trap_stops
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   fuzz_once "$@" || status=$?
@@ -189,7 +194,6 @@ fuzz_once() {
     -report_slow_units="$SLOW_SECONDS" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/tests/fuzz/seeds/$target" >"$log" 2>&1 &
-  started+=($!)
   local status=0
   wait_for $! || status=$?
   # A target that ended while a trap ran can leave bash without its status
@@ -207,7 +211,6 @@ fuzz_once() {
 # outside confirms nothing away.
 cost_confirmed_alone() {
   "$build/tests/fuzz/fuzz_$1" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 "$2" >"$3" 2>&1 &
-  started+=($!)
   wait_for $! || true
   grep -q "$COST_MARK" "$3" || [ "$interrupted" -eq 1 ]
 }
@@ -236,6 +239,23 @@ finding() {
   if [ "$2" -ne 0 ] && ! stopped_from_outside "$1" "$2"; then echo "exit status $2"; fi
 }
 
+# stopped_status STATUS: what a run stopped from outside with STATUS makes
+# the script's status: 130 for libFuzzer's answer to Ctrl+C, else STATUS.
+stopped_status() { if [ "$1" -eq 72 ]; then echo 130; else echo "$1"; fi; }
+
+# note_stop STATUS: a stop from outside gives the script's status: a Ctrl+C,
+# which stops the whole run, else the first.
+note_stop() { if [ "$stop_status" -eq 0 ] || [ "$1" -eq 130 ]; then stop_status=$1; fi; }
+
+# finish FAILED: ends the script: with FAILED after a finding; else with 128
+# + the TERM or HUP that stopped the script, or with the first run's stop
+# from outside; else 0.
+finish() {
+  [ "$1" -eq 0 ] || exit "$1"
+  [ "$stop_signal" -eq 0 ] || exit $((128 + stop_signal))
+  exit "$stop_status"
+}
+
 # set_slow_aside TARGET LOG: moves the slow inputs the run of LOG wrote out
 # of findings/ into slow/ and names them.
 set_slow_aside() {
@@ -257,6 +277,7 @@ summary() {
   set_slow_aside "$target" "$log" >&2
   if [ -z "$found" ] && [ "$status" -ne 0 ]; then
     echo "fuzz_$target: stopped from outside (exit status $status) after $runs runs, no finding"
+    note_stop "$(stopped_status "$status")"
     return 0
   elif [ -z "$found" ]; then
     echo "fuzz_$target: $runs runs, no finding"
@@ -269,17 +290,16 @@ summary() {
 
 # deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
 # coverage plateau (the fuzzer stopped with SIGINT, which it answers with its
-# final statistics and status 72); prints one row of the table and fails when
-# the run had a finding.
+# final statistics and status 72); prints one row of the table. Its status:
+# 1 when the run had a finding, the script's status (stopped_status) when it
+# was stopped from outside, else 0.
 deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
-  started=()
   trap_stops
   start=$(date +%s)
   grown=$start
   run_target "$target" 0 "$log" "$runs" &
   pid=$!
-  started+=("$pid")
   while kill -0 "$pid" 2>/dev/null; do
     # A TERM or HUP ends the wait; the loop goes on to see the target stop.
     sleep 10 &
@@ -310,8 +330,7 @@ deep_target() {
   printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$target" "$runs" \
     "$(($(date +%s) - start))" "${rate:-?}" "${best}" "$corpus" "${rss:-?}" "$reason" "$shown"
   [ -z "$found" ] || return 1
-  # Stopped by Ctrl+C: the caller starts no more targets.
-  [ "$status" -ne 72 ] || [ "$reason" = plateau ] || return 2
+  [ "$reason" != "stopped from outside" ] || return "$(stopped_status "$status")"
 }
 
 # say_not_run: the targets all or deep did not start, stopped from outside.
@@ -332,7 +351,13 @@ case $mode in
       running=$((running - 1))
       case $status in
         0) ;;
-        2) interrupted=1 ;;
+        # Stopped by Ctrl+C: no more targets start.
+        130)
+          interrupted=1
+          note_stop 130
+          ;;
+        # Stopped by another signal: 128 + its number.
+        129 | 13[1-9] | 1[4-8][0-9] | 19[01]) note_stop "$status" ;;
         *) failed=1 ;;
       esac
     }
@@ -343,12 +368,11 @@ case $mode in
         continue
       fi
       deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
-      started+=($!)
       running=$((running + 1))
     done
     while [ "$running" -gt 0 ]; do wait_any; done
     say_not_run
-    exit "$failed"
+    finish "$failed"
     ;;
   all)
     # Every target, as many at once as there are cores (or GAME_JOBS).
@@ -371,18 +395,18 @@ case $mode in
         continue
       fi
       run_target "$target" "$seconds" "$build/logs/$target.log" &
-      started+=($!)
       pids+=($!)
       names+=("$target")
     done
     while [ ${#pids[@]} -gt 0 ]; do wait_one; done
     say_not_run
-    exit "$failed"
+    finish "$failed"
     ;;
   *)
     log=$build/logs/$mode.log
     status=0
     run_target "$mode" "$seconds" "$log" "$runs" || status=$?
     summary "$mode" "$log" "$status" || exit $((status > 0 ? status : 1))
+    finish 0
     ;;
 esac

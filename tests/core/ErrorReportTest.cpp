@@ -163,8 +163,11 @@ std::string CountedLocation() {
   return "Ev1 line 2";
 }
 
-constexpr ReportLine LINE_A{1, -1, 2};
-constexpr ReportLine LINE_B{-1, 4, 2};
+// Line 2 of two lists.
+constexpr char LIST_A = 'a';
+constexpr char LIST_B = 'b';
+constexpr ReportLine LINE_A{&LIST_A, 2};
+constexpr ReportLine LINE_B{&LIST_B, 2};
 
 }  // namespace
 

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/fixture/GameRunner.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
@@ -131,10 +134,12 @@ const std::string FUZZ_USAGE =
 // "always" end by the leak checker's failure; "stopped" answers Ctrl+C as
 // libFuzzer does, "killed" is killed; "termed" sends TERM to its process
 // group and answers it as libFuzzer does, "hupped" sends HUP, which ends it;
-// "waits" notes that it started and waits for half a minute unless TERM
-// stops it; "costly" meets a cost finding in its run and replayed alone,
-// "costonce" in its first run only) and a cmake that only notes that it was
-// called. The last three are listed only by the tests that use them.
+// "waits" notes that it started, and the number of the script's part that
+// started it, and waits for half a minute unless TERM stops it; "parent"
+// notes that number and ends; "costly" meets a cost finding in its run and
+// replayed alone, "costonce" in its first run only) and a cmake that only
+// notes that it was called. The last four are listed only by the tests that
+// use them.
 class FuzzScript : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -194,9 +199,12 @@ class FuzzScript : public ::testing::Test {
                  "sleeper=$!\n"
                  "trap 'kill $sleeper; echo \"==1== libFuzzer: run interrupted; exiting\"; "
                  "echo \"stat::number_of_executed_units: 40\"; exit 72' TERM\n"
-                 ": >\"$0.started\"\n"
+                 "echo $PPID >\"$0.started\"\n"
                  "wait $sleeper\n"
                  "echo 'stat::number_of_executed_units: 99'\n");
+    WriteProgram("build-test/tests/fuzz/fuzz_parent",
+                 "echo $PPID >\"$0.started\"\n"
+                 "echo 'stat::number_of_executed_units: 5'\n");
     // A replay names the input file last; a run names folders.
     const std::string costFinding =
         "last=${!#}\n"
@@ -225,15 +233,15 @@ class FuzzScript : public ::testing::Test {
     tree_.Write("tests/fuzz/CMakeLists.txt", list);
   }
 
-  // The script started in the background, then, once fuzz_waits started,
-  // the signal sent to the script's process alone.
-  CommandRun FuzzSignalledAlone(const std::string& arguments, const char* signal) const {
+  // The script (or script, run with bash) started in the background, then,
+  // once fuzz_waits started, the signal sent to the script's process alone.
+  CommandRun FuzzSignalledAlone(const std::string& arguments, const char* signal,
+                                const std::string& script = "tools/fuzz.sh") const {
     const std::string started = tree_ / "build-test/tests/fuzz/fuzz_waits.started";
     std::filesystem::remove(started);
     return RunCommand("PATH='" + (tree_ / "bin") + "':\"$PATH\" GAME_JOBS=1 setsid --wait bash -c \"bash '" +
-                      (tree_ / "tools/fuzz.sh") + "' " + arguments +
-                      " & script=\\$!; for i in \\$(seq 200); do [ -e '" + started +
-                      "' ] && break; sleep 0.05; done; kill -" + signal + " \\$script; wait \\$script\"");
+                      (tree_ / script) + "' " + arguments + " & script=\\$!; for i in \\$(seq 200); do [ -e '" +
+                      started + "' ] && break; sleep 0.05; done; kill -" + signal + " \\$script; wait \\$script\"");
   }
 
   void WriteProgram(const std::string& name, const std::string& body) const {
@@ -295,6 +303,8 @@ TEST_F(FuzzScript, ARunTheLeakCheckerItselfEndedIsRunOnceMore) {
 // A loaded machine makes ordinary inputs slow: a slow input is named and set
 // aside, out of the findings, and the run goes on as one without a finding.
 TEST_F(FuzzScript, ASlowInputIsNamedButIsNoFindingInEveryMode) {
+  // all runs these two only: none is stopped from outside.
+  ListTargets({"quick", "slow"});
   const std::string slowNamed =
       "  an input slower than 10 s (no finding): " + (tree_ / "build-test/slow/slow/slow-unit-5b") + "\n";
   const struct {
@@ -316,6 +326,9 @@ TEST_F(FuzzScript, ASlowInputIsNamedButIsNoFindingInEveryMode) {
   }
 }
 
+// A run stopped from outside is no finding, and the script's status says
+// what stopped it: 128 + the signal (Ctrl+C, which libFuzzer answers with
+// 72, as 130).
 TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
   const struct {
     const char* call;
@@ -324,22 +337,32 @@ TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
     std::vector<std::string> unsaid;
   } cases[] = {
       {"stopped 1",
-       0,
+       128 + SIGINT,
        {"fuzz_stopped: stopped from outside (exit status 72) after 300 runs, no finding\n"},
        {"FINDING"}},
-      {"killed 1", 0, {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"}, {"FINDING"}},
+      {"killed 1",
+       128 + SIGKILL,
+       {"fuzz_killed: stopped from outside (exit status 137) after 64 runs, no finding\n"},
+       {"FINDING"}},
       // A TERM or HUP to the script's group: the script says so too.
-      {"termed 1", 0, {"fuzz_termed: stopped from outside (exit status 72) after 40 runs, no finding\n"}, {"FINDING"}},
-      {"hupped 1", 0, {"fuzz_hupped: stopped from outside (exit status 129) after 40 runs, no finding\n"}, {"FINDING"}},
-      {"deep 5 60 termed", 0, {"| termed | 40 |", "| stopped from outside | none |\n"}, {"FINDING"}},
+      {"termed 1",
+       128 + SIGTERM,
+       {"fuzz_termed: stopped from outside (exit status 72) after 40 runs, no finding\n"},
+       {"FINDING"}},
+      {"hupped 1",
+       128 + SIGHUP,
+       {"fuzz_hupped: stopped from outside (exit status 129) after 40 runs, no finding\n"},
+       {"FINDING"}},
+      {"deep 5 60 termed", 128 + SIGTERM, {"| termed | 40 |", "| stopped from outside | none |\n"}, {"FINDING"}},
+      // Ctrl+C stops the whole run: it gives the status.
       {"deep 5 60 stopped killed",
-       0,
+       128 + SIGINT,
        {"| stopped | 300 |", "| killed | 64 |", "| stopped from outside | none |\n"},
        {"FINDING"}},
       // Two at once: once started beside stopped; after its Ctrl+C, always and
       // killed do not start.
       {"all 1",
-       0,
+       128 + SIGINT,
        {"fuzz_quick: 5 runs", "fuzz_slow: 5 runs", "fuzz_stopped: stopped from outside", "fuzz_once: 7 runs"},
        {"fuzz_always", "fuzz_killed", "fuzz_termed", "fuzz_hupped"}},
   };
@@ -363,23 +386,82 @@ TEST_F(FuzzScript, ATermOrHupToTheScriptAloneStopsItsTargetsAndSaysSo) {
   const struct {
     const char* call;
     const char* signal;
+    int status;
     std::vector<std::string> said;
   } cases[] = {
-      {"waits 1", "TERM", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
-      {"waits 1", "HUP", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
-      {"all 1", "TERM", {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n", notRun}},
-      {"deep 5 60", "HUP", {"| waits | 40 |", "| stopped from outside | none |\n", notRun}},
+      {"waits 1",
+       "TERM",
+       128 + SIGTERM,
+       {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
+      {"waits 1",
+       "HUP",
+       128 + SIGHUP,
+       {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
+      {"all 1",
+       "TERM",
+       128 + SIGTERM,
+       {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n", notRun}},
+      {"deep 5 60", "HUP", 128 + SIGHUP, {"| waits | 40 |", "| stopped from outside | none |\n", notRun}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.call) + " " + c.signal);
     const CommandRun run = FuzzSignalledAlone(c.call, c.signal);
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.status, c.status) << run.out;
     for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     // The target did not run its time out, nor did the others start.
     EXPECT_EQ(run.out.find("99 runs"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("fuzz_quick"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("FINDING"), std::string::npos) << run.out;
   }
+}
+
+// The stop handler signals the jobs still running only: a job that ended
+// may have left its number to another process. Each part of all that ran a
+// target (the target's parent) is one job of the script; the script runs
+// with every TERM it sends noted. The handler of before, which
+// signalled every job the script had started, reproduced in a copy of the
+// script, fails the check.
+TEST_F(FuzzScript, AStopSignalsOnlyTheJobsStillRunning) {
+  ListTargets({"parent", "waits"});
+  const std::string sent = tree_ / "sent";
+  tree_.Write("noted.sh", "kill() { [ \"$1\" != -TERM ] || echo \"$2\" >>'" + sent +
+                              "'; builtin kill \"$@\"; }\nexport -f kill\nexec bash '" + (tree_ / "tools/fuzz.sh") +
+                              "' \"$@\"\n");
+  // all runs parent, then waits, each in a part of the script, and is
+  // stopped by a TERM while waits runs: the numbers it signalled.
+  const auto signalled = [&] {
+    std::filesystem::remove(sent);
+    const CommandRun run = FuzzSignalledAlone("all 1", "TERM", "noted.sh");
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.out;
+    std::istringstream lines(fixture::ReadGameFile(tree_.Path(), "sent").value_or(""));
+    std::set<std::string> pids;
+    for (std::string pid; std::getline(lines, pid);) pids.insert(pid);
+    return pids;
+  };
+  // The number of the part that ran target, as the target noted it.
+  const auto partOf = [&](const char* target) {
+    const std::string noted =
+        fixture::ReadGameFile(tree_.Path(), "build-test/tests/fuzz/fuzz_" + std::string(target) + ".started")
+            .value_or("");
+    return noted.substr(0, noted.find('\n'));
+  };
+  const std::set<std::string> pids = signalled();
+  EXPECT_EQ(pids.count(partOf("waits")), 1u);
+  EXPECT_EQ(pids.count(partOf("parent")), 0u);
+  // The handler of before: besides the jobs running, every part the script
+  // started.
+  std::string script = fixture::ReadGameFile(tree_.Path(), "tools/fuzz.sh").value_or("");
+  const auto plant = [&script](const std::string& from, const std::string& to) {
+    const size_t at = script.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    script.replace(at, from.size(), to);
+  };
+  plant("for job in $(jobs -pr); do", "for job in $(jobs -pr) \"${started[@]}\"; do");
+  plant("stop_signal=0\n", "stop_signal=0\nstarted=()\n");
+  plant("      pids+=($!)", "      pids+=($!)\n      started+=($!)");
+  tree_.Write("tools/fuzz.sh", script);
+  SCOPED_TRACE("the handler of before");
+  EXPECT_EQ(signalled().count(partOf("parent")), 1u);
 }
 
 // A cost finding (a slow frame, too much memory) counts when the input
