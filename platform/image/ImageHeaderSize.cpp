@@ -53,7 +53,11 @@ bool ReadTiffSize(const uint8_t* bytes, std::size_t size, ImageSize* found) {
     const uint8_t* entry = bytes + directory + 2 + 12 * i;
     const uint32_t tag = read16(entry);
     const uint32_t type = read16(entry + 2);
-    if ((tag != TIFF_TAG_WIDTH && tag != TIFF_TAG_LENGTH) || read32(entry + 4) != 1) continue;
+    // libtiff keeps the first of repeated fields.
+    if ((tag != TIFF_TAG_WIDTH && tag != TIFF_TAG_LENGTH) || read32(entry + 4) != 1 ||
+        sides[tag - TIFF_TAG_WIDTH] >= 0) {
+      continue;
+    }
     if (type == TIFF_TYPE_SHORT) sides[tag - TIFF_TAG_WIDTH] = read16(entry + 8);
     if (type == TIFF_TYPE_LONG) sides[tag - TIFF_TAG_WIDTH] = read32(entry + 8);
   }

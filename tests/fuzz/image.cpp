@@ -1,4 +1,5 @@
-// An image file, decoded by the decoder its first bytes choose. A refused
+// An image file, decoded by the decoder its first bytes choose, the size its
+// header declares read as well: a shown picture is of that size. A refused
 // picture costs what its data decoded: one whose decode raised the resident
 // memory by more than PICTURE_REFUSED_MOST_GROWTH, and again when decoded a
 // second time, is a finding, and ends the run so that the fuzzer keeps the
@@ -15,6 +16,19 @@ namespace {
 
 using test_support::PICTURE_REFUSED_MOST_GROWTH;
 
+// The size a header declares, read without decoding (as the window icon
+// reads it), is the size its decoder makes of a picture it shows.
+void CheckDeclaredSize(const uint8_t* data, size_t size, const DecodedImage& image) {
+  ImageSize declared;
+  if (!ReadImageSize(data, size, &declared)) return;
+  if (declared.width != image.width || declared.height != image.height) {
+    std::fprintf(stderr, "the header declares %lld x %lld, the decoder made %d x %d\n",
+                 static_cast<long long>(declared.width), static_cast<long long>(declared.height), image.width,
+                 image.height);
+    std::abort();
+  }
+}
+
 // What one decode of a refused picture raised the resident memory by; 0 for
 // a picture that is shown. The picture lives past the measure: freeing a
 // large one is not its decode.
@@ -23,6 +37,7 @@ int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
   bool shown = false;
   const int64_t growth = test_support::ResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); }) -
                          test_support::SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
+  if (shown) CheckDeclaredSize(data, size, image);
   return shown ? 0 : growth;
 }
 
