@@ -29,10 +29,6 @@ constexpr uint64_t DEFLATE_MOST_BYTES_PER_BYTE = 1032;
 // when it is missing, unreadable or implausibly large.
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 
-// The format a file's first bytes name.
-enum class ImageFormat { None, Png, Jpeg, Bmp, Tiff };
-ImageFormat ImageFormatOf(const uint8_t* bytes, std::size_t size);
-
 // Chooses the decoder by the file's first bytes. On false the image is not a
 // picture: its pixels may be partly unwritten, and are dropped unread.
 bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image);
@@ -45,8 +41,12 @@ struct ImageSize {
   int64_t height = 0;
 };
 bool ReadImageSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
-// JPEG's, from the first frame header, walking the file's markers.
+// Each format's, for a file whose first bytes name that format.
+bool ReadPngSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+// From the first frame header, walking the file's markers.
 bool ReadJpegSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+bool ReadBmpSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+bool ReadTiffSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
 
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image);
 bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image);

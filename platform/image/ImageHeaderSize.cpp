@@ -11,6 +11,8 @@ uint32_t Big32(const uint8_t* at) { return Big16(at) << 16 | Big16(at + 2); }
 uint32_t Little16(const uint8_t* at) { return uint32_t{at[1]} << 8 | at[0]; }
 uint32_t Little32(const uint8_t* at) { return Little16(at + 2) << 16 | Little16(at); }
 
+}  // namespace
+
 // The header chunk comes first, its width and height first in it.
 bool ReadPngSize(const uint8_t* bytes, std::size_t size, ImageSize* found) {
   if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
@@ -64,17 +66,4 @@ bool ReadTiffSize(const uint8_t* bytes, std::size_t size, ImageSize* found) {
   if (sides[0] < 0 || sides[1] < 0) return false;
   *found = {sides[0], sides[1]};
   return true;
-}
-
-}  // namespace
-
-bool ReadImageSize(const uint8_t* bytes, std::size_t size, ImageSize* found) {
-  switch (ImageFormatOf(bytes, size)) {
-    case ImageFormat::Png: return ReadPngSize(bytes, size, found);
-    case ImageFormat::Jpeg: return ReadJpegSize(bytes, size, found);
-    case ImageFormat::Bmp: return ReadBmpSize(bytes, size, found);
-    case ImageFormat::Tiff: return ReadTiffSize(bytes, size, found);
-    case ImageFormat::None: break;
-  }
-  return false;
 }

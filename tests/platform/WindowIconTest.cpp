@@ -56,7 +56,9 @@ TEST_F(WindowIconTest, AnIconLargerThanAnIconIsPassedOverUndecoded) {
     EXPECT_EQ(icon.width, c.expectedSide) << c.name;
     EXPECT_EQ(icon.height, c.expectedSide) << c.name;
     ASSERT_EQ(icon.argb.size(), static_cast<size_t>(icon.width) * icon.height) << c.name;
-    if (c.expectedSide != BUILT_IN_SIDE) EXPECT_EQ(icon.argb.back(), 0xFF000000u) << c.name;
+    if (c.expectedSide != BUILT_IN_SIDE) {
+      EXPECT_EQ(icon.argb.back(), 0xFF000000u) << c.name;
+    }
     EXPECT_LT(growth, SMALL_GROWTH) << c.name << ": " << (growth >> 20) << " MiB";
   }
 }
