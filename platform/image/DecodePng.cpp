@@ -12,6 +12,7 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/image/ImageLibraries.h"
 #include "platform/image/ImageStore.h"
+#include "platform/image/UnfilledMemory.h"
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as 0xAARRGGBB");
 
@@ -134,7 +135,7 @@ bool ImageDataInflates(const uint8_t* bytes, std::size_t size, const FilteredRow
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
   // Made but not filled, as every probe's scratch: only what inflates is written.
-  const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(PNG_PROBE_BYTES);
+  const auto scratch = MakeUnfilledBytes(PNG_PROBE_BYTES);
   FilterWalk filters(rows);
   bool filtersValid = true;
   int status = Z_OK;

@@ -19,6 +19,7 @@
 #include "platform/image/TiffCodecBounds.h"
 #include "platform/image/TiffGrey.h"
 #include "platform/image/TiffLibrary.h"
+#include "platform/image/UnfilledMemory.h"
 
 namespace {
 
@@ -107,12 +108,16 @@ const std::string& JpegEndedEarlyMessage() {
 // Whether a warning says a strip's data ended before its picture did, its
 // rest to be made up: a JPEG strip's (libjpeg's own words, passed on; the
 // plain JPEG decoder refuses such a file too), or a fax strip's, ended
-// before its last row or in a row (libtiff's words).
+// before its last row or in a row (libtiff's words). Or that the codec gave
+// fewer bytes than the block holds, which libtiff hands back whole, the rest
+// never written: a JBIG strip's plane smaller than the block, or a JPEG
+// stream of fewer rows or columns than its strip or tile.
 bool SaysDataEndedEarly(const char* format, va_list arguments) {
   char text[256];
   std::vsnprintf(text, sizeof text, format, arguments);
   const std::string_view said(text);
   return said.starts_with("Premature EOF") || said.starts_with("Premature EOL") ||
+         said.starts_with("Only decoded ") || said.starts_with("Improper JPEG strip/tile size") ||
          (!JpegEndedEarlyMessage().empty() && said == JpegEndedEarlyMessage());
 }
 
@@ -225,7 +230,7 @@ bool BlocksDecode(const TiffLibrary& library, const uint8_t* bytes, std::size_t 
                                ? block
                                : std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);
     const uint32_t blocks = !everyBlock ? 1 : tiled ? library.TIFFNumberOfTiles(tiff) : library.TIFFNumberOfStrips(tiff);
-    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(probe));
+    const auto scratch = MakeUnfilledBytes(static_cast<std::size_t>(probe));
     report.reading = true;
     for (uint32_t b = 0; b < blocks && decoded; ++b) {
       const tmsize_t got = tiled ? library.TIFFReadEncodedTile(tiff, b, scratch.get(), static_cast<tmsize_t>(probe))

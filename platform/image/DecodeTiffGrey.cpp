@@ -4,6 +4,7 @@
 
 #include "platform/image/PixelMath.h"
 #include "platform/image/TiffGrey.h"
+#include "platform/image/UnfilledMemory.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ bool DecodeGreyTiff(const TiffLibrary& library, TIFF* tiff, const GreyForm& form
   const size_t step = size_t{form.bytesPerSample} * (form.planes ? 1 : form.samples);
   // Made but not filled: a block that fails after some rows has cost those.
   const uint64_t capacity = form.tiled ? library.TIFFTileSize64(tiff) : library.TIFFStripSize64(tiff);
-  const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(capacity));
+  const auto scratch = MakeUnfilledBytes(static_cast<size_t>(capacity));
   for (uint32_t top = 0; top < height; top += form.blockHeight) {
     const uint32_t rows = std::min(form.blockHeight, height - top);
     for (uint32_t left = 0; left < width; left += form.blockWidth) {

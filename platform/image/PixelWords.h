@@ -10,11 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "platform/image/UnfilledMemory.h"
+
 template <typename T>
 struct UnfilledAllocator : std::allocator<T> {
   UnfilledAllocator() = default;
   template <typename U>
   UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    T* at = std::allocator<T>::allocate(count);
+    MarkUnfilled(at, count * sizeof(T));
+    return at;
+  }
 
   // Made without a value: default-initialised, which for a word is nothing.
   template <typename U>

@@ -11,6 +11,7 @@
 #include "platform/image/ImageDecode.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/ResidentGrowth.h"
+#include "tests/support/UnfilledPatterns.h"
 
 namespace {
 
@@ -37,11 +38,23 @@ int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
   bool shown = false;
   const int64_t growth = test_support::ResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); }) -
                          test_support::SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
-  if (shown) CheckDeclaredSize(data, size, image);
   return shown ? 0 : growth;
 }
 
+// Whether the picture is shown, the same under both fill patterns of the
+// memory made unfilled: one that changes with them shows bytes its decoder
+// never wrote, and ends the run.
+bool ShownAlikeUnderBothFills(const uint8_t* data, size_t size) {
+  const test_support::PatternDecode decoded = test_support::DecodeUnderTwoPatterns(data, size);
+  if (decoded.shown) CheckDeclaredSize(data, size, decoded.image);
+  if (decoded.difference.empty()) return decoded.shown;
+  std::fprintf(stderr, "a picture of %zu bytes shows memory its decoder never wrote: %s\n", size,
+               decoded.difference.c_str());
+  std::abort();
+}
+
 void Read(const uint8_t* data, size_t size) {
+  if (ShownAlikeUnderBothFills(data, size)) return;
   if (RefusedDecodeGrowth(data, size) <= PICTURE_REFUSED_MOST_GROWTH) return;
   // A second decode confirms the first: pages the process touched for
   // something else meanwhile are not the decode's.

@@ -85,6 +85,9 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   // tile, is made and refused part filled.
   seeds.Add("one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));
   seeds.Add("cut_grey_tile.tif", image_test::EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 1024, 600));
+  // A codec that gives fewer bytes than the strip holds, handed back whole.
+  seeds.Add("jbig_strip_as_grey.tif", image_test::EncodeGreyTiffOfJbigStrip(200, 150));
+  seeds.Add("jpeg_of_fewer_rows.tif", image_test::EncodeJpegTiffOfRows(true, 200, 150, 40));
   // A large picture from a small file: every strip is probed before it is made.
   seeds.Add("cut_fax.tif", image_test::EncodeCutFaxTiff(8192, 7000));
   seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));

@@ -26,7 +26,9 @@ std::vector<uint32_t> Stored(int32_t image) {
   return pixels;
 }
 
+// The image of the file, which must decode alike under both fill patterns.
 int32_t FromBytes(const std::vector<uint8_t>& bytes) {
+  DecodeUnderBothFills(bytes);
   return PlatformCreateImageFromMemory(bytes.data(), bytes.size());
 }
 
@@ -85,11 +87,10 @@ TEST_F(DecodeTest, PngSamplesOfEveryDepthAndLayoutAsMade) {
   for (const Case& c : cases) {
     PngSamples form{3, 2, 16, c.colourType, false, {}};
     for (int i = 0; i < 6; ++i) form.samples.insert(form.samples.end(), c.pixel.begin(), c.pixel.end());
-    const std::vector<uint8_t> bytes = EncodePngSamples(form);
-    DecodedImage image;
-    ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &image)) << c.name;
-    EXPECT_EQ(std::vector<uint32_t>(image.pixels.begin(), image.pixels.end()), std::vector<uint32_t>(6, c.expected))
-        << c.name;
+    const test_support::PatternDecode decoded = DecodeUnderBothFills(EncodePngSamples(form));
+    ASSERT_TRUE(decoded.shown) << c.name;
+    const PixelWords& pixels = decoded.image.pixels;
+    EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.end()), std::vector<uint32_t>(6, c.expected)) << c.name;
   }
   // Nine by nine pixels, every one of the seven passes holding some.
   PngSamples form{9, 9, 8, 2, true, {}};
@@ -99,10 +100,9 @@ TEST_F(DecodeTest, PngSamplesOfEveryDepthAndLayoutAsMade) {
     form.samples.insert(form.samples.end(), {red, green, blue});
     expected.push_back(0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue);
   }
-  const std::vector<uint8_t> bytes = EncodePngSamples(form);
-  DecodedImage image;
-  ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &image));
-  EXPECT_EQ(std::vector<uint32_t>(image.pixels.begin(), image.pixels.end()), expected);
+  const test_support::PatternDecode decoded = DecodeUnderBothFills(EncodePngSamples(form));
+  ASSERT_TRUE(decoded.shown);
+  EXPECT_EQ(std::vector<uint32_t>(decoded.image.pixels.begin(), decoded.image.pixels.end()), expected);
 }
 
 TEST_F(DecodeTest, BmpInEveryForm) {
@@ -260,6 +260,28 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
     for (uint32_t cut = stripBytes / 8; cut < stripBytes; cut += stripBytes / 8) {
       EXPECT_EQ(FromBytes(WithTiffField(page, TIFFTAG_STRIPBYTECOUNTS, cut)), -1) << compression << " cut to " << cut;
     }
+  }
+}
+
+// A TIFF whose codec gives fewer bytes than its strip holds, which libtiff
+// hands back as the whole strip with a warning, is refused rather than shown
+// with whatever memory the rest of its rows held.
+TEST_F(DecodeTest, TiffsWhoseCodecGivesLessThanTheirStripAreRefused) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"grey, jbig of 3750 of 30000 bytes", EncodeGreyTiffOfJbigStrip(200, 150)},
+      {"grey, jpeg of 40 of 150 rows", EncodeJpegTiffOfRows(true, 200, 150, 40)},
+      {"rgb, jpeg of 40 of 150 rows", EncodeJpegTiffOfRows(false, 200, 150, 40)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromBytes(c.bytes), -1) << c.name;
+  // The JPEG strips whole are shown, and so is a last strip coded taller
+  // than the rows it holds, which libtiff reads in part.
+  for (const bool grey : {true, false}) {
+    const std::vector<uint8_t> whole = EncodeJpegTiffOfRows(grey, 200, 40, 40);
+    EXPECT_NE(FromBytes(whole), -1) << grey;
+    EXPECT_NE(FromBytes(WithDeclaredSize(whole, 200, 30)), -1) << grey;
   }
 }
 

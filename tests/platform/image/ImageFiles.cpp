@@ -601,6 +601,25 @@ std::vector<uint8_t> EncodeCutFaxTiff(uint32_t side, uint32_t rows) {
   });
 }
 
+std::vector<uint8_t> EncodeGreyTiffOfJbigStrip(uint32_t width, uint32_t height) {
+  Picture stripes{static_cast<int32_t>(width), static_cast<int32_t>(height), {}};
+  for (uint32_t i = 0; i < width * height; ++i) stripes.pixels.push_back(i % width / 3 % 2 == 0 ? 0xFF000000u : ~0u);
+  return WithTiffField(EncodeBilevelTiff(stripes, COMPRESSION_JBIG), TIFFTAG_BITSPERSAMPLE, 8);
+}
+
+std::vector<uint8_t> EncodeJpegTiffOfRows(bool grey, uint32_t width, uint32_t height, uint32_t rows) {
+  const uint16_t samples = grey ? 1 : 3;
+  std::vector<uint8_t> strip(std::size_t{width} * rows * samples);
+  for (std::size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<uint8_t>(i / samples % width + i / 7 % 64);
+  const std::vector<uint8_t> file = WriteTiff([&](TIFF* tiff) {
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), static_cast<int32_t>(rows), 0), samples, 8,
+                  grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB, rows);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFWriteEncodedStrip(tiff, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+  });
+  return WithDeclaredSize(file, width, height);
+}
+
 std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes) {
   return WriteTiff([&](TIFF* tiff) {
     SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), 1, 0), 4, 16, PHOTOMETRIC_RGB, height);

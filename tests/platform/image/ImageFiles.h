@@ -99,6 +99,12 @@ std::vector<uint8_t> EncodeCutGreyTileTiff(uint16_t compression, uint32_t side, 
 // pixels at the left, in one CCITT Group 4 strip whose data codes its first
 // rows rows only and then ends.
 std::vector<uint8_t> EncodeCutFaxTiff(uint32_t side, uint32_t rows);
+// TIFFs of width x height pixels of 8 bits in one strip whose codec gives
+// fewer bytes than the strip holds: grey over a JBIG strip of the picture at
+// one bit a pixel (an eighth of its bytes), or grey or RGB over a JPEG strip
+// of its first rows rows.
+std::vector<uint8_t> EncodeGreyTiffOfJbigStrip(uint32_t width, uint32_t height);
+std::vector<uint8_t> EncodeJpegTiffOfRows(bool grey, uint32_t width, uint32_t height, uint32_t rows);
 // An opaque RGBA TIFF of 16 bits of width x height pixels in one ZSTD strip
 // (one a plane under planar configuration 2), written row by row: at (x, y)
 // red x / 64 * 500, green y / 64 * 900 and blue (x + y) / 64 * 700, each

@@ -37,6 +37,12 @@ Picture SolidPicture(int32_t width, int32_t height, uint32_t argb) {
   return Picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb)};
 }
 
+test_support::PatternDecode DecodeUnderBothFills(const std::vector<uint8_t>& file) {
+  test_support::PatternDecode decoded = test_support::DecodeUnderTwoPatterns(file.data(), file.size());
+  EXPECT_EQ(decoded.difference, "") << "a file of " << file.size() << " bytes shows memory its decoder never wrote";
+  return decoded;
+}
+
 uint32_t Mul(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
 
 uint32_t Premultiplied(uint32_t argb) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PlatformImage.h"
+#include "tests/support/UnfilledPatterns.h"
 
 namespace image_test {
 
@@ -23,6 +24,10 @@ std::vector<uint8_t> EncodePng(const Picture& picture, bool withAlpha);
 // Loads the picture as an image through the PNG decoder.
 int32_t LoadPicture(const Picture& picture, bool withAlpha);
 Picture SolidPicture(int32_t width, int32_t height, uint32_t argb);
+
+// The file decoded under each fill pattern of the memory made unfilled, a
+// failure where the two differ: the picture (or refusal) of the first.
+test_support::PatternDecode DecodeUnderBothFills(const std::vector<uint8_t>& file);
 
 // Rounded a * b / 255: the rounding every blend product uses.
 uint32_t Mul(uint32_t a, uint32_t b);

@@ -254,9 +254,9 @@ TEST(TiffForms, EveryFormDecodesToThePixelsItWasMadeFrom) {
         SCOPED_TRACE(std::string(form.name) + (tiled ? ", tiles" : ", strips") + ", compression " +
                      std::to_string(compression));
         const int32_t tolerance = compression == COMPRESSION_JPEG ? JPEG_TOLERANCE : form.tolerance;
-        const std::vector<uint8_t> file = Encode(form, tiled, compression);
-        DecodedImage image;
-        ASSERT_TRUE(DecodeImage(file.data(), file.size(), &image));
+        const test_support::PatternDecode decoded = image_test::DecodeUnderBothFills(Encode(form, tiled, compression));
+        ASSERT_TRUE(decoded.shown);
+        const DecodedImage& image = decoded.image;
         ASSERT_EQ(image.width, WIDTH);
         ASSERT_EQ(image.height, HEIGHT);
         int32_t wrong = 0;
@@ -290,9 +290,10 @@ TEST(TiffForms, SixteenBitColourInOneStripLargerThanFourBytesAPixelIsShown) {
   constexpr uint32_t LARGE_WIDTH = 8192, LARGE_HEIGHT = 4200;
   for (const bool planes : {false, true}) {
     SCOPED_TRACE(planes ? "in planes" : "interleaved");
-    const std::vector<uint8_t> file = image_test::EncodeRgba16TiffInOneStrip(LARGE_WIDTH, LARGE_HEIGHT, planes);
-    DecodedImage image;
-    ASSERT_TRUE(DecodeImage(file.data(), file.size(), &image));
+    const test_support::PatternDecode decoded =
+        image_test::DecodeUnderBothFills(image_test::EncodeRgba16TiffInOneStrip(LARGE_WIDTH, LARGE_HEIGHT, planes));
+    ASSERT_TRUE(decoded.shown);
+    const DecodedImage& image = decoded.image;
     ASSERT_EQ(image.width, static_cast<int32_t>(LARGE_WIDTH));
     ASSERT_EQ(image.height, static_cast<int32_t>(LARGE_HEIGHT));
     for (const uint32_t x : {0u, 1000u, LARGE_WIDTH - 1}) {
