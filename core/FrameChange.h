@@ -31,11 +31,11 @@ inline int32_t CountedValueHeld(int32_t target, int32_t start, int32_t left, int
 // and its frames make: from rest (the count of an ended change) up to its
 // total. Past its total a count weighs the change beyond where it set out,
 // below rest beyond its target, and the drawn value runs far off (a map
-// zoomed to a dot, a screen of one colour). A count equal to its total is a
-// change started the frame of the save, with any frames its command takes.
+// zoomed to a dot, a screen of one colour). A total below rest leaves rest:
+// a change started with fewer frames than none ends at once.
 template <typename Value>
 constexpr Value HeldSavedCount(Value left, Value total, Value rest) {
-  return left == total ? left : std::clamp(left, rest, std::max(total, rest));
+  return std::clamp(left, rest, std::max(total, rest));
 }
 
 // A value of the main change: where it heads and where it set out from.
@@ -66,8 +66,12 @@ struct CountedChange {
       start[i] = Current(i);
       target[i] = to[i];
     }
-    left = total = frames;
+    StartCount(frames);
   }
+  // Counts frames updates; fewer than none end the change at once, as a
+  // picture's move of fewer ends, where counting from below 0 would weigh
+  // the change beyond its target for good.
+  void StartCount(Value frames) { left = total = std::max(frames, Value{0}); }
   // A loaded count held as HeldSavedCount holds it; an ended change counts 0.
   void HoldSavedCount() { left = ::HeldSavedCount(left, total, Value{0}); }
   // One update; true when it ends the change.

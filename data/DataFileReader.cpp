@@ -20,7 +20,7 @@ DataFileReader::DataFileReader(const std::vector<uint8_t>& bytes) { LoadBytes(by
 
 bool DataFileReader::LoadFile(const std::string& path) {
   Release();
-  const auto handle = PlatformOpenFile(path.c_str(), 0);
+  const auto handle = PlatformOpenFile(path.c_str(), 0, DATA_FILE_MAX_SIZE);
   if (handle == 0) return false;
   const int64_t size = PlatformGetOpenFileSize(handle);
   if (size < 0 || size > DATA_FILE_MAX_SIZE) {
@@ -38,7 +38,7 @@ bool DataFileReader::LoadFile(const std::string& path) {
 
 bool DataFileReader::StreamFile(const std::string& path, int32_t windowBytes) {
   Release();
-  handle_ = PlatformOpenFile(path.c_str(), 0);
+  handle_ = PlatformOpenFile(path.c_str(), 0, DATA_FILE_MAX_SIZE);
   if (handle_ == 0) return false;
   const int64_t size = PlatformGetOpenFileSize(handle_);
   if (size < 0 || size > DATA_FILE_MAX_SIZE) {

@@ -238,10 +238,10 @@ void SaveSystemState(const Game_System& system, SaveStream& stream) {
   for (const std::array<int16_t, 3>* tone : {&system.toneCurrent, &system.tone.target, &system.tone.start}) {
     for (int16_t channel : *tone) stream.WriteInt16(channel);
   }
-  stream.WriteInt16(system.tone.left);
+  stream.WriteInt16(system.tone.left, SAVED_FIELD_COUNTER);
   stream.WriteInt16(system.tone.total);
   for (int16_t channel : system.flashColor) stream.WriteInt16(channel);
-  stream.WriteInt16(system.flashCounter);
+  stream.WriteInt16(system.flashCounter, SAVED_FIELD_COUNTER);
   stream.WriteInt16(system.flashTotal);
   for (int32_t value :
        {system.defaultFontSize, system.distantViewNumber, system.distantViewScrollX, system.distantViewScrollY,
@@ -303,7 +303,9 @@ void SaveSystemState(const Game_System& system, SaveStream& stream) {
                                                                                {system.filter2, system.blur2}};
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.target) stream.WriteInt32(value);
-    for (int32_t value : {blur.target[0], filter.left, blur.left}) stream.WriteInt32(value);
+    stream.WriteInt32(blur.target[0]);
+    stream.WriteInt32(filter.left, SAVED_FIELD_COUNTER);
+    stream.WriteInt32(blur.left, SAVED_FIELD_COUNTER);
   }
   for (const auto& [filter, blur] : stages) {
     for (int32_t value : filter.start) stream.WriteInt32(value);

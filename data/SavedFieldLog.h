@@ -7,12 +7,22 @@
 #include <cstdint>
 #include <vector>
 
-// The line that called a write: as a defaulted argument, the caller's.
+// What a saved number is to the updates. A counter is one they step each
+// frame toward an end (frames left of a change, the phase of a cycle, a
+// countdown); a load holds each within its run. Writers name their counters
+// so, and the tests find every counter of the form by its role.
+enum SavedFieldRole : uint8_t { SAVED_FIELD_VALUE, SAVED_FIELD_COUNTER };
+
+// The line that called a write and the role of the field it wrote: as a
+// defaulted argument, the caller's line (a role given alone converts, with
+// the caller's line).
 struct WriteSite {
-  constexpr WriteSite(const char* callerFile = __builtin_FILE(), uint32_t callerLine = __builtin_LINE())
-      : file(callerFile), line(callerLine) {}
+  constexpr WriteSite(SavedFieldRole fieldRole = SAVED_FIELD_VALUE, const char* callerFile = __builtin_FILE(),
+                      uint32_t callerLine = __builtin_LINE())
+      : file(callerFile), line(callerLine), role(fieldRole) {}
   const char* file;
   uint32_t line;
+  SavedFieldRole role;
 };
 
 struct SavedField {

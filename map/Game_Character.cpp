@@ -280,9 +280,16 @@ void Game_Character::WrapCellsIntoLoopingMap() {
     if (!beyond && !before) return;
     const int64_t shift = FloorDiv(cell, columns) * columns;
     cell = static_cast<int32_t>(cell - shift);
-    const int64_t shifted = drawn - shift * cellQuarters;
-    // A drawn position the shift would carry past the range is placed on
-    // the wrapped cell, as a load places it.
+    // A figure sent far off may be drawn more than a lap from its cell: it
+    // is brought next to the cell by whole laps, which the screen does not
+    // show, so that it arrives and wraps again as it walks on.
+    const int64_t lap = columns * cellQuarters;
+    const int64_t wrappedStanding = cell * cellQuarters + 4LL * offset;
+    const int64_t apart =
+        RaiseByPeriods(LowerByPeriods(drawn - shift * cellQuarters - wrappedStanding, lap, lap), -lap, lap);
+    const int64_t shifted = wrappedStanding + apart;
+    // A drawn position still past the range (the largest chips) is placed
+    // on the wrapped cell, as a load places it.
     drawn = shifted == SaturateToInt32(shifted) ? static_cast<int32_t>(shifted) : DrawnCellPosition(cell, offset);
   };
   if (gMap.loopX) wrap(x, drawX, pixelOffsetX, gMap.GetWidth());
@@ -320,9 +327,13 @@ int32_t Game_Character::GetScreenY(bool wrap) const {
   const int32_t mapHeightPx = SaturatingMultiply32(gMap.GetHeight(), gChipSize);
   const int32_t lower = ScreenLowerBound();
   if (gMap.loopY && mapHeightPx > 0) {
-    // Far below as far above: by whole map heights.
+    // A figure below the map is drawn a height further up. One that would
+    // still not be shown (its feet two chips or more below the screen) is
+    // first brought up by whole heights, as one far above is brought down.
     if (wrap) value = RaiseByPeriods(value, lower, mapHeightPx);
-    value = LowerByPeriods(value, mapHeightPx, mapHeightPx);
+    const int64_t lastShown = int64_t{gScreenHeight / std::max(1, gScreenScale)} + 2LL * gChipSize - 1;
+    value = LowerByPeriods(value, lastShown + mapHeightPx, mapHeightPx);
+    if (value > mapHeightPx) value -= mapHeightPx;
     value = RaiseByPeriods(value, int64_t{lower} + 1, mapHeightPx);
   }
   return SaturateToInt32(value + shakeOffsetY);

@@ -168,8 +168,10 @@ class Game_Character {
   // On a looping map, brings a cell beyond the map back onto it by whole map
   // widths (heights), the drawn position with it, once the figure stands on
   // the cell with its pixel offset or is still on its way there: what a load
-  // of the same position gives. A drawn position the wrap would carry past
-  // the int32 range is placed on the wrapped cell, as a load places it.
+  // of the same position gives. A drawn position left more than a map width
+  // (height) from the wrapped cell is brought next to it by whole widths
+  // (heights); one the wrap would carry past the int32 range is placed on the
+  // wrapped cell, as a load places it.
   void WrapCellsIntoLoopingMap();
 
   // Move routes.
@@ -307,7 +309,8 @@ class Game_Character {
   void MoveAwayFromPlayerSteps();
   void PixelAxis(int32_t delta, bool horizontal);
   // A pixel request on one axis: at most one lap of a looping axis is walked
-  // step by step, the map's extent on another.
+  // step by step (an unblocked one then gives way to the request less its
+  // whole laps), the map's extent on another.
   void WalkPixels(int32_t delta, bool horizontal);
   // The offset, cell and drawn position moved by delta pixels as PixelAxis
   // moves them where nothing blocks.

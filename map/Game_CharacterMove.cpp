@@ -562,16 +562,22 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
     return;
   }
   // Past one lap the walk meets the same cells again: one lap, walked, finds
-  // any block; unblocked, the rest of the walk is added in one step, so that
-  // it ends where the whole walk would, held as the whole walk's cell is.
-  const int32_t& cell = horizontal ? x : y;
+  // any block. Unblocked, the figure goes back by the lap and on by the walk
+  // less its whole laps: it ends on the whole walk's place round the map,
+  // within a lap of its start, so neither the cell nor the drawn move runs
+  // into a limit however long the walk.
+  int32_t& cell = horizontal ? x : y;
+  int32_t& drawn = horizontal ? drawX : drawY;
   const int32_t& offset = horizontal ? pixelOffsetX : pixelOffsetY;
   const int32_t startCell = cell;
   const int32_t startOffset = offset;
+  const int32_t startDrawn = drawn;
   const int32_t sign = delta < 0 ? -1 : 1;
   PixelAxis(static_cast<int32_t>(sign * lap), horizontal);
   if (int64_t{cell} - startCell == sign * 2 * tiles && offset == startOffset) {
-    AdvanceUnblocked(static_cast<int32_t>(delta - sign * lap), horizontal);
+    cell = startCell;
+    drawn = startDrawn;
+    AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
   }
 }
 

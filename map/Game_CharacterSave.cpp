@@ -81,12 +81,12 @@ void Game_Character::SaveState(SaveStream& stream) const {
   stream.WriteByte(stepAnimation);
   stream.WriteInt32(static_cast<int32_t>(flashColor));
   stream.WriteInt32(flashCycle);
-  stream.WriteInt32(flashCounter);
+  stream.WriteInt32(flashCounter, SAVED_FIELD_COUNTER);
   stream.WriteInt32(flashMode);
   stream.WriteInt32(stepSize);
   stream.WriteInt32(opacityOffset.target[0]);
   stream.WriteInt32(opacityOffset.total);
-  stream.WriteInt32(opacityOffset.left);
+  stream.WriteInt32(opacityOffset.left, SAVED_FIELD_COUNTER);
   stream.WriteInt16(static_cast<int16_t>(std::min<size_t>(overlayNames.size(), CHARACTER_MAX_OVERLAYS)));
   for (size_t i = 0; i < overlayNames.size() && i < CHARACTER_MAX_OVERLAYS; ++i) stream.WriteString16(overlayNames[i]);
   stream.WriteInt32(fixedFrame);

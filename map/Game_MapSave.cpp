@@ -45,11 +45,13 @@ void Game_Map::SaveState(SaveStream& stream, const Game_System& savedSystem) con
   for (const int32_t flags : tileFlags) stream.WriteInt32(flags);
   stream.WriteInt32(static_cast<int32_t>(events.size()));
   for (const Game_Event& event : events) event.SaveState(stream);
-  for (const int32_t value : {zoom.target[MAP_ZOOM_X], zoom.start[MAP_ZOOM_X], zoom.target[MAP_ZOOM_Y],
-                              zoom.start[MAP_ZOOM_Y], zoom.target[MAP_ZOOM_PERCENT], zoom.start[MAP_ZOOM_PERCENT],
-                              zoom.total, zoom.left, zoomX, zoomY, zoomPercent}) {
+  for (const int32_t value :
+       {zoom.target[MAP_ZOOM_X], zoom.start[MAP_ZOOM_X], zoom.target[MAP_ZOOM_Y], zoom.start[MAP_ZOOM_Y],
+        zoom.target[MAP_ZOOM_PERCENT], zoom.start[MAP_ZOOM_PERCENT], zoom.total}) {
     stream.WriteInt32(value);
   }
+  stream.WriteInt32(zoom.left, SAVED_FIELD_COUNTER);
+  for (const int32_t value : {zoomX, zoomY, zoomPercent}) stream.WriteInt32(value);
   stream.WriteInt32(static_cast<int32_t>(reservedValues.size()));
   for (const int32_t value : reservedValues) stream.WriteInt32(value);
 }

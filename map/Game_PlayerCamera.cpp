@@ -46,7 +46,8 @@ void Game_Player::FollowWithCamera(int32_t movedX, int32_t movedY) {
   const int64_t screenX = OnScreen(drawX, gMap.scrollX, gMap.loopX, mapWidthQ);
   const int64_t screenY = OnScreen(drawY, gMap.scrollY, gMap.loopY, mapHeightQ);
   if (movedX > 0 && screenX > lineX) gMap.ScrollRight(movedX);
-  if (movedX < 0 && screenX < lineX) gMap.ScrollLeft(-movedX);
+  // The least move has no int32 negation.
+  if (movedX < 0 && screenX < lineX) gMap.ScrollLeft(SaturateToInt32(-int64_t{movedX}));
   if (movedY > 0 && screenY > lineY) gMap.ScrollDown(movedY);
-  if (movedY < 0 && screenY < lineY) gMap.ScrollUp(-movedY);
+  if (movedY < 0 && screenY < lineY) gMap.ScrollUp(SaturateToInt32(-int64_t{movedY}));
 }

@@ -15,6 +15,7 @@
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
 #include "map/MapEventLinks.h"
+#include "platform/Saturating.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void Game_Player::UpdateMovePhaseFrom(int32_t startX, int32_t startY, bool movin
   Game_Character::Update();
   RecordPixelMove(pixelRequestX, pixelRequestY);
   UpdateFollowers();
-  FollowWithCamera(drawX - keptDrawX, drawY - keptDrawY);
+  FollowWithCamera(SaturatingSubtract32(drawX, keptDrawX), SaturatingSubtract32(drawY, keptDrawY));
   WrapIntoLoopingMap();
   if ((gSystem.moveDuringEvents || IsMainInterpreterIdle()) && moveType == MOVE_TYPE_CUSTOM &&
       idleTime > static_cast<int64_t>(moveFrequency) * moveFrequency * MOVE_FREQUENCY_TICKS) {

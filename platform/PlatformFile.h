@@ -47,10 +47,15 @@ PlatformDate PlatformFileTimeToLocalDate(uint64_t fileTime);
 // (below) and the archive layer's table have this shape; the front functions
 // dispatch to whichever is installed.
 
+// A file is opened for a caller that takes at most so many bytes of it: a
+// file inside an archive, decoded whole when it is opened, that declares more
+// is not opened, the decoding not begun.
+inline constexpr int64_t FILE_OPEN_ANY_SIZE = INT64_MAX;
+
 struct FileAccessTable {
-  uint32_t (*open)(const char* path, int options, int asynchronous);                // handle, 0 on failure
-  int (*close)(uint32_t handle);                                                    // 0, or -1
-  int64_t (*tell)(uint32_t handle);                                                 // position, or -1
+  uint32_t (*open)(const char* path, int options, int asynchronous, int64_t maxBytes);  // handle, 0 on failure
+  int (*close)(uint32_t handle);                                                        // 0, or -1
+  int64_t (*tell)(uint32_t handle);                                                     // position, or -1
   int (*seek)(uint32_t handle, int64_t offset, int origin);                         // origin 0 start, 1 current, 2 end
   size_t (*read)(void* buffer, size_t elementSize, size_t count, uint32_t handle);  // whole elements read
   int (*endTest)(uint32_t handle);                                                  // -1 at the end, else 0
@@ -69,8 +74,9 @@ struct FileAccessTable {
 // read uses. They dispatch to the installed FileAccessTable (the archive
 // layer's, unless archives are turned off or another table was selected).
 
-uint32_t PlatformOpenFile(const std::string& path, int asynchronous = 0);  // 0 when it cannot be opened
-int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle);     // bytes read, -1 on a bad handle
+// 0 when it cannot be opened.
+uint32_t PlatformOpenFile(const std::string& path, int asynchronous = 0, int64_t maxBytes = FILE_OPEN_ANY_SIZE);
+int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle);  // bytes read, -1 on a bad handle
 int PlatformCloseFile(uint32_t handle);
 int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);

@@ -67,7 +67,7 @@ void StartTint(Game_Picture& picture, const EffectArgs& a) {
   }
   tint.start[0] = channels[0] << 16 | channels[1] << 8 | channels[2];
   tint.target[0] = a.colour;
-  tint.total = tint.left = a.frames;
+  tint.StartCount(a.frames);
 }
 
 void StartShift(Game_Picture& picture, const EffectArgs& a) {

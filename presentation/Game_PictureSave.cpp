@@ -98,25 +98,26 @@ auto CutFields(Record& p) {
 // A save copied from elsewhere may hold values the program never sets; each
 // such value is held to the range the program keeps it in, so that the
 // updates and the draw only meet values they can work with: the main
-// change's timer and every counted effect's count as HeldSavedCount holds
-// them, the colours within what a colour code gives, the blink's phase within
-// its cycle, a running animation's countdown within its interval and its
-// pattern between its first and last.
+// change's timer, every counted effect's count, the blink's and the beat's
+// phases and the animation's countdown as HeldSavedCount holds them (each
+// within its cycle or interval), the colours within what a colour code
+// gives, a running animation's pattern between its first and last.
 void HoldLoadedValues(Game_PictureRecord& saved) {
   saved.changeTimer = HeldSavedCount(saved.changeTimer, saved.changeTotal, PICTURE_TIMER_ENDED);
   PictureEffects& e = saved.effects;
   for (CountedChange<1>* change : {&e.tint, &e.extraAngle, &e.extraOpacity}) change->HoldSavedCount();
   for (CountedChange<2>* change : {&e.shift, &e.pivot, &e.extraZoom}) change->HoldSavedCount();
   e.scale.HoldSavedCount();
+  e.blink.HoldSavedPhase();
+  e.beat.HoldSavedPhase();
+  e.animation.HoldSavedCountdown();
   const int32_t colorMin = PictureColorOffset(ColorCodeChannel(INT32_MIN, 0));
   const int32_t colorMax = PictureColorOffset(ColorCodeChannel(INT32_MAX, 0));
   for (std::array<int32_t, 3>* color : {&saved.color.target, &saved.color.start}) {
     for (int32_t& channel : *color) channel = std::clamp(channel, colorMin, colorMax);
   }
-  if (e.blink.Runs()) e.blink.phase = std::clamp(e.blink.phase, 0, e.blink.Cycle() - 1);
   PictureAnimation& animation = e.animation;
   if (animation.interval < 1) return;
-  animation.countdown = std::clamp(animation.countdown, 1, animation.interval);
   animation.current = std::clamp(animation.current, std::min(animation.first, animation.last),
                                  std::max(animation.first, animation.last));
 }
@@ -141,9 +142,22 @@ void SettleUnsavedStarts(Game_PictureRecord& saved) {
   saved.previousAnchor = saved.anchor;
 }
 
+// The counters among a record's fields: the steps of each update run them
+// toward an end.
+SavedFieldRole RoleOf(const Game_PictureRecord& p, const int32_t* field) {
+  const PictureEffects& e = p.effects;
+  for (const int32_t* counter :
+       {&p.changeTimer, &e.tint.left, &e.shift.left, &e.scale.left, &e.pivot.left, &e.extraZoom.left,
+        &e.extraAngle.left, &e.extraOpacity.left, &e.blink.phase, &e.beat.phase, &e.animation.countdown}) {
+    if (field == counter) return SAVED_FIELD_COUNTER;
+  }
+  return SAVED_FIELD_VALUE;
+}
+
 template <size_t N>
-void WriteFields(SaveStream& stream, const std::array<const int32_t*, N>& fields, WriteSite site = {}) {
-  for (const int32_t* field : fields) stream.WriteInt32(*field, site);
+void WriteFields(SaveStream& stream, const Game_PictureRecord& p, const std::array<const int32_t*, N>& fields,
+                 WriteSite site = {}) {
+  for (const int32_t* field : fields) stream.WriteInt32(*field, {RoleOf(p, field), site.file, site.line});
 }
 
 template <size_t N>
@@ -162,33 +176,36 @@ bool Game_Picture::SaveState(SaveStream& stream) const {
   stream.WriteByte(saved.isStringPicture);
   stream.WriteByte(saved.isFramePicture);
   stream.WriteString16(saved.isStringPicture ? saved.stringText : saved.sourceName);
+  for (const int32_t value : {SaturateToInt32(saved.x.target), SaturateToInt32(saved.y.target), saved.divisionX,
+                              saved.divisionY, saved.pattern.target, saved.opacity.target, saved.blend.target}) {
+    stream.WriteInt32(value);
+  }
+  stream.WriteInt32(saved.changeTimer, SAVED_FIELD_COUNTER);
   for (const int32_t value :
-       {SaturateToInt32(saved.x.target), SaturateToInt32(saved.y.target), saved.divisionX, saved.divisionY,
-        saved.pattern.target, saved.opacity.target, saved.blend.target, saved.changeTimer, saved.changeTotal,
-        SaturateToInt32(saved.zoomX.target), SaturateToInt32(saved.zoomY.target), saved.angle.target,
+       {saved.changeTotal, SaturateToInt32(saved.zoomX.target), SaturateToInt32(saved.zoomY.target), saved.angle.target,
         saved.color.target[0], saved.color.target[1], saved.color.target[2], saved.color.start[0], saved.color.start[1],
         saved.color.start[2]}) {
     stream.WriteInt32(value);
   }
-  WriteFields(stream, EffectFields(saved));
+  WriteFields(stream, saved, EffectFields(saved));
   stream.WriteByte(saved.followsMap);
   stream.WriteByte(saved.tiledFrame);
   stream.WriteByte(saved.fourCornerMode);
   for (const double corner : saved.cornerX.target) stream.WriteInt32(SaturateToInt32(corner));
   for (const double corner : saved.cornerY.target) stream.WriteInt32(SaturateToInt32(corner));
-  WriteFields(stream, BlinkFields(saved));
-  WriteFields(stream, BeatFields(saved));
-  WriteFields(stream, AnimationFields(saved));
-  WriteFields(stream, LocationFields(saved));
-  WriteFields(stream, ShapeFields(saved));
-  WriteFields(stream, PivotFields(saved));
-  WriteFields(stream, MovieFields(saved));
+  WriteFields(stream, saved, BlinkFields(saved));
+  WriteFields(stream, saved, BeatFields(saved));
+  WriteFields(stream, saved, AnimationFields(saved));
+  WriteFields(stream, saved, LocationFields(saved));
+  WriteFields(stream, saved, ShapeFields(saved));
+  WriteFields(stream, saved, PivotFields(saved));
+  WriteFields(stream, saved, MovieFields(saved));
   stream.WriteInt32(static_cast<int32_t>(saved.imageFilters.size()));
   for (const std::vector<int32_t>& filter : saved.imageFilters) {
     stream.WriteInt32(static_cast<int32_t>(filter.size()));
     for (const int32_t value : filter) stream.WriteInt32(value);
   }
-  WriteFields(stream, CutFields(saved));
+  WriteFields(stream, saved, CutFields(saved));
   return true;
 }
 

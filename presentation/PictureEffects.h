@@ -2,6 +2,7 @@
 // What the effect command has started on a picture. Each effect's fields
 // hold their values at rest by default, so turning every effect off is
 // putting back a default-made PictureEffects.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/FrameChange.h"
@@ -50,9 +51,13 @@ struct PictureBlink {
 
   bool Runs() const { return period > 0 && (mode == 0 || mode == 1); }
   int32_t Cycle() const { return SaturatingMultiply32(mode == 0 ? 2 : 1, period); }
+  int32_t LastPhase() const { return SaturatingSubtract32(Cycle(), 1); }
   void Step() {
     if (Runs()) phase = (phase + 1) % Cycle();
   }
+  // A loaded phase within its cycle; one of no cycle (a period below 1)
+  // stands at 0, where the command starts every blink.
+  void HoldSavedPhase() { phase = HeldSavedCount(phase, LastPhase(), 0); }
 };
 
 // A zoom that swells by zoomX and zoomY percent and falls back, then pauses:
@@ -61,11 +66,20 @@ struct PictureBlink {
 struct PictureBeat {
   int32_t zoomX = 0, zoomY = 0, phase = 0, period = 0, pause = 0;
 
+  int32_t FirstPhase() const { return SaturatingMultiply32(2, period); }
+  // The lowest phase: the pause ends when the phase steps past it. A beat of
+  // no period stands at its first phase, as the command leaves it.
+  int32_t LastPhase() const { return SaturateToInt32(std::min({-int64_t{pause}, int64_t{-1}, int64_t{FirstPhase()}})); }
   void Step() {
     if (period < 1) return;
     const int64_t next = int64_t{phase} - 1;
-    phase = next <= -int64_t{pause} ? SaturatingMultiply32(2, period) : static_cast<int32_t>(next);
+    phase = next <= -int64_t{pause} ? FirstPhase() : static_cast<int32_t>(next);
   }
+  // A loaded phase between the two. Past two periods the beat's swell turns
+  // to a shrink with no bound (a picture mirrored and zoomed far off) for as
+  // many updates as the phase holds; a beat of a negative period, which does
+  // not step, stays below 0, where it is not drawn.
+  void HoldSavedPhase() { phase = HeldSavedCount(phase, FirstPhase(), LastPhase()); }
 };
 
 // Patterns first..last in turn, one every interval updates: mode 0 once,
@@ -73,6 +87,11 @@ struct PictureBeat {
 struct PictureAnimation {
   int32_t first = 0, last = 0, countdown = 0, interval = 0, mode = 0, current = 0;
 
+  // 1 is a running animation's last count; one that does not run counts
+  // its interval, as the command leaves it (or 0, once through).
+  int32_t LastCountdown() const { return std::min(interval, 1); }
+  // A loaded countdown within its interval.
+  void HoldSavedCountdown() { countdown = HeldSavedCount(countdown, interval, LastCountdown()); }
   // One update; true when a once-through animation moved to its next pattern.
   bool Step() {
     if (interval < 1 || --countdown != 0) return false;

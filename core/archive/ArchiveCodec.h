@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The published CRC-32 (reflected, polynomial 0xEDB88320).
 uint32_t Crc32(const uint8_t* bytes, size_t length);
@@ -21,15 +22,49 @@ ArchiveKey MakeArchiveKey(std::string_view keyString);
 // twice restores the bytes.
 void ApplyArchiveKey(uint8_t* bytes, size_t length, uint64_t position, const ArchiveKey& key);
 
+// Makes bytes size long (zero-filled); false when the memory cannot be had,
+// which fails the one archive or file that asked for it.
+bool ResizeArchiveBytes(std::vector<uint8_t>& bytes, uint64_t size);
+
+// Where a decoder writes its bytes, in order, up to a size: a buffer of that
+// size, or a vector that grows with what is decoded, so that a damaged block
+// declaring a large size costs what it decoded rather than what it declared.
+class ArchiveOutput {
+ public:
+  ArchiveOutput(uint8_t* buffer, uint64_t size) : buffer_(buffer), room_(size), size_(size) {}
+  // The vector is emptied; Finish cuts it to the bytes written.
+  ArchiveOutput(std::vector<uint8_t>& grown, uint64_t size) : grown_(&grown), size_(size) { grown.clear(); }
+
+  // Room for count more bytes at End(); false past the size, or when the
+  // vector cannot grow.
+  bool MakeRoom(uint64_t count) { return count <= room_ - written_ || Grow(count); }
+  uint8_t* Begin() const { return buffer_; }
+  uint8_t* End() const { return buffer_ + written_; }
+  void Advance(uint64_t count) { written_ += count; }
+  uint64_t Written() const { return written_; }
+  void Finish();
+
+ private:
+  bool Grow(uint64_t count);
+
+  std::vector<uint8_t>* grown_ = nullptr;
+  uint8_t* buffer_ = nullptr;
+  uint64_t room_ = 0;  // bytes at buffer_
+  uint64_t written_ = 0;
+  uint64_t size_ = 0;
+};
+
 // LZ block: 9-byte header (decoded size u32, coded size u32 including the
 // header, escape byte), then the body.
 // The block's decoded size from its header; false when there is no header.
 bool ReadLzDecodedSize(const uint8_t* coded, size_t length, uint64_t& decodedSize);
-// Decodes a block whose decoded size must be expectedSize into out (room for
-// expectedSize bytes). False when the block is damaged.
+// Decodes a block whose decoded size must be expectedSize into an empty
+// output (room for expectedSize bytes). False when the block is damaged.
+bool DecodeLz(const uint8_t* coded, size_t length, ArchiveOutput& out, uint64_t expectedSize);
 bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize);
 
 // Huffman block: a bit-packed header (decoded size, coded size, 256 symbol
 // weights), then the coded bits.
 bool ReadHuffmanDecodedSize(const uint8_t* coded, size_t length, uint64_t& decodedSize);
+bool DecodeHuffman(const uint8_t* coded, size_t length, ArchiveOutput& out, uint64_t expectedSize);
 bool DecodeHuffman(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize);

@@ -44,11 +44,13 @@ OpenFile* FindOpenFile(uint32_t handle) {
   return Table().slots[slot].get();
 }
 
-// Opens the path inside an archive; false when no archive holds it.
-bool OpenInArchive(OpenFile& file, const char* path) {
+// Opens the path inside an archive; false when no archive holds it, or holds
+// more than maxBytes of it.
+bool OpenInArchive(OpenFile& file, const char* path, int64_t maxBytes) {
   const auto resolved = ResolveArchivePath(path);
   if (!resolved) return false;
-  if (!InitArchiveStream(file.stream, *resolved->archive, resolved->inside)) {
+  if (!InitArchiveStream(file.stream, *resolved->archive, resolved->inside,
+                         static_cast<uint64_t>(std::max<int64_t>(maxBytes, 0)))) {
     DropArchiveReference(resolved->slot, resolved->archive.get());
     return false;
   }
@@ -60,7 +62,7 @@ bool OpenInArchive(OpenFile& file, const char* path) {
 
 }  // namespace
 
-uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
+uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous, int64_t maxBytes) {
   if (path == nullptr) return 0;
   std::lock_guard lock(ArchiveLayerLock());
   OpenFileTable& table = Table();
@@ -73,14 +75,14 @@ uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous) {
   auto file = std::make_unique<OpenFile>();
   bool opened = false;
   if (ArchivePriority() == 0) {
-    opened = OpenInArchive(*file, path);
+    opened = OpenInArchive(*file, path, maxBytes);
     if (!opened) {
       file->plainFile = PlatformOpenPlainFile(path, options, asynchronous);
       opened = file->plainFile != 0;
     }
   } else {
     file->plainFile = PlatformOpenPlainFile(path, options, asynchronous);
-    opened = file->plainFile != 0 || OpenInArchive(*file, path);
+    opened = file->plainFile != 0 || OpenInArchive(*file, path, maxBytes);
   }
   if (!opened) return 0;
   if (slot == table.slots.size()) table.slots.emplace_back();

@@ -6,7 +6,7 @@
 
 #include "platform/PlatformFile.h"
 
-uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous);
+uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous, int64_t maxBytes);
 int ArchiveFileClose(uint32_t handle);
 int64_t ArchiveFileTell(uint32_t handle);
 int ArchiveFileSeek(uint32_t handle, int64_t offset, int origin);

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <limits>
 
-bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::string_view insidePath) {
+bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::string_view insidePath,
+                       uint64_t maxBytes) {
   stream = ArchiveStream{};
   uint64_t folder = ArchiveIndex::ROOT;
   const auto entry = archive.index.FindEntry(insidePath, &folder);
-  if (!entry) return false;
+  if (!entry || entry->size > maxBytes) return false;
   stream.archive = &archive;
   stream.entry = *entry;
   DescribeStoredForm(stream.entry, archive.header.huffmanSpan, stream.form);  // checked when the index was loaded
@@ -20,19 +21,21 @@ bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::s
   }
   const uint64_t start = archive.header.dataStart + stream.entry.dataOffset;
   const auto storedSize = static_cast<size_t>(stream.form.storedSize);
-  if (stream.entry.size > std::numeric_limits<size_t>::max() / 2) return false;
-  stream.decoded.resize(static_cast<size_t>(stream.entry.size));
+  // The decoded bytes grow as they are decoded: the size the index declares
+  // is held only to the coded lengths, thousands of times larger.
+  ArchiveOutput decoded(stream.decoded, stream.entry.size);
+  bool ok = false;
   if (archive.inMemory) {
-    return DecodeStoredFile(archive.image.data() + start, stream.entry, stream.form, stream.decoded.data());
+    ok = DecodeStoredFile(archive.image.data() + start, stream.entry, stream.form, decoded);
+  } else {
+    std::vector<uint8_t> work;
+    ok = ResizeArchiveBytes(work, storedSize) && archive.ReadBytes(start, work.data(), work.size());
+    if (ok && archive.enciphered) ApplyArchiveKey(work.data(), work.size(), stream.entry.size, stream.key);
+    ok = ok && DecodeStoredFile(work.data(), stream.entry, stream.form, decoded);
   }
-  std::vector<uint8_t> work(storedSize);
-  if (!archive.ReadBytes(start, work.data(), work.size())) return false;
-  if (archive.enciphered) ApplyArchiveKey(work.data(), work.size(), stream.entry.size, stream.key);
-  if (!DecodeStoredFile(work.data(), stream.entry, stream.form, stream.decoded.data())) {
-    stream.decoded.clear();
-    return false;
-  }
-  return true;
+  decoded.Finish();
+  if (!ok) stream.decoded = {};
+  return ok;
 }
 
 size_t ReadArchiveStream(ArchiveStream& stream, void* buffer, size_t length) {

@@ -21,8 +21,10 @@ struct ArchiveStream {
 };
 
 // Sets up a stream on the file a path inside the archive names; false when
-// the archive holds no such file or it cannot be read or decoded.
-bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::string_view insidePath);
+// the archive holds no such file, its size passes maxBytes (the most its
+// caller takes), or it cannot be read or decoded.
+bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::string_view insidePath,
+                       uint64_t maxBytes);
 // Bytes read; 0 at the end (the read after the one that reached the end sets
 // the end flag).
 size_t ReadArchiveStream(ArchiveStream& stream, void* buffer, size_t length);

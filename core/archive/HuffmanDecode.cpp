@@ -5,6 +5,7 @@
 // leaves 0..255 (every value takes part, weight 0 too); nodes 256..510 join,
 // each, the two parentless nodes of least weight (lowest index first among
 // equals; the first chosen is child 0). Node 510 is the root.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ constexpr int HUFFMAN_NODES = 511;
 constexpr int HUFFMAN_ROOT = 510;
 constexpr int HUFFMAN_TABLE_BITS = 11;
 constexpr uint16_t HUFFMAN_NO_NODE = 0xFFFF;
+// Bytes decoded between the output's checks for room.
+constexpr uint64_t HUFFMAN_OUTPUT_CHUNK = 64 * 1024;
 
 class HeaderBitReader {
  public:
@@ -135,7 +138,7 @@ bool ReadHuffmanDecodedSize(const uint8_t* coded, size_t length, uint64_t& decod
   return true;
 }
 
-bool DecodeHuffman(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize) {
+bool DecodeHuffman(const uint8_t* coded, size_t length, ArchiveOutput& out, uint64_t expectedSize) {
   HuffmanHeader header;
   if (!ReadHeader(coded, length, header, true) || header.decodedSize != expectedSize) return false;
   if (expectedSize == 0) return true;
@@ -148,31 +151,43 @@ bool DecodeHuffman(const uint8_t* coded, size_t length, uint8_t* out, uint64_t e
   const size_t dataLength = length - header.dataStart;
   const uint64_t totalBits = static_cast<uint64_t>(dataLength) * 8;
   uint64_t bit = 0;
-  uint64_t written = 0;
   constexpr uint64_t mask = (1u << HUFFMAN_TABLE_BITS) - 1;
-  // Fast part: eight bytes can be loaded at the current byte.
-  while (written < expectedSize && bit / 8 + 8 <= dataLength) {
-    uint64_t window;
-    std::memcpy(&window, data + bit / 8, 8);
-    window >>= bit % 8;  // at least 57 valid bits
-    uint32_t node = tree->tableNode[window & mask];
-    uint32_t used = tree->tableBits[window & mask];
-    while (node >= HUFFMAN_LEAVES && used < 57) {
-      node = tree->child[(window >> used) & 1][node];
-      ++used;
+  // A chunk of output at a time, its room made first.
+  while (out.Written() < expectedSize) {
+    const uint64_t count = std::min(expectedSize - out.Written(), HUFFMAN_OUTPUT_CHUNK);
+    if (!out.MakeRoom(count)) return false;
+    uint8_t* const chunk = out.End();
+    uint64_t written = 0;
+    // Fast part: eight bytes can be loaded at the current byte.
+    while (written < count && bit / 8 + 8 <= dataLength) {
+      uint64_t window;
+      std::memcpy(&window, data + bit / 8, 8);
+      window >>= bit % 8;  // at least 57 valid bits
+      uint32_t node = tree->tableNode[window & mask];
+      uint32_t used = tree->tableBits[window & mask];
+      while (node >= HUFFMAN_LEAVES && used < 57) {
+        node = tree->child[(window >> used) & 1][node];
+        ++used;
+      }
+      if (node >= HUFFMAN_LEAVES) break;  // a code longer than the window: finish bit by bit
+      bit += used;
+      chunk[written++] = static_cast<uint8_t>(node);
     }
-    if (node >= HUFFMAN_LEAVES) break;  // a code longer than the window: finish bit by bit
-    bit += used;
-    out[written++] = static_cast<uint8_t>(node);
-  }
-  while (written < expectedSize) {
-    uint32_t node = HUFFMAN_ROOT;
-    while (node >= HUFFMAN_LEAVES) {
-      if (bit >= totalBits) return false;
-      node = tree->child[(data[bit / 8] >> (bit % 8)) & 1][node];
-      ++bit;
+    while (written < count) {
+      uint32_t node = HUFFMAN_ROOT;
+      while (node >= HUFFMAN_LEAVES) {
+        if (bit >= totalBits) return false;
+        node = tree->child[(data[bit / 8] >> (bit % 8)) & 1][node];
+        ++bit;
+      }
+      chunk[written++] = static_cast<uint8_t>(node);
     }
-    out[written++] = static_cast<uint8_t>(node);
+    out.Advance(count);
   }
   return true;
+}
+
+bool DecodeHuffman(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize) {
+  ArchiveOutput output(out, expectedSize);
+  return DecodeHuffman(coded, length, output, expectedSize);
 }

@@ -17,7 +17,7 @@ bool ReadLzDecodedSize(const uint8_t* coded, size_t length, uint64_t& decodedSiz
   return true;
 }
 
-bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize) {
+bool DecodeLz(const uint8_t* coded, size_t length, ArchiveOutput& out, uint64_t expectedSize) {
   if (length < ARCHIVE_LZ_HEADER_SIZE) return false;
   const uint64_t decodedSize = ReadLittleEndian(coded, 4);
   const uint64_t codedSize = ReadLittleEndian(coded + 4, 4);
@@ -26,16 +26,14 @@ bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expect
 
   const uint8_t* in = coded + ARCHIVE_LZ_HEADER_SIZE;
   const uint8_t* const inEnd = coded + codedSize;
-  uint8_t* o = out;
-  uint8_t* const outEnd = out + decodedSize;
   uint64_t previousField = 0;
   while (in < inEnd) {
     const auto* found = static_cast<const uint8_t*>(std::memchr(in, escape, static_cast<size_t>(inEnd - in)));
     const uint8_t* runEnd = found ? found : inEnd;
     const auto run = static_cast<size_t>(runEnd - in);
-    if (run > static_cast<size_t>(outEnd - o)) return false;
-    std::memcpy(o, in, run);
-    o += run;
+    if (!out.MakeRoom(run)) return false;
+    if (run > 0) std::memcpy(out.End(), in, run);
+    out.Advance(run);
     in = runEnd;
     if (found == nullptr) break;
 
@@ -43,8 +41,9 @@ bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expect
     if (in >= inEnd) return false;
     uint32_t c = *in++;
     if (c == escape) {
-      if (o >= outEnd) return false;
-      *o++ = escape;
+      if (!out.MakeRoom(1)) return false;
+      *out.End() = escape;
+      out.Advance(1);
       continue;
     }
     if (c > escape) --c;
@@ -63,12 +62,14 @@ bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expect
     }
     previousField = field;
     const uint64_t distance = field + 1;
-    if (distance > static_cast<uint64_t>(o - out) || matchLength > static_cast<uint64_t>(outEnd - o)) return false;
+    if (distance > out.Written() || !out.MakeRoom(matchLength)) return false;
 
+    // Taken after the room is made: a growing output may have moved.
+    uint8_t* o = out.End();
     const uint8_t* source = o - distance;
+    out.Advance(matchLength);
     if (distance >= matchLength) {
       std::memcpy(o, source, matchLength);
-      o += matchLength;
       continue;
     }
     // Overlapping: the bytes from source on repeat with period distance, so
@@ -83,5 +84,10 @@ bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expect
       chunk *= 2;
     }
   }
-  return o == outEnd;
+  return out.Written() == decodedSize;
+}
+
+bool DecodeLz(const uint8_t* coded, size_t length, uint8_t* out, uint64_t expectedSize) {
+  ArchiveOutput output(out, expectedSize);
+  return DecodeLz(coded, length, output, expectedSize);
 }

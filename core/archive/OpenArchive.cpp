@@ -23,10 +23,14 @@ bool DecodeIndex(const ArchiveHeader& header, std::vector<uint8_t>& stored, std:
       (lzSize - ARCHIVE_LZ_HEADER_SIZE) < header.indexSize / ARCHIVE_LZ_MAX_EXPANSION) {
     return false;
   }
-  std::vector<uint8_t> lz(static_cast<size_t>(lzSize));
-  if (!DecodeHuffman(stored.data(), stored.size(), lz.data(), lzSize)) return false;
-  index.assign(header.indexSize, 0);
-  return DecodeLz(lz.data(), lz.size(), index.data(), header.indexSize);
+  std::vector<uint8_t> lz;
+  ArchiveOutput lzOutput(lz, lzSize);
+  if (!DecodeHuffman(stored.data(), stored.size(), lzOutput, lzSize)) return false;
+  lzOutput.Finish();
+  ArchiveOutput indexOutput(index, header.indexSize);
+  const bool decoded = DecodeLz(lz.data(), lz.size(), indexOutput, header.indexSize);
+  indexOutput.Finish();
+  return decoded;
 }
 
 // Checks the header and builds the index from the stored index bytes.
@@ -90,8 +94,10 @@ std::unique_ptr<OpenArchive> OpenArchiveFromFile(const std::string& path, std::s
   if (!archive->ReadBytes(0, header, sizeof header) || !StartArchive(*archive, header, keyString)) return nullptr;
   uint64_t length = 0;
   if (!StoredIndexRange(*archive, length)) return nullptr;
-  std::vector<uint8_t> stored(static_cast<size_t>(length));
-  if (!archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size())) return nullptr;
+  std::vector<uint8_t> stored;
+  if (!ResizeArchiveBytes(stored, length) ||
+      !archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size()))
+    return nullptr;
   if (!LoadIndex(*archive, std::move(stored))) return nullptr;
   return archive;
 }
@@ -103,8 +109,8 @@ std::unique_ptr<OpenArchive> OpenArchiveIntoMemory(const std::string& path, std:
   const int64_t size = PlatformGetPlainFileSize(file);
   bool ok = size >= static_cast<int64_t>(ARCHIVE_HEADER_SIZE) && FitsInMemory(static_cast<uint64_t>(size));
   if (ok) {
-    archive->image.resize(static_cast<size_t>(size));
-    ok = PlatformReadPlainFileAt(file, archive->image.data(), archive->image.size(), 0) == size;
+    ok = ResizeArchiveBytes(archive->image, static_cast<uint64_t>(size)) &&
+         PlatformReadPlainFileAt(file, archive->image.data(), archive->image.size(), 0) == size;
   }
   PlatformClosePlainFile(file);
   if (!ok) return nullptr;
@@ -131,15 +137,12 @@ void DecipherArchiveImage(OpenArchive& archive) {
 }
 
 bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form,
-                      uint8_t* out) {
+                      ArchiveOutput& out) {
   if (!form.huffman) return DecodeLz(stored, static_cast<size_t>(form.storedSize), out, entry.size);
-  // The Huffman input: the LZ form in a buffer of its own, or the data itself.
+  // The Huffman input: the LZ form in an output of its own, or the data itself.
   std::vector<uint8_t> lzForm;
-  uint8_t* input = out;
-  if (form.lz) {
-    lzForm.resize(static_cast<size_t>(form.inputSize));
-    input = lzForm.data();
-  }
+  ArchiveOutput lzOutput(lzForm, form.inputSize);
+  ArchiveOutput& input = form.lz ? lzOutput : out;
   const auto huffmanSize = static_cast<size_t>(entry.huffmanSize);
   if (!DecodeHuffman(stored, huffmanSize, input, form.huffmanOutput)) return false;
   if (form.split) {
@@ -147,9 +150,13 @@ bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, cons
     // middle between.
     const auto half = static_cast<size_t>(form.halfSpan);
     const auto total = static_cast<size_t>(form.inputSize);
-    std::memmove(input + total - half, input + half, half);
-    std::memcpy(input + half, stored + huffmanSize, total - 2 * half);
+    if (!input.MakeRoom(total - 2 * half)) return false;
+    uint8_t* bytes = input.Begin();
+    std::memmove(bytes + total - half, bytes + half, half);
+    std::memcpy(bytes + half, stored + huffmanSize, total - 2 * half);
+    input.Advance(total - 2 * half);
   }
   if (!form.lz) return true;
-  return DecodeLz(input, static_cast<size_t>(form.inputSize), out, entry.size);
+  lzOutput.Finish();
+  return DecodeLz(lzForm.data(), lzForm.size(), out, entry.size);
 }

@@ -46,7 +46,7 @@ std::unique_ptr<OpenArchive> OpenArchiveIntoMemory(const std::string& path, std:
 // applying it twice restores the image.
 void DecipherArchiveImage(OpenArchive& archive);
 
-// Decodes a file's stored bytes (deciphered) into out (entry.size bytes).
-// False when a block is damaged.
+// Decodes a file's stored bytes (deciphered) into an empty output of
+// entry.size bytes. False when a block is damaged.
 bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, const ArchiveStoredForm& form,
-                      uint8_t* out);
+                      ArchiveOutput& out);

@@ -20,8 +20,8 @@ const FileAccessTable& FrontTable() {
 
 void PlatformSetFileAccessSource(FileAccessSource source) { gFileAccessSource.store(source); }
 
-uint32_t PlatformOpenFile(const std::string& path, int asynchronous) {
-  return FrontTable().open(path.c_str(), 0, asynchronous);
+uint32_t PlatformOpenFile(const std::string& path, int asynchronous, int64_t maxBytes) {
+  return FrontTable().open(path.c_str(), 0, asynchronous, maxBytes);
 }
 
 int64_t PlatformReadFile(void* buffer, int64_t size, uint32_t handle) {
@@ -51,7 +51,7 @@ int64_t PlatformGetOpenFileSize(uint32_t handle) {
 
 int64_t PlatformGetFileSize(const std::string& path) {
   const FileAccessTable& table = FrontTable();
-  const uint32_t handle = table.open(path.c_str(), 0, 0);
+  const uint32_t handle = table.open(path.c_str(), 0, 0, FILE_OPEN_ANY_SIZE);
   if (handle == 0) return -1;
   const int64_t size = PlatformGetOpenFileSize(handle);
   table.close(handle);
@@ -64,7 +64,7 @@ namespace {
 template <typename Bytes>
 bool ReadWholeFileInto(const std::string& path, Bytes& bytes, int64_t maxBytes) {
   const FileAccessTable& table = FrontTable();
-  const uint32_t handle = table.open(path.c_str(), 0, 0);
+  const uint32_t handle = table.open(path.c_str(), 0, 0, maxBytes);
   if (handle == 0) return false;
   bool ok = table.seek(handle, 0, 2) == 0;
   const int64_t size = ok ? table.tell(handle) : -1;

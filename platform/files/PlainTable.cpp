@@ -17,16 +17,31 @@ int GetCurrentFolderSized(char* buffer, size_t size) {
 
 int GetCurrentFolder(char* buffer) { return GetCurrentFolderSized(buffer, 4096); }
 
+// A plain file is read as it is asked for: its caller minds its size.
+uint32_t OpenPlainFile(const char* path, int options, int asynchronous, int64_t /*maxBytes*/) {
+  return PlatformOpenPlainFile(path, options, asynchronous);
+}
+
 int ArchiveTest(uint32_t handle) { return PlatformTellPlainFile(handle) < 0 ? -1 : 0; }
 
 }  // namespace
 
 const FileAccessTable& PlatformPlainFileAccessTable() {
   static const FileAccessTable table{
-      PlatformOpenPlainFile,     PlatformClosePlainFile, PlatformTellPlainFile,   PlatformSeekPlainFile,
-      PlatformReadPlainFile,     PlatformIsPlainFileEnd, PlatformIsPlainFileIdle, ArchiveTest,
-      SetCurrentFolder,          GetCurrentFolder,       GetCurrentFolderSized,   PlatformFindPlainFiles,
-      PlatformFindNextPlainFile, PlatformFindPlainClose,
+      OpenPlainFile,
+      PlatformClosePlainFile,
+      PlatformTellPlainFile,
+      PlatformSeekPlainFile,
+      PlatformReadPlainFile,
+      PlatformIsPlainFileEnd,
+      PlatformIsPlainFileIdle,
+      ArchiveTest,
+      SetCurrentFolder,
+      GetCurrentFolder,
+      GetCurrentFolderSized,
+      PlatformFindPlainFiles,
+      PlatformFindNextPlainFile,
+      PlatformFindPlainClose,
   };
   return table;
 }

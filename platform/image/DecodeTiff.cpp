@@ -135,8 +135,10 @@ int OnWarning(TIFF*, void* report, const char*, const char* format, va_list argu
 // data is read.
 constexpr uint64_t TIFF_LEAST_BYTES_PER_PIXEL = 4;
 constexpr uint64_t TIFF_MOST_BYTES_PER_PIXEL = 8;
-// The first strip or tile is decoded this far (whole rows, one at least)
-// before the picture is made, so that junk data is refused at its first bytes.
+// The first tile, or a strip no larger, is decoded this far (whole rows, one
+// at least) before the picture is made, so that junk data is refused at its
+// first bytes; a larger strip under a codec of bytes is decoded whole, row by
+// row.
 constexpr uint64_t TIFF_PROBE_BYTES = 1 << 20;
 // A picture this large from a file this many times smaller (a fax or zstd
 // strip of a few bytes) could fill most of its rows before damage late in
@@ -205,13 +207,51 @@ bool BlockBuffersFit(const TiffLibrary& library, TIFF* tiff) {
   return block > 0 && block * planes <= static_cast<uint64_t>(LargestBuffer(CodedBytesPerPixel(library, tiff)));
 }
 
+// Codecs that decode a strip from a stream of bytes, row by row as they are
+// asked.
+bool DecodesByteStream(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD: return true;
+    default: return false;
+  }
+}
+
+// Whether every row of every strip (of every plane) decodes, one at a time
+// into one row's scratch: the reading that follows has libtiff make a
+// buffer of a whole strip, filled with zeros, before a byte of it is
+// decoded, so a large strip must be known whole before it is made.
+bool StripRowsDecode(const TiffLibrary& library, TIFF* tiff, ReadReport* report, uint64_t rowBytes) {
+  uint32_t height = 0;
+  uint16_t samples = 1;
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  library.TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  const uint16_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+  const auto scratch = MakeUnfilledBytes(static_cast<std::size_t>(rowBytes));
+  report->reading = true;
+  for (uint16_t plane = 0; plane < planes; ++plane) {
+    for (uint32_t y = 0; y < height; ++y) {
+      if (library.TIFFReadScanline(tiff, scratch.get(), y, plane) < 0 || report->failed) return false;
+    }
+  }
+  return true;
+}
+
 // Whether the first rows of the first strip or tile decode (every block
-// whole, for a large picture from a far smaller file), into a scratch buffer
-// of their own, through a handle of their own (a codec's state after them
-// may not suit the reading that follows). The scratch is made but not
-// filled, so junk that fails at its first bytes costs those bytes, whatever
-// the size of a row. A JBIG strip is decoded whole: its codec refuses to be
-// asked for less.
+// whole, for a large picture from a far smaller file; every row of a strip
+// larger than the probe under a codec of bytes), into a scratch buffer of
+// their own, through a handle of their own (a codec's state after them may
+// not suit the reading that follows). The scratch is made but not filled, so
+// junk that fails at its first bytes costs those bytes, whatever the size of
+// a row. A JBIG strip is decoded whole: its codec refuses to be asked for
+// less.
 bool BlocksDecode(const TiffLibrary& library, const uint8_t* bytes, std::size_t size, uint16_t compression,
                   uint64_t pictureBytes) {
   MemoryFile file{bytes, size, 0};
@@ -225,7 +265,9 @@ bool BlocksDecode(const TiffLibrary& library, const uint8_t* bytes, std::size_t 
                           uint64_t{size} * TIFF_WHOLE_PROBE_RATIO < pictureBytes &&
                           block <= TIFF_WHOLE_PROBE_BLOCK_BYTES;
   bool decoded = row > 0;
-  if (decoded) {
+  if (decoded && !tiled && block > TIFF_PROBE_BYTES && DecodesByteStream(compression)) {
+    decoded = StripRowsDecode(library, tiff, &report, row);
+  } else if (decoded) {
     const uint64_t probe = compression == COMPRESSION_JBIG || everyBlock
                                ? block
                                : std::min(block, std::max<uint64_t>(1, TIFF_PROBE_BYTES / row) * row);

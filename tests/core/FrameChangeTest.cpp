@@ -22,6 +22,9 @@ TEST(CountedChangeTest, RetargetStartsFromTheValueDrawnNowAndStepsToTheTarget) {
       {"a total of 0 counts as 1", 10, 20, 1, 0, 0, 2, 20},
       {"products past 32 bits", 2000000000, -2000000000, 3, 4, 0, 1, -1000000000},
       {"at rest", 30, 0, 0, 9, 60, 0, 30},
+      // Fewer frames than none end the change at once, as none do.
+      {"fewer frames than none", 100, 0, 5, 10, 0, -5, 50},
+      {"the fewest frames", 100, 0, 5, 10, 0, INT32_MIN, 50},
   };
   for (const auto& c : cases) {
     CountedChange<1> change{{c.target}, {c.start}, c.left, c.total};
@@ -32,6 +35,35 @@ TEST(CountedChangeTest, RetargetStartsFromTheValueDrawnNowAndStepsToTheTarget) {
     EXPECT_FALSE(change.Step()) << c.name;
     EXPECT_EQ(change.Current(), c.to) << c.name;
   }
+}
+
+// A saved count is kept from the rest (an ended change's count) to its
+// total and held to that run past either end; a total below the rest leaves
+// the rest, a negative count equal to its total too.
+TEST(CountedChangeTest, ASavedCountIsHeldFromItsRestToItsTotal) {
+  const struct {
+    int32_t left, total, rest, held;
+  } cases[] = {
+      {5, 10, 0, 5},
+      {10, 10, 0, 10},
+      {0, 10, 0, 0},
+      {11, 10, 0, 10},
+      {-1, 10, 0, 0},
+      {-5, -5, 0, 0},
+      {-5, -5, -1, -1},
+      {-1, -1, -1, -1},
+      {7, -5, 0, 0},
+      {INT32_MIN, INT32_MIN, 0, 0},
+      {-2, 10, 1, 1},
+      {20, -4, -1, -1},
+      {INT32_MAX, INT32_MAX, 0, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HeldSavedCount(c.left, c.total, c.rest), c.held) << c.left << " of " << c.total << " from " << c.rest;
+  }
+  CountedChange<1, int16_t> tone{{0}, {0}, -5, -5};
+  tone.HoldSavedCount();
+  EXPECT_EQ(tone.left, 0);
 }
 
 // Counters set from event values may run below 0 or past their total: the

@@ -3,8 +3,9 @@
 // picture costs what its data decoded: one whose decode raised the resident
 // memory by more than PICTURE_REFUSED_MOST_GROWTH, and again when decoded a
 // second time, is a finding, and ends the run so that the fuzzer keeps the
-// input. A picture that is shown is exempt, and the sanitizer's own marking
-// of a made picture's shadow is not counted.
+// input. A picture that is shown is exempt, and what the sanitizer touches of
+// its own for the blocks made (the picture, the decoder's scratch) is not
+// counted.
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,8 +37,7 @@ void CheckDeclaredSize(const uint8_t* data, size_t size, const DecodedImage& ima
 int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
   DecodedImage image;
   bool shown = false;
-  const int64_t growth = test_support::ResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); }) -
-                         test_support::SanitizerShadowBytes(image.pixels.capacity() * sizeof(uint32_t));
+  const int64_t growth = test_support::OwnResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); });
   return shown ? 0 : growth;
 }
 

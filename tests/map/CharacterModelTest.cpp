@@ -75,6 +75,27 @@ TEST_F(CharacterModel, EffectTimers) {
   EXPECT_EQ(c.opacityOffset.start[0], -25);
 }
 
+// A fade of fewer frames than none ends at once at its target; counted from
+// below 0 it would stand beyond it (-100 over -5 frames at -600) for good.
+TEST_F(CharacterModel, AFadeOfFewerFramesThanNoneEndsAtOnce) {
+  for (const int32_t frames : {-1, -5, -1000, INT32_MIN}) {
+    Game_Character c;
+    c.ChangeOpacityOffset(-50, 10);
+    c.Update();
+    c.ChangeOpacityOffset(-100, frames);
+    for (int update = 0; update < 3; ++update) {
+      EXPECT_EQ(c.GetOpacityOffset(), -100) << frames << " update " << update;
+      EXPECT_EQ(c.opacityOffset.left, 0) << frames;
+      c.Update();
+    }
+  }
+  // Planted: the count taken as given.
+  Game_Character planted;
+  planted.opacityOffset.target[0] = -100;
+  planted.opacityOffset.left = planted.opacityOffset.total = -5;
+  EXPECT_EQ(planted.GetOpacityOffset(), -600);
+}
+
 TEST_F(CharacterModel, ShakesAtTheRangesEndsHoldTheirOffsetAndTheScreenPosition) {
   // One frame: the second update shows the whole amplitude, turned for an
   // even swing count. A character at the map's corner stands at (16, 32).

@@ -3,7 +3,7 @@
 // that laps the map ends where the whole walk would and looks only at the
 // events near its cells, a figure wraps across a seam with its pixel offset,
 // and a figure sent far off reads the cell a load of the same position gives.
-#include "map/MapTestSupport.h"
+#include "map/LoopingMapTestSupport.h"
 
 #include <climits>
 #include <utility>
@@ -15,29 +15,20 @@
 
 namespace {
 
-using map_test::MapTest;
+using map_test::MOVER_CASES;
+using map_test::MoverCase;
 
-class LoopingMap : public MapTest {};
-
-// The player and an event, each along either axis.
-struct MoverCase {
-  const char* name;
-  bool across;
-  bool player;
-};
-constexpr MoverCase MOVER_CASES[] = {
-    {"the player across", true, true},
-    {"the player down", false, true},
-    {"an event across", true, false},
-    {"an event down", false, false},
-};
+class LoopingMap : public map_test::LoopingMapTest {};
 
 // Drawn positions a frame may hold far off a looping map (a long walk or an
 // arc that grew with a long jump) are brought within one map width or height
 // of the screen, as the loop that took one width a pass brought them: from
 // the left and above onto the map's first width and height, from the right
 // and below alike, by whole widths down to the line past which a figure is
-// drawn a width further left, and into the map's height.
+// drawn a width further left, and by whole heights into the last height
+// where a figure is still shown, its feet less than two chips below the
+// screen (a figure just below a map shorter than the screen is drawn one
+// height up).
 TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   MakeMap(1, 1);
   gMap.loopX = gMap.loopY = 1;
@@ -46,19 +37,20 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   // A map narrower than the screen is drawn a width further left past the
   // screen's right edge.
   const int64_t line = gScreenWidth / gScreenScale;
+  const int64_t lastShown = gScreenHeight / gScreenScale + 2 * side - 1;
   const struct {
     int32_t drawn;
-    int64_t lowestX, highestX;
+    int64_t lowestX, highestX, lowestY, highestY;
   } cases[] = {
-      {INT32_MIN, 0, side - 1},
-      {INT32_MIN / 2, 0, side - 1},
-      {-(1 << 26) - 5, 0, side - 1},
-      {-64 * 1000 - 7, 0, side - 1},
-      {-1, 0, side - 1},
-      {64 * 1000 + 7, line - side + 1, line},
-      {(1 << 26) + 5, line - side + 1, line},
-      {INT32_MAX / 2, line - side + 1, line},
-      {INT32_MAX, line - side + 1, line},
+      {INT32_MIN, 0, side - 1, 1, side},
+      {INT32_MIN / 2, 0, side - 1, 1, side},
+      {-(1 << 26) - 5, 0, side - 1, 1, side},
+      {-64 * 1000 - 7, 0, side - 1, 1, side},
+      {-1, 0, side - 1, 1, side},
+      {64 * 1000 + 7, line - side + 1, line, lastShown - side + 1, lastShown},
+      {(1 << 26) + 5, line - side + 1, line, lastShown - side + 1, lastShown},
+      {INT32_MAX / 2, line - side + 1, line, lastShown - side + 1, lastShown},
+      {INT32_MAX, line - side + 1, line, lastShown - side + 1, lastShown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drawn);
@@ -71,8 +63,8 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
     EXPECT_GE(screenX, c.lowestX);
     EXPECT_LE(screenX, c.highestX);
     const int32_t y = far.GetScreenY(true);
-    EXPECT_GT(y, 0);
-    EXPECT_LE(y, side);
+    EXPECT_GE(y, c.lowestY);
+    EXPECT_LE(y, c.highestY);
     const int32_t baseY = far.GetScreenBaseY();
     EXPECT_GE(baseY, 0);
     EXPECT_LE(baseY, side);
@@ -87,24 +79,24 @@ TEST_F(LoopingMap, AFigureDrawnFarOffIsBroughtOnInOneStep) {
   EXPECT_LE(y, side);
 }
 
-// On a strip looping across, a walk of more than a lap ends where the whole
-// walk would: every half chip it passes a cell, the cell then held as every
-// cell is (2^24 either way), the offset what is left of the last half chip.
-// On the longest strip (16,777,214 cells, chips of 32) a walk of 1,999,999,999
-// pixels from cell 100 passes 124,999,999 cells and 15 pixels: cell
-// 125,000,099, held. A wall stops a walk within the first lap.
+// On a strip looping across, a walk of more than a lap ends on the whole
+// walk's place round the map: every half chip it passes a cell, less the
+// whole laps (2000 cells on a strip of 1000 tiles), the offset what is left
+// of the last half chip. On the longest strip (16,777,214 cells, chips of 32)
+// a walk of 1,999,999,999 pixels from cell 100 passes 124,999,999 cells and
+// 15 pixels, seven laps and 7,559,501 cells: cell 7,559,601. A wall stops a
+// walk within the first lap.
 TEST_F(LoopingMap, APixelWalkThatLapsTheMapEndsWhereTheWholeWalkWould) {
-  constexpr int32_t HELD = CHARACTER_CELL_LIMIT;
   ASSERT_EQ(gChipSize, 32);
   const struct {
     const char* name;
     int32_t width, start, delta, cell, offset;
   } cases[] = {
-      {"two laps and a half", 1000, 4, 5 * 1000 * 16, 5004, 0},
-      {"two laps and a half leftward", 1000, 4, -5 * 1000 * 16 - 3, -4997, 13},
-      {"the most pixels", 1000, 4, INT32_MAX, HELD, 15},
-      {"the most pixels leftward", 1000, 4, INT32_MIN, -HELD, 0},
-      {"the longest strip", MAP_MAX_SIDE - 1, 100, 1999999999, HELD, 15},
+      {"two laps and a half", 1000, 4, 5 * 1000 * 16, 1004, 0},
+      {"two laps and a half leftward", 1000, 4, -5 * 1000 * 16 - 3, -997, 13},
+      {"the most pixels", 1000, 4, INT32_MAX, 1731, 15},
+      {"the most pixels leftward", 1000, 4, INT32_MIN, -1724, 0},
+      {"the longest strip", MAP_MAX_SIDE - 1, 100, 1999999999, 7559601, 15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,11 +197,7 @@ TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
       if (loaded) {
         ASSERT_TRUE(mover.LoadState(saved));
       }
-      if (c.player) {
-        gPlayer.UpdateMovePhase();
-      } else {
-        static_cast<Game_Event&>(mover).Update();
-      }
+      UpdateMover(c, mover);
       EXPECT_EQ(c.across ? mover.x : mover.y, 0);
       EXPECT_EQ(c.across ? mover.pixelOffsetX : mover.pixelOffsetY, 4);
       EXPECT_EQ(c.across ? mover.drawX : mover.drawY, DrawnCellPosition(0, 4));
@@ -219,29 +207,22 @@ TEST_F(LoopingMap, AFigureThatCrossesTheFarSeamByPixelsWrapsWithItsOffset) {
 }
 
 // On the longest map that loops both ways, a cell sent far before the map
-// wraps by two map widths, which would carry the drawn position past the
-// int32 range: the figure is placed on its wrapped cell as a load places it,
-// and a pixel move from there adds to a position that fits.
+// wraps by two map widths. At chips of 48, a figure drawn three quarters of
+// a lap from its cell would be carried past the int32 range: it is placed on
+// its wrapped cell as a load places it, and a pixel move from there adds to a
+// position that fits.
 TEST_F(LoopingMap, AWrapPastTheDrawnRangePlacesTheFigureOnItsCell) {
   constexpr int32_t FAR_TILE = -16777217;
   // Held at -2^24 cells, then raised by two laps of 16,777,214 cells.
   constexpr int32_t WRAPPED = -(1 << 24) + 2 * 2 * (MAP_MAX_SIDE - 1);
+  gChipSize = MAP_LARGEST_CHIP;
+  const int64_t lap = 2LL * (MAP_MAX_SIDE - 1) * 2 * gChipSize;
+  const auto farDrawn = static_cast<int32_t>(DrawnCellPosition(-(1 << 24)) + lap * 3 / 4);
   for (const MoverCase& c : MOVER_CASES) {
     SCOPED_TRACE(c.name);
-    // Too long to hold its tiles here: the movers go through.
-    gMap.mapData.header.width = c.across ? MAP_MAX_SIDE - 1 : 2;
-    gMap.mapData.header.height = c.across ? 2 : MAP_MAX_SIDE - 1;
-    gMap.loopX = gMap.loopY = 1;
-    Game_Character& mover = c.player ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 18, 18);
-    Place(mover, 18, 18);
-    mover.through = 1;
-    const int32_t field = c.across ? 0 : 1;  // tile X or Y
-    gVariables.SetNumber((c.player ? VAR_ID_PARTY_INFO_BASE : VAR_ID_EVENT_INFO_BASE + 10) + field, FAR_TILE);
-    if (c.player) {
-      gPlayer.UpdateMovePhase();
-    } else {
-      static_cast<Game_Event&>(mover).Update();
-    }
+    Game_Character& mover = SendAlongLongestStrip(c, 18, FAR_TILE);
+    (c.across ? mover.drawX : mover.drawY) = farDrawn;
+    UpdateMover(c, mover);
     mover.MoveByPixels(c.across ? 3 : 0, c.across ? 0 : 3);
     EXPECT_EQ(c.across ? mover.x : mover.y, WRAPPED);
     EXPECT_EQ(c.across ? mover.drawX : mover.drawY, DrawnCellPosition(WRAPPED, 3));

@@ -215,7 +215,12 @@ class PixelWalkModel : public MapTest {
     if (end.screenX != model::ScreenX(scene, want.walker.drawX, want.scrollX)) ++tally.screenXDiffers;
     const int64_t screenY = model::ScreenY(scene, want.walker.drawY, want.scrollY);
     if (model::OnScreenY(scene, screenY) && end.screenY != screenY) ++tally.screenYDiffers;
-    const std::string text = Disagreement(scene, end, want, Screens::AS_THEY_ARE);
+    // Past an unblocked lap the drawn position moves by the walk less its
+    // whole laps, so the camera may stand whole map spans from the plain
+    // walk's: the screen place is taken round the map.
+    const bool pastALap = (gMap.loopX && std::llabs(int64_t{dx}) > columns * half) ||
+                          (gMap.loopY && std::llabs(int64_t{dy}) > rows * half);
+    const std::string text = Disagreement(scene, end, want, pastALap ? Screens::ROUND_THE_MAP : Screens::AS_THEY_ARE);
     if (!text.empty()) tally.disagreements.push_back(start + text);
   }
 

@@ -202,16 +202,16 @@ TEST_F(Steps, MovesStopAtTheCellsASaveKeeps) {
   gMap.loopX = 1;
   Game_Event& mover = AddEvent(1, 4, 4);
   mover.through = 1;
-  // 40 cells of half a tile each, within what one move crosses on this map.
-  const int32_t fortyCells = 40 * gChipSize / 2;
+  // 4 cells of half a tile each, within a lap of this looping map.
+  const int32_t fourCells = 4 * gChipSize / 2;
   mover.x = HELD - 2;
   mover.drawX = 0;
-  mover.MoveByPixels(fortyCells, 0);
+  mover.MoveByPixels(fourCells, 0);
   EXPECT_EQ(mover.x, HELD);
   EXPECT_EQ(mover.pixelOffsetX, 0);
   EXPECT_EQ(mover.drawX, 2 * 2 * gChipSize);  // drawn as far as the cell moved
   mover.x = -HELD + 1;
-  mover.MoveByPixels(-fortyCells, 0);
+  mover.MoveByPixels(-fourCells, 0);
   EXPECT_EQ(mover.x, -HELD);
   mover.x = HELD - 1;
   mover.Jump(50000, 0);

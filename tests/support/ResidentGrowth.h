@@ -12,6 +12,13 @@ namespace test_support {
 // In bytes; -1 where the high-water mark cannot be reset or read.
 int64_t ResidentGrowthDuring(const std::function<void()>& run);
 
+// The same, less what AddressSanitizer touched of its own for the blocks made
+// while the function ran: the shadow of each block it maps for itself, an
+// eighth of the block, marked when the block is made and again when it is
+// freed into its quarantine (pages a build without it never touches). What
+// the code run touched itself. The same as above in a build without it.
+int64_t OwnResidentGrowthDuring(const std::function<void()>& run);
+
 // The process's resident memory now (pages touched, not reserved), in
 // bytes; -1 where it cannot be read.
 int64_t ResidentBytes();

@@ -39,12 +39,12 @@ TEST(SaveStream, MeasuringGivesTheWrittenSizeAndStoresNothing) {
   EXPECT_EQ(stream.Version(), SAVE_FORMAT_VERSION);
 }
 
-// The sample of the field log: its numbers, a block and a text, then a
-// route in a section of its own.
+// The sample of the field log: its numbers (the last a counter), a block
+// and a text, then a route in a section of its own.
 void WriteLoggedSample(SaveStream& stream) {
   stream.WriteByte(1);
   stream.WriteInt16(2);
-  stream.WriteInt32(3);
+  stream.WriteInt32(3, SAVED_FIELD_COUNTER);
   const uint8_t block[3] = {1, 2, 3};
   stream.WriteBlock(block, 3);
   stream.WriteString16("ab");
@@ -80,8 +80,12 @@ TEST(SaveStream, TheFieldLogTakesEveryNumberOfTheWritingPassButTextLengths) {
     EXPECT_EQ(field.section, expected[i].section) << i;
     EXPECT_TRUE(std::string_view(field.site.file).ends_with(expected[i].writer)) << i << " " << field.site.file;
   }
-  // A site is the line that called the write.
+  // A site is the line that called the write, with the role it gave.
   EXPECT_EQ(log.fields[0].site.line + 1, log.fields[1].site.line);
+  EXPECT_EQ(log.fields[1].site.line + 1, log.fields[2].site.line);
+  for (size_t i = 0; i < log.fields.size(); ++i) {
+    EXPECT_EQ(log.fields[i].site.role, i == 2 ? SAVED_FIELD_COUNTER : SAVED_FIELD_VALUE) << i;
+  }
 }
 
 TEST(SaveStream, ValuesAndBothStringFormsRoundTrip) {

@@ -9,6 +9,7 @@
 namespace image_test {
 namespace {
 
+using test_support::OwnResidentGrowthDuring;
 using test_support::PICTURE_REFUSED_MOST_GROWTH;
 using test_support::ResidentGrowthDuring;
 using test_support::SanitizerShadowBytes;
@@ -48,6 +49,41 @@ TEST(ResidentGrowthTest, SeesPagesTouchedAndNotPagesOnlyMade) {
   std::vector<uint32_t> filled;
   EXPECT_GT(ResidentGrowthDuring([&] { filled.resize(std::size_t{64} * MIB / 4); }), PICTURE_REFUSED_MOST_GROWTH);
   EXPECT_EQ(filled[filled.size() / 2], 0u);
+}
+
+// The image fuzz target's measure counts what the decoder touched itself: two
+// refused TIFFs whose scratch (a tile of 128 MiB, a row of 256 MiB) the
+// sanitizer shadows are no findings, where 64 MiB touched of a block of 256
+// MiB is one.
+TEST(ResidentGrowthTest, TheImageTargetCountsTheDecodersOwnGrowth) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"zstd, 16 x 16 grey of 16 bits in one 8192 x 8192 tile cut after 128 rows",
+       EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 8192, 128)},
+      {"zstd, one row of 32768 pixels of 4093 samples of 16 bits, junk",
+       EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 4093, 32768, 1, 1, 9000, 0})},
+  };
+  for (const auto& c : cases) {
+    DecodedImage image;
+    bool shown = true;
+    const int64_t growth =
+        OwnResidentGrowthDuring([&] { shown = DecodeImage(c.bytes.data(), c.bytes.size(), &image); });
+    EXPECT_FALSE(shown) << c.name;
+    if (growth < 0) GTEST_SKIP() << "the resident high-water mark cannot be reset here";
+    EXPECT_LE(growth, PICTURE_REFUSED_MOST_GROWTH) << c.name << ": " << (growth >> 20) << " MiB";
+  }
+
+  uint64_t sum = 0;
+  PixelWords words;
+  EXPECT_GT(OwnResidentGrowthDuring([&] {
+              words = PixelWords(std::size_t{256} * MIB / 4);
+              for (std::size_t i = 0; i < std::size_t{64} * MIB / 4; i += 1024) words[i] = static_cast<uint32_t>(i);
+            }),
+            PICTURE_REFUSED_MOST_GROWTH);
+  for (std::size_t i = 0; i < std::size_t{64} * MIB / 4; i += 1024) sum += words[i];
+  EXPECT_GT(sum, 0u);
 }
 
 // The filtered bytes of a bilevel PNG of 8192 x 8192 pixels: 1024 bytes and

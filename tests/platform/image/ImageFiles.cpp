@@ -457,18 +457,39 @@ void SetJpegSize(std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
   }
 }
 
-// Sets a field of the little-endian file's first directory, a 16- or 32-bit
-// value in its entry.
-void SetTiffField(std::vector<uint8_t>& file, uint16_t tag, uint32_t value) {
+// Where a field's entry lies in the little-endian file's first directory; 0
+// when it has none.
+std::size_t TiffEntryAt(const std::vector<uint8_t>& file, uint16_t tag) {
   uint32_t directory = 0;
   std::memcpy(&directory, &file[4], 4);
   uint16_t entries = 0;
   std::memcpy(&entries, &file[directory], 2);
   for (uint32_t i = 0; i < entries; ++i) {
     const std::size_t entry = directory + 2 + 12 * i;
-    const int32_t bytes = file[entry + 2] == TIFF_SHORT ? 2 : 4;
-    if ((file[entry] | file[entry + 1] << 8) == tag) SetLittle(file, entry + 8, value, bytes);
+    if ((file[entry] | file[entry + 1] << 8) == tag) return entry;
   }
+  return 0;
+}
+
+// The bytes of a field's value in its entry: a 16- or 32-bit value.
+int32_t TiffValueBytes(const std::vector<uint8_t>& file, std::size_t entry) {
+  return file[entry + 2] == TIFF_SHORT ? 2 : 4;
+}
+
+// Sets a field of the first directory, a value in its entry.
+void SetTiffField(std::vector<uint8_t>& file, uint16_t tag, uint32_t value) {
+  const std::size_t entry = TiffEntryAt(file, tag);
+  if (entry != 0) SetLittle(file, entry + 8, value, TiffValueBytes(file, entry));
+}
+
+// A field of the first directory, a value in its entry; 0 when it has none.
+uint32_t TiffFieldOf(const std::vector<uint8_t>& file, uint16_t tag) {
+  const std::size_t entry = TiffEntryAt(file, tag);
+  uint32_t value = 0;
+  for (int32_t k = 0; entry != 0 && k < TiffValueBytes(file, entry); ++k) {
+    value |= uint32_t{file[entry + 8 + static_cast<std::size_t>(k)]} << (8 * k);
+  }
+  return value;
 }
 
 // Width, length and rows per strip.
@@ -620,32 +641,61 @@ std::vector<uint8_t> EncodeJpegTiffOfRows(bool grey, uint32_t width, uint32_t he
   return WithDeclaredSize(file, width, height);
 }
 
-std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes) {
+namespace {
+
+// An RGB or RGBA picture (samples 3 or 4) of bits 8 or 16 of width x height
+// pixels in one strip (one a plane under planar configuration 2), written
+// row by row: at (x, y) red x / 64 * 500, green y / 64 * 900 and blue
+// (x + y) / 64 * 700, each modulo 65536 (its high byte at 8 bits), alpha
+// opaque, in runs that code small.
+std::vector<uint8_t> EncodeTiffInOneStrip(uint16_t compression, uint16_t samples, uint16_t bits, uint32_t width,
+                                          uint32_t height, bool planes) {
   return WriteTiff([&](TIFF* tiff) {
-    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), 1, 0), 4, 16, PHOTOMETRIC_RGB, height);
+    SetTiffLayout(tiff, SolidPicture(static_cast<int32_t>(width), 1, 0), samples, bits, PHOTOMETRIC_RGB, height);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ZSTD);
-    const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    const auto sampleAt = [](uint32_t x, uint32_t y, uint16_t s) {
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    if (samples == 4) {
+      const uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    const auto sampleAt = [bits](uint32_t x, uint32_t y, uint16_t s) {
       const uint32_t values[4] = {(x >> 6) * 500, (y >> 6) * 900, ((x + y) >> 6) * 700, 65535};
-      return static_cast<uint16_t>(values[s]);
+      return (values[s] & 0xFFFFu) >> (16 - bits);
     };
-    std::vector<uint16_t> row(std::size_t{width} * (planes ? 1 : 4));
-    for (uint16_t plane = 0; plane < (planes ? 4 : 1); ++plane) {
+    const uint16_t inRow = planes ? 1 : samples;
+    const std::size_t pixelBytes = std::size_t{inRow} * bits / 8;
+    std::vector<uint8_t> row(width * pixelBytes);
+    for (uint16_t plane = 0; plane < (planes ? samples : 1); ++plane) {
       for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-          if (planes) {
-            row[x] = sampleAt(x, y, plane);
-            continue;
+        // The samples change where x or x + y crosses a multiple of 64: each
+        // run's first pixel is copied over the run, doubling.
+        for (uint32_t x = 0; x < width;) {
+          const uint32_t end = std::min({width, (x / 64 + 1) * 64, ((x + y) / 64 + 1) * 64 - y});
+          uint8_t* run = &row[x * pixelBytes];
+          for (uint16_t s = 0; s < inRow; ++s) PutSample(run, s, sampleAt(x, y, planes ? plane : s), bits);
+          for (std::size_t done = pixelBytes, all = (end - x) * pixelBytes; done < all; done *= 2) {
+            std::memcpy(run + done, run, std::min(done, all - done));
           }
-          for (uint16_t s = 0; s < 4; ++s) row[std::size_t{x} * 4 + s] = sampleAt(x, y, s);
+          x = end;
         }
         TIFFWriteScanline(tiff, row.data(), y, plane);
       }
     }
   });
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes) {
+  return EncodeTiffInOneStrip(COMPRESSION_ZSTD, 4, 16, width, height, planes);
+}
+
+std::vector<uint8_t> EncodeCutOneStripTiff(const OneStripTiff& form, uint32_t side, uint32_t keptPercent) {
+  std::vector<uint8_t> file = EncodeTiffInOneStrip(form.compression, form.samples, form.bits, side, side, false);
+  const uint32_t strip = TiffFieldOf(file, TIFFTAG_STRIPBYTECOUNTS);
+  SetTiffField(file, TIFFTAG_STRIPBYTECOUNTS, static_cast<uint32_t>(uint64_t{strip} * keptPercent / 100));
+  return file;
 }
 
 namespace {

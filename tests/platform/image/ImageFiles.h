@@ -110,6 +110,17 @@ std::vector<uint8_t> EncodeJpegTiffOfRows(bool grey, uint32_t width, uint32_t he
 // red x / 64 * 500, green y / 64 * 900 and blue (x + y) / 64 * 700, each
 // modulo 65536, in runs that code small.
 std::vector<uint8_t> EncodeRgba16TiffInOneStrip(uint32_t width, uint32_t height, bool planes);
+// An RGB or RGBA TIFF (samples 3 or 4) of bits 8 or 16 a sample of side x
+// side pixels in one strip under the compression named, of the samples above
+// (their high bytes at 8 bits), its strip then declared keptPercent of its
+// coded bytes long: at 100 the picture itself, below a strip that ends early.
+struct OneStripTiff {
+  const char* name;
+  uint16_t compression;
+  uint16_t samples;
+  uint16_t bits;
+};
+std::vector<uint8_t> EncodeCutOneStripTiff(const OneStripTiff& form, uint32_t side, uint32_t keptPercent);
 // A JPEG (Huffman or arithmetic coded) declaring side x side pixels, cut
 // after its scan's header and followed by junkBytes of junk, without an end
 // marker.

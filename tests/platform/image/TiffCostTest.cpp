@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ImageFiles.h"
@@ -24,13 +25,24 @@ constexpr int64_t MIB = int64_t{1} << 20;
 // tables, the first rows' scratch.
 constexpr int64_t SMALL_GROWTH = 8 * MIB;
 
-// Each file declares a large picture, strip, tile or row (128 to 256 MiB)
+// Pictures in one strip (192 to 512 MiB at 8192 x 8192) under codecs of
+// bytes, whose reading has libtiff make and zero-fill a buffer of the whole
+// strip.
+constexpr OneStripTiff ONE_STRIP_TIFFS[] = {
+    {"zstd, rgb of 16 bits", COMPRESSION_ZSTD, 3, 16},
+    {"deflate, rgba of 16 bits", COMPRESSION_ADOBE_DEFLATE, 4, 16},
+    {"lzw, rgb of 8 bits", COMPRESSION_LZW, 3, 8},
+    {"zstd, rgba of 8 bits", COMPRESSION_ZSTD, 4, 8},
+};
+
+// Each file declares a large picture, strip, tile or row (128 to 512 MiB)
 // that its data cannot fill.
 TEST(TiffCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPicture) {
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<uint8_t> bytes;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"jbig, a header of 8192 x 8192 and junk", EncodeJunkJbigTiff(8192, 700)},
       {"jpeg, 8192 x 8192 rgb in one strip of junk", EncodeJunkRgbTiff(COMPRESSION_JPEG, false, 400000)},
       {"zstd, one row of 32768 pixels of 4096 samples of 16 bits, junk",
@@ -41,6 +53,10 @@ TEST(TiffCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPictu
        EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 8192, 16, 30)},
       {"group 4 fax, 8192 x 8192 in one strip whose data ends after 7,000 rows", EncodeCutFaxTiff(8192, 7000)},
   };
+  for (const OneStripTiff& form : ONE_STRIP_TIFFS) {
+    cases.push_back({std::string(form.name) + ", 8192 x 8192 in one strip cut to half its bytes",
+                     EncodeCutOneStripTiff(form, 8192, 50)});
+  }
   for (const Case& c : cases) {
     DecodedImage image;
     bool shown = true;
@@ -80,6 +96,17 @@ TEST(TiffCostTest, TheSameFormsWholeAreShown) {
   ASSERT_TRUE(DecodeImage(wholeFax.data(), wholeFax.size(), &fax));
   EXPECT_EQ(fax.pixels[4096 * 4095 + 4095], 0xFFFFFFFFu);
   EXPECT_EQ(fax.pixels[4096 * 4095 + 4], 0xFF000000u);
+
+  // Strips of 3 to 8 MiB, probed row by row first.
+  for (const OneStripTiff& form : ONE_STRIP_TIFFS) {
+    DecodedImage whole;
+    const std::vector<uint8_t> bytes = EncodeCutOneStripTiff(form, 1024, 100);
+    ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &whole)) << form.name;
+    // The writer's samples at (1000, 700), their high bytes.
+    EXPECT_EQ(whole.pixels[1024 * 700 + 1000],
+              0xFF000000u | ((1000u >> 6) * 500 >> 8) << 16 | ((700u >> 6) * 900 >> 8) << 8 | ((1700u >> 6) * 700 >> 8))
+        << form.name;
+  }
 }
 
 }  // namespace

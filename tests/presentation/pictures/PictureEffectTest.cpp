@@ -1,5 +1,7 @@
 // Picture effects and image filters as they show in the draw, and what
 // events read of a picture (its values as drawn, the mouse test).
+#include <vector>
+
 #include "PictureSections.h"
 #include "PictureTestSupport.h"
 #include "core/input/InputState.h"
@@ -53,6 +55,109 @@ TEST_F(PictureEffectTest, ShiftScaleAndShakeMoveTheDrawnBox) {
   gPictures.UpdateAll();     // phase 7 of 8: 8 - 3 * 8 / 4 = 2, odd count to the right
   Picture(1).RefreshDrawnGeometry();
   EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 12);
+}
+
+// An effect started with fewer frames than none ends at once at its target,
+// as a move of fewer frames does. Counted from below 0 it would stand beyond
+// its target for good: a shift of (50, 20) over -5 frames at (400, 220).
+TEST_F(PictureEffectTest, AShiftOfFewerFramesThanNoneEndsAtOnce) {
+  for (const int32_t frames : {-5, -1000}) {
+    gPictures.Reset(true);
+    ShowGrey(1, 100, 100);
+    Effect(1, 2, 50, 20, 0, frames);
+    for (int update = 0; update < 3; ++update) {
+      Picture(1).RefreshDrawnGeometry();
+      EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 150) << frames << " update " << update;
+      EXPECT_DOUBLE_EQ(Picture(1).live.drawnTop, 120) << frames << " update " << update;
+      gPictures.UpdateAll();
+    }
+  }
+  // Planted: the count taken as given.
+  Picture(1).saved.effects.shift.left = Picture(1).saved.effects.shift.total = -5;
+  Picture(1).RefreshDrawnGeometry();
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnLeft, 400);
+  EXPECT_DOUBLE_EQ(Picture(1).live.drawnTop, 220);
+}
+
+// Every counted effect: started over 10 frames and run 4, then started anew
+// with fewer frames than none, it stands at its new target at once and stays.
+TEST_F(PictureEffectTest, EveryCountedEffectOfFewerFramesThanNoneEndsAtOnce) {
+  using Values = std::vector<int32_t>;
+  const struct {
+    const char* name;
+    int32_t code, p1, p2, p3;
+    Values (*current)(const PictureEffects&);
+    Values target;
+  } cases[] = {
+      {"tint",
+       1,
+       50,
+       -50,
+       0,
+       [](const PictureEffects& e) { return Values{e.tint.Current()}; },
+       {MakeColorCode(125, 75, 100)}},
+      {"shift",
+       2,
+       50,
+       20,
+       0,
+       [](const PictureEffects& e) {
+         return Values{e.shift.Current(0), e.shift.Current(1)};
+       },
+       {50, 20}},
+      {"scale",
+       4,
+       5,
+       6,
+       150,
+       [](const PictureEffects& e) {
+         return Values{e.scale.Current(0), e.scale.Current(1), e.scale.Current(2)};
+       },
+       {5, 6, 150}},
+      {"pivot",
+       11,
+       7,
+       8,
+       0,
+       [](const PictureEffects& e) {
+         return Values{e.pivot.Current(0), e.pivot.Current(1)};
+       },
+       {7, 8}},
+      {"extra zoom",
+       12,
+       150,
+       50,
+       0,
+       [](const PictureEffects& e) {
+         return Values{e.extraZoom.Current(0), e.extraZoom.Current(1)};
+       },
+       {150, 50}},
+      {"extra angle", 13, 900, 0, 0, [](const PictureEffects& e) { return Values{e.extraAngle.Current()}; }, {900}},
+      {"extra opacity",
+       14,
+       -100,
+       0,
+       0,
+       [](const PictureEffects& e) { return Values{e.extraOpacity.Current()}; },
+       {-100}},
+  };
+  for (const auto& c : cases) {
+    for (const int32_t frames : {-1, -5, -1000, INT32_MIN}) {
+      gPictures.Reset(true);
+      ShowGrey(1);
+      Effect(1, c.code, -c.p1, -c.p2, c.p3 / 2, 10);
+      UpdateFrames(4);
+      Effect(1, c.code, c.p1, c.p2, c.p3, frames);
+      for (int update = 0; update < 3; ++update) {
+        EXPECT_EQ(c.current(Picture(1).saved.effects), c.target) << c.name << " " << frames << " update " << update;
+        gPictures.UpdateAll();
+      }
+    }
+  }
+  // Planted: the count taken as given.
+  PictureEffects& effects = Picture(1).saved.effects;
+  effects.extraOpacity.left = effects.extraOpacity.total = -5;
+  EXPECT_NE(effects.extraOpacity.Current(), -100);
 }
 
 TEST_F(PictureEffectTest, EffectsAtTheRangesEndsStepAndDrawWithoutWrapping) {

@@ -249,6 +249,44 @@ TEST_F(PictureMidChangeTest, TheChangeEndsOnTheFrameItWouldHaveEnded) {
   EXPECT_EQ(gPictures.GetPictureInfo(1, 0), 400);
 }
 
+// A beat swells a picture by up to its amplitude: picture 1 (40 by 20) with
+// a beat of 50 % draws from 40 to 60 pixels wide, never mirrored, for the
+// frames given.
+bool BeatDrawsWithinItsAmplitude(int32_t frames) {
+  for (int32_t frame = 0; frame < frames; ++frame) {
+    Game_Picture& picture = *gPictures.Find(1);
+    picture.RefreshDrawnGeometry();
+    const double width = picture.live.drawnRight - picture.live.drawnLeft;
+    if (width < 40 || width > 60) return false;
+    gPictures.UpdateAll();
+  }
+  return true;
+}
+
+// A saved beat phase is held within its cycle: past two periods the swell
+// turns to a shrink without bound (a mirrored picture zoomed far off) for as
+// many frames as the phase holds, and a beat of a negative period, which
+// never steps, is drawn by its phase for good.
+TEST_F(PictureSaveTest, ABeatPhaseIsHeldWithinItsCycle) {
+  const struct {
+    int32_t phase, period;
+  } cases[] = {{21, 10}, {INT32_MAX, 10}, {100, -3}, {INT32_MAX, -1}, {0, INT32_MIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.phase) + " of a period of " + std::to_string(c.period));
+    gPictures.Reset(true);
+    gPictures.ShowImageRange(1, 1, "Picture/a.png", Show(100, 100, 0));
+    gPictures.ApplyEffectRange(1, 1, 7, 50, 50, 2, 10);
+    PictureBeat& beat = Picture(1).saved.effects.beat;
+    beat.phase = c.phase;
+    beat.period = c.period;
+    // Planted: unheld, the beat draws beyond its amplitude.
+    EXPECT_FALSE(BeatDrawsWithinItsAmplitude(1));
+    beat.phase = c.phase;
+    ASSERT_TRUE(LoadPictureSection(SavePictureSection(), SAVE_FORMAT_VERSION));
+    EXPECT_TRUE(BeatDrawsWithinItsAmplitude(50));
+  }
+}
+
 TEST_F(PictureSaveTest, OlderVersionsReadOnlyTheirGroups) {
   const struct {
     int16_t version;
