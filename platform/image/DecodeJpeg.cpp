@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <jerror.h>
 
@@ -30,32 +31,49 @@ void OnMessage(j_common_ptr info, int level) {
   if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorHandler*>(info->err)->truncated = true;
 }
 
-// Whether the file is long enough for its picture, before any buffer of the
-// picture is made. Huffman coding spends at least a bit on every block of
-// every component: a sequential file codes each block once, a progressive
-// one each block's first DC value. Arithmetic coding has no such bound.
-bool CanHoldPicture(const jpeg_decompress_struct& info, std::size_t size) {
-  if (info.arith_code) return true;
-  uint64_t blocks = 0;
-  for (int i = 0; i < info.num_components; ++i) {
-    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
-  }
-  return uint64_t{size} * 8 >= blocks;
-}
-
 // The file's markers as walked before libjpeg decodes it: a file of several
 // scans is read whole into coefficients of the whole picture at the start of
 // decompression, so one whose scans hold nothing, or that is cut in its last
 // scan, is refused before those are made.
 struct MarkerWalk {
   int scans = 0;
-  bool whole = false;  // every scan holds coded data, and the end marker follows
+  uint64_t codedBytes = 0;  // of every scan, without markers and stuffing
+  bool whole = false;       // every scan holds coded data, and the end marker follows
+  ImageSize frame{-1, -1};  // as the first frame header declares it
 };
+
+// Whether the scans' data is long enough for the picture, before any buffer
+// of the picture is made: counted without the segments between them
+// (comments, application data), which hold none of it. Huffman coding spends
+// at least a bit on every block of every component: a sequential file codes
+// each block once, a progressive one each block's first DC value. Arithmetic
+// coding has no such bound.
+bool CanHoldPicture(const jpeg_decompress_struct& info, const MarkerWalk& walk) {
+  if (info.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    blocks += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  }
+  return walk.codedBytes * 8 >= blocks;
+}
 
 constexpr uint8_t JPEG_MARKER_END = 0xD9;
 constexpr uint8_t JPEG_MARKER_SCAN = 0xDA;
 
 bool IsRestartMarker(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// Every start of frame but the markers among them that start tables (DHT,
+// JPG, DAC).
+bool IsFrameMarker(uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+uint32_t ReadBig16(const uint8_t* bytes) { return uint32_t{bytes[0]} << 8 | bytes[1]; }
+
+// A frame header's height and width follow its length and precision.
+constexpr std::size_t JPEG_FRAME_HEIGHT_AT = 3;
+constexpr std::size_t JPEG_FRAME_WIDTH_AT = 5;
+constexpr std::size_t JPEG_FRAME_LEAST_BYTES = 8;  // through the component count
 
 // The bytes of coded data of the scan whose data starts at *at, which moves to
 // the marker that ends it, or to SIZE_MAX when the file ends in it. A coded
@@ -84,8 +102,12 @@ std::size_t WalkScanData(const uint8_t* bytes, std::size_t size, std::size_t* at
 }
 
 // Bytes between markers are skipped, as libjpeg skips them with a warning.
-MarkerWalk WalkMarkers(const uint8_t* bytes, std::size_t size) {
+// With headers, the file is copied there without its scans' data (nor the
+// bytes between markers), its frame declaring one pixel: every header of
+// every scan, as libjpeg reads them cheaply.
+MarkerWalk WalkMarkers(const uint8_t* bytes, std::size_t size, std::vector<uint8_t>* headers = nullptr) {
   MarkerWalk walk;
+  if (headers != nullptr) headers->assign({0xFF, 0xD8});
   std::size_t at = 2;  // after the start of image
   while (true) {
     while (at < size && bytes[at] != 0xFF) ++at;
@@ -94,29 +116,54 @@ MarkerWalk WalkMarkers(const uint8_t* bytes, std::size_t size) {
     const uint8_t marker = bytes[at++];
     if (marker == JPEG_MARKER_END) {
       walk.whole = walk.scans > 0;
+      if (headers != nullptr) headers->insert(headers->end(), {0xFF, JPEG_MARKER_END});
       return walk;
     }
     if (marker == 0x01 || IsRestartMarker(marker)) continue;  // no length
     if (size - at < 2) return walk;
-    const std::size_t length = std::size_t{bytes[at]} << 8 | bytes[at + 1];
+    const std::size_t length = ReadBig16(bytes + at);
     if (length < 2 || length > size - at) return walk;
+    const bool frame = IsFrameMarker(marker) && length >= JPEG_FRAME_LEAST_BYTES;
+    if (frame && walk.frame.width < 0) {
+      walk.frame = {ReadBig16(bytes + at + JPEG_FRAME_WIDTH_AT), ReadBig16(bytes + at + JPEG_FRAME_HEIGHT_AT)};
+    }
+    if (headers != nullptr) {
+      const std::size_t start = headers->size();
+      headers->insert(headers->end(), {0xFF, marker});
+      headers->insert(headers->end(), bytes + at, bytes + at + length);
+      if (frame) {
+        for (const std::size_t side : {JPEG_FRAME_HEIGHT_AT, JPEG_FRAME_WIDTH_AT}) {
+          (*headers)[start + 2 + side] = 0;
+          (*headers)[start + 3 + side] = 1;
+        }
+      }
+    }
     at += length;
     if (marker != JPEG_MARKER_SCAN) continue;
     ++walk.scans;
-    if (WalkScanData(bytes, size, &at) == 0 || at == SIZE_MAX) return walk;
+    const std::size_t coded = WalkScanData(bytes, size, &at);
+    walk.codedBytes += coded;
+    if (coded == 0 || at == SIZE_MAX) return walk;
   }
 }
 
+// A file of several scans (or of one of some components) is read whole into
+// coefficients of the whole picture at the start of decompression.
+bool ReadsWholeBeforeRows(const jpeg_decompress_struct& info, const MarkerWalk& walk) {
+  return walk.scans != 1 || info.progressive_mode || info.comps_in_scan != info.num_components;
+}
+
 // A single scan of every component not known to hold its picture
-// (arithmetic coded, or in fewer bits than a quarter a pixel) is decoded to
-// its end through one row of its own before the picture is made: a header
-// declaring a large picture over a scan that stops short, or of junk that
-// runs out, is refused then. A file of several scans is not: its start of
-// decompression makes the whole picture's coefficients, dry run or not.
-bool NeedsDryRun(const jpeg_decompress_struct& info, std::size_t size, const MarkerWalk& walk) {
-  if (walk.scans != 1 || info.progressive_mode || info.comps_in_scan != info.num_components) return false;
+// (arithmetic coded, or in fewer bits of scan data than a quarter a pixel) is
+// decoded to its end through one row of its own before the picture is made:
+// a header declaring a large picture over a scan that stops short, or of junk
+// that runs out, is refused then. A file of several scans is not: its start
+// of decompression makes the whole picture's coefficients, dry run or not;
+// its headers have their own dry run (ScanHeadersDecode).
+bool NeedsDryRun(const jpeg_decompress_struct& info, const MarkerWalk& walk) {
+  if (ReadsWholeBeforeRows(info, walk)) return false;
   const uint64_t pixels = uint64_t{info.image_width} * info.image_height;
-  return info.arith_code || uint64_t{size} * 8 < pixels / 4;
+  return info.arith_code || walk.codedBytes * 8 < pixels / 4;
 }
 
 bool ScanEndsWholeInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, jpeg_decompress_struct* info,
@@ -153,15 +200,32 @@ bool ScanEndsWhole(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t
   });
 }
 
+// A file read whole before its rows has its headers decoded first, without
+// its scans' data, as a picture of one pixel: a later scan whose header
+// libjpeg refuses (its progression, its components, its tables), which
+// would fail the decode only once the scans before had filled the whole
+// picture's coefficients, is refused for a few bytes. No scan's data can
+// fail a decode: what is damaged in it libjpeg makes up with a warning, and
+// where it is cut the walk has refused the file.
+bool ScanHeadersDecode(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size) {
+  std::vector<uint8_t> headers;
+  WalkMarkers(bytes, size, &headers);
+  return ScanEndsWhole(libjpeg, headers.data(), headers.size());
+}
+
 bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_t size, DecodedImage* image,
                     jpeg_decompress_struct* info, ErrorHandler* errors) {
   if (setjmp(errors->jump) != 0) return false;
   libjpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   libjpeg.jpeg_mem_src(info, bytes, static_cast<unsigned long>(size));
   if (libjpeg.jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-  if (!IsAcceptableImageSize(info->image_width, info->image_height) || !CanHoldPicture(*info, size)) return false;
+  if (!IsAcceptableImageSize(info->image_width, info->image_height)) return false;
   const MarkerWalk walk = WalkMarkers(bytes, size);
-  if (!walk.whole || (NeedsDryRun(*info, size, walk) && !ScanEndsWhole(libjpeg, bytes, size))) return false;
+  if (!walk.whole || !CanHoldPicture(*info, walk) ||
+      (NeedsDryRun(*info, walk) && !ScanEndsWhole(libjpeg, bytes, size)) ||
+      (ReadsWholeBeforeRows(*info, walk) && !ScanHeadersDecode(libjpeg, bytes, size))) {
+    return false;
+  }
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
   info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   // A file of several scans (every progressive one) has been read whole by
@@ -200,6 +264,13 @@ bool DecodeJpegInto(const JpegLibrary& libjpeg, const uint8_t* bytes, std::size_
 }
 
 }  // namespace
+
+bool ReadJpegSize(const uint8_t* bytes, std::size_t size, ImageSize* found) {
+  const MarkerWalk walk = WalkMarkers(bytes, size);
+  if (walk.frame.width < 0) return false;
+  *found = walk.frame;
+  return true;
+}
 
 bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image) {
   const JpegLibrary* libjpeg = OpenJpegLibrary();

@@ -33,6 +33,21 @@ bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 // picture: its pixels may be partly unwritten, and are dropped unread.
 bool DecodeImage(const uint8_t* bytes, std::size_t size, DecodedImage* image);
 
+// The picture size the header of a file of a known format declares, read
+// without decoding it (so not checked against the data, nor held to the
+// largest picture's); false when the header is cut or holds no size.
+struct ImageSize {
+  int64_t width = 0;
+  int64_t height = 0;
+};
+bool ReadImageSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+// Each format's, for a file whose first bytes name that format.
+bool ReadPngSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+// From the first frame header, walking the file's markers.
+bool ReadJpegSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+bool ReadBmpSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+bool ReadTiffSize(const uint8_t* bytes, std::size_t size, ImageSize* found);
+
 bool DecodePng(const uint8_t* bytes, std::size_t size, DecodedImage* image);
 bool DecodeJpeg(const uint8_t* bytes, std::size_t size, DecodedImage* image);
 bool DecodeBmp(const uint8_t* bytes, std::size_t size, DecodedImage* image);

@@ -286,10 +286,14 @@ int32_t OpenMovieImage(const std::string& path) {
   auto decoder = std::make_unique<MovieDecoder>();
   const int32_t soundRate = PlatformMixerRate();
   if (!decoder->Open(path, soundRate)) return -1;
-  auto block = std::make_shared<PixelBlock>();
-  block->Reset(decoder->Width(), decoder->Height(), 0xFF000000u);
+  // The image is the first frame: a movie whose first frame does not decode
+  // makes none, and a frame is not made before the data proves it.
   MovieFrame first;
-  if (decoder->Next(first) && first.pixels.size() == block->pixels.size()) block->pixels.swap(first.pixels);
+  if (!decoder->Next(first)) return -1;
+  auto block = std::make_shared<PixelBlock>();
+  block->width = decoder->Width();
+  block->height = decoder->Height();
+  block->pixels = std::move(first.pixels);
   decoder->Seek(0);
   const int32_t image = AddBlockImage(block, false);
   if (image == -1) return -1;

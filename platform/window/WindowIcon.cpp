@@ -16,17 +16,18 @@ constexpr const char* ICON_FILE_NAMES[] = {"Game.png", "icon.png"};
 constexpr int ICON_MAX_SIDE = 1024;
 constexpr int BUILT_IN_ICON_SIDE = 32;
 
-// Straight 0xAARRGGBB pixels, as the image decoders give them.
-struct IconPixels {
-  int width = 0;
-  int height = 0;
-  PixelWords argb;
-};
-
+// A picture larger than an icon is passed over by its header's size, before
+// it is decoded; a decoder that makes another size from the data is not
+// followed either.
 bool LoadIconFile(const char* path, IconPixels* icon) {
   std::vector<uint8_t> bytes;
+  ImageSize declared;
+  if (!ReadImageFile(path, bytes) || !ReadImageSize(bytes.data(), bytes.size(), &declared) ||
+      declared.width > ICON_MAX_SIDE || declared.height > ICON_MAX_SIDE) {
+    return false;
+  }
   DecodedImage image;
-  if (!ReadImageFile(path, bytes) || !DecodeImage(bytes.data(), bytes.size(), &image)) return false;
+  if (!DecodeImage(bytes.data(), bytes.size(), &image)) return false;
   if (image.width > ICON_MAX_SIDE || image.height > ICON_MAX_SIDE) return false;
   icon->width = image.width;
   icon->height = image.height;
@@ -55,14 +56,17 @@ IconPixels MakeBuiltInIcon() {
 
 }  // namespace
 
+IconPixels LoadWindowIcon() {
+  IconPixels icon;
+  for (const char* name : ICON_FILE_NAMES) {
+    if (LoadIconFile(name, &icon)) return icon;
+  }
+  return MakeBuiltInIcon();
+}
+
 void ApplyWindowIcon() {
   if (gWindow.window == nullptr) return;
-  IconPixels icon;
-  bool loaded = false;
-  for (const char* name : ICON_FILE_NAMES) {
-    if ((loaded = LoadIconFile(name, &icon))) break;
-  }
-  if (!loaded) icon = MakeBuiltInIcon();
+  IconPixels icon = LoadWindowIcon();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.width, icon.height, 32,
                                                             icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;

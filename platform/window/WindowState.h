@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/PlatformWindow.h"
+#include "platform/image/PixelWords.h"
 
 namespace platform_window {
 
@@ -58,6 +59,15 @@ void LogTitleForTests(const std::string& title);
 void RunDebugWindowActions();
 // Passes a maximise or restore system command to the message hook.
 void CallMessageHook(uintptr_t command);
+// The window icon's straight 0xAARRGGBB pixels: the first of Game.png and
+// icon.png in the current folder that decodes to at most 1024 x 1024 pixels,
+// else a small built-in one.
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  PixelWords argb;
+};
+IconPixels LoadWindowIcon();
 // Applies the stored icon to the window.
 void ApplyWindowIcon();
 // The message loop's handling of one event (observers first).

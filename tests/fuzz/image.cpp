@@ -1,4 +1,5 @@
-// An image file, decoded by the decoder its first bytes choose. A refused
+// An image file, decoded by the decoder its first bytes choose, the size its
+// header declares read as well: a shown picture is of that size. A refused
 // picture costs what its data decoded: one whose decode raised the resident
 // memory by more than PICTURE_REFUSED_MOST_GROWTH, and again when decoded a
 // second time, is a finding, and ends the run so that the fuzzer keeps the
@@ -17,6 +18,19 @@ namespace {
 
 using test_support::PICTURE_REFUSED_MOST_GROWTH;
 
+// The size a header declares, read without decoding (as the window icon
+// reads it), is the size its decoder makes of a picture it shows.
+void CheckDeclaredSize(const uint8_t* data, size_t size, const DecodedImage& image) {
+  ImageSize declared;
+  if (!ReadImageSize(data, size, &declared)) return;
+  if (declared.width != image.width || declared.height != image.height) {
+    std::fprintf(stderr, "the header declares %lld x %lld, the decoder made %d x %d\n",
+                 static_cast<long long>(declared.width), static_cast<long long>(declared.height), image.width,
+                 image.height);
+    std::abort();
+  }
+}
+
 // What one decode of a refused picture raised the resident memory by; 0 for
 // a picture that is shown. The picture lives past the measure: freeing a
 // large one is not its decode.
@@ -32,6 +46,7 @@ int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
 // never wrote, and ends the run.
 bool ShownAlikeUnderBothFills(const uint8_t* data, size_t size) {
   const test_support::PatternDecode decoded = test_support::DecodeUnderTwoPatterns(data, size);
+  if (decoded.shown) CheckDeclaredSize(data, size, decoded.image);
   if (decoded.difference.empty()) return decoded.shown;
   std::fprintf(stderr, "a picture of %zu bytes shows memory its decoder never wrote: %s\n", size,
                decoded.difference.c_str());

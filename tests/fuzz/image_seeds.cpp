@@ -3,9 +3,9 @@
 // every codec libtiff reads and in tiles of every layout) and every BMP form,
 // written by the image tests' encoders, some whose headers declare far more
 // pixels than their files hold (or whose data is a whole stream of one row,
-// or scans of no data), junk TIFF strips long enough for a third of their
-// samples, and the damaged TIFFs and genuine blank fax page kept in the
-// source tree.
+// or scans of no data, or cut after most rows, or a scan libjpeg refuses),
+// junk TIFF strips long enough for a third of their samples, and the damaged
+// TIFFs and genuine blank fax page kept in the source tree.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -94,6 +94,10 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
   seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));
   seeds.Add("one_row_stream.png", image_test::EncodeBilevelPngOfRows(8192, 1));
+  // Streams cut after most of their rows, or of their interlaced passes.
+  seeds.Add("cut_rows.png", image_test::EncodeCutBilevelPng(2048, false, 1800 * (1 + 2048 / 8)));
+  seeds.Add("cut_passes.png", image_test::EncodeCutBilevelPng(2048, true, 260000));
+  seeds.Add("one_scan_byte_comments.jpg", image_test::EncodeJpegOfOneScanByte(3000, 2048));
   image_test::PngSamples deep{3, 3, 16, 6, true, {}};
   for (uint16_t i = 0; i < 36; ++i) deep.samples.push_back(static_cast<uint16_t>(i * 1800));
   seeds.Add("interlaced16.png", image_test::EncodePngSamples(deep));
@@ -101,6 +105,8 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     const std::string form = progressive ? "progressive" : "two_scans";
     seeds.Add(form + "_arithmetic.jpg", image_test::EncodeMultiScanJpeg(progressive, true, true, 16));
     seeds.Add(form + "_empty_scans.jpg", image_test::EncodeMultiScanJpeg(progressive, false, false, 8192));
+    seeds.Add(form + "_refused_scan.jpg",
+              image_test::WithBadProgression(image_test::EncodeMultiScanJpeg(progressive, true, true, 8192), 1));
   }
   seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
   for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {

@@ -1,8 +1,9 @@
 // Tiny movies as Ogg Theora and MP4, with and without sound, one narrower than
 // the colour converters' blocks, an MP4 whose chunk table claims 70 million
 // entries (the decoder must refuse to allocate for it), one whose frame count
-// times its frame time does not fit 64 bits, and the Matroska movies whose
-// time stamps lie near the ends of the 64-bit range.
+// times its frame time does not fit 64 bits, an AVI whose raw frame is far
+// shorter than its pixels, and the Matroska movies whose time stamps lie near
+// the ends of the 64-bit range.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,7 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("huge_chunk_table.mp4", HugeChunkTableMovie());
   seeds.Add("frame_time_overflow.mp4", std::vector<uint8_t>(std::begin(movie_test::FRAME_TIME_OVERFLOW_MP4),
                                                             std::end(movie_test::FRAME_TIME_OVERFLOW_MP4)));
+  seeds.Add("short_raw_frame.avi", movie_test::RawAviOfShortFrame(64, 64, 40));
   for (const char* name : movie_test::TIME_STAMP_MOVIES) {
     seeds.AddSourceFile(name, std::string(movie_test::TIME_STAMP_MOVIE_FOLDER) + name);
   }

@@ -2,8 +2,42 @@
 // Damaged movies that FFmpeg opens, shared by the movie tests and the movie
 // fuzz target's seeds.
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace movie_test {
+
+// An AVI of one stream of raw 24-bit frames of width x height pixels whose
+// one frame is frameBytes of zeros, far fewer than its pixels take.
+inline std::vector<uint8_t> RawAviOfShortFrame(uint32_t width, uint32_t height, uint32_t frameBytes) {
+  auto put32 = [](std::vector<uint8_t>& out, std::initializer_list<uint32_t> values) {
+    for (const uint32_t value : values) {
+      for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+  };
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out(type, type + 4);
+    put32(out, {static_cast<uint32_t>(payload.size())});
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+  };
+  auto list = [&](const char* kind, const char* type, std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> payload(type, type + 4);
+    for (const std::vector<uint8_t>& part : parts) payload.insert(payload.end(), part.begin(), part.end());
+    return chunk(kind, payload);
+  };
+  std::vector<uint8_t> mainHeader;  // 10 fps, one frame, one stream, then four reserved words
+  put32(mainHeader, {100000, 0, 0, 0, 1, 0, 1, frameBytes, width, height, 0, 0, 0, 0});
+  std::vector<uint8_t> streamHeader{'v', 'i', 'd', 's', 0, 0, 0, 0};  // video, no codec named
+  put32(streamHeader, {0, 0, 0, 1, 10, 0, 1, frameBytes, 0, 0, 0, 0});
+  std::vector<uint8_t> format;  // a bitmap header: one plane of 24 bits, uncompressed
+  put32(format, {40, width, height, 1 | 24 << 16, 0, width * height * 3, 0, 0, 0, 0});
+  return list(
+      "RIFF", "AVI ",
+      {list("LIST", "hdrl",
+            {chunk("avih", mainHeader), list("LIST", "strl", {chunk("strh", streamHeader), chunk("strf", format)})}),
+       list("LIST", "movi", {chunk("00db", std::vector<uint8_t>(frameBytes, 0))})});
+}
 
 // Matroska files of raw 16x16 video whose clusters carry time stamps near the
 // ends of the 64-bit range: a frame at 9.3e15 ms; a stream that starts at

@@ -86,22 +86,39 @@ TEST(ResidentGrowthTest, TheImageTargetCountsTheDecodersOwnGrowth) {
   EXPECT_GT(sum, 0u);
 }
 
-// Files of 8192 x 8192 pixels whose data cannot make them: a PNG whose image
-// data is a whole stream of a single row, and arithmetic-coded JPEGs of
-// several scans (whose coefficients libjpeg makes for the whole picture when
-// decompression starts) with scans of no data or cut in the last. Each is
-// refused at the cost of a small picture; the same files made whole at their
-// own size are shown.
+// The filtered bytes of a bilevel PNG of 8192 x 8192 pixels: 1024 bytes and
+// a filter byte a row; interlaced, those of its first six passes (rows of
+// 1024, 1024, 2048, 2048, 4096 and 4096 pixels, of 1024, 1024, 1024, 2048,
+// 2048 and 4096 rows), which reach every even row.
+constexpr std::size_t BILEVEL_FILTERED_BYTES = 8192 * (1 + 8192 / 8);
+constexpr std::size_t BILEVEL_SIX_PASSES_BYTES = 2 * 1024 * 129 + (1024 + 2048) * 257 + (2048 + 4096) * 513;
+
+// Files of 8192 x 8192 pixels whose data cannot make them: PNGs whose image
+// data is a whole stream of a single row, or a stream cut after 7/8 of its
+// rows or before its last interlaced pass; arithmetic-coded JPEGs of several
+// scans (whose coefficients libjpeg makes for the whole picture when
+// decompression starts) with scans of no data or cut in the last; and a JPEG
+// of one byte of scan data behind 200 KB of comments, as its twin without
+// them. Each is refused at the cost of a small picture; the same files made
+// whole at their own size are shown.
 TEST(DecodeCostTest, FilesWhoseDataCannotMakeTheirPictureCostNoMoreThanASmallPicture) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"png of one bit, a whole stream of one row", EncodeBilevelPngOfRows(8192, 1)},
+      {"png of one bit, a stream cut after 7/8 of its rows",
+       EncodeCutBilevelPng(8192, false, BILEVEL_FILTERED_BYTES / 8 * 7)},
+      {"png of one bit interlaced, a stream cut before its last pass",
+       EncodeCutBilevelPng(8192, true, BILEVEL_SIX_PASSES_BYTES)},
+      {"jpeg of one byte of scan data", EncodeJpegOfOneScanByte(0, 8192)},
+      {"jpeg of one byte of scan data behind 200 KB of comments", EncodeJpegOfOneScanByte(200000, 8192)},
       {"jpeg progressive, scans of no data and no end marker", EncodeMultiScanJpeg(true, false, false, 8192)},
       {"jpeg sequential in two scans, of no data and no end marker", EncodeMultiScanJpeg(false, false, false, 8192)},
       {"jpeg progressive, scans of no data and an end marker", EncodeMultiScanJpeg(true, false, true, 8192)},
       {"jpeg progressive, cut in its last scan", EncodeMultiScanJpeg(true, true, false, 8192)},
+      {"jpeg progressive, its third scan refused", WithBadProgression(EncodeMultiScanJpeg(true, true, true, 8192), 2)},
+      {"jpeg progressive, its last scan refused", WithBadProgression(EncodeMultiScanJpeg(true, true, true, 8192), 9)},
       {"jpeg sequential in two scans, cut in its last scan", EncodeMultiScanJpeg(false, true, false, 8192)},
   };
   for (const Case& c : cases) {

@@ -747,16 +747,45 @@ std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkByt
   return file;
 }
 
+std::vector<uint8_t> EncodeJpegOfOneScanByte(std::size_t commentBytes, uint32_t side) {
+  const std::vector<uint8_t> small = CompressJpeg(16, 16, 3, JCS_RGB, 75, std::vector<uint8_t>(16 * 16 * 3, 128));
+  std::vector<uint8_t> file(small.begin(), small.begin() + 2);  // the start of image
+  constexpr std::size_t MOST_SEGMENT_BYTES = 0xFFFF - 2;
+  for (std::size_t left = commentBytes; left > 0;) {
+    const std::size_t bytes = std::min(left, MOST_SEGMENT_BYTES);
+    file.insert(file.end(), {0xFF, 0xFE, static_cast<uint8_t>((bytes + 2) >> 8), static_cast<uint8_t>(bytes + 2)});
+    file.resize(file.size() + bytes, 'c');
+    left -= bytes;
+  }
+  const std::vector<uint8_t> headers = ThroughScanHeader(small);
+  file.insert(file.end(), headers.begin() + 2, headers.end());
+  file.insert(file.end(), {0x00, 0xFF, 0xD9});
+  SetAnyJpegSize(file, side, side);
+  return file;
+}
+
 namespace {
 
 // The signature and header of a PNG of side x side pixels of one bit of grey.
-std::vector<uint8_t> BilevelPngHeader(uint32_t side) {
+std::vector<uint8_t> BilevelPngHeader(uint32_t side, bool interlaced = false) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header(13, 0);
   SetBig(header, 0, side, 4);
   SetBig(header, 4, side, 4);
   header[8] = 1;  // one bit of grey
+  header[12] = interlaced ? 1 : 0;
   AppendChunk(png, "IHDR", header);
+  return png;
+}
+
+// A bilevel PNG around its image data, with a private chunk readers skip as
+// long as deflate's bound asks the file to be.
+std::vector<uint8_t> BilevelPngOf(uint32_t side, bool interlaced, const std::vector<uint8_t>& imageData) {
+  std::vector<uint8_t> png = BilevelPngHeader(side, interlaced);
+  const std::size_t packedBytes = std::size_t{side} * side / 8;
+  AppendChunk(png, "prVt", std::vector<uint8_t>(packedBytes / 1032 + 64, 0));
+  AppendChunk(png, "IDAT", imageData);
+  AppendChunk(png, "IEND", {});
   return png;
 }
 
@@ -773,18 +802,29 @@ std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes) 
 }
 
 std::vector<uint8_t> EncodeBilevelPngOfRows(uint32_t side, uint32_t rows) {
-  std::vector<uint8_t> png = BilevelPngHeader(side);
-  // A private chunk readers skip, as long as deflate's bound asks the file to be.
-  const std::size_t packedBytes = std::size_t{side} * side / 8;
-  AppendChunk(png, "prVt", std::vector<uint8_t>(packedBytes / 1032 + 64, 0));
   const std::vector<uint8_t> filtered(static_cast<std::size_t>(rows) * (1 + (side + 7) / 8), 0);
   uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
   std::vector<uint8_t> data(packedSize);
   EXPECT_EQ(compress(data.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size())), Z_OK);
   data.resize(packedSize);
-  AppendChunk(png, "IDAT", data);
-  AppendChunk(png, "IEND", {});
-  return png;
+  return BilevelPngOf(side, false, data);
+}
+
+std::vector<uint8_t> EncodeCutBilevelPng(uint32_t side, bool interlaced, std::size_t filteredBytes) {
+  // Zero filter bytes and black pixels, flushed but not finished: the stream
+  // goes on past what it holds.
+  std::vector<uint8_t> filtered(filteredBytes, 0);
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+  std::vector<uint8_t> data(deflateBound(&stream, static_cast<uLong>(filteredBytes)) + 64);
+  stream.next_in = filtered.data();
+  stream.avail_in = static_cast<uInt>(filteredBytes);
+  stream.next_out = data.data();
+  stream.avail_out = static_cast<uInt>(data.size());
+  EXPECT_EQ(deflate(&stream, Z_SYNC_FLUSH), Z_OK);
+  data.resize(stream.total_out);
+  deflateEnd(&stream);
+  return BilevelPngOf(side, interlaced, data);
 }
 
 namespace {
@@ -877,6 +917,16 @@ std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bo
   if (!endMarker) file.resize(file.size() - 2);
   SetAnyJpegSize(file, side, side);
   return file;
+}
+
+std::vector<uint8_t> WithBadProgression(std::vector<uint8_t> jpeg, int scan) {
+  for (std::size_t at = 2; at + 4 <= jpeg.size(); ++at) {
+    if (jpeg[at] != 0xFF || jpeg[at + 1] != 0xDA || scan-- > 0) continue;
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    jpeg[at + 1 + length] = 0x0E;  // the last byte: no approximation before, 14 bits dropped
+    break;
+  }
+  return jpeg;
 }
 
 }  // namespace image_test

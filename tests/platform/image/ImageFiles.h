@@ -125,6 +125,10 @@ std::vector<uint8_t> EncodeCutOneStripTiff(const OneStripTiff& form, uint32_t si
 // after its scan's header and followed by junkBytes of junk, without an end
 // marker.
 std::vector<uint8_t> EncodeJpegOfNoScanData(bool arithmetic, std::size_t junkBytes, uint32_t side);
+// A Huffman-coded colour JPEG declaring side x side pixels: comment segments
+// of commentBytes in all, its tables, one byte of scan data and its end
+// marker.
+std::vector<uint8_t> EncodeJpegOfOneScanByte(std::size_t commentBytes, uint32_t side);
 // A PNG of side x side pixels of one bit whose image data is a zlib header
 // and junkBytes of junk.
 std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes);
@@ -132,6 +136,11 @@ std::vector<uint8_t> EncodeJunkBilevelPng(uint32_t side, std::size_t junkBytes);
 // stream of its first rows rows (black): the picture itself when rows is side.
 // A private chunk makes it as long as its picture's bound under deflate asks.
 std::vector<uint8_t> EncodeBilevelPngOfRows(uint32_t side, uint32_t rows);
+// A PNG of side x side pixels of one bit (black), Adam7-interlaced or not,
+// whose image data is a zlib stream cut after its first filteredBytes bytes of
+// filtered rows (of every pass in turn). Long enough for its bound under
+// deflate, as above.
+std::vector<uint8_t> EncodeCutBilevelPng(uint32_t side, bool interlaced, std::size_t filteredBytes);
 // A PNG through libpng's full writer, naming no gamma: samples of bitDepth
 // bits (8 or 16) row by row, as many a pixel as the colour type has (0 grey,
 // 2 RGB, 4 grey and alpha, 6 RGBA), Adam7-interlaced or not.
@@ -149,6 +158,9 @@ std::vector<uint8_t> EncodePngSamples(const PngSamples& form);
 // then both chroma components interleaved). Each scan keeps its coded data or
 // is its header alone; the end marker is kept or dropped.
 std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bool endMarker, uint32_t side);
+// A JPEG whose scan of index scan (from 0) drops 14 bits in successive
+// approximation, which libjpeg refuses when it starts that scan.
+std::vector<uint8_t> WithBadProgression(std::vector<uint8_t> jpeg, int scan);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
