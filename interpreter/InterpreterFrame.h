@@ -25,3 +25,8 @@ void DrawInputBoxes();
 // Step budgets spent since the start: each is a step-limit report, after
 // which the frame's step counter starts again.
 extern int64_t gStepBudgetsSpent;
+// Looked at where event work repeats within a frame (each pass of an
+// interpreter, each line a handler ran): a close request (the window's close
+// box, SIGTERM, SIGINT) ends the frame's interpretation and the program, as
+// one that answers a report does. True when it did.
+bool EndRunOnCloseRequest();
