@@ -78,7 +78,9 @@ void DrawInputBoxes() {
   for (const std::unique_ptr<MapCommonEventRunner>& runner : gMap.parallelCommonEvents) runner->DrawInputBox();
 }
 
-bool EndRunOnCloseRequest() {
+uint32_t gCloseRequestAsks = 0;
+
+bool EndRunIfCloseRequested() {
   if (!PlatformLookForCloseRequest()) return false;
   gCommandStepCount = INTERPRETER_STEP_LIMIT;
   gSceneState.runState = RUN_STATE_QUIT;
