@@ -2,10 +2,13 @@
 // loops on a map page (unprepared, into a normal variable) and in a common
 // event unprepared and prepared (into its self variable), nanoseconds per
 // add of a map page's loop that branches to its break, whole
-// 5,000,000-step frames, call and return, deep recursion, and the
+// 5,000,000-step frames (a runaway loop, an auto-run page started again at
+// every step), call and return, deep recursion, and the
 // preparation of a large set of common events. A step is one unit of the
 // per-frame budget gCommandStepCount, counted as the interpreter counts it.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
@@ -13,9 +16,11 @@
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
 #include "interpreter/Game_Interpreter.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "tests/support/RuntimeReset.h"
 #include "tools/fixture/EventCommandWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -168,6 +173,36 @@ void BM_RunawayFrameUnprepared(benchmark::State& state) { RunawayFrame(state, fa
 void BM_RunawayFramePrepared(benchmark::State& state) { RunawayFrame(state, true); }
 BENCHMARK(BM_RunawayFrameUnprepared)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunawayFramePrepared)->Unit(benchmark::kMillisecond);
+
+// An auto-run common event of 1,000 lines that a branch skips, started
+// again at every pass of one frame of the main interpreter until the frame's
+// budget is spent: each start takes the copy it runs from. Unprepared (0),
+// as a map page runs, the branch walks the lines it skips at every start;
+// prepared (1), as the game runs its common events, it jumps. The report of
+// the spent budget goes to a folder of its own.
+void BM_AutoRunPageOf1000SkippedLinesOneFrame(benchmark::State& state) {
+  Game_CommandList lines = {Line(111, {1, VARIABLE + 1, 1, 0x12}), Line(401, {1})};
+  for (int i = 0; i < 1000; ++i) lines.push_back(AddTo(VARIABLE + 2, 1, 1));
+  lines.push_back(Line(499));
+  SetUpWorld({Finished(lines)});
+  gCommonEvents[0].startByte = 0x20 | COMMON_EVENT_START_AUTORUN;  // while V0 == 0
+  if (state.range(0) != 0) PrepareCommonEvents();
+  const fixture::TempFolder folder("bench_auto_run_page");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  Game_Interpreter interpreter;
+  interpreter.Setup(true);
+  const int64_t budgetsBefore = gStepBudgetsSpent;
+  for (auto _ : state) {
+    // The wait the spent budget's report set is not part of the next frame.
+    interpreter.waitFrames = 0;
+    RunFrame(interpreter);
+  }
+  std::filesystem::current_path(previous);
+  state.counters["budgets_per_frame"] =
+      static_cast<double>(gStepBudgetsSpent - budgetsBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoRunPageOf1000SkippedLinesOneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // LoopCount N { call common event 1 with two numbers and a return value },
 // common event 1 adding its arguments into its return slot.

@@ -5,6 +5,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
+#include "data/CommandListEdits.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -29,7 +30,7 @@ bool ReadRecordInto(DataFileReader& reader, std::vector<Game_CommonEvent>& event
 
 Game_CommonEvents gCommonEvents;
 
-Game_CommonEvents::Game_CommonEvents() : events_(1) {}
+Game_CommonEvents::Game_CommonEvents() : events_(1) { CountCommandListEdit(); }
 
 const Game_CommonEvent* Game_CommonEvents::Find(int32_t id) const {
   return id >= 0 && id < GetCount() ? &events_[static_cast<size_t>(id)] : nullptr;
@@ -37,14 +38,19 @@ const Game_CommonEvent* Game_CommonEvents::Find(int32_t id) const {
 
 void Game_CommonEvents::EnsureNotEmpty() {
   if (events_.empty()) events_.emplace_back();
+  CountCommandListEdit();
 }
 
 void Game_CommonEvents::Resize(int32_t count) {
+  CountCommandListEdit();
   events_.resize(static_cast<size_t>(std::max(count, 0)));
   for (size_t i = 0; i < events_.size(); ++i) events_[i].id = static_cast<int32_t>(i);
 }
 
-void Game_CommonEvents::Free() { std::vector<Game_CommonEvent>().swap(events_); }
+void Game_CommonEvents::Free() {
+  CountCommandListEdit();
+  std::vector<Game_CommonEvent>().swap(events_);
+}
 
 bool ParseCommonEvents(DataFileReader& reader, Game_CommonEvents& list, const std::string& filePath) {
   if (!reader.OpenHeader('C')) return false;

@@ -1,5 +1,6 @@
 #include "data/Game_EventCommand.h"
 
+#include "data/CommandListEdits.h"
 #include "data/DataFileReader.h"
 
 const std::string& Game_EventCommand::String(size_t i) const {
@@ -36,7 +37,10 @@ bool Game_EventCommand::Read(DataFileReader& reader) {
   return !reader.IsDamaged();
 }
 
+uint64_t gCommandListEdits = 0;
+
 bool ReadCommandList(DataFileReader& reader, Game_CommandList& list, int32_t* storedCount) {
+  CountCommandListEdit();
   // A command takes at least four bytes: its three count bytes and its indent.
   const int32_t count = reader.ReadCount(4);
   if (reader.IsDamaged()) return false;

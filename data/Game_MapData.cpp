@@ -5,6 +5,7 @@
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
 #include "core/Scramble.h"
+#include "data/CommandListEdits.h"
 #include "data/DataFileReader.h"
 #include "data/DataMessages.h"
 
@@ -92,6 +93,7 @@ bool Game_MapData::LoadFromBytes(const std::vector<uint8_t>& bytes, const std::s
 bool Game_MapData::Parse(DataFileReader& reader, const std::string& fileName, const std::string& path,
                          int64_t maxCells) {
   DestroyMembers();
+  CountCommandListEdit();
   bool read = reader.OpenMapHeader();
   if (read) {
     reader.Skip(4);

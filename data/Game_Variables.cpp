@@ -254,7 +254,14 @@ bool Game_Variables::SetDatabaseNumber(int32_t id, int32_t value, Game_Database*
   return false;
 }
 
+bool AcceptStringWrite(size_t size) {
+  if (size <= static_cast<size_t>(STRING_SENSIBLE_BYTES)) return true;
+  ReportError(Translated(u"エラー：文字列が大きくなりすぎるため、代入を行いませんでした"), std::to_string(size));
+  return false;
+}
+
 void Game_Variables::SetString(int32_t id, Game_Database* databaseOverride, const std::string& text) {
+  if (!AcceptStringWrite(text.size())) return;
   if (id >= VAR_ID_STRING_BASE && id <= VAR_ID_STRING_END) {
     const size_t index = static_cast<size_t>(id % 1000000);
     if (stringVariables.size() <= index) stringVariables.resize(index + 1);

@@ -21,7 +21,8 @@ class SaveStream;
 inline constexpr int32_t VARIABLE_CURRENT_MAP = -1;
 
 // The most text a string variable sensibly holds: a larger text file is not
-// read into one, and compiling event text adds no more than this to a text.
+// read into one, compiling event text adds no more than this to a text, and
+// no write stores a longer text in any string (see SetString).
 inline constexpr int64_t STRING_SENSIBLE_BYTES = int64_t{64} << 20;
 
 class Game_Variables {
@@ -50,6 +51,9 @@ class Game_Variables {
   int32_t GetNumber(int32_t id, Game_Database* databaseOverride);
   bool SetNumber(int32_t id, int32_t value, Game_Database* databaseOverride);
   std::string GetString(int32_t id, Game_Database* databaseOverride = nullptr);
+  // A text longer than STRING_SENSIBLE_BYTES is not stored: one report, and
+  // the place keeps what it held (a text cut to fit could end inside a
+  // character or a code sequence).
   void SetString(int32_t id, Game_Database* databaseOverride, const std::string& text);
 
   // The storage cell of a numeric variable, common-event self variable or
@@ -106,6 +110,10 @@ class Game_Variables {
 
 // Whether the ID names a number (true) or a text (false).
 bool IsNumberVariableId(int32_t id);
+
+// Whether a text of size bytes may be stored in a string; a larger one is
+// reported once here, and the write that asked is not made.
+bool AcceptStringWrite(size_t size);
 
 extern Game_System gSystem;
 extern Game_Variables gVariables;

@@ -22,6 +22,7 @@
 #include "data/Game_VariablesReport.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/InterpreterArithmetic.h"
+#include "interpreter/InterpreterFrame.h"
 #include "interpreter/InterpreterMapLinks.h"
 #include "interpreter/PlainLineMemo.h"
 #include "interpreter/PreparedCells.h"
@@ -555,7 +556,8 @@ bool Game_Interpreter::ExecuteCommands() {
     }
   };
   // Reads the state back after a handler or an out-of-line form. False when
-  // a reset is pending: the run stops there, with the line's step spent.
+  // a reset is pending or a close request ends the run: the run stops
+  // there, with the line's step spent.
   auto resume = [&] {
     line = programCounter;
     steps = gCommandStepCount;
@@ -563,8 +565,9 @@ bool Game_Interpreter::ExecuteCommands() {
     store.stale = true;
     memo.Clear();
     // Only a handler or an out-of-line form asks for a reset: the flag is
-    // looked at after them, not once a line.
-    if (!gSceneState.requests.reloadPending) return true;
+    // looked at after them, not once a line. A close request is looked at
+    // there too, where a line may have cost long.
+    if (!gSceneState.requests.reloadPending && !EndRunOnCloseRequest()) return true;
     ++steps;
     publish();
     return false;

@@ -127,19 +127,26 @@ CharacterCut CutLastCharacter(const std::string& text) {
 }
 
 // Every occurrence of search in text replaced (an empty search changes
-// nothing); the inserted text is not searched again.
-std::string ReplaceInCompiledText(const std::string& text, const std::string& search, const std::string& replacement) {
-  if (search.empty()) return text;
+// nothing); the inserted text is not searched again. False, with text as it
+// was, when the result would pass what a string holds: the making stops
+// there, so that a short search and a long replacement cost no more.
+bool ReplaceInCompiledText(std::string& text, const std::string& search, const std::string& replacement) {
+  if (search.empty()) return true;
+  const size_t limit = static_cast<size_t>(STRING_SENSIBLE_BYTES);
   std::string out;
   size_t from = 0;
   for (int32_t found = FindInCompiledText(text, search, 0); found >= 0;
        found = FindInCompiledText(text, search, static_cast<int32_t>(from))) {
-    out.append(text, from, static_cast<size_t>(found) - from);
+    const size_t kept = static_cast<size_t>(found) - from;
+    const size_t grown = out.size() + kept + replacement.size();
+    if (grown > limit) return AcceptStringWrite(grown);  // refused, with its report
+    out.append(text, from, kept);
     out += replacement;
     from = static_cast<size_t>(found) + search.size();
   }
   out.append(text, std::min(from, text.size()));
-  return out;
+  text = std::move(out);
+  return true;
 }
 
 // One operation's texts: the source X, the destination's own text W for the
@@ -221,7 +228,7 @@ bool TakeReadText(StringWork& work, std::optional<std::string> text) {
 }
 
 // False when the operation leaves the destination as it is (a file written,
-// or nothing read).
+// nothing read, or a replacement too large to store).
 bool ApplyStringOperation(Game_Interpreter& interpreter, const Game_EventCommand& line, StringOperation operation,
                           StringWork& work) {
   switch (operation) {
@@ -237,11 +244,9 @@ bool ApplyStringOperation(Game_Interpreter& interpreter, const Game_EventCommand
     }
     case STRING_WRITE_FILE: WriteStringFile(work.source, work.preloaded, line.ints.Get(4) == 1); return false;
     case STRING_FOLDER_LIST: return TakeReadText(work, ListFolderEntries(RestoreEscapeText(std::move(work.source))));
-    case STRING_REMOVE: work.preloaded = ReplaceInCompiledText(work.preloaded, work.source, ""); return true;
+    case STRING_REMOVE: return ReplaceInCompiledText(work.preloaded, work.source, "");
     case STRING_REPLACE:
-      work.preloaded =
-          ReplaceInCompiledText(work.preloaded, work.source, CompileWholeEventText(interpreter, line.String(1)));
-      return true;
+      return ReplaceInCompiledText(work.preloaded, work.source, CompileWholeEventText(interpreter, line.String(1)));
     case STRING_BEFORE:
     case STRING_AFTER: KeepBeforeOrAfter(work, operation == STRING_BEFORE); return true;
     case STRING_READ_BASE64: return TakeReadText(work, ReadFileAsBase64(RestoreEscapeText(std::move(work.source))));

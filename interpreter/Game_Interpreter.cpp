@@ -7,6 +7,7 @@
 
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
+#include "data/CommandListEdits.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Variables.h"
 #include "download/Downloader.h"
@@ -107,6 +108,10 @@ void Game_Interpreter::Start(const Game_CommandList& list, int32_t runEventId, i
 std::shared_ptr<const Game_CommandList> Game_Interpreter::FindCopyOf(const Game_CommandList& list) const {
   for (const Game_Interpreter* level = this; level != nullptr; level = level->parent) {
     if (level->ownCommandsSource != &list || !level->ownCommands) continue;
+    // Unread while no list was edited since the copy was last found to be
+    // the list's: an auto-run page started again at every step costs no
+    // reading of its lines.
+    if (level->ownCommandsSeen == CommandListSighting::Of(list)) return level->ownCommands;
     // The list may have been given other lines since (a page change, a new
     // map at the same place): then a fresh copy is made.
     return *level->ownCommands == list ? level->ownCommands : nullptr;
@@ -119,6 +124,7 @@ void Game_Interpreter::StartCopy(const Game_CommandList& list, int32_t runEventI
   if (!lines) lines = std::make_shared<const Game_CommandList>(list);
   ownCommands = std::move(lines);
   ownCommandsSource = &list;
+  ownCommandsSeen = CommandListSighting::Of(list);
   Start(*ownCommands, runEventId, runCommonEventId);
 }
 

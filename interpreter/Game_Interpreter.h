@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Game_SceneState.h"
+#include "data/CommandListEdits.h"
 #include "data/Game_EventCommand.h"
 #include "interpreter/EventCommandCodes.h"
 
@@ -48,7 +49,8 @@ class Game_Interpreter final : public SceneInterpreter {
   // Runs a copy of list as it is now. A copy of the same list that this
   // interpreter or one of its callers holds serves again while the list
   // still reads the same: a page that calls itself 500 levels deep holds
-  // its lines once.
+  // its lines once. The list is read only when some list was edited since
+  // the copy was last found to be its own (see data/CommandListEdits.h).
   void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
   bool IsRunning() const { return commands.data() != nullptr; }
 
@@ -103,10 +105,11 @@ class Game_Interpreter final : public SceneInterpreter {
   int32_t branchStates[INTERPRETER_INDENT_LEVELS] = {};
   // The lines being run; empty (no data) while idle.
   std::span<const Game_EventCommand> commands;
-  // The copy the lines run from when they need one, and the list it was
-  // made from.
+  // The copy the lines run from when they need one, the list it was made
+  // from, and that list as seen when the copy was last found to be its own.
   std::shared_ptr<const Game_CommandList> ownCommands;
   const Game_CommandList* ownCommandsSource = nullptr;
+  CommandListSighting ownCommandsSeen;
   // Indexes of the auto-run common events (indexes stay valid when the list grows).
   std::vector<int32_t> autoRunCommonEvents;
   int32_t lastCalledCommonEvent = 0;

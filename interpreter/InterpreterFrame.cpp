@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "core/Game_SceneState.h"
+#include "core/Globals.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/Game_ParallelCommonEvent.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "map/Game_Map.h"
+#include "platform/PlatformWindow.h"
 
 int64_t gStepBudgetsSpent = 0;
 
@@ -73,4 +76,13 @@ void DrawInputBoxes() {
   GetMainInterpreter().DrawInputBox();
   for (Game_Event& event : gMap.events) event.DrawInputBox();
   for (const std::unique_ptr<MapCommonEventRunner>& runner : gMap.parallelCommonEvents) runner->DrawInputBox();
+}
+
+uint32_t gCloseRequestAsks = 0;
+
+bool EndRunIfCloseRequested() {
+  if (!PlatformLookForCloseRequest()) return false;
+  gCommandStepCount = INTERPRETER_STEP_LIMIT;
+  gSceneState.runState = RUN_STATE_QUIT;
+  return true;
 }

@@ -25,3 +25,18 @@ void DrawInputBoxes();
 // Step budgets spent since the start: each is a step-limit report, after
 // which the frame's step counter starts again.
 extern int64_t gStepBudgetsSpent;
+// A close request (the window's close box, SIGTERM, SIGINT) ends the frame's
+// interpretation and the program, as one that answers a report does. True
+// when it did.
+bool EndRunIfCloseRequested();
+// Asks of EndRunOnCloseRequest so far.
+extern uint32_t gCloseRequestAsks;
+// Asked where event work repeats within a frame (each pass of an
+// interpreter, each line a handler ran): every eighth ask looks for a close
+// request, so that a pass or a line pays an increment. True when one ended
+// the run.
+inline bool EndRunOnCloseRequest() {
+  if ((++gCloseRequestAsks & 7) != 0) [[likely]]
+    return false;
+  return EndRunIfCloseRequested();
+}

@@ -62,6 +62,7 @@ void Game_Interpreter::Update() {
   PublishLocation();
   for (;;) {
     if (++gCommandStepCount > INTERPRETER_STEP_LIMIT) ReportStepLimit();
+    if (EndRunOnCloseRequest()) return;
 
     if (!children.empty()) {
       children.back()->Update();

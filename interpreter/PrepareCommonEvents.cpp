@@ -9,6 +9,7 @@
 
 #include "catalogue/MessageCatalogue.h"
 #include "core/Globals.h"
+#include "data/CommandListEdits.h"
 #include "data/Game_CommonEvents.h"
 #include "data/Game_Database.h"
 #include "data/Game_Variables.h"
@@ -429,6 +430,7 @@ void PrepareCommonEvents() {
     return;
   }
   RefreshPreparedCellsIfMoved();
+  CountCommandListEdit();
   std::vector<Game_CommonEvent>& events = gCommonEvents.Events();
   PreparedLabelSearch labelSearch;
   for (int32_t index = 0; index < static_cast<int32_t>(events.size()); ++index) {

@@ -79,6 +79,8 @@ void Game_Interpreter::SetString(int32_t id, const std::string& text) {
   } else if (InRange(id, VAR_ID_THIS_EVENT_INFO_BASE, VAR_ID_THIS_EVENT_INFO_END)) {
     if (!TurnToThisEvent(VAR_ID_EVENT_INFO_BASE, eventId, id)) return;
   }
+  // A write refused for its size leaves no trace of a value never stored.
+  if (!AcceptStringWrite(text.size())) return;
   if (IsValueWatched(id)) AppendValueWatchTrace(id, text);
   gVariables.SetString(id, nullptr, text);
 }

@@ -9,6 +9,7 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/Random.h"
+#include "data/CommandListEdits.h"
 #include "data/Game_BasicData.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
@@ -33,10 +34,15 @@ int32_t RandomOfSix() { return static_cast<int32_t>(static_cast<uint32_t>(Random
 
 }  // namespace
 
-Game_Event::Game_Event() { through = 1; }
+// A new event's lists may stand where a copied list stood.
+Game_Event::Game_Event() {
+  CountCommandListEdit();
+  through = 1;
+}
 
 Game_Event::Game_Event(int32_t eventMapId, const Game_MapEventData& eventRecord)
     : mapId(eventMapId), record(eventRecord) {
+  CountCommandListEdit();
   id = record.id;
   through = 1;
   SetPosition(record.x, record.y, 0);
@@ -89,6 +95,7 @@ void Game_Event::ClearPage() {
   moveType = MOVE_TYPE_NONE;
   trigger = EVENT_TRIGGER_CONFIRM_KEY;
   commands.clear();
+  CountCommandListEdit();
   ownInterpreter.reset();
 }
 
@@ -128,6 +135,7 @@ void Game_Event::ApplyPage(const Game_EventPage& page) {
   aboveAll = pageRoute.IsAboveAll();
   trigger = page.conditions.leadingByte;
   commands = page.commands;
+  CountCommandListEdit();
   extraBytes = page.options;
   if (extraBytes.empty()) extraBytes.push_back(0);
   stepSize = gBasicData.Option(BASIC_OPTION_WHOLE_TILE_STEPS) == 1 ? 2 : 1;

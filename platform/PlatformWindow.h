@@ -31,6 +31,10 @@ PlatformWindowHandle PlatformGetMainWindow();
 // waits here until the focus comes back (or a close request).
 int32_t PlatformProcessMessages();
 bool PlatformIsCloseRequested();
+// The same, for work that may hold a frame long: a signal is seen at once,
+// the window's close box at most every 100 ms (its events are looked at
+// and left queued for the message loop).
+bool PlatformLookForCloseRequest();
 // The same close request as the window's close box, e.g. from a test.
 void PlatformRequestClose();
 void PlatformSetRunInBackground(int32_t run);

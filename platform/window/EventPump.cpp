@@ -21,6 +21,11 @@ namespace platform_window {
 namespace {
 
 constexpr int INACTIVE_WAIT_SLICE_MS = 100;
+// A close looked for within a frame: the clock is read at every eighth look,
+// the window's events taken in at most this often.
+constexpr uint32_t CLOSE_LOOK_CLOCK_EVERY = 8;
+constexpr Uint64 CLOSE_LOOK_PERIOD_MS = 100;
+constexpr int CLOSE_LOOK_EVENTS = 64;
 
 volatile std::sig_atomic_t gCloseSignal = 0;
 bool gCloseRequested = false;
@@ -73,6 +78,19 @@ void HandleWindowEvent(const SDL_Event& event) {
 bool IsClosing() {
   if (gCloseSignal != 0) gCloseRequested = true;
   return gCloseRequested;
+}
+
+// Whether the queue holds a quit or a close of the main window, after taking
+// in what the system has; nothing is taken off the queue.
+bool IsCloseQueued() {
+  SDL_PumpEvents();
+  SDL_Event events[CLOSE_LOOK_EVENTS];
+  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  const int count = SDL_PeepEvents(events, CLOSE_LOOK_EVENTS, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i) {
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && IsMainWindowEvent(events[i])) return true;
+  }
+  return false;
 }
 
 // While inactive and not allowed to run in the background the game stands
@@ -151,5 +169,18 @@ int32_t PlatformProcessMessages() {
 }
 
 bool PlatformIsCloseRequested() { return platform_window::IsClosing(); }
+
+bool PlatformLookForCloseRequest() {
+  using namespace platform_window;
+  if (IsClosing()) return true;
+  static uint32_t looks = 0;
+  static Uint64 lastTakenInMs = 0;
+  if (++looks % CLOSE_LOOK_CLOCK_EVERY != 0 || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+  const Uint64 now = SDL_GetTicks64();
+  if (now - lastTakenInMs < CLOSE_LOOK_PERIOD_MS) return false;
+  lastTakenInMs = now;
+  if (IsCloseQueued()) gCloseRequested = true;
+  return gCloseRequested;
+}
 
 void PlatformRequestClose() { platform_window::gCloseRequested = true; }

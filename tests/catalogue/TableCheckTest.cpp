@@ -132,7 +132,7 @@ TEST(MessageTable, RowsAreUniqueAndComplete) {
     EXPECT_EQ(row.keyUtf8, Utf8(row.key));
     EXPECT_EQ(row.englishUtf8, Utf8(row.english));
   }
-  EXPECT_EQ(keys.size(), 380u);
+  EXPECT_EQ(keys.size(), 381u);
 }
 
 TEST(MessageTable, EnglishTextsTakeTheArgumentsOfTheirKeys) {

@@ -3,12 +3,19 @@
 // repair, the party's graphics, shake and scroll.
 #include "interpreter/InterpreterTestSupport.h"
 
+#include <memory>
+#include <random>
+
 #include "core/Game_System.h"
+#include "data/CommandListEdits.h"
+#include "data/DataFileReader.h"
 #include "data/Game_BasicData.h"
 #include "interpreter/AutoTileChips.h"
 #include "interpreter/AutoTileCodes.h"
 #include "map/Game_Map.h"
 #include "map/Game_Player.h"
+#include "tools/fixture/DataFileWriter.h"
+#include "tools/fixture/EventCommandWriter.h"
 
 namespace {
 
@@ -155,9 +162,84 @@ TEST_F(MapCommands, APageThatCallsItselfRunsEveryLevelOnOneCopyOfItsLines) {
   main.StartCopy(event.commands, 1, -1);
   EXPECT_EQ(main.ownCommands.get(), copy);
   event.commands[0] = AddTo(VARIABLE, 2);
+  CountCommandListEdit();  // as every writer of lines in place does
   main.StartCopy(event.commands, 1, -1);
   EXPECT_NE(main.ownCommands.get(), copy);
   EXPECT_EQ(*main.ownCommands, event.commands);
+}
+
+// Reads lines into list as a load does: through the reader of data files.
+void LoadLines(Game_CommandList& list, const Game_CommandList& lines) {
+  fixture::DataFileWriter writer(fixture::DataFileLayout::DATA_LAYOUT_NONE, 0, fixture::DataFileOptions{});
+  fixture::WriteCommandList(writer, lines);
+  DataFileReader reader(writer.Finish());
+  reader.textIsUtf8 = true;
+  ASSERT_TRUE(ReadCommandList(reader, list));
+}
+
+// Whether a start reused the copy held, and whether the plain test (the
+// held copy made from this list and reading as it does) would have.
+struct StartDecision {
+  bool reused;
+  bool plainReuse;
+  bool runsTheList;
+};
+
+StartDecision StartAndDecide(Game_Interpreter& interpreter, const Game_CommandList& list) {
+  const std::shared_ptr<const Game_CommandList> held = interpreter.ownCommands;
+  const bool plainReuse = held && interpreter.ownCommandsSource == &list && *held == list;
+  interpreter.StartCopy(list, -1, 0);
+  return {interpreter.ownCommands == held, plainReuse, *interpreter.ownCommands == list};
+}
+
+// The copy held is reused unread while no list was edited; over random
+// loads, resizes and fresh lists of common events it is reused exactly where
+// the whole-list comparison reuses it, and never for a list that changed.
+// The planted case: an edit in place that is not counted is taken for the
+// held list, which the comparison beside it catches.
+TEST_F(MapCommands, AHeldCopyIsReusedByIdentityExactlyWhereTheWholeListReadsTheSame) {
+  InterpreterWorld world({{}, {}, {}});
+  Game_Interpreter& main = world.interpreter;
+  main.Setup(false);
+  std::mt19937 random(7);
+  const auto draw = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  const auto randomLines = [&] {
+    Game_CommandList lines;
+    for (int i = draw(3); i >= 0; --i) lines.push_back(AddTo(VARIABLE, 1 + draw(2)));
+    lines.push_back(Line(CMD_END_OF_LIST));
+    return lines;
+  };
+  int reusedByIdentity = 0;
+  for (int step = 0; step < 3000; ++step) {
+    switch (draw(5)) {
+      case 0: {
+        const size_t k = static_cast<size_t>(draw(gCommonEvents.GetCount()));
+        ASSERT_NO_FATAL_FAILURE(LoadLines(gCommonEvents[k].commands, randomLines()));
+        break;
+      }
+      case 1: gCommonEvents.Resize(1 + draw(4)); break;
+      case 2:
+        gCommonEvents = Game_CommonEvents();
+        gCommonEvents.Resize(1 + draw(4));
+        break;
+      default: break;  // no edit
+    }
+    const int32_t index = draw(gCommonEvents.GetCount());
+    const bool unedited = main.ownCommandsSeen.edits == gCommandListEdits;
+    const StartDecision decision = StartAndDecide(main, gCommonEvents[static_cast<size_t>(index)].commands);
+    ASSERT_EQ(decision.reused, decision.plainReuse) << "step " << step;
+    ASSERT_TRUE(decision.runsTheList) << "step " << step;
+    if (decision.reused && unedited) ++reusedByIdentity;
+  }
+  EXPECT_GT(reusedByIdentity, 100);
+
+  Game_CommandList& list = gCommonEvents[0].commands;
+  ASSERT_NO_FATAL_FAILURE(LoadLines(list, {AddTo(VARIABLE, 1), Line(CMD_END_OF_LIST)}));
+  EXPECT_TRUE(StartAndDecide(main, list).runsTheList);
+  list[0] = AddTo(VARIABLE, 2);
+  const StartDecision planted = StartAndDecide(main, list);
+  EXPECT_NE(planted.reused, planted.plainReuse);
+  EXPECT_FALSE(planted.runsTheList);
 }
 
 TEST(AutoTileCodes, NeighbourCodesFollowTheCornersAndOlderChipsShift) {

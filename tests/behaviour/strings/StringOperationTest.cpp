@@ -120,6 +120,38 @@ TEST_F(StringOperationTest, SearchesWorkOnTheDestinationsText) {
   }
 }
 
+// A text a store would make past STRING_SENSIBLE_BYTES is not stored: the
+// destination keeps what it held and the store makes one report. S1 += S1
+// doubles S1 up to the bound, then stays; a replacement whose result would
+// pass the bound stops making it, and one that fits is made.
+TEST_F(StringOperationTest, AStoreMakesNoStringPastTheBound) {
+  const size_t bound = static_cast<size_t>(STRING_SENSIBLE_BYTES);
+  const std::string refused = "エラー：文字列が大きくなりすぎるため、代入を行いませんでした";
+  SetText(1, std::string(bound / 2, 'a'));
+  // The first doubling meets the bound; the second is refused.
+  for (int i = 0; i < 2; ++i) Run(StringLine(STRING_VARIABLE + 1, FROM_VARIABLE | APPEND, STRING_VARIABLE + 1));
+  // Compared whole, not printed: a failure would print megabytes.
+  EXPECT_TRUE(Text(1) == std::string(bound, 'a')) << Text(1).size();
+  std::vector<std::string> reports = Reports();
+  EXPECT_EQ(reports, std::vector<std::string>{refused + "|" + NO_EVENT_LOCATION + "|" + std::to_string(2 * bound)});
+
+  const struct {
+    size_t replacementSize;
+    bool made;
+  } cases[] = {{bound / 1024, true}, {bound / 1024 + 1, false}};
+  for (const auto& c : cases) {
+    SetText(1, std::string(1024, 'a'));
+    SetText(2, "a");
+    SetText(3, std::string(c.replacementSize, 'b'));
+    Run(StringLine(STRING_VARIABLE + 1, FROM_VARIABLE | REPLACE, STRING_VARIABLE + 2, {"", "\\s[3]"}));
+    EXPECT_TRUE(Text(1) == (c.made ? std::string(bound / 1024 * 1024, 'b') : std::string(1024, 'a')))
+        << c.replacementSize << ": " << Text(1).size();
+    reports = Reports();
+    ASSERT_EQ(reports.size(), c.made ? 0u : 1u) << c.replacementSize;
+    if (!c.made) EXPECT_TRUE(reports[0].starts_with(refused + "|")) << reports[0];
+  }
+}
+
 TEST_F(StringOperationTest, StripRemovesCodeSequences) {
   SetText(2, Bytes({1, 6, 2, 0x0E, 0x0E, 0x10, 1}) + "red" + Bytes({1, 2, 9}) + "漢,かん]");
   Run(StringLine(STRING_VARIABLE + 1, FROM_VARIABLE | STRIP_CODES, STRING_VARIABLE + 2));

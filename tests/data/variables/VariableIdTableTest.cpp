@@ -298,6 +298,28 @@ TEST_F(VariableIds, WriteStrings) {
   EXPECT_EQ(gVariables.commonSelfNumbers.size(), 3u);  // only the text lists grow
 }
 
+// Every place a text is written holds at most STRING_SENSIBLE_BYTES: a
+// longer text is not stored, the place keeps what it held, and the write
+// makes one report naming the size. A text of the bound itself is stored.
+TEST_F(VariableIds, NoStringTakesATextPastTheBound) {
+  const size_t bound = static_cast<size_t>(STRING_SENSIBLE_BYTES);
+  const std::string tooLong(bound + 1, 'x');
+  const std::string refused =
+      At("エラー：文字列が大きくなりすぎるため、代入を行いませんでした", std::to_string(bound + 1));
+  // A string variable, a common event's text slot, cells of the user and the
+  // system database, and a system string.
+  for (const int32_t id : {3000001, 15000005, 1000000101, 1300000001, 9900051}) {
+    SCOPED_TRACE(id);
+    gVariables.SetString(id, nullptr, "kept");
+    gVariables.SetString(id, nullptr, tooLong);
+    EXPECT_EQ(gVariables.GetString(id), "kept");
+    EXPECT_EQ(Reports(), Reported{refused});
+  }
+  gVariables.SetString(3000001, nullptr, std::string(bound, 'y'));
+  EXPECT_EQ(gVariables.stringVariables[1].size(), bound);
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(VariableIds, NumberOrString) {
   const struct {
     int32_t id;
