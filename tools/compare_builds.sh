@@ -16,7 +16,10 @@
 # debug text (the positions and variables it writes every frame), its saves
 # and other files, and the screen at frames 10 and FRAMES. Each game is run
 # twice through the new program first: one that differs from itself (a
-# wall-clock reading) is named unsteady and not compared. Games that differ
+# wall-clock reading) is named unsteady and not compared. A game whose runs
+# differ only in that one went on writing its debug text or error log after
+# the other stopped (the update that runs while the program closes, after
+# the last frame) is named on a "tail" line and counted apart. Games that differ
 # are kept in build-compare/differ/SEED/{old,new} (unsteady ones in
 # build-compare/unsteady/SEED), with one line each here;
 # the status is 1 when any differs.
@@ -119,14 +122,33 @@ compare_seed() {
   local differing
   differing=$(diff -rq "$base/old" "$base/new" | sed -e "s|$base/||g" \
     -e 's/^Files old\/\([^ ]*\) and .* differ$/\1/' -e 's/^Only in \(.*\): \(.*\)$/only in \1\/\2/' | tr '\n' ' ')
-  if [ -n "$differing" ]; then
+  if [ -z "$differing" ]; then
+    rm -rf "$base"
+  elif closing_tail_only "$base" $differing; then
+    mv "$base" "$work/differ/$seed"
+    echo "tail $seed: $differing"
+  else
     mv "$base" "$work/differ/$seed"
     echo "differ $seed: $differing"
-  else
-    rm -rf "$base"
   fi
 }
-export -f play compare_seed
+
+# Whether the two runs differ only in what one of them went on writing to
+# its debug text and error log after the other stopped: the update that runs
+# while the program closes, after the last frame shown.
+closing_tail_only() {
+  local base=$1 file old new shorter
+  shift
+  for file in "$@"; do
+    case "$file" in debug.txt | Game_ErrorLog.txt) ;; *) return 1 ;; esac
+    old=$base/old/$file new=$base/new/$file
+    [ -f "$old" ] && [ -f "$new" ] || return 1
+    shorter=$(stat -c %s "$old")
+    [ "$(stat -c %s "$new")" -lt "$shorter" ] && shorter=$(stat -c %s "$new")
+    cmp -s -n "$shorter" "$old" "$new" || return 1
+  done
+}
+export -f play compare_seed closing_tail_only
 export work maker old_game new_game frames
 
 stage games "$games games of $frames frames through both programs, $jobs at a time" $((games / jobs / 2 + 5))
@@ -134,7 +156,8 @@ seq 1 "$games" | xargs -P "$jobs" -I{} bash -c 'compare_seed {}' >"$work/results
 sort -n -k2 "$work/results.txt" -o "$work/results.txt"
 cat "$work/results.txt"
 differ=$(grep -c '^differ' "$work/results.txt" || true)
+tail=$(grep -c '^tail' "$work/results.txt" || true)
 unsteady=$(grep -c '^unsteady' "$work/results.txt" || true)
 failed=$(grep -c '^failed' "$work/results.txt" || true)
-echo "$games games: $differ played differently, $unsteady unsteady, $failed not made"
+echo "$games games: $differ played differently, $tail only while closing, $unsteady unsteady, $failed not made"
 [ "$differ" -eq 0 ] && [ "$failed" -eq 0 ]

@@ -1,7 +1,8 @@
 // The build comparison plays the same random games through two programs and
 // names each game they played differently, by the files that differ; a game
-// that differs from itself through one program is set aside as unsteady.
-// Planted: the program beside a wrapper that adds to what it leaves.
+// that differs from itself through one program is set aside as unsteady, and
+// one whose logs only run on further is counted apart. Planted: the program
+// beside wrappers that change what it leaves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,10 +44,13 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
     const char* summary;
     const char* line;  // a result line it must hold
   } cases[] = {
-      {"same", "", 0, "4 games: 0 played differently, 0 unsteady, 0 not made", ""},
-      {"planted", "echo planted >>debug.txt", 1, "4 games: 4 played differently, 0 unsteady, 0 not made",
-       "differ 3: debug.txt"},
-      {"unsteady", "echo $$ >pid.txt", 0, "4 games: 0 played differently, 4 unsteady, 0 not made", "unsteady 2"},
+      {"same", "", 0, "4 games: 0 played differently, 0 only while closing, 0 unsteady, 0 not made", ""},
+      {"planted", "echo planted >debug.txt", 1,
+       "4 games: 4 played differently, 0 only while closing, 0 unsteady, 0 not made", "differ 3: debug.txt"},
+      {"closing", "echo closing >>Game_ErrorLog.txt", 0,
+       "4 games: 0 played differently, 4 only while closing, 0 unsteady, 0 not made", "tail 1: Game_ErrorLog.txt"},
+      {"unsteady", "echo $$ >pid.txt", 0, "4 games: 0 played differently, 0 only while closing, 4 unsteady, 0 not made",
+       "unsteady 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
