@@ -5,31 +5,11 @@
 // beside wrappers that change what it leaves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "tests/tools/CommandRun.h"
 #include "tools/fixture/TempFolder.h"
-
-namespace {
-
-struct CommandRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-CommandRun RunCommand(const std::string& command) {
-  CommandRun run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) run.out += static_cast<char>(c);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-}  // namespace
 
 TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
 #ifndef RANDOM_GAME_BINARY

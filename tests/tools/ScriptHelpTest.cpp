@@ -15,25 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/CommandRun.h"
 #include "tools/fixture/GameRunner.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
-
-struct CommandRun {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-CommandRun RunCommand(const std::string& command) {
-  CommandRun run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) run.out += static_cast<char>(c);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string Script(const char* name) { return "bash '" + std::string(GAME_SOURCE_DIR) + "/tools/" + name + "'"; }
 
@@ -45,7 +31,8 @@ TEST(ScriptHelp, EachScriptPrintsItsUsageAndStops) {
       {"play.sh", {"usage: bash tools/play.sh [GAME_FOLDER]", "GAME_JOBS", "GAME_TEST_FRAMES"}},
       {"test.sh", {"usage: bash tools/test.sh [CTEST ARGUMENT...]", "GAME_JOBS", "GAME_TEST_FUZZ_SECONDS"}},
       {"fuzz.sh", {"bash tools/fuzz.sh TARGET SECONDS", "deep RUNS PLATEAU", "FUZZ_BUILD_JOBS", "GAME_JOBS"}},
-      {"compare_builds.sh", {"usage: bash tools/compare_builds.sh REVISION", "--binaries OLD_GAME NEW_GAME", "GAME_JOBS"}},
+      {"compare_builds.sh",
+       {"usage: bash tools/compare_builds.sh REVISION", "--binaries OLD_GAME NEW_GAME", "GAME_JOBS"}},
   };
   for (const auto& c : cases) {
     for (const char* word : {"-h", "--help"}) {
