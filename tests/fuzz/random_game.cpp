@@ -38,12 +38,17 @@ constexpr int32_t QUERY_CHARACTER = 0x1000;
 constexpr int32_t COMPARE_EQUAL = 0x20;  // a common event's start: its variable equals the value
 constexpr int32_t SHOWN_VARIABLES = 25;
 constexpr int32_t NORMAL_VARIABLES = 200;
-constexpr int32_t WALK_MAP_FILE_ID = fixture::SMALL_GAME_LOOPING_MAP;
-constexpr const char* WALK_MAP_FILE = "MapData/Map001.mps";
+// The walk's map is the start map, so that no transfer restarts the lines.
+constexpr int32_t WALK_MAP_FILE_ID = fixture::SMALL_GAME_START_MAP;
+constexpr const char* WALK_MAP_FILE = "MapData/Map000.mps";
+constexpr int32_t START_POSITION_TYPE = 7;  // the System DB's start map, x and y
+constexpr int32_t START_X_ITEM = 1;
+constexpr int32_t START_Y_ITEM = 2;
 constexpr int32_t WALK_MAX_SIDE = 9;
 constexpr int32_t WALK_MOVES = 12;
 constexpr int32_t WALK_MAX_EVENTS = 6;
 constexpr int32_t WALK_AMOUNT_VARIABLE = 100;
+constexpr int32_t LITERAL_LIMIT = 1000000;  // from here on a number names a variable or a cell
 constexpr int32_t FIRST_EVENT = 0;
 constexpr int32_t FIRST_NUMBER_SELF = 10;  // 5 to 9 hold strings
 
@@ -122,19 +127,21 @@ Game_MapData WalkMap(Random& random) {
   return map;
 }
 
-// The party sent onto the map, then the moves.
-Game_CommandList WalkLines(Random& random, const Game_MapData& map) {
+Game_CommandList WalkLines(Random& random) {
   Game_CommandList lines;
-  lines.push_back(fixture::MakeCommand(CMD_MOVE_PLACE, {CHARACTER_ID_PLAYER, Pick(random, 0, map.header.width - 1),
-                                                        Pick(random, 0, map.header.height - 1), WALK_MAP_FILE_ID}));
   // Far amounts through variables: as literals they would name variables
   // and database cells.
+  int32_t variable = WALK_AMOUNT_VARIABLE;
+  const auto operand = [&](int32_t amount) {
+    if (amount > -LITERAL_LIMIT && amount < LITERAL_LIMIT) return amount;
+    lines.push_back(SetVariable(variable, amount));
+    return VAR_ID_VARIABLE_BASE + variable++;
+  };
   for (int32_t i = 0; i < WALK_MOVES; ++i) {
     const int32_t character = Pick(random, 0, 2) == 0 ? FIRST_EVENT : CHARACTER_ID_PLAYER;
-    const int32_t across = WALK_AMOUNT_VARIABLE + 2 * i;
-    lines.push_back(SetVariable(across, WalkAmount(random)));
-    lines.push_back(SetVariable(across + 1, WalkAmount(random)));
-    lines.push_back(PixelMoveLine(character, VAR_ID_VARIABLE_BASE + across, VAR_ID_VARIABLE_BASE + across + 1));
+    const int32_t across = operand(WalkAmount(random));
+    const int32_t down = operand(WalkAmount(random));
+    lines.push_back(PixelMoveLine(character, across, down));
     lines.push_back(fixture::MakeCommand(CMD_WAIT, {Pick(random, 1, 4)}));
   }
   return lines;
@@ -147,7 +154,7 @@ bool WriteGame(uint32_t seed, const std::string& folder) {
   Game_CommonEvents events;
   events.Resize(2);
   Game_CommandList& run = events[0].commands;
-  run = walking ? WalkLines(random, map) : CommandLines(random);
+  run = walking ? WalkLines(random) : CommandLines(random);
   // Once through, unless the lines themselves jump past the end.
   run.push_back(SetVariable(0, 1));
   run.push_back(fixture::MakeCommand(CMD_END_OF_LIST));
@@ -159,7 +166,11 @@ bool WriteGame(uint32_t seed, const std::string& folder) {
   Game_Database system = fixture::SmallGameSystemDatabase();
   if (system.GetTypeCount() <= DB_SYSTEM_TYPE_VARIABLE_SIZES) system.SetTypeCount(DB_SYSTEM_TYPE_VARIABLE_SIZES + 2);
   system.SetDataCount(DB_SYSTEM_TYPE_VARIABLE_SIZES, NORMAL_VARIABLES);
-  if (walking) fixture::AddMapSettings(system, WALK_MAP_FILE_ID, WALK_MAP_FILE, Pick(random, 0, 3));
+  if (walking) {
+    fixture::AddMapSettings(system, WALK_MAP_FILE_ID, WALK_MAP_FILE, Pick(random, 0, 3));
+    system.SetNumber(START_POSITION_TYPE, 0, START_X_ITEM, Pick(random, 0, map.header.width - 1));
+    system.SetNumber(START_POSITION_TYPE, 0, START_Y_ITEM, Pick(random, 0, map.header.height - 1));
+  }
   return fixture::WriteSmallGame(folder, events) && fixture::WriteDatabaseFolder(folder, "SysDataBase", system) &&
          (!walking || fixture::WriteFixtureFile(folder, std::string("Data/") + WALK_MAP_FILE,
                                                 fixture::WriteMapFile(map, fixture::DataFileOptions())));
