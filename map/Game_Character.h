@@ -310,8 +310,9 @@ class Game_Character {
   void PixelAxis(int32_t delta, bool horizontal);
   // A pixel request on one axis: at most one lap of a looping axis is walked
   // step by step (an unblocked one then gives way to the request less its
-  // whole laps), the map's extent on another.
-  void WalkPixels(int32_t delta, bool horizontal);
+  // whole laps), the map's extent on another. Returns the pixels of the
+  // whole laps so left out of the drawn move, which the walk still made.
+  int64_t WalkPixels(int32_t delta, bool horizontal);
   // The offset, cell and drawn position moved by delta pixels as PixelAxis
   // moves them where nothing blocks.
   void AdvanceUnblocked(int32_t delta, bool horizontal);

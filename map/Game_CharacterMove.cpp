@@ -545,7 +545,7 @@ void Game_Character::AdvanceUnblocked(int32_t delta, bool horizontal) {
   if (cells != 0) cellCrossed = 1;
 }
 
-void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
+int64_t Game_Character::WalkPixels(int32_t delta, bool horizontal) {
   const int32_t half = std::max(1, gChipSize / 2);
   const int64_t tiles = horizontal ? gMap.GetWidth() : gMap.GetHeight();
   const int64_t lap = 2 * tiles * half;
@@ -555,11 +555,11 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
     const int32_t side = std::max(gMap.GetWidth(), gMap.GetHeight());
     const int32_t limit = std::max(1, SaturatingMultiply32(SaturatingMultiply32(4, side), std::max(1, gChipSize)));
     PixelAxis(std::clamp(delta, -limit, limit), horizontal);
-    return;
+    return 0;
   }
   if (length <= lap) {
     PixelAxis(delta, horizontal);
-    return;
+    return 0;
   }
   // Past one lap the walk meets the same cells again: one lap, walked, finds
   // any block. Unblocked, the figure goes back by the lap and on by the walk
@@ -574,11 +574,11 @@ void Game_Character::WalkPixels(int32_t delta, bool horizontal) {
   const int32_t startDrawn = drawn;
   const int32_t sign = delta < 0 ? -1 : 1;
   PixelAxis(static_cast<int32_t>(sign * lap), horizontal);
-  if (int64_t{cell} - startCell == sign * 2 * tiles && offset == startOffset) {
-    cell = startCell;
-    drawn = startDrawn;
-    AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
-  }
+  if (int64_t{cell} - startCell != sign * 2 * tiles || offset != startOffset) return 0;
+  cell = startCell;
+  drawn = startDrawn;
+  AdvanceUnblocked(static_cast<int32_t>(sign * (length % lap)), horizontal);
+  return sign * (length - length % lap);
 }
 
 void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
@@ -589,13 +589,15 @@ void Game_Character::MoveByPixels(int32_t dx, int32_t dy) {
   if (dx != 0 || dy != 0) pixelMoved = 1;
   const int32_t startX = drawX;
   const int32_t startY = drawY;
-  if (dx != 0) WalkPixels(dx, true);
-  if (dy != 0) WalkPixels(dy, false);
+  const int64_t lapsX = dx != 0 ? WalkPixels(dx, true) : 0;
+  const int64_t lapsY = dy != 0 ? WalkPixels(dy, false) : 0;
   HoldCell();
   stepSize = keptStep;
   const int32_t movedX = SaturatingSubtract32(drawX, startX);
   const int32_t movedY = SaturatingSubtract32(drawY, startY);
-  pixelMovedX = SaturatingAdd32(pixelMovedX, movedX / 4);
-  pixelMovedY = SaturatingAdd32(pixelMovedY, movedY / 4);
+  // The pixels moved count the whole laps the drawn move leaves out: a walk
+  // of whole laps moved, though it is drawn where it began.
+  pixelMovedX = SaturateToInt32(pixelMovedX + (int64_t{drawX} - startX) / 4 + lapsX);
+  pixelMovedY = SaturateToInt32(pixelMovedY + (int64_t{drawY} - startY) / 4 + lapsY);
   AfterPixelMove(movedX, movedY);
 }

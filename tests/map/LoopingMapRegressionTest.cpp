@@ -1,13 +1,15 @@
 // Looping-map faults an earlier release did not have: a long pixel move of
 // the player and its camera, the place a walk of many laps ends on, the
-// screen row of a figure on a map shorter than the screen, and a figure sent
-// past the end of the longest strip. Each is held beside its plain form.
+// moving flag after a walk of whole laps, the screen row of a figure on a map
+// shorter than the screen, and a figure sent past the end of the longest
+// strip. Each is held beside its plain form.
 #include "map/LoopingMapTestSupport.h"
 
 #include <climits>
 #include <cstdlib>
 #include <random>
 
+#include "interpreter/InterpreterTestSupport.h"
 #include "platform/WholePeriods.h"
 #include "tests/support/SaveStreamRoundTrip.h"
 
@@ -42,9 +44,10 @@ WholeWalk WalkWhole(int64_t cell, int64_t offset, int64_t delta, int64_t half, i
 // One move of the player by nearly all the pixels a command can give, on a
 // looping map of 5 x 5 tiles and of a screen's 20 x 15: the drawn move stays
 // under a lap, the camera follows it as it follows the same move less its
-// whole laps (the player stays centred on the larger map), and the player
-// ends where the whole walk would. The camera's least move (INT32_MIN) is the
-// planted case: it has no int32 negation.
+// whole laps (the player stays centred on the larger map), the player ends
+// where the whole walk would, and the pixels moved are the whole walk's. The
+// camera's least move (INT32_MIN) is the planted case: it has no int32
+// negation.
 TEST_F(LoopingMapRegression, ALongPixelMoveOfThePlayerKeepsTheCameraWithIt) {
   const struct {
     int32_t width, height;
@@ -77,7 +80,7 @@ TEST_F(LoopingMapRegression, ALongPixelMoveOfThePlayerKeepsTheCameraWithIt) {
     const int32_t screenY = gPlayer.GetScreenY(true);
     const int32_t startCell = c.across ? gPlayer.x : gPlayer.y;
     gPlayer.MoveByPixels(c.across ? c.delta : 0, c.across ? 0 : c.delta);
-    EXPECT_LT(std::abs(c.across ? gPlayer.pixelMovedX : gPlayer.pixelMovedY), lap);
+    EXPECT_EQ(c.across ? gPlayer.pixelMovedX : gPlayer.pixelMovedY, c.delta);
     EXPECT_EQ(gPlayer.x, plainX);
     EXPECT_EQ(gPlayer.y, plainY);
     EXPECT_EQ(gPlayer.drawX, plainDrawX);
@@ -174,6 +177,85 @@ TEST_F(LoopingMapRegression, AWalkOfManyLapsEndsOnTheWholeWalksPlace) {
     ASSERT_EQ(drawn, DrawnCellPosition(cell, endOffset));
     ASSERT_LE(std::llabs(int64_t{drawn} - drawnBefore), 4 * lap);
     gMap.events.clear();
+  }
+}
+
+// The character query's reference to the player.
+constexpr int32_t QUERY_PLAYER = -2;
+
+// The moving flag as the character query reads it (field 17).
+int32_t QueriedMovingFlag(int32_t character) {
+  InterpreterWorld world({{Line(124, {VARIABLE, 1 << 12, character, 17})}});
+  world.Run(0);
+  return world.Number(VARIABLE);
+}
+
+// A walk by pixels as the program takes it, or the planted bookkeeping.
+using WalkBy = void (*)(Game_Character&, int32_t, int32_t);
+
+// A figure moves while it is off its cell or moved by pixels in the frame
+// before or the one before that; the player's pixels count either way, an
+// event's across only. So any walk that moves reads 1 for two frames, a
+// walk of whole laps too, though it is drawn where it began; a walk that
+// its first step blocks does not move. A 20 x 15 map at chips of 16: a lap
+// is 320 pixels across, 240 down. The planted bookkeeping (the pixels moved
+// counted as drawn) reads 0 after a walk of two or more whole laps.
+TEST_F(LoopingMapRegression, AnyPixelMoveTheWalkMakesReadsAsMoving) {
+  gChipSize = 16;
+  const struct {
+    const char* name;
+    bool loops;
+    map_test::MoverCase mover;
+    int32_t cellX, cellY, delta, moving;
+  } cases[] = {
+      {"one lap", true, MOVER_CASES[0], 20, 14, 320, 1},
+      {"two laps", true, MOVER_CASES[0], 20, 14, 640, 1},
+      {"two laps and a pixel", true, MOVER_CASES[0], 20, 14, 641, 1},
+      {"two laps back", true, MOVER_CASES[0], 20, 14, -640, 1},
+      {"three laps", true, MOVER_CASES[0], 20, 14, 960, 1},
+      {"one lap", true, MOVER_CASES[1], 20, 14, 240, 1},
+      {"two laps", true, MOVER_CASES[1], 20, 14, 480, 1},
+      {"two laps and a pixel", true, MOVER_CASES[1], 20, 14, 481, 1},
+      {"two laps back", true, MOVER_CASES[1], 20, 14, -480, 1},
+      {"three laps", true, MOVER_CASES[1], 20, 14, 720, 1},
+      {"two laps", true, MOVER_CASES[2], 20, 14, 640, 1},
+      {"two laps, read across only", true, MOVER_CASES[3], 20, 14, 480, 0},
+      {"to the edge of a map that does not loop", false, MOVER_CASES[0], 20, 14, 640, 1},
+      {"into the edge of a map that does not loop", false, MOVER_CASES[0], 0, 14, -640, 0},
+  };
+  auto flagAfter = [](const auto& c, WalkBy walkBy) {
+    MakeMap(20, 15);
+    gMap.loopX = gMap.loopY = c.loops;
+    gMap.events.clear();
+    Game_Character& mover = c.mover.player ? static_cast<Game_Character&>(gPlayer) : AddEvent(1, 0, 0);
+    if (!c.mover.player) {
+      static_cast<Game_Event&>(mover).activePage = 0;
+      // The player stands out of the event's row and column.
+      Place(gPlayer, 0, 0);
+    }
+    Place(mover, c.cellX, c.cellY);
+    mover.pixelOffsetX = mover.pixelOffsetY = 0;
+    const int32_t reference = c.mover.player ? QUERY_PLAYER : 1;
+    // Two frames standing: no earlier move is read.
+    UpdateMover(c.mover, mover);
+    UpdateMover(c.mover, mover);
+    EXPECT_EQ(QueriedMovingFlag(reference), 0);
+    walkBy(mover, c.mover.across ? c.delta : 0, c.mover.across ? 0 : c.delta);
+    UpdateMover(c.mover, mover);
+    const int32_t moving = QueriedMovingFlag(reference);
+    // Two frames on, the move is read no more.
+    UpdateMover(c.mover, mover);
+    UpdateMover(c.mover, mover);
+    EXPECT_EQ(QueriedMovingFlag(reference), 0);
+    return moving;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mover.name << ", " << c.name << " (" << c.delta << ")");
+    EXPECT_EQ(flagAfter(c, [](Game_Character& walker, int32_t dx, int32_t dy) { walker.MoveByPixels(dx, dy); }),
+              c.moving);
+    const int64_t lap = (c.mover.across ? 20 : 15) * int64_t{gChipSize};
+    const bool wholeLaps = c.loops && c.delta % lap == 0 && std::llabs(c.delta) >= 2 * lap;
+    EXPECT_EQ(flagAfter(c, map_test::MoveByPixelsCountedAsDrawn), wholeLaps ? 0 : c.moving);
   }
 }
 

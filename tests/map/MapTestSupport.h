@@ -119,6 +119,17 @@ class MapTest : public RuntimeStateTest {
   }
 };
 
+// A walk by pixels whose pixels moved are counted as its drawn move, which
+// leaves out the whole laps of a looping map: the planted fault of the
+// checks of the pixels moved.
+inline void MoveByPixelsCountedAsDrawn(Game_Character& walker, int32_t dx, int32_t dy) {
+  const int32_t startX = walker.drawX;
+  const int32_t startY = walker.drawY;
+  walker.MoveByPixels(dx, dy);
+  walker.pixelMovedX = static_cast<int32_t>((int64_t{walker.drawX} - startX) / 4);
+  walker.pixelMovedY = static_cast<int32_t>((int64_t{walker.drawY} - startY) / 4);
+}
+
 inline Game_MoveCommand Step(uint8_t code, std::vector<int32_t> ints = {}) {
   Game_MoveCommand command;
   command.code = code;

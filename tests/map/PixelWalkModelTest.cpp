@@ -94,6 +94,8 @@ class PixelWalkModel : public MapTest {
     int cellsDiffer = 0;
     int screenXDiffers = 0;
     int screenYDiffers = 0;
+    // Walks whose pixels moved differ from the model's.
+    int movedDiffers = 0;
     std::vector<std::string> disagreements;
   };
 
@@ -167,6 +169,8 @@ class PixelWalkModel : public MapTest {
     walker.pixelOffsetY = chance(2) ? 0 : static_cast<int32_t>(pick(0, half - 1));
     walker.drawX += 4 * walker.pixelOffsetX;
     walker.drawY += 4 * walker.pixelOffsetY;
+    // No earlier walk's pixels are left in this one's.
+    walker.pixelMovedX = walker.pixelMovedY = 0;
     // Still, a step, up to four laps, or, where the map's edge stops it, as
     // far as a request goes.
     auto delta = [&](bool loops, int64_t cells) -> int32_t {
@@ -200,8 +204,18 @@ class PixelWalkModel : public MapTest {
                          : "an event",
              walker.x, walker.pixelOffsetX, walker.y, walker.pixelOffsetY, dx, dy);
     const model::Scene scene = model::CaptureScene();
-    model::WalkEnd want = model::Walk(scene, model::CaptureWalker(walker), gMap.scrollX, gMap.scrollY, dx, dy);
+    const model::Walker before = model::CaptureWalker(walker);
+    model::WalkEnd want = model::Walk(scene, before, gMap.scrollX, gMap.scrollY, dx, dy);
+    // The pixels moved, which the moving flag reads the next frame: the
+    // drawn position's change over the whole walk, a quarter pixel a unit.
+    const int64_t movedX = (want.walker.drawX - before.drawX) / 4;
+    const int64_t movedY = (want.walker.drawY - before.drawY) / 4;
     walkBy(walker, dx, dy);
+    if (walker.pixelMovedX != movedX || walker.pixelMovedY != movedY) {
+      ++tally.movedDiffers;
+      tally.disagreements.push_back(start + Text(" moved (%d, %d) px, model (%" PRId64 ", %" PRId64 ")",
+                                                 walker.pixelMovedX, walker.pixelMovedY, movedX, movedY));
+    }
     if (!playerWalks) {
       // An event or a follower is drawn once the frame has brought it onto
       // the map.
@@ -243,7 +257,9 @@ TEST_F(PixelWalkModel, TheWalkOnRandomSmallMapsEndsWhereThePlainWalkDoes) {
 
 // Planted: a walk that steps through every other figure is told apart from
 // the plain walk on the same seeds, and so are one that ends a cell short
-// after a lap across and one that draws the figure a pixel right and down.
+// after a lap across, one that draws the figure a pixel right and down, and
+// one whose pixels moved leave out the whole laps, as its drawn move does
+// (a walk of whole laps then reads as no move).
 TEST_F(PixelWalkModel, AWrongWalkIsToldApart) {
   const WalkBy throughFigures = [](Game_Character& walker, int32_t dx, int32_t dy) {
     std::vector<Game_Character*> others{&gPlayer};
@@ -269,6 +285,7 @@ TEST_F(PixelWalkModel, AWrongWalkIsToldApart) {
   const Tally drawnOff = WalkSeeds(drawnAPixelRightAndDown);
   EXPECT_GT(drawnOff.screenXDiffers, plain.screenXDiffers + 20);
   EXPECT_GT(drawnOff.screenYDiffers, plain.screenYDiffers + 20);
+  EXPECT_GT(WalkSeeds(map_test::MoveByPixelsCountedAsDrawn).movedDiffers, plain.movedDiffers + 20);
 }
 
 // Walks past a lap or past the cell hold: the program's walk ends on the

@@ -3,7 +3,7 @@
 // its total is brought to the total, one below its rest (its lowest, as an
 // ended change's count) to the rest, and a total below the rest leaves the rest; a count
 // from the rest to its total is kept. The list of counters is checked
-// against the counters the save writers log.
+// against the counters the save writers log, field by field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,51 +96,113 @@ int64_t LoggedValue(const std::vector<uint8_t>& file, const SavedField& field) {
 
 std::string SiteName(const WriteSite& site) { return std::string(site.file) + ":" + std::to_string(site.line); }
 
-// The writer lines of the counters the save writers log (fields written with
-// the counter role) that no row of changes reaches: the small game saved
-// with each row's count and total set to a mark of its own. Each row's count
-// must be one logged counter of the row's width.
-std::set<std::string> CountersWithoutRow(std::span<const SavedCountedChange> changes) {
-  Game_Snapshot save = SmallGameSave(fixture::SMALL_GAME_START_MAP);
-  for (size_t i = 0; i < changes.size(); ++i) {
-    const int32_t mark = COUNT_MARK + COUNT_MARK_STRIDE * static_cast<int32_t>(i);
-    changes[i].set(save, mark, mark);
-  }
+int32_t RowMark(size_t row) { return COUNT_MARK + COUNT_MARK_STRIDE * static_cast<int32_t>(row); }
+
+// The small game saved with each row's count and total set to the row's
+// mark, and every record of a kind made a copy of its first, the one the
+// rows set (the first event, the first follower, the first picture), so
+// that each counter of every record holds the mark of the row that reaches
+// it. The records keep their sizes: a file's fields land where another
+// list's do.
+struct MarkedSave {
+  std::vector<uint8_t> file;
   SavedFieldLog log;
-  const std::vector<uint8_t> file = PlainSaveFile(save, &log);
-  std::set<std::string> listed;
-  for (size_t i = 0; i < changes.size(); ++i) {
-    SCOPED_TRACE(changes[i].name);
-    const int64_t mark = COUNT_MARK + int64_t{COUNT_MARK_STRIDE} * static_cast<int64_t>(i);
-    int32_t found = 0;
-    for (const SavedField& field : log.fields) {
-      if (field.site.role != SAVED_FIELD_COUNTER || field.width == 1 || LoggedValue(file, field) != mark) continue;
-      EXPECT_EQ(field.width, changes[i].width);
-      listed.insert(SiteName(field.site));
-      ++found;
-    }
-    EXPECT_EQ(found, 1);
-  }
-  std::set<std::string> unlisted;
-  for (const SavedField& field : log.fields) {
-    if (field.site.role == SAVED_FIELD_COUNTER && !listed.contains(SiteName(field.site))) {
-      unlisted.insert(SiteName(field.site));
-    }
-  }
-  return unlisted;
+};
+
+MarkedSave SavedWithMarks(std::span<const SavedCountedChange> changes) {
+  Game_Snapshot save = SmallGameSave(fixture::SMALL_GAME_START_MAP);
+  for (size_t i = 0; i < changes.size(); ++i) changes[i].set(save, RowMark(i), RowMark(i));
+  auto copyFirst = [](auto& records) {
+    for (size_t i = 1; i < records.size(); ++i) records[i] = records[0];
+  };
+  copyFirst(save.map.events);
+  copyFirst(save.player.followers);
+  copyFirst(save.pictures.pictures);
+  MarkedSave marked;
+  marked.file = PlainSaveFile(save, &marked.log);
+  return marked;
 }
 
-TEST_F(SavedCounts, TheListHoldsEveryCounterTheSaveWritersWrite) {
-  EXPECT_TRUE(CountersWithoutRow(SavedCountedChanges()).empty());
-  // Planted: the list without the beat's phase, a counter of its own line.
-  std::vector<SavedCountedChange> planted;
-  for (const SavedCountedChange& change : SavedCountedChanges()) {
-    if (std::string(change.name) != "picture beat phase") planted.push_back(change);
+// The row whose mark a logged field holds, or -1.
+int32_t RowMarking(const MarkedSave& marked, const SavedField& field, size_t rows) {
+  for (size_t row = 0; row < rows; ++row) {
+    if (LoggedValue(marked.file, field) == RowMark(row)) return static_cast<int32_t>(row);
   }
-  ASSERT_EQ(planted.size() + 1, SavedCountedChanges().size());
-  const std::set<std::string> unlisted = CountersWithoutRow(planted);
-  ASSERT_EQ(unlisted.size(), 1u);
-  EXPECT_NE(unlisted.begin()->find("Game_PictureSave.cpp"), std::string::npos) << *unlisted.begin();
+  return -1;
+}
+
+// The offsets of the counters the save writers log (fields written with the
+// counter role) that hold no row's mark.
+std::set<int32_t> UnmarkedCounters(std::span<const SavedCountedChange> changes) {
+  const MarkedSave marked = SavedWithMarks(changes);
+  std::set<int32_t> unmarked;
+  for (const SavedField& field : marked.log.fields) {
+    if (field.site.role == SAVED_FIELD_COUNTER && RowMarking(marked, field, changes.size()) < 0) {
+      unmarked.insert(field.offset);
+    }
+  }
+  return unmarked;
+}
+
+// Each counter field of the save is one row's own: it holds a row's mark,
+// of the row's width, and a row marks one field of a record (all its fields
+// come from one writer line). So a row dropped from the list leaves its
+// field unmarked, though another row's field shares its writer line.
+TEST_F(SavedCounts, TheListHoldsEveryCounterTheSaveWritersWrite) {
+  const std::span<const SavedCountedChange> changes = SavedCountedChanges();
+  const MarkedSave marked = SavedWithMarks(changes);
+  std::vector<std::set<std::string>> sitesOfRow(changes.size());
+  for (const SavedField& field : marked.log.fields) {
+    if (field.site.role != SAVED_FIELD_COUNTER) continue;
+    const int32_t row = RowMarking(marked, field, changes.size());
+    if (row < 0) {
+      ADD_FAILURE() << "no row marks the counter at " << field.offset << ", written by " << SiteName(field.site);
+      continue;
+    }
+    EXPECT_EQ(field.width, changes[static_cast<size_t>(row)].width) << changes[static_cast<size_t>(row)].name;
+    sitesOfRow[static_cast<size_t>(row)].insert(SiteName(field.site));
+  }
+  for (size_t row = 0; row < changes.size(); ++row) {
+    EXPECT_EQ(sitesOfRow[row].size(), 1u) << changes[row].name;
+  }
+
+  // Planted: the list less one row leaves exactly that row's fields
+  // unmarked; each of the first four rows shares its writer line with
+  // another row, which the line alone does not tell apart.
+  const struct {
+    const char* name;
+    bool sharesLine;
+  } dropped[] = {
+      {"picture shift", true},   {"picture extra zoom", true},  {"follower opacity fade", true},
+      {"screen filter 2", true}, {"picture beat phase", false},
+  };
+  for (const auto& d : dropped) {
+    SCOPED_TRACE(d.name);
+    std::vector<SavedCountedChange> planted;
+    size_t droppedRow = changes.size();
+    for (size_t row = 0; row < changes.size(); ++row) {
+      if (std::string(changes[row].name) == d.name) {
+        droppedRow = row;
+      } else {
+        planted.push_back(changes[row]);
+      }
+    }
+    ASSERT_LT(droppedRow, changes.size());
+    std::set<int32_t> own;
+    std::set<std::string> otherRowsSites;
+    for (const SavedField& field : marked.log.fields) {
+      if (field.site.role != SAVED_FIELD_COUNTER) continue;
+      const int32_t row = RowMarking(marked, field, changes.size());
+      if (row == static_cast<int32_t>(droppedRow)) {
+        own.insert(field.offset);
+      } else {
+        otherRowsSites.insert(SiteName(field.site));
+      }
+    }
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(UnmarkedCounters(planted), own);
+    EXPECT_EQ(otherRowsSites.contains(*sitesOfRow[droppedRow].begin()), d.sharesLine);
+  }
 }
 
 }  // namespace
