@@ -34,6 +34,11 @@
 # ended a target (137 for one killed with KILL).
 # Inputs that reached new code are kept in build-test/corpus/TARGET/ for the
 # next run; the seeds are written by the build to build-test/tests/fuzz/seeds/.
+# Before a target fuzzes, it runs each of its seeds once, alone: the script
+# prints their run times, slowest first, after the target's line (after the
+# table for deep), so that a seed slow enough to turn a run red on a slow
+# machine is seen first. A seed that ends its run is left to the fuzzing
+# that follows, which begins with the seeds and judges them as any input.
 # Replay a finding: build-test/tests/fuzz/fuzz_TARGET FILE
 #
 # FUZZ_BUILD_JOBS: jobs of the build (GAME_JOBS, or all cores, by default).
@@ -150,6 +155,65 @@ wait_for() {
     if [ -n "${1:-}" ]; then wait "$1" || status=$?; else wait -n || status=$?; fi
     [ "$caught" -eq 1 ] || return "$status"
   done
+}
+
+# time_seeds TARGET LOG: runs the target once over each of its seeds (files
+# named to libFuzzer, which it runs one by one and times) into LOG; its
+# status is libFuzzer's. Nothing without seeds. What it writes of an input
+# lies beside LOG, out of findings/.
+time_seeds() {
+  local seeds=$build/tests/fuzz/seeds/$1 status=0
+  : >"$2"
+  [ -d "$seeds" ] && [ -n "$(ls -A "$seeds")" ] || return 0
+  "$build/tests/fuzz/fuzz_$1" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 -close_fd_mask=3 \
+    -artifact_prefix="$2-" "$seeds"/* >"$2" 2>&1 &
+  wait_for $! || status=$?
+  return "$status"
+}
+
+# seeds_stopped LOG STATUS: the seeds' run of LOG (with STATUS) was stopped
+# from outside, or the script was: no run follows it.
+seeds_stopped() { [ "$interrupted" -ne 0 ] || { [ "$2" -ne 0 ] && stopped_from_outside "$1" "$2"; }; }
+
+# seeded_run TARGET SECONDS LOG [RUNS]: the seeds timed (LOG.seeds), then
+# the run (run_target), unless the seeds' run was stopped: LOG then holds
+# that run, and the status is its.
+seeded_run() {
+  local status=0
+  trap_stops
+  time_seeds "$1" "$3.seeds" || status=$?
+  if seeds_stopped "$3.seeds" "$status"; then
+    cp "$3.seeds" "$3"
+    return "$status"
+  fi
+  run_target "$@"
+}
+
+# seed_times TARGET LOG: one line of the run time of each seed the run of
+# LOG ran, slowest first; a seed started and not ended comes first.
+seed_times() {
+  [ -s "$2" ] || return 0
+  awk -v target="$1" '
+    /^Running: / { path = substr($0, 10); if (!(path in ms)) { ms[path] = -1; order[++n] = path } }
+    /^Executed .* in [0-9]+ ms$/ { path = substr($0, 10); sub(/ in [0-9]+ ms$/, "", path); ms[path] = $(NF - 1) }
+    END {
+      if (n == 0) exit
+      for (i = 1; i <= n; ++i) {
+        name = order[i]
+        sub(/.*\//, "", name)
+        if (ms[order[i]] < 0) { key[i] = -1; text[i] = name " did not end" } else { key[i] = ms[order[i]]; text[i] = name " " ms[order[i]] " ms"; total += ms[order[i]] }
+      }
+      # Slowest first, the one not ended before all: a selection, the seeds
+      # being a few hundred at most.
+      line = ""
+      for (done = 0; done < n; ++done) {
+        best = 0
+        for (i = 1; i <= n; ++i) if (!(i in taken) && (best == 0 || key[i] < 0 || (key[best] >= 0 && key[i] > key[best]))) best = i
+        taken[best] = 1
+        line = line (done > 0 ? ", " : "") text[best]
+      }
+      printf "  seeds of fuzz_%s (%d, %d ms in all), slowest first: %s\n", target, n, total, line
+    }' "$2"
 }
 
 # run_target TARGET SECONDS LOG [RUNS]: one run; its exit status is libFuzzer's.
@@ -278,14 +342,14 @@ summary() {
   if [ -z "$found" ] && [ "$status" -ne 0 ]; then
     echo "fuzz_$target: stopped from outside (exit status $status) after $runs runs, no finding"
     note_stop "$(stopped_status "$status")"
-    return 0
   elif [ -z "$found" ]; then
     echo "fuzz_$target: $runs runs, no finding"
-    return 0
+  else
+    echo "fuzz_$target: FINDING ($found) after $runs runs; input in $build/findings/$target/, log $log"
+    grep -m 5 -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix|$COST_MARK)" "$log" | sed 's/^/  /' || true
   fi
-  echo "fuzz_$target: FINDING ($found) after $runs runs; input in $build/findings/$target/, log $log"
-  grep -m 5 -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error:|Slowest unit|artifact_prefix|$COST_MARK)" "$log" | sed 's/^/  /' || true
-  return 1
+  seed_times "$target" "$log.seeds"
+  [ -z "$found" ]
 }
 
 # deep_target TARGET RUNS PLATEAU LOG: runs until RUNS executions or a
@@ -297,25 +361,32 @@ deep_target() {
   local target=$1 runs=$2 plateau=$3 log=$4 pid status=0 start now cov best=-1 grown reason=runs
   trap_stops
   start=$(date +%s)
-  grown=$start
-  run_target "$target" 0 "$log" "$runs" &
-  pid=$!
-  while kill -0 "$pid" 2>/dev/null; do
-    # A TERM or HUP ends the wait; the loop goes on to see the target stop.
-    sleep 10 &
-    wait $! || true
-    cov=$(sed -n 's/^#[0-9]\{1,\}.*cov: \([0-9]\{1,\}\).*/\1/p' "$log" | tail -1)
-    now=$(date +%s)
-    if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
-      best=$cov
-      grown=$now
-    elif [ $((now - grown)) -ge "$plateau" ]; then
-      reason=plateau
-      pkill -INT -P "$pid" 2>/dev/null || true
-      break
-    fi
-  done
-  wait_for "$pid" || status=$?
+  # The seeds run first, apart: the plateau counts from the run.
+  time_seeds "$target" "$log.seeds" || status=$?
+  if seeds_stopped "$log.seeds" "$status"; then
+    cp "$log.seeds" "$log"
+  else
+    status=0
+    grown=$(date +%s)
+    run_target "$target" 0 "$log" "$runs" &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+      # A TERM or HUP ends the wait; the loop goes on to see the target stop.
+      sleep 10 &
+      wait $! || true
+      cov=$(sed -n 's/^#[0-9]\{1,\}.*cov: \([0-9]\{1,\}\).*/\1/p' "$log" | tail -1)
+      now=$(date +%s)
+      if [ -n "$cov" ] && [ "$cov" -gt "$best" ]; then
+        best=$cov
+        grown=$now
+      elif [ $((now - grown)) -ge "$plateau" ]; then
+        reason=plateau
+        pkill -INT -P "$pid" 2>/dev/null || true
+        break
+      fi
+    done
+    wait_for "$pid" || status=$?
+  fi
   if [ "$reason" != plateau ] && [ "$status" -ne 0 ] && stopped_from_outside "$log" "$status"; then
     reason="stopped from outside"
   fi
@@ -344,6 +415,7 @@ case $mode in
     echo "|---|---|---|---|---|---|---|---|---|"
     failed=0
     running=0
+    started=()
     not_run=()
     wait_any() {
       local status=0
@@ -369,8 +441,10 @@ case $mode in
       fi
       deep_target "$target" "$runs" "$plateau" "$build/logs/$target.deep.log" &
       running=$((running + 1))
+      started+=("$target")
     done
     while [ "$running" -gt 0 ]; do wait_any; done
+    for target in "${started[@]}"; do seed_times "$target" "$build/logs/$target.deep.log.seeds"; done
     say_not_run
     finish "$failed"
     ;;
@@ -394,7 +468,7 @@ case $mode in
         not_run+=("$target")
         continue
       fi
-      run_target "$target" "$seconds" "$build/logs/$target.log" &
+      seeded_run "$target" "$seconds" "$build/logs/$target.log" &
       pids+=($!)
       names+=("$target")
     done
@@ -405,7 +479,7 @@ case $mode in
   *)
     log=$build/logs/$mode.log
     status=0
-    run_target "$mode" "$seconds" "$log" "$runs" || status=$?
+    seeded_run "$mode" "$seconds" "$log" "$runs" || status=$?
     summary "$mode" "$log" "$status" || exit $((status > 0 ? status : 1))
     finish 0
     ;;

@@ -28,6 +28,8 @@ fuzz_seconds=${GAME_TEST_FUZZ_SECONDS:-$((jobs >= 4 ? 12 : 6))}
 # estimates divide them by the jobs.
 TEST_STEP_SECONDS=3
 TEST_RUN_SECONDS=600
+# Those of every fuzz target's seeds, each run once alone before it fuzzes.
+FUZZ_SEED_SECONDS=30
 
 stage "layer checks" "the include and link checks on their own test tree, then every include of the sources" 10
 bash tools/test_layer_checks.sh
@@ -50,7 +52,7 @@ bash tools/check_links.sh "$TEST_TREE"
 if [ "$fuzz_seconds" -gt 0 ]; then
   targets=$(bash tools/fuzz.sh list | wc -l)
   stage fuzz "$targets targets for $fuzz_seconds s each, $jobs at a time" \
-    $(((targets + jobs - 1) / jobs * (fuzz_seconds + 2) + 20))
+    $(((targets + jobs - 1) / jobs * (fuzz_seconds + 2) + FUZZ_SEED_SECONDS / jobs + 20))
   GAME_JOBS=$jobs bash tools/fuzz.sh all "$fuzz_seconds"
 fi
 

@@ -1,16 +1,16 @@
 // An image file, decoded by the decoder its first bytes choose, the size its
 // header declares read as well: a shown picture is of that size. A refused
 // picture costs what its data decoded: one whose decode raised the resident
-// memory by more than PICTURE_REFUSED_MOST_GROWTH, and again when decoded a
-// second time, is a finding, and ends the run so that the fuzzer keeps the
-// input. A picture that is shown is exempt, and what the sanitizer touches of
-// its own for the blocks made (the picture, the decoder's scratch) is not
-// counted.
+// memory of a process built without the sanitizers by more than
+// PICTURE_REFUSED_MOST_GROWTH (tests/support/RefusedDecodeGrowth.h) is a
+// finding, and ends the run so that the fuzzer keeps the input. A picture
+// that is shown is exempt.
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/image/ImageDecode.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/RefusedDecodeGrowth.h"
 #include "tests/support/ResidentGrowth.h"
 #include "tests/support/UnfilledPatterns.h"
 
@@ -31,16 +31,6 @@ void CheckDeclaredSize(const uint8_t* data, size_t size, const DecodedImage& ima
   }
 }
 
-// What one decode of a refused picture raised the resident memory by; 0 for
-// a picture that is shown. The picture lives past the measure: freeing a
-// large one is not its decode.
-int64_t RefusedDecodeGrowth(const uint8_t* data, size_t size) {
-  DecodedImage image;
-  bool shown = false;
-  const int64_t growth = test_support::OwnResidentGrowthDuring([&] { shown = DecodeImage(data, size, &image); });
-  return shown ? 0 : growth;
-}
-
 // Whether the picture is shown, the same under both fill patterns of the
 // memory made unfilled: one that changes with them shows bytes its decoder
 // never wrote, and ends the run.
@@ -55,13 +45,16 @@ bool ShownAlikeUnderBothFills(const uint8_t* data, size_t size) {
 
 void Read(const uint8_t* data, size_t size) {
   if (ShownAlikeUnderBothFills(data, size)) return;
-  if (RefusedDecodeGrowth(data, size) <= PICTURE_REFUSED_MOST_GROWTH) return;
-  // A second decode confirms the first: pages the process touched for
-  // something else meanwhile are not the decode's.
-  const int64_t growth = RefusedDecodeGrowth(data, size);
-  if (growth > PICTURE_REFUSED_MOST_GROWTH) {
+  const test_support::DecodeGrowth decode = test_support::MeasureRefusedDecode(data, size);
+  if (!decode.failure.empty()) {
+    std::fprintf(stderr, "a refused picture of %zu bytes, decoded without the sanitizers: %s\n", size,
+                 decode.failure.c_str());
+    std::abort();
+  }
+  if (decode.growth > PICTURE_REFUSED_MOST_GROWTH) {
     std::fprintf(stderr, "a refused picture of %zu bytes raised the resident memory by %lld MiB (at most %lld)\n", size,
-                 static_cast<long long>(growth >> 20), static_cast<long long>(PICTURE_REFUSED_MOST_GROWTH >> 20));
+                 static_cast<long long>(decode.growth >> 20),
+                 static_cast<long long>(PICTURE_REFUSED_MOST_GROWTH >> 20));
     std::abort();
   }
 }

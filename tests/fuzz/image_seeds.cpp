@@ -5,7 +5,9 @@
 // pixels than their files hold (or whose data is a whole stream of one row,
 // or scans of no data, or cut after most rows, or a scan libjpeg refuses),
 // junk TIFF strips long enough for a third of their samples, and the damaged
-// TIFFs and genuine blank fax page kept in the source tree.
+// TIFFs and genuine blank fax page kept in the source tree. A seed the
+// decoders refuse says "refused" in its name, and only such a seed
+// (ImageSeedNamesTest): a slow seed's name tells what it costs.
 #include <filesystem>
 
 #include "tests/fuzz/FuzzSeeds.h"
@@ -39,11 +41,12 @@ void fuzz::WriteSeeds(Seeds& seeds) {
                       {"lerc.tif", COMPRESSION_LERC}, {"pixarlog.tif", COMPRESSION_PIXARLOG}};
   for (const auto& codec : colourCodecs)
     seeds.Add(codec.name, image_test::EncodeTiff(twoColours, false, codec.compression));
+  // libtiff writes the rows of RLE/W byte-aligned, and reads them word-aligned.
   const struct {
     const char* name;
     uint16_t compression;
   } bilevelCodecs[] = {{"ccitt_rle.tif", COMPRESSION_CCITTRLE},
-                       {"ccitt_rlew.tif", COMPRESSION_CCITTRLEW},
+                       {"refused_ccitt_rlew.tif", COMPRESSION_CCITTRLEW},
                        {"ccitt_g3.tif", COMPRESSION_CCITTFAX3},
                        {"ccitt_g4.tif", COMPRESSION_CCITTFAX4},
                        {"jbig.tif", COMPRESSION_JBIG}};
@@ -68,49 +71,56 @@ void fuzz::WriteSeeds(Seeds& seeds) {
     seeds.Add("form" + std::to_string(n++) + ".bmp", image_test::EncodeBmp(twoColours, form));
   }
   // Headers declaring far more pixels than their files hold.
-  seeds.Add("short.bmp", image_test::WithDeclaredSize(image_test::EncodeBmp(twoColours, BmpForm::Rgb24), 8192, 8192));
-  seeds.Add("short.png", image_test::WithDeclaredSize(image_test::EncodePng(picture, false), 8192, 8192));
-  seeds.Add("short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
-  seeds.Add("short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
+  seeds.Add("refused_short.bmp",
+            image_test::WithDeclaredSize(image_test::EncodeBmp(twoColours, BmpForm::Rgb24), 8192, 8192));
+  seeds.Add("refused_short.png", image_test::WithDeclaredSize(image_test::EncodePng(picture, false), 8192, 8192));
+  seeds.Add("refused_short.jpg", image_test::WithDeclaredSize(image_test::EncodeJpeg(picture, 80, false), 8192, 8192));
+  seeds.Add("refused_short.tif", image_test::WithDeclaredSize(image_test::EncodeTiff(picture, false), 8192, 8192));
   for (const image_test::JunkRgbTiff& junk : image_test::JUNK_RGB_TIFFS) {
-    seeds.Add(std::string("junk_") + junk.name + ".tif",
+    seeds.Add(std::string("refused_junk_") + junk.name + ".tif",
               image_test::EncodeJunkRgbTiff(junk.compression, junk.planes, junk.junkBytes));
   }
   // Data that stops short at once: the first rows or codes refuse it.
-  seeds.Add("junk_one_row_strips.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 8, 0, 64, 64, 1, 30, 0}));
-  seeds.Add("junk_extra_samples.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 12, 16, 16, 16, 62000, 0}));
-  seeds.Add("junk_jbig.tif", image_test::EncodeJunkJbigTiff(64, 40));
-  seeds.Add("junk_wide_row.tif", image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 1021, 32768, 1, 1, 3000, 0}));
+  seeds.Add("refused_junk_one_row_strips.tif",
+            image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 8, 0, 64, 64, 1, 30, 0}));
+  seeds.Add("refused_junk_extra_samples.tif",
+            image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 12, 16, 16, 16, 62000, 0}));
+  seeds.Add("refused_junk_jbig.tif", image_test::EncodeJunkJbigTiff(64, 40));
+  seeds.Add("refused_junk_wide_row.tif",
+            image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 1021, 32768, 1, 1, 3000, 0}));
   // Data that stops short after the first rows: the picture, or a strip or
   // tile, is made and refused part filled.
-  seeds.Add("one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));
-  seeds.Add("cut_grey_tile.tif", image_test::EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 1024, 600));
+  seeds.Add("refused_one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));
+  seeds.Add("refused_cut_grey_tile.tif", image_test::EncodeCutGreyTileTiff(COMPRESSION_ZSTD, 16, 1024, 600));
   // A codec that gives fewer bytes than the strip holds, handed back whole.
-  seeds.Add("jbig_strip_as_grey.tif", image_test::EncodeGreyTiffOfJbigStrip(200, 150));
-  seeds.Add("jpeg_of_fewer_rows.tif", image_test::EncodeJpegTiffOfRows(true, 200, 150, 40));
+  seeds.Add("refused_jbig_strip_as_grey.tif", image_test::EncodeGreyTiffOfJbigStrip(200, 150));
+  seeds.Add("refused_jpeg_of_fewer_rows.tif", image_test::EncodeJpegTiffOfRows(true, 200, 150, 40));
   // A large picture from a small file: every strip is probed before it is made.
-  seeds.Add("cut_fax.tif", image_test::EncodeCutFaxTiff(8192, 7000));
-  seeds.Add("no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
-  seeds.Add("junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
-  seeds.Add("junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));
-  seeds.Add("one_row_stream.png", image_test::EncodeBilevelPngOfRows(8192, 1));
+  seeds.Add("refused_cut_fax.tif", image_test::EncodeCutFaxTiff(8192, 7000));
+  seeds.Add("refused_no_scan_data_arithmetic.jpg", image_test::EncodeJpegOfNoScanData(true, 0, 64));
+  seeds.Add("refused_junk_scan_data.jpg", image_test::EncodeJpegOfNoScanData(false, 600, 64));
+  seeds.Add("refused_junk_bilevel.png", image_test::EncodeJunkBilevelPng(64, 40));
+  seeds.Add("refused_one_row_stream.png", image_test::EncodeBilevelPngOfRows(8192, 1));
   // Streams cut after most of their rows, or of their interlaced passes.
-  seeds.Add("cut_rows.png", image_test::EncodeCutBilevelPng(2048, false, 1800 * (1 + 2048 / 8)));
-  seeds.Add("cut_passes.png", image_test::EncodeCutBilevelPng(2048, true, 260000));
-  seeds.Add("one_scan_byte_comments.jpg", image_test::EncodeJpegOfOneScanByte(3000, 2048));
+  seeds.Add("refused_cut_rows.png", image_test::EncodeCutBilevelPng(2048, false, 1800 * (1 + 2048 / 8)));
+  seeds.Add("refused_cut_passes.png", image_test::EncodeCutBilevelPng(2048, true, 260000));
+  seeds.Add("refused_one_scan_byte_comments.jpg", image_test::EncodeJpegOfOneScanByte(3000, 2048));
   image_test::PngSamples deep{3, 3, 16, 6, true, {}};
   for (uint16_t i = 0; i < 36; ++i) deep.samples.push_back(static_cast<uint16_t>(i * 1800));
   seeds.Add("interlaced16.png", image_test::EncodePngSamples(deep));
   for (bool progressive : {true, false}) {
     const std::string form = progressive ? "progressive" : "two_scans";
     seeds.Add(form + "_arithmetic.jpg", image_test::EncodeMultiScanJpeg(progressive, true, true, 16));
-    seeds.Add(form + "_empty_scans.jpg", image_test::EncodeMultiScanJpeg(progressive, false, false, 8192));
+    seeds.Add("refused_" + form + "_empty_scans.jpg", image_test::EncodeMultiScanJpeg(progressive, false, false, 8192));
+    // libjpeg only warns about a sequential scan's progression: the file
+    // would be shown, at 8192 x 8192.
+    const std::vector<uint8_t> whole = image_test::EncodeMultiScanJpeg(progressive, true, true, 8192);
     seeds.Add(form + "_refused_scan.jpg",
-              image_test::WithBadProgression(image_test::EncodeMultiScanJpeg(progressive, true, true, 8192), 1));
+              progressive ? image_test::WithBadProgression(whole, 1) : image_test::WithUnknownScanComponent(whole, 1));
   }
-  seeds.AddSourceFile("blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
+  seeds.AddSourceFile("refused_blank_strips.tif", image_test::BLANK_STRIPS_TIFF);
   for (const char* path : image_test::DAMAGED_CODEC_TIFFS) {
-    seeds.AddSourceFile(std::filesystem::path(path).filename().string(), path);
+    seeds.AddSourceFile("refused_" + std::filesystem::path(path).filename().string(), path);
   }
   seeds.AddSourceFile("real8192_fax4.tif", image_test::BLANK_PAGE_FAX4_TIFF);
 }

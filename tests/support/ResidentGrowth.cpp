@@ -1,6 +1,5 @@
 #include "tests/support/ResidentGrowth.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -48,39 +47,16 @@ bool ResetHighWaterMark() {
 }
 
 #ifdef RESIDENT_GROWTH_SHADOW
-// Blocks larger than this the sanitizer maps on their own, each with a
-// shadow of its own; smaller ones share pages whose shadow is marked already.
-constexpr std::size_t SANITIZER_OWN_MAPPING_BYTES = std::size_t{128} << 10;
-// What the sanitizer's quarantine holds of freed blocks by default: a block
-// freed beyond it is unmapped, its shadow with it.
-constexpr int64_t SANITIZER_QUARANTINE_BYTES = int64_t{256} << 20;
-
 // Hooks cannot be taken out again: they count only while asked to.
 std::atomic<bool> gCounting{false};
 std::atomic<int64_t> gMadeBytes{0};
-std::atomic<int64_t> gLiveBytes{0};  // made less freed, while counting
-std::atomic<int64_t> gMostLiveBytes{0};
 
 void OnAllocate(const volatile void*, std::size_t size) {
-  if (size <= SANITIZER_OWN_MAPPING_BYTES || !gCounting.load(std::memory_order_relaxed)) return;
-  gMadeBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
-  const int64_t live =
-      gLiveBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed) + static_cast<int64_t>(size);
-  int64_t most = gMostLiveBytes.load(std::memory_order_relaxed);
-  while (live > most && !gMostLiveBytes.compare_exchange_weak(most, live, std::memory_order_relaxed)) {
-  }
+  if (gCounting.load(std::memory_order_relaxed))
+    gMadeBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
 }
 
-void OnFree(const volatile void* block) {
-  if (!gCounting.load(std::memory_order_relaxed)) return;
-  const std::size_t size = __sanitizer_get_allocated_size(const_cast<const void*>(block));
-  if (size > SANITIZER_OWN_MAPPING_BYTES) gLiveBytes.fetch_sub(static_cast<int64_t>(size), std::memory_order_relaxed);
-}
-
-// The bytes whose shadow the sanitizer may hold at once of the blocks made
-// while counting: every one made, but no more than those alive at most and
-// a full quarantine of freed ones.
-int64_t ShadowedBytes() { return std::min(gMadeBytes.load(), gMostLiveBytes.load() + SANITIZER_QUARANTINE_BYTES); }
+void OnFree(const volatile void*) {}
 #endif
 
 }  // namespace
@@ -97,21 +73,19 @@ int64_t ResidentGrowthDuring(const std::function<void()>& run) {
   return peak > before ? peak - before : 0;
 }
 
-int64_t OwnResidentGrowthDuring(const std::function<void()>& run) {
+int64_t BytesMadeDuring(const std::function<void()>& run) {
 #ifdef RESIDENT_GROWTH_SHADOW
   static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree) != 0;
   if (installed) {
     gMadeBytes = 0;
-    gLiveBytes = 0;
-    gMostLiveBytes = 0;
     gCounting = true;
-    const int64_t growth = ResidentGrowthDuring(run);
+    run();
     gCounting = false;
-    if (growth < 0) return growth;
-    return std::max<int64_t>(0, growth - SanitizerShadowBytes(static_cast<std::size_t>(ShadowedBytes())));
+    return gMadeBytes.load();
   }
 #endif
-  return ResidentGrowthDuring(run);
+  run();
+  return -1;
 }
 
 int64_t ResidentBytes() { return ReadStatusBytes("VmRSS"); }

@@ -12,12 +12,9 @@ namespace test_support {
 // In bytes; -1 where the high-water mark cannot be reset or read.
 int64_t ResidentGrowthDuring(const std::function<void()>& run);
 
-// The same, less what AddressSanitizer touched of its own for the blocks made
-// while the function ran: the shadow of each block it maps for itself, an
-// eighth of the block, marked when the block is made and again when it is
-// freed into its quarantine (pages a build without it never touches). What
-// the code run touched itself. The same as above in a build without it.
-int64_t OwnResidentGrowthDuring(const std::function<void()>& run);
+// The bytes of the blocks made while a function ran, freed or not, counted
+// by AddressSanitizer's hooks; -1 in a build without it.
+int64_t BytesMadeDuring(const std::function<void()>& run);
 
 // The process's resident memory now (pages touched, not reserved), in
 // bytes; -1 where it cannot be read.
@@ -29,7 +26,7 @@ int64_t ResidentBytes();
 int64_t SanitizerShadowBytes(std::size_t bytes);
 
 // The image fuzz target's bound: a refused picture whose decode raised the
-// resident memory by more is a finding.
+// resident memory by more is a finding (RefusedDecodeGrowth.h).
 inline constexpr int64_t PICTURE_REFUSED_MOST_GROWTH = int64_t{32} << 20;
 
 }  // namespace test_support

@@ -124,8 +124,10 @@ const std::string FUZZ_USAGE =
 // "waits" notes that it started, and the number of the script's part that
 // started it, and waits for half a minute unless TERM stops it; "parent"
 // notes that number and ends; "costly" meets a cost finding in its run and
-// replayed alone, "costonce" in its first run only) and a cmake that only
-// notes that it was called. The last four are listed only by the tests that
+// replayed alone, "costonce" in its first run only; "seeded" runs the files
+// it is given as libFuzzer does, each taking the milliseconds the file
+// holds, or ending the run at one that holds "crash") and a cmake that only
+// notes that it was called. The last five are listed only by the tests that
 // use them.
 class FuzzScript : public ::testing::Test {
  protected:
@@ -205,12 +207,28 @@ class FuzzScript : public ::testing::Test {
         "echo \"==1== ERROR: libFuzzer: deadly signal; Test unit written to ${prefix}crash-c0\"\n"
         "echo 'stat::number_of_executed_units: 9'\n"
         "exit 1\n";
+    WriteProgram("build-test/tests/fuzz/fuzz_seeded",
+                 "for argument in \"$@\"; do\n"
+                 "  [ -f \"$argument\" ] || continue\n"
+                 "  echo \"Running: $argument\"\n"
+                 "  read -r ms <\"$argument\"\n"
+                 "  [ \"$ms\" != crash ] || exit 1\n"
+                 "  echo \"Executed $argument in $ms ms\"\n"
+                 "done\n"
+                 "echo 'stat::number_of_executed_units: 5'\n");
     WriteProgram("build-test/tests/fuzz/fuzz_costly", costFinding + costRun);
     WriteProgram("build-test/tests/fuzz/fuzz_costonce",
                  "[ -f \"${!#}\" ] && { echo 'Executed the input'; exit 0; }\n"
                  "[ -e \"$0.ran\" ] && { echo 'stat::number_of_executed_units: 11'; exit 0; }\n"
                  ": >\"$0.ran\"\n" +
                      costFinding + costRun);
+  }
+
+  // Seeds of target as the build writes them, each file holding what it
+  // says.
+  void WriteSeeds(const std::string& target, const std::vector<std::pair<std::string, std::string>>& seeds) const {
+    for (const auto& [name, text] : seeds)
+      tree_.Write("build-test/tests/fuzz/seeds/" + target + "/" + name, text + "\n");
   }
 
   // The targets tests/fuzz/CMakeLists.txt lists, in place of the usual ones.
@@ -313,6 +331,35 @@ TEST_F(FuzzScript, ASlowInputIsNamedButIsNoFindingInEveryMode) {
   }
 }
 
+// Each seed runs once alone before the target fuzzes, and its run time is
+// printed, slowest first, after the target's line; a seed that ended its run
+// is named first. A target without seeds prints none.
+TEST_F(FuzzScript, EachSeedsRunTimeIsPrintedSlowestFirst) {
+  ListTargets({"quick", "seeded", "unended"});
+  std::filesystem::copy_file(tree_ / "build-test/tests/fuzz/fuzz_seeded", tree_ / "build-test/tests/fuzz/fuzz_unended");
+  WriteSeeds("seeded", {{"a.png", "3"}, {"slow.jpg", "2500"}, {"b.tif", "40"}});
+  WriteSeeds("unended", {{"a.png", "3"}, {"b.tif", "crash"}, {"c.bmp", "1"}});
+  const std::string seeded =
+      "  seeds of fuzz_seeded (3, 2543 ms in all), slowest first: slow.jpg 2500 ms, b.tif 40 ms, a.png 3 ms\n";
+  const std::string unended =
+      "  seeds of fuzz_unended (2, 3 ms in all), slowest first: b.tif did not end, a.png 3 ms\n";
+  const struct {
+    const char* call;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"seeded 1", {"fuzz_seeded: 5 runs, no finding\n" + seeded}},
+      {"unended 1", {"fuzz_unended: 5 runs, no finding\n" + unended}},
+      {"all 1", {"fuzz_quick: 5 runs, no finding\nfuzz_seeded: 5 runs, no finding\n" + seeded, unended}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const CommandRun run = Fuzz(c.call);
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(run.out.find("seeds of fuzz_quick"), std::string::npos) << run.out;
+  }
+}
+
 // A run stopped from outside is no finding, and the script's status says
 // what stopped it: 128 + the signal (Ctrl+C, which libFuzzer answers with
 // 72, as 130).
@@ -370,16 +417,24 @@ TEST_F(FuzzScript, ARunStoppedFromOutsideIsNoFinding) {
 TEST_F(FuzzScript, ATermOrHupToTheScriptAloneStopsItsTargetsAndSaysSo) {
   ListTargets({"waits", "quick", "slow"});
   const std::string notRun = "stopped from outside before these targets started: quick slow\n";
+  // With seeds, the signal comes while they run: the run does not start.
   const struct {
     const char* call;
     const char* signal;
     int status;
     std::vector<std::string> said;
+    bool seeded = false;
   } cases[] = {
       {"waits 1",
        "TERM",
        128 + SIGTERM,
        {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"}},
+      {"waits 1",
+       "TERM",
+       128 + SIGTERM,
+       {"fuzz_waits: stopped from outside (exit status 72) after 40 runs, no finding\n"},
+       true},
+      {"all 1", "HUP", 128 + SIGHUP, {"fuzz_waits: stopped from outside (exit status 72)", notRun}, true},
       {"waits 1",
        "HUP",
        128 + SIGHUP,
@@ -391,7 +446,9 @@ TEST_F(FuzzScript, ATermOrHupToTheScriptAloneStopsItsTargetsAndSaysSo) {
       {"deep 5 60", "HUP", 128 + SIGHUP, {"| waits | 40 |", "| stopped from outside | none |\n", notRun}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.call) + " " + c.signal);
+    SCOPED_TRACE(std::string(c.call) + " " + c.signal + (c.seeded ? ", seeded" : ""));
+    std::filesystem::remove_all(tree_ / "build-test/tests/fuzz/seeds/waits");
+    if (c.seeded) WriteSeeds("waits", {{"a.png", "3"}});
     const CommandRun run = FuzzSignalledAlone(c.call, c.signal);
     EXPECT_EQ(run.status, c.status) << run.out;
     for (const std::string& line : c.said) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;

@@ -4,14 +4,17 @@
 // touched before they are written.
 #include "ImageFiles.h"
 #include "platform/image/ImageDecode.h"
+#include "tests/support/RefusedDecodeGrowth.h"
 #include "tests/support/ResidentGrowth.h"
 
 namespace image_test {
 namespace {
 
-using test_support::OwnResidentGrowthDuring;
+using test_support::DecodeGrowth;
+using test_support::MeasureRefusedDecode;
 using test_support::PICTURE_REFUSED_MOST_GROWTH;
 using test_support::ResidentGrowthDuring;
+using test_support::RunWithoutSanitizers;
 using test_support::SanitizerShadowBytes;
 
 constexpr int64_t MIB = int64_t{1} << 20;
@@ -51,11 +54,18 @@ TEST(ResidentGrowthTest, SeesPagesTouchedAndNotPagesOnlyMade) {
   EXPECT_EQ(filled[filled.size() / 2], 0u);
 }
 
-// The image fuzz target's measure counts what the decoder touched itself: two
-// refused TIFFs whose scratch (a tile of 128 MiB, a row of 256 MiB) the
-// sanitizer shadows are no findings, where 64 MiB touched of a block of 256
-// MiB is one.
+// The image fuzz target's measure counts what the decoder touched itself, in
+// a process built without the sanitizers: two refused TIFFs whose scratch (a
+// tile of 128 MiB, a row of 256 MiB) the sanitizer shadows here are no
+// findings. Planted in that process, blocks kept past the measure: 64 or 48
+// MiB touched of a block of 256 MiB are findings, where a block of 256 MiB
+// untouched (a picture made and refused unwritten) is none, and an untouched
+// block of 1 GiB hides nothing of 100 MiB touched beside it; the measure of
+// before, less an eighth of every large block made, saw 22 MiB and 0.
 TEST(ResidentGrowthTest, TheImageTargetCountsTheDecodersOwnGrowth) {
+#ifndef PLAIN_DECODE_GROWTH
+  GTEST_SKIP() << "the decoders without the sanitizers are built with the fuzz targets only";
+#endif
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -66,24 +76,29 @@ TEST(ResidentGrowthTest, TheImageTargetCountsTheDecodersOwnGrowth) {
        EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 4093, 32768, 1, 1, 9000, 0})},
   };
   for (const auto& c : cases) {
-    DecodedImage image;
-    bool shown = true;
-    const int64_t growth =
-        OwnResidentGrowthDuring([&] { shown = DecodeImage(c.bytes.data(), c.bytes.size(), &image); });
-    EXPECT_FALSE(shown) << c.name;
-    if (growth < 0) GTEST_SKIP() << "the resident high-water mark cannot be reset here";
-    EXPECT_LE(growth, PICTURE_REFUSED_MOST_GROWTH) << c.name << ": " << (growth >> 20) << " MiB";
+    const DecodeGrowth decode = MeasureRefusedDecode(c.bytes.data(), c.bytes.size());
+    ASSERT_EQ(decode.failure, "") << c.name;
+    EXPECT_FALSE(decode.shown) << c.name;
+    if (decode.growth < 0) GTEST_SKIP() << "the resident high-water mark cannot be reset here";
+    EXPECT_LE(decode.growth, PICTURE_REFUSED_MOST_GROWTH) << c.name << ": " << (decode.growth >> 20) << " MiB";
   }
 
-  uint64_t sum = 0;
-  PixelWords words;
-  EXPECT_GT(OwnResidentGrowthDuring([&] {
-              words = PixelWords(std::size_t{256} * MIB / 4);
-              for (std::size_t i = 0; i < std::size_t{64} * MIB / 4; i += 1024) words[i] = static_cast<uint32_t>(i);
-            }),
-            PICTURE_REFUSED_MOST_GROWTH);
-  for (std::size_t i = 0; i < std::size_t{64} * MIB / 4; i += 1024) sum += words[i];
-  EXPECT_GT(sum, 0u);
+  const struct {
+    std::vector<std::string> blocks;
+    int64_t least;
+    int64_t most;
+  } planted[] = {
+      {{"256:64"}, PICTURE_REFUSED_MOST_GROWTH + 1, 80 * MIB},
+      {{"256:48"}, PICTURE_REFUSED_MOST_GROWTH + 1, 64 * MIB},
+      {{"256:0"}, 0, SMALL_GROWTH},
+      {{"1024:0", "100:100"}, 100 * MIB, 116 * MIB},
+  };
+  for (const auto& p : planted) {
+    const DecodeGrowth made = RunWithoutSanitizers(nullptr, 0, p.blocks);
+    ASSERT_EQ(made.failure, "") << p.blocks.front();
+    EXPECT_GE(made.growth, p.least) << p.blocks.back() << ": " << (made.growth >> 20) << " MiB";
+    EXPECT_LE(made.growth, p.most) << p.blocks.back() << ": " << (made.growth >> 20) << " MiB";
+  }
 }
 
 // The filtered bytes of a bilevel PNG of 8192 x 8192 pixels: 1024 bytes and

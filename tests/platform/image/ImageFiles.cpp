@@ -919,13 +919,32 @@ std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bo
   return file;
 }
 
-std::vector<uint8_t> WithBadProgression(std::vector<uint8_t> jpeg, int scan) {
+namespace {
+
+// Where the header of the scan of index scan (from 0) starts, at its marker;
+// the file's size when it has fewer scans.
+std::size_t ScanHeaderAt(const std::vector<uint8_t>& jpeg, int scan) {
   for (std::size_t at = 2; at + 4 <= jpeg.size(); ++at) {
-    if (jpeg[at] != 0xFF || jpeg[at + 1] != 0xDA || scan-- > 0) continue;
-    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
-    jpeg[at + 1 + length] = 0x0E;  // the last byte: no approximation before, 14 bits dropped
-    break;
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA && scan-- == 0) return at;
   }
+  return jpeg.size();
+}
+
+}  // namespace
+
+std::vector<uint8_t> WithBadProgression(std::vector<uint8_t> jpeg, int scan) {
+  const std::size_t at = ScanHeaderAt(jpeg, scan);
+  if (at == jpeg.size()) return jpeg;
+  const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+  jpeg[at + 1 + length] = 0x0E;  // the last byte: no approximation before, 14 bits dropped
+  return jpeg;
+}
+
+std::vector<uint8_t> WithUnknownScanComponent(std::vector<uint8_t> jpeg, int scan) {
+  const std::size_t at = ScanHeaderAt(jpeg, scan);
+  // After the marker, the length and the component count; libjpeg numbers
+  // the components of the frames it writes from 1.
+  if (at + 5 < jpeg.size()) jpeg[at + 5] = 0x7F;
   return jpeg;
 }
 

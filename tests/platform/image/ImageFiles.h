@@ -159,8 +159,12 @@ std::vector<uint8_t> EncodePngSamples(const PngSamples& form);
 // is its header alone; the end marker is kept or dropped.
 std::vector<uint8_t> EncodeMultiScanJpeg(bool progressive, bool keepScanData, bool endMarker, uint32_t side);
 // A JPEG whose scan of index scan (from 0) drops 14 bits in successive
-// approximation, which libjpeg refuses when it starts that scan.
+// approximation, which libjpeg refuses when it starts that scan of a
+// progressive file (of a sequential one it only warns).
 std::vector<uint8_t> WithBadProgression(std::vector<uint8_t> jpeg, int scan);
+// A JPEG whose scan of index scan (from 0) names first a component its frame
+// lacks, which libjpeg refuses when it reads that scan's header.
+std::vector<uint8_t> WithUnknownScanComponent(std::vector<uint8_t> jpeg, int scan);
 
 enum class BmpForm { Rgb24, Rgb24TopDown, Bitfields32Alpha, Rgb565, Palette8, Palette1, Rle8, Rle4 };
 // Pixels of paletted forms must use at most the palette's colours (first
