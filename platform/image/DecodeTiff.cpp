@@ -105,26 +105,48 @@ const std::string& JpegEndedEarlyMessage() {
   return message;
 }
 
+// libtiff warns that a JPEG stream codes fewer columns or rows than its
+// strip or tile, and hands the block back whole, the rest never written. A
+// writer may code a tile at the picture's right or bottom edge at the part
+// of it inside the picture, all of the tile that is shown (the size a strip
+// is expected at is that part already): only a stream short of that part
+// leaves pixels of the picture unwritten. Wording that does not read as
+// libtiff's counts as short.
+bool JpegStreamFallsShort(TIFF* tiff, const char* said) {
+  unsigned expectedWidth = 0;
+  unsigned expectedHeight = 0;
+  unsigned gotWidth = 0;
+  unsigned gotHeight = 0;
+  if (std::sscanf(said, "Improper JPEG strip/tile size, expected %ux%u, got %ux%u", &expectedWidth, &expectedHeight,
+                  &gotWidth, &gotHeight) != 4) {
+    return true;
+  }
+  const TiffLibrary& library = *OpenTiffLibrary();
+  if (!library.TIFFIsTiled(tiff)) return gotWidth < expectedWidth || gotHeight < expectedHeight;
+  const TiffBlockInside inside = InsideOfTiffBlock(library, tiff, library.TIFFCurrentTile(tiff));
+  return gotWidth < std::min(expectedWidth, inside.columns) || gotHeight < std::min(expectedHeight, inside.rows);
+}
+
 // Whether a warning says a strip's data ended before its picture did, its
 // rest to be made up: a JPEG strip's (libjpeg's own words, passed on; the
 // plain JPEG decoder refuses such a file too), or a fax strip's, ended
 // before its last row or in a row (libtiff's words). Or that the codec gave
 // fewer bytes than the block holds, which libtiff hands back whole, the rest
 // never written: a JBIG strip's plane smaller than the block, or a JPEG
-// stream of fewer rows or columns than its strip or tile.
-bool SaysDataEndedEarly(const char* format, va_list arguments) {
+// stream short of the part of its strip or tile inside the picture.
+bool SaysDataEndedEarly(TIFF* tiff, const char* format, va_list arguments) {
   char text[256];
   std::vsnprintf(text, sizeof text, format, arguments);
   const std::string_view said(text);
-  return said.starts_with("Premature EOF") || said.starts_with("Premature EOL") ||
-         said.starts_with("Only decoded ") || said.starts_with("Improper JPEG strip/tile size") ||
+  return said.starts_with("Premature EOF") || said.starts_with("Premature EOL") || said.starts_with("Only decoded ") ||
+         (said.starts_with("Improper JPEG strip/tile size") && JpegStreamFallsShort(tiff, text)) ||
          (!JpegEndedEarlyMessage().empty() && said == JpegEndedEarlyMessage());
 }
 
 // Other warnings are silent.
-int OnWarning(TIFF*, void* report, const char*, const char* format, va_list arguments) {
+int OnWarning(TIFF* tiff, void* report, const char*, const char* format, va_list arguments) {
   auto* read = static_cast<ReadReport*>(report);
-  if (read->reading && SaysDataEndedEarly(format, arguments)) read->failed = true;
+  if (read->reading && SaysDataEndedEarly(tiff, format, arguments)) read->failed = true;
   return 1;
 }
 
@@ -196,15 +218,22 @@ uint64_t BlockBytes(const TiffLibrary& library, TIFF* tiff) {
 }
 
 // Whether the buffers the reading holds fit: the RGBA reading holds a block
-// of every plane at once.
+// of every plane at once. And whether a row of a block is one a picture can
+// have, before the probe makes a row's scratch: no longer than the widest
+// picture's at the most bytes a pixel the buffers are held to. A longer one
+// (a few pixels of thousands of samples each) would cost the whole scratch
+// of a row, hundreds of megabytes, for a picture of a single row.
 bool BlockBuffersFit(const TiffLibrary& library, TIFF* tiff) {
+  constexpr uint64_t TIFF_LONGEST_ROW_BYTES = uint64_t{IMAGE_MAX_SIDE} * TIFF_MOST_BYTES_PER_PIXEL;
   uint16_t samples = 1;
   uint16_t planar = PLANARCONFIG_CONTIG;
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   library.TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   const uint64_t block = BlockBytes(library, tiff);
+  const uint64_t row = library.TIFFIsTiled(tiff) ? library.TIFFTileRowSize64(tiff) : library.TIFFScanlineSize64(tiff);
   const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
-  return block > 0 && block * planes <= static_cast<uint64_t>(LargestBuffer(CodedBytesPerPixel(library, tiff)));
+  return block > 0 && row <= TIFF_LONGEST_ROW_BYTES &&
+         block * planes <= static_cast<uint64_t>(LargestBuffer(CodedBytesPerPixel(library, tiff)));
 }
 
 // Codecs that decode a strip from a stream of bytes, row by row as they are

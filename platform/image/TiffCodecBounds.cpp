@@ -154,7 +154,11 @@ uint64_t ReadJbigWord(const TiffLibrary& library, const uint8_t* bytes, bool rev
 // A JBIG strip begins with a header of its own that gives the picture's
 // width and height again (at bytes 4 and 8), and the JBIG decoder makes a
 // plane of that size before libtiff compares it with the strip's: a strip's
-// header may declare no more than the picture.
+// header may declare no more than the picture. libtiff hands back the
+// plane, a bit a pixel, as the strip, the rest of a larger strip never
+// written: a plane of fewer bytes than its strip (of a grey picture, or of
+// fewer rows) is refused before it is decoded. Data may declare the plane
+// shorter than its header does, never longer.
 bool JbigStripsFitThePicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size,
                              uint64_t width, uint64_t height) {
   constexpr std::size_t JBIG_HEADER_BYTES = 20;
@@ -168,20 +172,77 @@ bool JbigStripsFitThePicture(const TiffLibrary& library, TIFF* tiff, const uint8
     const uint64_t offset = offsets[strip];
     if (offset > size || size - offset < JBIG_HEADER_BYTES) return false;
     const uint8_t* header = bytes + offset;
-    if (ReadJbigWord(library, header + 4, reversed) > width || ReadJbigWord(library, header + 8, reversed) > height) {
+    const uint64_t planeWidth = ReadJbigWord(library, header + 4, reversed);
+    const uint64_t planeHeight = ReadJbigWord(library, header + 8, reversed);
+    if (planeWidth > width || planeHeight > height ||
+        (planeWidth + 7) / 8 * planeHeight <
+            library.TIFFVStripSize64(tiff, InsideOfTiffBlock(library, tiff, strip).rows)) {
       return false;
     }
   }
   return true;
 }
 
+// A JPEG strip or tile is a stream of its own whose frame header gives the
+// size it codes; libtiff decodes a smaller one with a warning and hands the
+// block back whole, the rest never written. A stream short of the part of
+// its block inside the picture is refused before any block is decoded (a
+// large picture's blocks are probed whole first); one whose frame is not
+// found is left to the warning.
+bool JpegBlocksCoverThePicture(const TiffLibrary& library, TIFF* tiff, const uint8_t* bytes, std::size_t size) {
+  uint64_t* offsets = nullptr;
+  uint64_t* counts = nullptr;
+  if (library.TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets) == 0 ||
+      library.TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts) == 0 || offsets == nullptr || counts == nullptr) {
+    return true;
+  }
+  const uint32_t blocks =
+      library.TIFFIsTiled(tiff) ? library.TIFFNumberOfTiles(tiff) : library.TIFFNumberOfStrips(tiff);
+  for (uint32_t block = 0; block < blocks; ++block) {
+    ImageSize frame;
+    if (offsets[block] > size || counts[block] > size - offsets[block] ||
+        !ReadJpegSize(bytes + offsets[block], static_cast<std::size_t>(counts[block]), &frame)) {
+      continue;
+    }
+    const TiffBlockInside inside = InsideOfTiffBlock(library, tiff, block);
+    if (frame.width < inside.columns || frame.height < inside.rows) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+TiffBlockInside InsideOfTiffBlock(const TiffLibrary& library, TIFF* tiff, uint32_t block) {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  library.TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  library.TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  uint32_t blockWidth = width;
+  uint32_t blockHeight = height;
+  if (library.TIFFIsTiled(tiff)) {
+    library.TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &blockWidth);
+    library.TIFFGetField(tiff, TIFFTAG_TILELENGTH, &blockHeight);
+  } else {
+    library.TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &blockHeight);
+    blockHeight = std::min(blockHeight, height);
+  }
+  if (blockWidth == 0 || blockHeight == 0) return {};
+  const uint64_t across = (uint64_t{width} + blockWidth - 1) / blockWidth;
+  const uint64_t down = (uint64_t{height} + blockHeight - 1) / blockHeight;
+  if (across == 0 || down == 0) return {};
+  const uint64_t inPlane = block % (across * down);
+  const uint64_t left = inPlane % across * blockWidth;
+  const uint64_t top = inPlane / across * blockHeight;
+  return {static_cast<uint32_t>(std::min<uint64_t>(blockWidth, width - left)),
+          static_cast<uint32_t>(std::min<uint64_t>(blockHeight, height - top))};
+}
 
 bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const uint8_t* bytes,
                         std::size_t size, uint64_t width, uint64_t height) {
   if (compression == COMPRESSION_JBIG && !JbigStripsFitThePicture(library, tiff, bytes, size, width, height)) {
     return false;
   }
+  if (compression == COMPRESSION_JPEG && !JpegBlocksCoverThePicture(library, tiff, bytes, size)) return false;
   return LeastBits(library, tiff, compression, ReadCodedLayout(library, tiff, compression, width, height)) <=
          uint64_t{size} * 8;
 }

@@ -5,7 +5,8 @@
 // 8192 x 8192 pixels would otherwise cost the whole decode before its data
 // ran out, and some codecs fill what is missing instead of failing. A codec
 // whose strips declare a size of their own (JBIG) may declare no more than
-// the picture.
+// the picture, and a JPEG stream may code no less than the part of its block
+// inside the picture.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,3 +15,12 @@
 // compression: the directory's (COMPRESSION_NONE when it names none).
 bool CanTiffHoldPicture(const TiffLibrary& library, TIFF* tiff, uint16_t compression, const uint8_t* bytes,
                         std::size_t size, uint64_t width, uint64_t height);
+
+// The columns and rows of a strip or tile, of index block (of any plane), that
+// lie inside the picture: a last strip, or a tile at the right or bottom edge,
+// reaches past it.
+struct TiffBlockInside {
+  uint32_t columns = 0;
+  uint32_t rows = 0;
+};
+TiffBlockInside InsideOfTiffBlock(const TiffLibrary& library, TIFF* tiff, uint32_t block);

@@ -15,7 +15,7 @@
   F(TIFFOpenOptionsFree) F(TIFFOpenOptionsSetErrorHandlerExtR) F(TIFFOpenOptionsSetWarningHandlerExtR)  \
   F(TIFFOpenOptionsSetMaxSingleMemAlloc) F(TIFFIsTiled) F(TIFFReadEncodedStrip) F(TIFFReadEncodedTile)  \
   F(TIFFStripSize64) F(TIFFTileSize64) F(TIFFScanlineSize64) F(TIFFTileRowSize64) F(TIFFComputeStrip)  \
-  F(TIFFComputeTile) F(TIFFNumberOfTiles) F(TIFFReadScanline)
+  F(TIFFComputeTile) F(TIFFNumberOfTiles) F(TIFFReadScanline) F(TIFFCurrentTile) F(TIFFVStripSize64)
 // clang-format on
 
 struct TiffLibrary {

@@ -88,6 +88,9 @@ void fuzz::WriteSeeds(Seeds& seeds) {
   seeds.Add("refused_junk_jbig.tif", image_test::EncodeJunkJbigTiff(64, 40));
   seeds.Add("refused_junk_wide_row.tif",
             image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 1021, 32768, 1, 1, 3000, 0}));
+  // A row of 256 MiB, longer than any picture's: refused before a row is made.
+  seeds.Add("refused_row_of_256_mib.tif",
+            image_test::EncodeJunkTiff({"", COMPRESSION_ZSTD, 16, 4093, 32768, 1, 1, 8300, 0}));
   // Data that stops short after the first rows: the picture, or a strip or
   // tile, is made and refused part filled.
   seeds.Add("refused_one_whole_strip.tif", image_test::EncodeTiffOfOneWholeStrip(COMPRESSION_ZSTD, 64, 16, 30));

@@ -4,6 +4,7 @@
 
 #include "ImageFiles.h"
 #include "ImageTestSupport.h"
+#include "JpegBlockTiffs.h"
 #include "LargestAllocation.h"
 #include "platform/image/ImageDecode.h"
 #include "tests/support/DamagedImages.h"
@@ -49,6 +50,17 @@ std::vector<uint8_t> SourceFile(const char* path) {
 }
 
 std::vector<uint8_t> BlankStripsTiff() { return SourceFile(BLANK_STRIPS_TIFF); }
+
+// 40 x 35 pixels of smooth colour, kept by JPEG within a few levels.
+Picture EdgePicture() {
+  Picture picture{40, 35, {}};
+  for (uint32_t y = 0; y < 35; ++y) {
+    for (uint32_t x = 0; x < 40; ++x) {
+      picture.pixels.push_back(0xFF000000u | (x * 6) << 16 | (y * 7) << 8 | (x + y) * 3);
+    }
+  }
+  return picture;
+}
 
 std::vector<uint32_t> PremultipliedAll(const Picture& picture) {
   std::vector<uint32_t> out;
@@ -265,8 +277,12 @@ TEST_F(DecodeTest, TiffsOfEveryCodecDecodeAndOnesWhoseStripIsCutAreRefused) {
 
 // A TIFF whose codec gives fewer bytes than its strip holds, which libtiff
 // hands back as the whole strip with a warning, is refused rather than shown
-// with whatever memory the rest of its rows held.
+// with whatever memory the rest of its rows held; so is one whose JPEG
+// stream codes less than the part of its tile or strip inside the picture
+// (40 x 35 pixels in blocks of 16: the right column of tiles 8 wide inside
+// it, the bottom row of tiles or the last strip 3 tall).
 TEST_F(DecodeTest, TiffsWhoseCodecGivesLessThanTheirStripAreRefused) {
+  const Picture picture = EdgePicture();
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -274,6 +290,11 @@ TEST_F(DecodeTest, TiffsWhoseCodecGivesLessThanTheirStripAreRefused) {
       {"grey, jbig of 3750 of 30000 bytes", EncodeGreyTiffOfJbigStrip(200, 150)},
       {"grey, jpeg of 40 of 150 rows", EncodeJpegTiffOfRows(true, 200, 150, 40)},
       {"rgb, jpeg of 40 of 150 rows", EncodeJpegTiffOfRows(false, 200, 150, 40)},
+      {"rgb tiles, the right ones coded 4 wide", EncodeJpegBlockTiff(picture, {false, true, 4, 3})},
+      {"grey tiles, the bottom ones coded 2 tall", EncodeJpegBlockTiff(picture, {true, true, 8, 2})},
+      {"rgb tiles, the right ones coded 4 wide of 16", EncodeJpegBlockTiff(picture, {false, true, 4, 16})},
+      {"rgb strips, the last coded 2 tall", EncodeJpegBlockTiff(picture, {false, false, 40, 2})},
+      {"grey strips, each coded 32 wide", EncodeJpegBlockTiff(picture, {true, false, 32, 3})},
   };
   for (const auto& c : cases) EXPECT_EQ(FromBytes(c.bytes), -1) << c.name;
   // The JPEG strips whole are shown, and so is a last strip coded taller
@@ -282,6 +303,34 @@ TEST_F(DecodeTest, TiffsWhoseCodecGivesLessThanTheirStripAreRefused) {
     const std::vector<uint8_t> whole = EncodeJpegTiffOfRows(grey, 200, 40, 40);
     EXPECT_NE(FromBytes(whole), -1) << grey;
     EXPECT_NE(FromBytes(WithDeclaredSize(whole, 200, 30)), -1) << grey;
+  }
+}
+
+// A writer may code the JPEG tiles at the picture's right and bottom edges
+// at the part of each inside the picture, as a last strip is coded at its
+// own rows: every pixel shown is coded, and the picture shows as libtiff's
+// own RGBA reading does, RGB and grey, the same as the tiles coded whole.
+TEST_F(DecodeTest, JpegTilesCodedToThePicturesEdgeShowAsLibtiffReadsThem) {
+  const Picture picture = EdgePicture();
+  const struct {
+    const char* name;
+    JpegBlockTiff form;
+  } cases[] = {
+      {"rgb tiles coded to the edge", {false, true, 8, 3}},
+      {"grey tiles coded to the edge", {true, true, 8, 3}},
+      {"rgb tiles coded whole", {false, true, 16, 16}},
+      {"grey tiles coded whole", {true, true, 16, 16}},
+      {"rgb tiles, the right ones whole and the bottom ones to the edge", {false, true, 16, 3}},
+      {"rgb strips, the last coded to the edge", {false, false, 40, 3}},
+      {"grey strips, the last coded to the edge", {true, false, 40, 3}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> file = EncodeJpegBlockTiff(picture, c.form);
+    const test_support::PatternDecode decoded = DecodeUnderBothFills(file);
+    ASSERT_TRUE(decoded.shown) << c.name;
+    const std::vector<uint32_t> libtiff = ReadThroughLibtiff(file);
+    ASSERT_EQ(libtiff.size(), std::size_t{40 * 35}) << c.name;
+    EXPECT_EQ(std::vector<uint32_t>(decoded.image.pixels.begin(), decoded.image.pixels.end()), libtiff) << c.name;
   }
 }
 
@@ -437,6 +486,9 @@ TEST_F(DecodeTest, FilesOverTheirBoundWhoseDataStopsShortAreRefusedBeforeTheirPi
       {"tiff zstd, rgb and 40 extra samples of 16 bits", COMPRESSION_ZSTD, 16, 40, 16, 16, 16, 177000, 0},
       {"tiff deflate, a strip of junk", COMPRESSION_ADOBE_DEFLATE, 8, 0, 16, 16, 16, 196000, 0},
       {"tiff lzw, a strip of junk", COMPRESSION_LZW, 8, 0, 16, 16, 16, 56000, 0},
+      // A row of 256 MiB: no picture's, refused before the scratch of a row.
+      {"tiff zstd, one row of 32768 pixels of 4096 samples of 16 bits", COMPRESSION_ZSTD, 16, 4093, 32768, 1, 1, 8300,
+       0},
   };
   struct Case {
     std::string name;
@@ -447,6 +499,15 @@ TEST_F(DecodeTest, FilesOverTheirBoundWhoseDataStopsShortAreRefusedBeforeTheirPi
   cases.push_back({"jpeg, arithmetic coded, no scan data", EncodeJpegOfNoScanData(true, 0, 8192)});
   cases.push_back({"jpeg, huffman coded, junk scan data", EncodeJpegOfNoScanData(false, 200000, 8192)});
   cases.push_back({"png, one bit, a zlib header and junk", EncodeJunkBilevelPng(8192, 8200)});
+  // A JBIG plane of a bit a pixel can never fill a strip of 8-bit grey.
+  std::vector<uint8_t> greyJbig = WithDeclaredSize(EncodeGreyTiffOfJbigStrip(200, 150), 8192, 8192);
+  greyJbig.resize(8192, 0);
+  cases.push_back({"tiff jbig, 8192 x 8192 grey in one strip over a plane of 200 x 150", greyJbig});
+  // A large picture from a small file has its blocks probed whole, but a
+  // JPEG stream's frame short of its strip refuses it first.
+  std::vector<uint8_t> greyJpeg = WithDeclaredSize(EncodeJpegTiffOfRows(true, 200, 150, 40), 4096, 4096);
+  greyJpeg.resize(40000, 0);
+  cases.push_back({"tiff jpeg, 4096 x 4096 grey in one strip of a stream of 200 x 40", greyJpeg});
   // A run-length body of two bytes without the end-of-bitmap code.
   std::vector<uint8_t> bmp = WithDeclaredSize(EncodeBmp(SolidPicture(2, 2, 0xFF000000), BmpForm::Rle8), 8192, 8192);
   const uint32_t dataOffset = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | static_cast<uint32_t>(bmp[13]) << 24;
