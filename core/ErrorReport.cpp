@@ -1,7 +1,6 @@
 #include "core/ErrorReport.h"
 
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,19 +29,10 @@ ErrorLocationSource gLocationSource = nullptr;
 ErrorAnswerPoll gAnswerPoll = nullptr;
 ErrorBoxKeyHandler gBoxKeyHandler = nullptr;
 ErrorBoxPainter gBoxPainter = nullptr;
-// Lines in the order of their lists' addresses (std::less orders any two)
-// and indexes.
-struct ReportLineOrder {
-  bool operator()(const ReportLine& a, const ReportLine& b) const {
-    if (a.list != b.list) return std::less<const void*>()(a.list, b.list);
-    return a.line < b.line;
-  }
-};
-
 // The innermost open line group, and the lines of the open frame.
 LineReportGroup* gOpenLineGroup = nullptr;
 bool gLineFrameOpen = false;
-std::map<ReportLine, LineReportGroup::Tally, ReportLineOrder> gFrameTallies;
+std::map<ReportLine, LineReportGroup::Tally> gFrameTallies;
 
 bool WriteLogLine(std::FILE* file, const std::string& text) {
   const bool written =

@@ -5,6 +5,7 @@
 // texts in a box across the screen until the player answers, and adds them to
 // the debug text. Reports are silent unless the game is running (not during
 // start-up, a reset, a quit or a pending reload).
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,12 +27,19 @@ void ReportErrorAt(std::string message, std::string location, std::string detail
 // frame every run counts on its own.
 constexpr int ERROR_LINE_REPORTS_SHOWN = 3;
 
-// The line whose reports are counted: the list it belongs to, by identity,
-// and its index. The same line run by several events, callers or call levels
-// is one line; lines of one number in two lists are two.
+// The line whose reports are counted, by values that stay true while its
+// list moves or goes: the list's owner (a common event by its number, or a
+// map event's page by the map, the event's id and the page's index) and the
+// line's index. The same line run by several events, callers, call levels
+// or copies is one line; lines of one number in two lists are two.
 struct ReportLine {
-  const void* list = nullptr;
+  int32_t commonEvent = -1;  // -1: a map event's page
+  int32_t mapId = 0;
+  int32_t eventId = -1;
+  int32_t page = -1;
   int32_t line = 0;
+
+  auto operator<=>(const ReportLine&) const = default;
 };
 
 // One run of a line. A group opened inside another (a line run by a line)

@@ -345,18 +345,18 @@ struct DecodedRun {
   return RunDecodedLine(interpreter, *memo.Find(line), line, run);
 }
 
-// The running line as its reports count it. A copy of a page or a common
-// event stands for the list it was made from, so that the copies of each
-// call and the callee's own lines are one line; a source since emptied
-// stands by itself.
+// The running line as its reports count it: by the owner of the lines, not
+// by where they are, so that a copy counts as its page or common event does
+// (each call's copy, a page called by number or as the active page, a common
+// event's own lines), also after its source moved or went.
 ReportLine RunningReportLine(const Game_Interpreter& interpreter) {
-  const Game_CommandList* const copy = interpreter.ownCommands.get();
-  const Game_CommandList* const source = interpreter.ownCommandsSource;
-  const void* list = interpreter.commands.data();
-  if (copy != nullptr && source != nullptr && copy->data() == list) {
-    list = source->empty() ? static_cast<const void*>(source) : source->data();
+  if (interpreter.commonEventId >= 0) {
+    return {.commonEvent = interpreter.commonEventId, .line = interpreter.programCounter};
   }
-  return {list, interpreter.programCounter};
+  return {.mapId = interpreter.mapId,
+          .eventId = interpreter.eventId,
+          .page = interpreter.eventPage,
+          .line = interpreter.programCounter};
 }
 
 }  // namespace

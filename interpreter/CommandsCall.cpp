@@ -46,8 +46,8 @@ bool Game_Interpreter::ExecuteCallEvent() {
   if (commonEvent < 0) {
     const int32_t event = target == -1 ? eventId : target;
     const int32_t page = GetNumber(line.ints.Get(2));
-    const Game_CommandList* list = FindMapEventPage(event, page);
-    if (list == nullptr) {
+    const MapEventPage found = FindMapEventPage(event, page);
+    if (found.lines == nullptr) {
       ReportTestPlayOnly(FormatTranslated(u"存在しないマップEv%d,ページ%dを呼び出そうとしました",
                                           GetNumber(line.ints.Get(1)), SaturatingAdd32(page, 1)));
       return true;
@@ -59,7 +59,7 @@ bool Game_Interpreter::ExecuteCallEvent() {
       return true;
     }
     Game_Interpreter& child = AddChild();
-    child.StartCopy(*list, event, -1);
+    child.StartCopy(*found.lines, event, -1, found.page);
     child.depth = depth + 1;
     return true;
   }

@@ -79,6 +79,7 @@ void Game_Interpreter::Clear() {
   mapId = 0;
   eventId = -1;
   commonEventId = -1;
+  eventPage = -1;
   waitMessage = false;
   waitMoves = false;
   waitKey = false;
@@ -95,11 +96,13 @@ void Game_Interpreter::Clear() {
   returnSource = 0;
 }
 
-void Game_Interpreter::Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId) {
+void Game_Interpreter::Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId,
+                             int32_t runPage) {
   Clear();
   mapId = GetCurrentMapId();
   eventId = runEventId;
   commonEventId = runCommonEventId;
+  eventPage = runPage;
   const Game_CommandList& lines = list.empty() ? EndOnlyList() : list;
   commands = std::span<const Game_EventCommand>(lines.data(), lines.size());
   programCounter = 0;
@@ -119,13 +122,14 @@ std::shared_ptr<const Game_CommandList> Game_Interpreter::FindCopyOf(const Game_
   return nullptr;
 }
 
-void Game_Interpreter::StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId) {
+void Game_Interpreter::StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId,
+                                 int32_t runPage) {
   std::shared_ptr<const Game_CommandList> lines = FindCopyOf(list);
   if (!lines) lines = std::make_shared<const Game_CommandList>(list);
   ownCommands = std::move(lines);
   ownCommandsSource = &list;
   ownCommandsSeen = CommandListSighting::Of(list);
-  Start(*ownCommands, runEventId, runCommonEventId);
+  Start(*ownCommands, runEventId, runCommonEventId, runPage);
 }
 
 void Game_Interpreter::StartNextEvent() {

@@ -42,16 +42,18 @@ class Game_Interpreter final : public SceneInterpreter {
   void Setup(bool autoStartOn);
   // Idle, with no event, no waits, no children, empty branch and loop state.
   void Clear();
-  // Runs the lines of list from the first. The lines must stay where they
-  // are while they run: a common event's list may move as a whole when the
-  // list of common events grows, but its lines do not.
-  void Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
+  // Runs the lines of list from the first, as map event runEventId's page
+  // runPage (-1: lines of no page) or as common event runCommonEventId. The
+  // lines must stay where they are while they run: a common event's list may
+  // move as a whole when the list of common events grows, but its lines do
+  // not.
+  void Start(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId, int32_t runPage = -1);
   // Runs a copy of list as it is now. A copy of the same list that this
   // interpreter or one of its callers holds serves again while the list
   // still reads the same: a page that calls itself 500 levels deep holds
   // its lines once. The list is read only when some list was edited since
   // the copy was last found to be its own (see data/CommandListEdits.h).
-  void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId);
+  void StartCopy(const Game_CommandList& list, int32_t runEventId, int32_t runCommonEventId, int32_t runPage = -1);
   bool IsRunning() const { return commands.data() != nullptr; }
 
   // The message or choice window it waits on closed: the wait ends; a
@@ -98,6 +100,9 @@ class Game_Interpreter final : public SceneInterpreter {
   int32_t mapId = 0;
   int32_t eventId = -1;
   int32_t commonEventId = -1;
+  // The page of map event eventId whose lines run; -1 for a common event's
+  // lines and for lines of no page.
+  int32_t eventPage = -1;
   int32_t waitFrames = 0;
   // At most one pending call: the caller does nothing else until it ends.
   std::vector<std::unique_ptr<Game_Interpreter>> children;

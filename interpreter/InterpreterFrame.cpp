@@ -26,7 +26,9 @@ class EventInterpreter : public MapEventRunner {
  public:
   EventInterpreter() { interpreter_.Setup(false); }
   bool IsRunning() const override { return interpreter_.IsRunning(); }
-  void Start(const Game_CommandList& commands, int32_t eventId) override { interpreter_.Start(commands, eventId, -1); }
+  void Start(const Game_CommandList& commands, int32_t eventId, int32_t page) override {
+    interpreter_.Start(commands, eventId, -1, page);
+  }
   void Update() override { interpreter_.Update(); }
   void DrawInputBox() override { interpreter_.DrawInputBox(); }
 

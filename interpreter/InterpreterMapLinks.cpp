@@ -30,7 +30,7 @@ bool StartRequestedMapEvent(Game_Interpreter& interpreter) {
       event.ClearStartRequest();
       event.TurnTowardPlayerOnStart();
     }
-    interpreter.StartCopy(event.commands, event.id, -1);
+    interpreter.StartCopy(event.commands, event.id, -1, event.activePage);
     return true;
   }
   return false;
@@ -61,12 +61,12 @@ bool IsAnyMoveRouteActive() {
 
 bool IsMapScrollRunning() { return gMap.IsScrolling(); }
 
-const Game_CommandList* FindMapEventPage(int32_t eventId, int32_t page) {
+MapEventPage FindMapEventPage(int32_t eventId, int32_t page) {
   const Game_Event* event = gMap.FindEvent(eventId);
-  if (event == nullptr) return nullptr;
-  if (page < 0) return event->activePage >= 0 ? &event->commands : nullptr;
-  if (static_cast<size_t>(page) >= event->record.pages.size()) return nullptr;
-  return &event->record.pages[static_cast<size_t>(page)].commands;
+  if (event == nullptr) return {};
+  if (page < 0) return event->activePage >= 0 ? MapEventPage{&event->commands, event->activePage} : MapEventPage{};
+  if (static_cast<size_t>(page) >= event->record.pages.size()) return {};
+  return {&event->record.pages[static_cast<size_t>(page)].commands, page};
 }
 
 bool RequestMapEventStart(int32_t eventId, int32_t page) {

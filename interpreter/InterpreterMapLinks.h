@@ -26,8 +26,13 @@ bool IsAnyMoveRouteActive();
 // Whether a map scroll command is still scrolling.
 bool IsMapScrollRunning();
 // The command list of page (0 and up) of a map event, or of its active page
-// for a negative page; null when the event or the page does not exist.
-const Game_CommandList* FindMapEventPage(int32_t eventId, int32_t page);
+// for a negative page, with the page's index; null lines when the event or
+// the page does not exist.
+struct MapEventPage {
+  const Game_CommandList* lines = nullptr;
+  int32_t page = -1;
+};
+MapEventPage FindMapEventPage(int32_t eventId, int32_t page);
 // Sets a map event's start request when it exists and page is below its page
 // count (a negative page always is); false otherwise.
 bool RequestMapEventStart(int32_t eventId, int32_t page);

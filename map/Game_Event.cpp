@@ -188,7 +188,7 @@ void Game_Event::CheckDiagonalPixelTouch() {
 
 void Game_Event::UpdateParallelPage() {
   if (!ownInterpreter || IsErasing()) return;
-  if (!ownInterpreter->IsRunning()) ownInterpreter->Start(commands, id);
+  if (!ownInterpreter->IsRunning()) ownInterpreter->Start(commands, id, activePage);
   ownInterpreter->Update();
 }
 

@@ -15,8 +15,8 @@ class MapEventRunner {
  public:
   virtual ~MapEventRunner() = default;
   virtual bool IsRunning() const = 0;
-  // Starts the list for the map event eventId (no common event).
-  virtual void Start(const Game_CommandList& commands, int32_t eventId) = 0;
+  // Starts the list of page page of the map event eventId (no common event).
+  virtual void Start(const Game_CommandList& commands, int32_t eventId, int32_t page) = 0;
   // One frame of interpretation.
   virtual void Update() = 0;
   // Draws the text-input box its interpreter has open, if any.

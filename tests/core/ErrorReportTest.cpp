@@ -164,10 +164,8 @@ std::string CountedLocation() {
 }
 
 // Line 2 of two lists.
-constexpr char LIST_A = 'a';
-constexpr char LIST_B = 'b';
-constexpr ReportLine LINE_A{&LIST_A, 2};
-constexpr ReportLine LINE_B{&LIST_B, 2};
+constexpr ReportLine LINE_A{.commonEvent = 0, .line = 2};
+constexpr ReportLine LINE_B{.commonEvent = 1, .line = 2};
 
 }  // namespace
 

@@ -12,6 +12,12 @@
 
 namespace {
 
+// A page condition in use comparing with "==".
+constexpr uint8_t PAGE_CONDITION_EQUAL = 0x21;
+// The start of a table row that runs no event of its own: the interpreter
+// with auto-start runs the events that ask to start.
+constexpr int32_t AUTO_START = 0;
+
 // A store the variable store refuses with a report, wherever it runs.
 Game_EventCommand Fail(uint8_t indent = 0) { return SetLiteral(1500000, 1, indent); }
 Game_EventCommand CallPage(int32_t event, int32_t page, uint8_t indent = 0) { return Line(210, {event, page}, indent); }
@@ -41,13 +47,14 @@ class LineReports : public RuntimeStateTest {
  protected:
   void SetUp() override {
     RuntimeStateTest::SetUp();
-    gMap.events.reserve(8);
+    // A map is set up: its events' pages follow their conditions.
+    gMap.mapId = 0;
     SetErrorLocationSource(ShortLocation);
   }
   void TearDown() override { InstallProcessingLocation(); }
 
   // Map event id with these pages, the first one active.
-  static void AddEvent(int32_t id, const std::vector<Commands>& pages) {
+  static Game_Event& AddEvent(int32_t id, const std::vector<Commands>& pages) {
     Game_Event& event = gMap.events.emplace_back();
     event.id = id;
     event.record.pages.resize(pages.size());
@@ -57,18 +64,35 @@ class LineReports : public RuntimeStateTest {
     }
     event.activePage = 0;
     event.commands = event.record.pages[0].commands;
+    return event;
+  }
+  // Map event id with these auto-run pages, page n shown while VARIABLE is n.
+  static void AddAutoRunEvent(int32_t id, const std::vector<Commands>& pages) {
+    Game_Event& event = AddEvent(id, pages);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      Game_PageConditions& conditions = event.record.pages[i].conditions;
+      conditions.leadingByte = EVENT_TRIGGER_AUTO_RUN;
+      conditions.operators[0] = PAGE_CONDITION_EQUAL;
+      conditions.left[0] = VARIABLE;
+      conditions.right[0] = static_cast<int32_t>(i);
+    }
+    event.activePage = -1;
+    event.Refresh();
   }
 };
 
 // One run of a failing line as the interpreter makes it: the list the line
 // belongs to (a number the row gives each list), the event, common event and
-// line number the run names, and where its report says it was.
+// line number the run names, where its report says it was, and the place of
+// the lines a copy was made from where that does not tell the lists apart as
+// the list's number does (0: it does).
 struct LineRun {
   int list;
   int event;
   int common;
   int line;
   const char* location;
+  int source = 0;
 };
 
 std::vector<LineRun> Times(int count, const LineRun& run) {
@@ -86,14 +110,16 @@ std::string ReplayedLocation() { return gReplayedLocation; }
 
 // The reports the bound gives the runs of one interpreter frame each, when
 // lines are told apart by key: the bound replayed outside the interpreter.
-template <typename Key>
-std::vector<std::string> Replayed(const std::vector<std::vector<LineRun>>& frames, Key key) {
-  std::map<std::tuple<int, int, int, int>, char> lines;
+using LineKey = std::tuple<int, int, int, int> (*)(const LineRun& run);
+std::vector<std::string> Replayed(const std::vector<std::vector<LineRun>>& frames, LineKey key) {
+  // Each key a line of its own: the lines in the order their keys came.
+  std::map<std::tuple<int, int, int, int>, int32_t> lines;
   SetErrorLocationSource(ReplayedLocation);
   for (const std::vector<LineRun>& frame : frames) {
     const LineReportFrame reports;
     for (const LineRun& run : frame) {
-      const LineReportGroup group({&lines[key(run)], run.line});
+      const int32_t owner = lines.try_emplace(key(run), static_cast<int32_t>(lines.size())).first->second;
+      const LineReportGroup group({.commonEvent = owner, .line = run.line});
       gReplayedLocation = run.location;
       ReportError("m", "");
     }
@@ -105,15 +131,20 @@ std::vector<std::string> Replayed(const std::vector<std::vector<LineRun>>& frame
 // The line itself: its list and its index.
 std::tuple<int, int, int, int> ListAndLine(const LineRun& run) { return {run.list, 0, 0, run.line}; }
 // What the bound was keyed by before: the event, the common event and the
-// line's number.
+// line's number; or the place of the lines a copy was made from.
 std::tuple<int, int, int, int> EventAndNumber(const LineRun& run) { return {0, run.event, run.common, run.line}; }
+std::tuple<int, int, int, int> SourceAndLine(const LineRun& run) {
+  return {run.source != 0 ? run.source : run.list, 0, 0, run.line};
+}
 
 // A line's first three reports in an interpreter's frame are shown and the
 // rest given in one count, the line being the line itself: a line of a
 // common event that two events call is one line, a called page's line and
-// its caller's line of the same number are two. The runs of each row,
-// replayed with the bound keyed by the event and the line's number, give
-// other reports: the table tells the two keyings apart.
+// its caller's line of the same number are two; a page is the same page
+// however it is reached, and two pages are two even where one took the
+// other's place. The runs of each row, replayed with the bound keyed as
+// before (by the event and the line's number, or by the place the lines
+// were copied from), give other reports: the table tells the keyings apart.
 TEST_F(LineReports, ALineIsBoundAsItselfWhereverItRuns) {
   InterpreterWorld world({{Fail()}, {LoopCount(5), Fail(1), LoopEnd()}, {Fail(), CallCommon(2)}});
   // Event 1: page 1 calls its own page 2, whose line 1 fails five times,
@@ -127,24 +158,36 @@ TEST_F(LineReports, ALineIsBoundAsItselfWhereverItRuns) {
   // Event 6 calls its page 2 and its page 3 by turns: each call runs a copy
   // of its own.
   AddEvent(6, {{LoopCount(5), CallPage(-1, 1, 1), CallPage(-1, 2, 1), LoopEnd()}, {Fail()}, {}});
+  // Event 8 calls event 9's page as the active page (the list the event
+  // runs when it starts) and by its number.
+  AddEvent(8, {{CallPage(9, -1), CallPage(9, 0)}});
+  AddEvent(9, {{LoopCount(2), Fail(1), LoopEnd()}});
+  // Event 7 runs page 1 after page 0 in one frame: page 0 turns page 1 on.
+  // The two are of one length: page 1's lines take page 0's place.
+  AddAutoRunEvent(7, {{LoopCount(4), Fail(1), LoopEnd(), SetLiteral(VARIABLE, 1)},
+                      {LoopCount(5), Fail(1), LoopEnd(), SetLiteral(VARIABLE, 2)}});
   const struct {
     const char* name;
     // The interpreters, each run for one frame: a map event's active page,
-    // or a common event from a copy as an auto-run one starts (-1 - index).
+    // or a common event from a copy as an auto-run one starts (-1 - index),
+    // or AUTO_START.
     std::vector<int32_t> starts;
     std::vector<std::string> reports;
-    // Each interpreter's runs of failing lines, for the replay; none where
-    // the keyings agree.
+    // Each interpreter's runs of failing lines, for the replay, and the
+    // keying before that gives other reports; none where the keyings agree.
     std::vector<std::vector<LineRun>> runs;
+    LineKey before = nullptr;
   } cases[] = {
       {"a called page of the same event",
        {1},
        {"Ev1 L1 d1", "Ev1 L1 d1", "Ev1 L1 d1", "Ev1 L1 d0", "Ev1 L1 d1: 2"},
-       {Joined({Times(5, {2, 1, -1, 1, "Ev1 L1 d1"}), {{1, 1, -1, 1, "Ev1 L1 d0"}}})}},
+       {Joined({Times(5, {2, 1, -1, 1, "Ev1 L1 d1"}), {{1, 1, -1, 1, "Ev1 L1 d0"}}})},
+       EventAndNumber},
       {"a common event called from two events",
        {3},
        {"Ev3 C0 L0 d1", "Ev3 C0 L0 d1", "Ev2 C0 L0 d2", "Ev2 C0 L0 d2: 1"},
-       {Joined({Times(2, {0, 3, 0, 0, "Ev3 C0 L0 d1"}), Times(2, {0, 2, 0, 0, "Ev2 C0 L0 d2"})})}},
+       {Joined({Times(2, {0, 3, 0, 0, "Ev3 C0 L0 d1"}), Times(2, {0, 2, 0, 0, "Ev2 C0 L0 d2"})})},
+       EventAndNumber},
       {"the same common event in two parallel interpreters",
        {4, 5},
        {"Ev4 C1 L1 d1", "Ev4 C1 L1 d1", "Ev4 C1 L1 d1", "Ev4 C1 L1 d1: 2", "Ev5 C1 L1 d1", "Ev5 C1 L1 d1",
@@ -157,15 +200,27 @@ TEST_F(LineReports, ALineIsBoundAsItselfWhereverItRuns) {
        {-1 - 2},
        {"C2 L0 d0", "C2 L0 d1", "C2 L0 d2", "C2 L1 d501", "C2 L0 d3: 499"},
        {}},
+      {"a page called as the active page and by its number",
+       {8},
+       {"Ev9 L1 d1", "Ev9 L1 d1", "Ev9 L1 d1", "Ev9 L1 d1: 1"},
+       {Joined({Times(2, {1, 9, -1, 1, "Ev9 L1 d1", 1}), Times(2, {1, 9, -1, 1, "Ev9 L1 d1", 2})})},
+       SourceAndLine},
+      // Last: the auto-start refreshes every event's page.
+      {"two pages of one length run one after the other",
+       {AUTO_START},
+       {"Ev7 L1 d0", "Ev7 L1 d0", "Ev7 L1 d0", "Ev7 L1 d0", "Ev7 L1 d0", "Ev7 L1 d0", "Ev7 L1 d0: 1", "Ev7 L1 d0: 2"},
+       {Joined({Times(4, {1, 7, -1, 1, "Ev7 L1 d0", 1}), Times(5, {2, 7, -1, 1, "Ev7 L1 d0", 1})})},
+       SourceAndLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const int32_t start : c.starts) {
       Game_Interpreter interpreter;
-      interpreter.Setup(false);
-      if (start >= 0) {
-        interpreter.StartCopy(gMap.FindEvent(start)->commands, start, -1);
-      } else {
+      interpreter.Setup(start == AUTO_START);
+      if (start > 0) {
+        const Game_Event& event = *gMap.FindEvent(start);
+        interpreter.StartCopy(event.commands, start, -1, event.activePage);
+      } else if (start < 0) {
         interpreter.StartCopy(gCommonEvents[static_cast<size_t>(-1 - start)].commands, -1, -1 - start);
       }
       gCommandStepCount = 0;
@@ -174,7 +229,7 @@ TEST_F(LineReports, ALineIsBoundAsItselfWhereverItRuns) {
     EXPECT_EQ(Described(TakeRecordedErrors()), c.reports);
     if (c.runs.empty()) continue;
     EXPECT_EQ(Replayed(c.runs, ListAndLine), c.reports);
-    EXPECT_NE(Replayed(c.runs, EventAndNumber), c.reports);
+    EXPECT_NE(Replayed(c.runs, c.before), c.reports);
   }
 }
 

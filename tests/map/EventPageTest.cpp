@@ -187,9 +187,11 @@ struct FakeRunner : MapEventRunner {
   static inline int starts = 0;
   static inline int updates = 0;
   static inline bool running = false;
+  static inline int32_t startedPage = -1;
   bool IsRunning() const override { return running; }
-  void Start(const Game_CommandList&, int32_t) override {
+  void Start(const Game_CommandList&, int32_t, int32_t page) override {
     ++starts;
+    startedPage = page;
     running = true;
   }
   void Update() override {
@@ -201,6 +203,7 @@ struct FakeRunner : MapEventRunner {
 TEST_F(EventPages, AParallelPageRunsItsOwnInterpreterAndRestartsItWhenItEnds) {
   FakeRunner::starts = FakeRunner::updates = 0;
   FakeRunner::running = false;
+  FakeRunner::startedPage = -1;
   MapEventLinks links;
   links.makeEventRunner = []() -> std::unique_ptr<MapEventRunner> { return std::make_unique<FakeRunner>(); };
   InstallMapEventLinks(links);
@@ -210,6 +213,8 @@ TEST_F(EventPages, AParallelPageRunsItsOwnInterpreterAndRestartsItWhenItEnds) {
   for (int frame = 0; frame < 6; ++frame) event.Update();
   EXPECT_EQ(FakeRunner::updates, 6);
   EXPECT_EQ(FakeRunner::starts, 2);
+  // Its lines are started as the page they are, for the count of their reports.
+  EXPECT_EQ(FakeRunner::startedPage, 0);
   // The page goes: so does the interpreter.
   event.erased = 1;
   event.Refresh();
