@@ -3,8 +3,8 @@
 //
 // Everything here runs on the main thread. Settings made before PlatformInit
 // are kept and applied when the window is made. The close request is sticky:
-// once the window was asked to close (or the process got SIGTERM or SIGINT),
-// every later PlatformProcessMessages, wait and spin reports it.
+// once the window was asked to close (or the process got SIGTERM, SIGINT or
+// SIGHUP), every later PlatformProcessMessages, wait and spin reports it.
 #include <cstdint>
 #include <string>
 #include <string_view>

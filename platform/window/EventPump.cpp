@@ -57,6 +57,9 @@ void InstallCloseSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A hang-up (the terminal closed) would otherwise end the program at once,
+  // in the middle of a save.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool IsMainWindowEvent(const SDL_Event& event) {
@@ -131,7 +134,7 @@ bool PlatformEnsureVideo() {
   static bool refusedUnseenDriver = false;
   if (refusedUnseenDriver) return false;
   platform_window::InstallLargeBlockAllocator();
-  // The platform turns SIGTERM and SIGINT into its own close request.
+  // The platform turns SIGTERM, SIGINT and SIGHUP into its own close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Platform: no video: %s\n", SDL_GetError());
