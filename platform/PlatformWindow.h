@@ -35,6 +35,9 @@ bool PlatformIsCloseRequested();
 // the window's close box at most every 100 ms (its events are looked at
 // and left queued for the message loop).
 bool PlatformLookForCloseRequest();
+// Milliseconds of the machine's clock (the test clock aside) since the close
+// request was first seen; -1 while there is none.
+int64_t PlatformGetCloseRequestAgeMs();
 // The same close request as the window's close box, e.g. from a test.
 void PlatformRequestClose();
 void PlatformSetRunInBackground(int32_t run);

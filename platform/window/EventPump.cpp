@@ -29,9 +29,17 @@ constexpr int CLOSE_LOOK_EVENTS = 64;
 
 volatile std::sig_atomic_t gCloseSignal = 0;
 bool gCloseRequested = false;
+// The machine's milliseconds (SDL ticks, whatever the test clock) at which
+// the close request was first seen.
+Uint64 gCloseSeenMs = 0;
 std::vector<PlatformEventObserver> gObservers;
 
 void OnCloseSignal(int) { gCloseSignal = 1; }
+
+void MarkCloseRequested() {
+  if (!gCloseRequested) gCloseSeenMs = SDL_GetTicks64();
+  gCloseRequested = true;
+}
 
 // Whether SDL_VIDEODRIVER names driver (it may hold a comma-separated list).
 bool IsDriverNamed(std::string_view driver) {
@@ -69,7 +77,7 @@ bool IsMainWindowEvent(const SDL_Event& event) {
 void HandleWindowEvent(const SDL_Event& event) {
   if (!IsMainWindowEvent(event)) return;
   switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: gCloseRequested = true; break;
+    case SDL_WINDOWEVENT_CLOSE: MarkCloseRequested(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gWindow.active = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gWindow.active = false; break;
     case SDL_WINDOWEVENT_MAXIMIZED: CallMessageHook(PLATFORM_SC_MAXIMIZE); break;
@@ -79,7 +87,7 @@ void HandleWindowEvent(const SDL_Event& event) {
 }
 
 bool IsClosing() {
-  if (gCloseSignal != 0) gCloseRequested = true;
+  if (gCloseSignal != 0) MarkCloseRequested();
   return gCloseRequested;
 }
 
@@ -115,7 +123,7 @@ void WaitWhileInactive() {
 void HandleEvent(const SDL_Event& event) {
   for (PlatformEventObserver observer : gObservers) observer(event);
   if (event.type == SDL_QUIT) {
-    gCloseRequested = true;
+    MarkCloseRequested();
   } else if (event.type == SDL_WINDOWEVENT) {
     HandleWindowEvent(event);
   }
@@ -182,8 +190,14 @@ bool PlatformLookForCloseRequest() {
   const Uint64 now = SDL_GetTicks64();
   if (now - lastTakenInMs < CLOSE_LOOK_PERIOD_MS) return false;
   lastTakenInMs = now;
-  if (IsCloseQueued()) gCloseRequested = true;
+  if (IsCloseQueued()) MarkCloseRequested();
   return gCloseRequested;
 }
 
-void PlatformRequestClose() { platform_window::gCloseRequested = true; }
+int64_t PlatformGetCloseRequestAgeMs() {
+  using namespace platform_window;
+  if (!IsClosing()) return -1;
+  return static_cast<int64_t>(SDL_GetTicks64() - gCloseSeenMs);
+}
+
+void PlatformRequestClose() { platform_window::MarkCloseRequested(); }
