@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "core/ErrorReport.h"
 #include "core/Game_SceneState.h"
 #include "core/Globals.h"
 #include "interpreter/Game_Interpreter.h"
 #include "interpreter/Game_ParallelCommonEvent.h"
 #include "interpreter/PrepareCommonEvents.h"
 #include "map/Game_Map.h"
+#include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 
 int64_t gStepBudgetsSpent = 0;
@@ -80,10 +82,17 @@ void DrawInputBoxes() {
   for (const std::unique_ptr<MapCommonEventRunner>& runner : gMap.parallelCommonEvents) runner->DrawInputBox();
 }
 
-uint32_t gCloseRequestAsks = 0;
+// A close request lets the frame it meets complete, so that the files a
+// frame writes all come from one frame; event work still running this long
+// after the request is a frame that runs long (a runaway loop, heavy lines
+// repeated) and is cut, so that it too closes within about a second.
+constexpr int64_t INTERPRETER_CLOSE_CUT_MS = 1'000;
 
-bool EndRunIfCloseRequested() {
-  if (!PlatformLookForCloseRequest()) return false;
+bool EndRunIfFrameRanLong() {
+  if (!PlatformGetTestSettings().closeAtOnce && PlatformGetCloseRequestAgeMs() < INTERPRETER_CLOSE_CUT_MS) {
+    return false;
+  }
+  GiveHeldLineReports();
   gCommandStepCount = INTERPRETER_STEP_LIMIT;
   gSceneState.runState = RUN_STATE_QUIT;
   return true;

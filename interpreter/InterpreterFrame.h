@@ -2,6 +2,8 @@
 // The interpreter's part of the start-up, the reset point and the frame update.
 #include <cstdint>
 
+#include "platform/PlatformWindow.h"
+
 class Game_Interpreter;
 
 // At start-up: the map's links to the event system (event and common-event
@@ -25,18 +27,18 @@ void DrawInputBoxes();
 // Step budgets spent since the start: each is a step-limit report, after
 // which the frame's step counter starts again.
 extern int64_t gStepBudgetsSpent;
-// A close request (the window's close box, SIGTERM, SIGINT) ends the frame's
-// interpretation and the program, as one that answers a report does. True
-// when it did.
-bool EndRunIfCloseRequested();
-// Asks of EndRunOnCloseRequest so far.
-extern uint32_t gCloseRequestAsks;
+// Event work meets a close request (the window's close box, SIGTERM,
+// SIGINT, SIGHUP): once the frame has run long it ends the frame's
+// interpretation and the program, giving the frame's held report counts
+// first, as a quit does. True when it did; otherwise the frame completes and
+// the frame loop ends the program.
+bool EndRunIfFrameRanLong();
 // Asked where event work repeats within a frame (each pass of an
-// interpreter, each line a handler ran): every eighth ask looks for a close
-// request, so that a pass or a line pays an increment. True when one ended
-// the run.
+// interpreter, each line a handler ran). The signals are looked at every
+// time (the close box as PlatformLookForCloseRequest does), the frame's
+// running time only while a close is pending. True when the run ended.
 inline bool EndRunOnCloseRequest() {
-  if ((++gCloseRequestAsks & 7) != 0) [[likely]]
+  if (!PlatformLookForCloseRequest()) [[likely]]
     return false;
-  return EndRunIfCloseRequested();
+  return EndRunIfFrameRanLong();
 }

@@ -18,6 +18,8 @@
 //   GAME_TEST_FLUSH_LOG=FILE      every flush to the disk of a replacing write is appended to FILE as a
 //                                 line: "file NAME" for the new file, "folder NAME" for its folder
 //                                 after the rename (NAME: the file's name in its folder)
+//   GAME_TEST_CLOSE_AT_ONCE=1     a close request ends a frame's event work at its next look, as
+//                                 in a frame that has run long
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ struct PlatformTestSettings {
   std::string titleLogPath;     // empty: none
   std::string desktopLogPath;   // empty: the desktop's program opens them
   std::string flushLogPath;     // empty: none
+  bool closeAtOnce = false;
 };
 
 // Value of the virtual clock when it starts, in microseconds.

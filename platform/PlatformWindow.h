@@ -3,8 +3,8 @@
 //
 // Everything here runs on the main thread. Settings made before PlatformInit
 // are kept and applied when the window is made. The close request is sticky:
-// once the window was asked to close (or the process got SIGTERM or SIGINT),
-// every later PlatformProcessMessages, wait and spin reports it.
+// once the window was asked to close (or the process got SIGTERM, SIGINT or
+// SIGHUP), every later PlatformProcessMessages, wait and spin reports it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +35,9 @@ bool PlatformIsCloseRequested();
 // the window's close box at most every 100 ms (its events are looked at
 // and left queued for the message loop).
 bool PlatformLookForCloseRequest();
+// Milliseconds of the machine's clock (the test clock aside) since the close
+// request was first seen; -1 while there is none.
+int64_t PlatformGetCloseRequestAgeMs();
 // The same close request as the window's close box, e.g. from a test.
 void PlatformRequestClose();
 void PlatformSetRunInBackground(int32_t run);

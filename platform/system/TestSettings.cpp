@@ -74,6 +74,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   settings.titleLogPath = value("GAME_TEST_TITLE_LOG");
   settings.desktopLogPath = value("GAME_TEST_DESKTOP_LOG");
   settings.flushLogPath = value("GAME_TEST_FLUSH_LOG");
+  settings.closeAtOnce = value("GAME_TEST_CLOSE_AT_ONCE") == "1";
   return settings;
 }
 

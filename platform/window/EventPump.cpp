@@ -29,9 +29,17 @@ constexpr int CLOSE_LOOK_EVENTS = 64;
 
 volatile std::sig_atomic_t gCloseSignal = 0;
 bool gCloseRequested = false;
+// The machine's milliseconds (SDL ticks, whatever the test clock) at which
+// the close request was first seen.
+Uint64 gCloseSeenMs = 0;
 std::vector<PlatformEventObserver> gObservers;
 
 void OnCloseSignal(int) { gCloseSignal = 1; }
+
+void MarkCloseRequested() {
+  if (!gCloseRequested) gCloseSeenMs = SDL_GetTicks64();
+  gCloseRequested = true;
+}
 
 // Whether SDL_VIDEODRIVER names driver (it may hold a comma-separated list).
 bool IsDriverNamed(std::string_view driver) {
@@ -57,6 +65,9 @@ void InstallCloseSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A hang-up (the terminal closed) would otherwise end the program at once,
+  // in the middle of a save.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool IsMainWindowEvent(const SDL_Event& event) {
@@ -66,7 +77,7 @@ bool IsMainWindowEvent(const SDL_Event& event) {
 void HandleWindowEvent(const SDL_Event& event) {
   if (!IsMainWindowEvent(event)) return;
   switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: gCloseRequested = true; break;
+    case SDL_WINDOWEVENT_CLOSE: MarkCloseRequested(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gWindow.active = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gWindow.active = false; break;
     case SDL_WINDOWEVENT_MAXIMIZED: CallMessageHook(PLATFORM_SC_MAXIMIZE); break;
@@ -76,7 +87,7 @@ void HandleWindowEvent(const SDL_Event& event) {
 }
 
 bool IsClosing() {
-  if (gCloseSignal != 0) gCloseRequested = true;
+  if (gCloseSignal != 0) MarkCloseRequested();
   return gCloseRequested;
 }
 
@@ -112,7 +123,7 @@ void WaitWhileInactive() {
 void HandleEvent(const SDL_Event& event) {
   for (PlatformEventObserver observer : gObservers) observer(event);
   if (event.type == SDL_QUIT) {
-    gCloseRequested = true;
+    MarkCloseRequested();
   } else if (event.type == SDL_WINDOWEVENT) {
     HandleWindowEvent(event);
   }
@@ -131,7 +142,7 @@ bool PlatformEnsureVideo() {
   static bool refusedUnseenDriver = false;
   if (refusedUnseenDriver) return false;
   platform_window::InstallLargeBlockAllocator();
-  // The platform turns SIGTERM and SIGINT into its own close request.
+  // The platform turns SIGTERM, SIGINT and SIGHUP into its own close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "Platform: no video: %s\n", SDL_GetError());
@@ -179,8 +190,14 @@ bool PlatformLookForCloseRequest() {
   const Uint64 now = SDL_GetTicks64();
   if (now - lastTakenInMs < CLOSE_LOOK_PERIOD_MS) return false;
   lastTakenInMs = now;
-  if (IsCloseQueued()) gCloseRequested = true;
+  if (IsCloseQueued()) MarkCloseRequested();
   return gCloseRequested;
 }
 
-void PlatformRequestClose() { platform_window::gCloseRequested = true; }
+int64_t PlatformGetCloseRequestAgeMs() {
+  using namespace platform_window;
+  if (!IsClosing()) return -1;
+  return static_cast<int64_t>(SDL_GetTicks64() - gCloseSeenMs);
+}
+
+void PlatformRequestClose() { platform_window::MarkCloseRequested(); }

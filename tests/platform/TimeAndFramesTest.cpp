@@ -76,6 +76,23 @@ TEST(TestFrames, CloseRequestFollowsTheLastCountedFlipAndScreenshotsTheirFrame) 
   std::filesystem::remove_all(folder);
 }
 
+// A close request's age runs on the machine's clock, the test clock aside,
+// from its first sighting: a second request does not start it again.
+TEST(TestFrames, CloseRequestAgeRunsOnTheMachineClockFromTheFirstRequest) {
+  PlatformTestSettings settings;
+  settings.virtualClock = true;
+  TestSettingsScope scope(settings);
+  EXPECT_EQ(PlatformGetCloseRequestAgeMs(), -1);
+  PlatformRequestClose();
+  const int64_t first = PlatformGetCloseRequestAgeMs();
+  EXPECT_GE(first, 0);
+  usleep(30'000);
+  PlatformRequestClose();
+  EXPECT_GE(PlatformGetCloseRequestAgeMs(), first + 30);
+  PlatformEnd();
+  EXPECT_EQ(PlatformGetCloseRequestAgeMs(), -1);
+}
+
 TEST(TestSettings, EnvironmentIsParsed) {
   struct Case {
     const char* frames;

@@ -48,7 +48,7 @@ TEST(GameRun, CountedFramesEndTheRunAndScreenshotIsTakenAtItsFrame) {
 }
 
 TEST(GameRun, TerminationSignalsAreACloseRequest) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const std::string folder = fixture::MakeGameFolder("signal");
     ASSERT_TRUE(fixture::WriteMinimalGame(folder));

@@ -1,8 +1,9 @@
 // A close request (here SIGTERM) during a frame that does not end by itself
-// ends the program: an auto-run page started again at every step, each start
-// storing a text of a megabyte, and one run looping over such stores. The
-// same frame without the request holds the program, so its end is the
-// request's work.
+// ends the program once the frame has run long: an auto-run page started
+// again at every step, each start storing a text of a megabyte, and one run
+// looping over such stores. The count of the reports a line held back in the
+// frame reaches the error log first. The same frame without the request holds
+// the program, so its end is the request's work.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -50,6 +51,15 @@ std::string StoreLoopLines() {
          "    cmd 498\n";
 }
 
+// Ten refused stores (three shown, seven held back as the line's count), then
+// the store loop in the same frame.
+std::string HeldReportsThenStoreLoopLines() {
+  return "    cmd 179 10\n"
+         "    cmd 121 1500000 1 0 0xC indent 1\n"
+         "    cmd 498\n" +
+         StoreLoopLines();
+}
+
 fixture::GameRunOptions LongRunOptions(const std::string& folder, int timeoutMs) {
   fixture::GameRunOptions options = HeadlessRunOptions(folder, 1'000'000);
   options.timeoutMs = timeoutMs;
@@ -70,6 +80,21 @@ TEST(CloseRequestRun, ATerminationDuringAFrameOfRepeatedWorkEndsTheProgram) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
   }
+}
+
+// The request cuts the frame of a line that held reports back: the count
+// reaches the error log before the run ends, as at a quit.
+TEST(CloseRequestRun, TheCutFrameGivesItsHeldReportCountFirst) {
+  const std::string folder =
+      MakeDescribedGame("close_held_reports", AutorunGameDescription("Runaway", HeldReportsThenStoreLoopLines()));
+  fixture::GameRunResult run;
+  ASSERT_NO_FATAL_FAILURE(RunUntilSignal(LongRunOptions(folder, HANG_GUARD_MS), "started.txt", SIGTERM, &run));
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const std::string place = "処理地点:【コモンEv 0 行 1 】\r\n";
+  const std::string shown =
+      "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません\r\n" + place + "\r\n--------------------\r\n";
+  const std::string counted = "この行のエラーのうち、表示しなかったもの\r\n" + place + "7\r\n--------------------\r\n";
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Game_ErrorLog.txt"), shown + shown + shown + counted);
 }
 
 // The planted case: without the request the same frame holds the program
