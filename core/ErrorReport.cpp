@@ -67,6 +67,15 @@ void AppendReportToDebugText(const std::string& message, const std::string& loca
   gDebugTextChanged = 1;
 }
 
+// The report's lines and the separator in the log, the game folder cut from them.
+void LogReport(std::string& message, std::string& location, std::string& detail) {
+  CutGameFolder(message, location, detail);
+  AppendErrorLog(message);
+  AppendErrorLog(location);
+  AppendErrorLog(detail);
+  AppendErrorLog(ERROR_LOG_SEPARATOR);
+}
+
 // Interpretation stops for the rest of the frame and the program ends.
 void StopTheProgram() {
   gCommandStepCount = INTERPRETER_STEP_LIMIT;
@@ -170,10 +179,18 @@ LineReportFrame::LineReportFrame() : outermost_(!gLineFrameOpen) { gLineFrameOpe
 void GiveHeldLineReports() {
   // The counts' own reports are no part of any group.
   LineReportGroup* const open = std::exchange(gOpenLineGroup, nullptr);
+  // A count made under a close request stops the program, which silences
+  // what follows; the counts after it still belong in the log.
+  const bool silentBefore = ErrorReportsAreSilent();
   for (auto& [line, tally] : gFrameTallies) {
-    if (tally.held > 0) {
-      ReportErrorAt(MessageCatalogue::Translate(LINE_REPORTS_HELD), tally.location,
-                    std::to_string(std::exchange(tally.held, 0)));
+    if (tally.held <= 0) continue;
+    std::string message = MessageCatalogue::Translate(LINE_REPORTS_HELD);
+    std::string count = std::to_string(std::exchange(tally.held, 0));
+    if (!silentBefore && ErrorReportsAreSilent()) {
+      std::string location = tally.location;
+      LogReport(message, location, count);
+    } else {
+      ReportErrorAt(std::move(message), tally.location, std::move(count));
     }
   }
   gOpenLineGroup = open;
@@ -195,11 +212,7 @@ void ReportErrorAt(std::string message, std::string location, std::string detail
   if (gRecordingErrors) gRecordedErrors.push_back({message, location, detail});
   if (ErrorReportsAreSilent()) return;
 
-  CutGameFolder(message, location, detail);
-  AppendErrorLog(message);
-  AppendErrorLog(location);
-  AppendErrorLog(detail);
-  AppendErrorLog(ERROR_LOG_SEPARATOR);
+  LogReport(message, location, detail);
   if (PlatformIsCloseRequested()) {
     StopTheProgram();
     return;

@@ -51,10 +51,11 @@ std::string StoreLoopLines() {
          "    cmd 498\n";
 }
 
-// Ten refused stores (three shown, seven held back as the line's count), then
-// the store loop in the same frame.
+// Ten refused stores on each of two lines (three shown, seven held back as the
+// line's count), then the store loop in the same frame.
 std::string HeldReportsThenStoreLoopLines() {
   return "    cmd 179 10\n"
+         "    cmd 121 1500000 1 0 0xC indent 1\n"
          "    cmd 121 1500000 1 0 0xC indent 1\n"
          "    cmd 498\n" +
          StoreLoopLines();
@@ -82,19 +83,24 @@ TEST(CloseRequestRun, ATerminationDuringAFrameOfRepeatedWorkEndsTheProgram) {
   }
 }
 
-// The request cuts the frame of a line that held reports back: the count
-// reaches the error log before the run ends, as at a quit.
+// The request cuts the frame of two lines that held reports back: both
+// counts reach the error log before the run ends, as at a quit.
 TEST(CloseRequestRun, TheCutFrameGivesItsHeldReportCountFirst) {
   const std::string folder =
       MakeDescribedGame("close_held_reports", AutorunGameDescription("Runaway", HeldReportsThenStoreLoopLines()));
   fixture::GameRunResult run;
   ASSERT_NO_FATAL_FAILURE(RunUntilSignal(LongRunOptions(folder, HANG_GUARD_MS), "started.txt", SIGTERM, &run));
   EXPECT_EQ(run.exitStatus, 0) << run.err;
-  const std::string place = "処理地点:【コモンEv 0 行 1 】\r\n";
-  const std::string shown =
-      "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません\r\n" + place + "\r\n--------------------\r\n";
-  const std::string counted = "この行のエラーのうち、表示しなかったもの\r\n" + place + "7\r\n--------------------\r\n";
-  EXPECT_EQ(fixture::ReadGameFile(folder, "Game_ErrorLog.txt"), shown + shown + shown + counted);
+  const auto shown = [](int line) {
+    return "読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません\r\n処理地点:【コモンEv 0 行 " +
+           std::to_string(line) + " 】\r\n\r\n--------------------\r\n";
+  };
+  const auto counted = [](int line) {
+    return "この行のエラーのうち、表示しなかったもの\r\n処理地点:【コモンEv 0 行 " + std::to_string(line) +
+           " 】\r\n7\r\n--------------------\r\n";
+  };
+  const std::string firstThreeOfEach = shown(1) + shown(2) + shown(1) + shown(2) + shown(1) + shown(2);
+  EXPECT_EQ(fixture::ReadGameFile(folder, "Game_ErrorLog.txt"), firstThreeOfEach + counted(1) + counted(2));
 }
 
 // The planted case: without the request the same frame holds the program
