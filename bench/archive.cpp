@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/ResidentPeak.h"
 #include "core/archive/ArchiveLayer.h"
 #include "platform/PlatformFile.h"
 #include "tools/fixture/ArchiveWriter.h"
@@ -91,21 +91,6 @@ void ReadEveryFile(benchmark::State& state, fixture::ArchiveCoding coding, bool 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
   EndArchiveLayer();
 }
-
-// A field of /proc/self/status given in kilobytes ("VmRSS:", "VmHWM:"), in
-// bytes; 0 when it cannot be read.
-int64_t ProcessStatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  int64_t kilobytes = 0;
-  while (status >> name) {
-    if (name == field && status >> kilobytes) return kilobytes * 1024;
-  }
-  return 0;
-}
-
-// The high-water mark starts again from the pages resident now.
-void RestartResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // One valid LZ-coded file of range(0) MiB, opened by a caller that takes it
 // whole: counters give the growth of the resident high-water mark during the
