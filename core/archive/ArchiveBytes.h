@@ -1,6 +1,6 @@
 #pragma once
-// The archive layer's byte buffers. A block of a megabyte or more is mapped
-// from the system on its own (in large pages where it offers them), and bytes
+// The archive layer's byte buffers. A block of 32 MiB or more is mapped from
+// the system on its own (in large pages where it offers them), and bytes
 // past the old size are left unset when a buffer grows: room made for a
 // file's whole declared size costs nothing until bytes are written into it
 // (in a sanitizer build too, whose heap would mark a shadow for the whole
@@ -43,5 +43,7 @@ class ArchiveBytes {
   size_t capacity_ = 0;
 };
 
-// Blocks of at least this many bytes are mapped on their own.
-inline constexpr size_t ARCHIVE_BYTES_MAPPED_BLOCK = size_t{1} << 20;
+// Blocks of at least this many bytes are mapped on their own: the most the C
+// library's heap would map on its own too. Smaller ones come from the heap,
+// which keeps freed blocks resident for the next file of their size.
+inline constexpr size_t ARCHIVE_BYTES_MAPPED_BLOCK = size_t{32} << 20;
