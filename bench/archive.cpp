@@ -1,16 +1,21 @@
 // Reading a 50 MB archive of many files in each stored form. Reports the
 // decoded bytes per second of reading every file whole through the
-// file-access table.
+// file-access table. Then one large coded file opened alone: the time of its
+// decode and the most the process holds at once for it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "bench/ResidentPeak.h"
 #include "core/archive/ArchiveLayer.h"
 #include "platform/PlatformFile.h"
 #include "tools/fixture/ArchiveWriter.h"
+#include "tools/fixture/TempFolder.h"
 
 namespace {
 
@@ -87,8 +92,42 @@ void ReadEveryFile(benchmark::State& state, fixture::ArchiveCoding coding, bool 
   EndArchiveLayer();
 }
 
+// One valid LZ-coded file of range(0) MiB, opened by a caller that takes it
+// whole: counters give the growth of the resident high-water mark during the
+// open against the file's size.
+void BM_ArchiveLargeEntryDecode(benchmark::State& state) {
+  const auto size = static_cast<size_t>(state.range(0)) << 20;
+  // Written once for each size, removed when the program ends.
+  static std::map<size_t, std::unique_ptr<fixture::TempFolder>> folders;
+  std::unique_ptr<fixture::TempFolder>& folder = folders[size];
+  if (!folder) {
+    folder = std::make_unique<fixture::TempFolder>("bench_archive_large");
+    fixture::ArchiveWriterOptions options;
+    options.encipher = false;
+    fixture::WriteArchiveFile(folder->Path(), "Data.kivo",
+                              {{"large.dat", GameLikeBytes(size, 3), fixture::ArchiveCoding::Lz}}, options);
+  }
+  const std::string path = *folder / "Data/large.dat";
+  EndArchiveLayer();
+  SetArchiveExtension("kivo");
+  int64_t peak = 0;
+  for (auto _ : state) {
+    RestartResidentPeak();
+    const int64_t before = ProcessStatusBytes("VmRSS:");
+    const uint32_t file = PlatformOpenFile(path, 0, static_cast<int64_t>(size));
+    if (file == 0) state.SkipWithError("the file did not open");
+    peak = std::max(peak, ProcessStatusBytes("VmHWM:") - before);
+    PlatformCloseFile(file);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["peak_per_byte"] = static_cast<double>(peak) / static_cast<double>(size);
+  EndArchiveLayer();
+}
+
 }  // namespace
 
+BENCHMARK(BM_ArchiveLargeEntryDecode)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadEveryFile, plain, fixture::ArchiveCoding::Plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadEveryFile, lz, fixture::ArchiveCoding::Lz, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadEveryFile, huffman, fixture::ArchiveCoding::Huffman, false)->Unit(benchmark::kMillisecond);

@@ -15,27 +15,13 @@
 #include <vector>
 
 #include "bench/BenchScreen.h"
+#include "bench/ResidentPeak.h"
 #include "core/Globals.h"
 #include "presentation/Game_Pictures.h"
 #include "tests/support/RuntimeReset.h"
 #include "tools/fixture/TempFolder.h"
 
 namespace {
-
-// A field of /proc/self/status given in kilobytes ("VmRSS:", "VmHWM:"), in
-// bytes; 0 when it cannot be read.
-int64_t ProcessStatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  int64_t kilobytes = 0;
-  while (status >> name) {
-    if (name == field && status >> kilobytes) return kilobytes * 1024;
-  }
-  return 0;
-}
-
-// The high-water mark starts again from the pages resident now.
-void RestartResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A grey PNG of one bit per pixel, in bands of black and white: a file of a
 // few kilobytes that decodes to side x side pixels without alpha.

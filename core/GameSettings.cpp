@@ -42,7 +42,7 @@ std::string SettingsPath() { return gGameFolder + SETTINGS_FILE_NAME; }
 std::string ReadSettingsText() {
   std::string text;
   const std::string path = SettingsPath();
-  const uint32_t file = PlatformOpenFile(path);
+  const uint32_t file = PlatformOpenFile(path, 0, static_cast<int64_t>(SETTINGS_READ_LIMIT));
   if (file == 0) return text;
   const int64_t size = PlatformGetOpenFileSize(file);
   text.resize(static_cast<size_t>(std::clamp<int64_t>(size, 0, SETTINGS_READ_LIMIT)));

@@ -65,7 +65,7 @@ void DeleteHandles(std::vector<int32_t>& handles) {
 bool LoadGraphicToCache(int32_t across, int32_t down, int32_t sizesGiven, std::string name) {
   if (name.empty() || GraphicCache::indexByName.contains(name)) return true;
   const std::string path = gDataPath + name;
-  const uint32_t file = PlatformOpenFile(path);
+  const uint32_t file = PlatformOpenFile(path, 0, IMAGE_FILE_MAX_BYTES);
   if (file == 0) {
     const std::string location = FormatText(Translate(u"■エラー:「%s」が見つかりません\n"), path.c_str());
     ReportErrorAt(Translate(u"■LoadGraphic error:以下のファイルが見つかりません"), location,
@@ -98,7 +98,7 @@ bool ReloadGraphicCache(int32_t mode) {
   for (const auto& [name, index] : GraphicCache::indexByName) {
     if (name.empty()) continue;
     const std::string path = gDataPath + name;
-    const uint32_t file = PlatformOpenFile(path);
+    const uint32_t file = PlatformOpenFile(path, 0, IMAGE_FILE_MAX_BYTES);
     if (file == 0) {
       ReportErrorAt(
           FormatText(Translate(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"), path.c_str(), name.c_str()),
@@ -133,7 +133,7 @@ bool ClearGraphicCache() {
 int32_t LoadGraphicHandle(int32_t across, int32_t down, std::vector<int32_t>* cells, bool quiet, std::string name) {
   if (name.empty()) return -1;
   const std::string path = gDataPath + name;
-  const uint32_t file = PlatformOpenFile(path);
+  const uint32_t file = PlatformOpenFile(path, 0, IMAGE_FILE_MAX_BYTES);
   if (file == 0) {
     if (!quiet) {
       ReportErrorAt(FormatText(Translate(u"■ファイル %s (分割 %d,%d)が見つかりません\n"), path.c_str(), across, down),

@@ -68,7 +68,7 @@ bool ReadTextBytes(const std::string& name, std::string& text) {
   const int64_t size = PlatformGetFileSize(name);
   if (size < 0 || size > STRING_FILE_MAX_BYTES) return false;
   std::vector<uint8_t> bytes;
-  if (!PlatformReadWholeFile(name, bytes)) return false;
+  if (!PlatformReadWholeFile(name, bytes, STRING_FILE_MAX_BYTES)) return false;
   text.assign(bytes.begin(), bytes.end());
   const size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);
@@ -193,7 +193,7 @@ std::optional<std::string> ReadFileAsBase64(const std::string& name) {
   const int64_t size = PlatformGetFileSize(name);
   if (size < 0 || size > STRING_FILE_MAX_BYTES) return NO_FILE;
   std::vector<uint8_t> data;
-  if (!PlatformReadWholeFile(name, data)) return NO_FILE;
+  if (!PlatformReadWholeFile(name, data, STRING_FILE_MAX_BYTES)) return NO_FILE;
   return EncodeBase64(data.data(), static_cast<int32_t>(data.size()));
 }
 

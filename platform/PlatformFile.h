@@ -43,9 +43,11 @@ struct PlatformFoundFile {
 PlatformDate PlatformFileTimeToLocalDate(uint64_t fileTime);
 
 // ---------------------------------------------------------------------------
-// The file-access table: fourteen read-only operations. The plain table
-// (below) and the archive layer's table have this shape; the front functions
-// dispatch to whichever is installed.
+// The file-access table: fourteen read-only operations, and a fifteenth that
+// gives a file's size without opening it for reading (inside an archive, the
+// size its index declares: nothing is decoded). The plain table (below) and
+// the archive layer's table have this shape; the front functions dispatch to
+// whichever is installed.
 
 // A file is opened for a caller that takes at most so many bytes of it: a
 // file inside an archive, decoded whole when it is opened, that declares more
@@ -67,6 +69,7 @@ struct FileAccessTable {
   int (*findFirst)(const char* pattern, PlatformFoundFile* found);  // search handle, or -1
   int (*findNext)(int search, PlatformFoundFile* found);            // 0, or -1
   int (*findClose)(int search);                                     // 0, or -1
+  int64_t (*size)(const char* path);                                // the file open would open; -1 when there is none
 };
 
 // ---------------------------------------------------------------------------
@@ -81,7 +84,7 @@ int PlatformCloseFile(uint32_t handle);
 int PlatformSeekFile(uint32_t handle, int64_t offset, int origin);
 int64_t PlatformTellFile(uint32_t handle);
 int PlatformIsFileEnd(uint32_t handle);                // -1 at the end, else 0
-int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened
+int64_t PlatformGetFileSize(const std::string& path);  // -1 when it cannot be opened; nothing is decoded
 // The size of an open file, its position kept: one open where a size and a
 // read would otherwise resolve the path twice. -1 on a bad handle.
 int64_t PlatformGetOpenFileSize(uint32_t handle);

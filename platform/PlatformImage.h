@@ -51,6 +51,10 @@ inline constexpr int32_t MASK_STAMP_COPY = 2;
 // ---- Images --------------------------------------------------------------
 // Loads an image file (PNG, JPEG, BMP, TIFF, by content) through the
 // archive-aware file access. The flags value is unused (0).
+// The largest picture file read: the picture bound's pixels at 4 bytes each.
+// No picture file comes near this; a larger one is refused before it is
+// read, and the callers that open a picture file first open it with it too.
+inline constexpr int64_t IMAGE_FILE_MAX_BYTES = 256LL * 1024 * 1024;
 int32_t PlatformLoadImage(const std::string& path, int32_t flags = 0);
 int32_t PlatformCreateImageFromMemory(const void* bytes, std::size_t size, int32_t flags = 0);
 // New pixels into an existing image; images derived from it show them too.

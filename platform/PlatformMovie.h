@@ -14,6 +14,10 @@
 // silent (it is not stretched).
 #include <cstdint>
 
+// The largest movie file opened: a coded one inside an archive is held whole
+// while it plays, and is refused past this before its decoding begins.
+inline constexpr int64_t MOVIE_FILE_MAX_BYTES = int64_t{1} << 30;
+
 // Starts (or resumes) playing; -1 for an image that is no movie. The loop
 // flag is unused (the caller restarts a looping movie).
 int32_t PlatformPlayMovie(int32_t image, int32_t background = 1, int32_t loop = 0);

@@ -107,15 +107,19 @@ int32_t OpenPictureFile(const std::string& name, bool fromMemory) {
     return -1;
   }
   const std::string shownPath = gDataPath + name;
-  const uint32_t file = PlatformOpenFile(path);
+  const bool movie = IsMovieFileName(name);
+  const bool inMemory = fromMemory && !movie;
+  // The most the load that follows reads.
+  const int64_t limit = movie ? MOVIE_FILE_MAX_BYTES : inMemory ? FILE_WHOLE_READ_LIMIT : IMAGE_FILE_MAX_BYTES;
+  const uint32_t file = PlatformOpenFile(path, 0, limit);
   if (file == 0) {
     ReportPictureFileMissing(name, shownPath);
     return -1;
   }
   int32_t image = -1;
-  if (fromMemory && !IsMovieFileName(name)) {
+  if (inMemory) {
     std::vector<uint8_t> bytes;
-    const int64_t size = PlatformGetFileSize(path);
+    const int64_t size = PlatformGetOpenFileSize(file);
     if (size > 0 && size <= FILE_WHOLE_READ_LIMIT) {
       bytes.resize(static_cast<size_t>(size));
       const int64_t read = PlatformReadFile(bytes.data(), size, file);

@@ -56,7 +56,7 @@ enum class SaveFileRead { READ, MISSING, TOO_LARGE };
 
 // The whole file, opened once; one larger than any save is not read at all.
 SaveFileRead ReadSaveFileBytes(const std::string& path, std::vector<uint8_t>& file) {
-  const uint32_t handle = PlatformOpenFile(path);
+  const uint32_t handle = PlatformOpenFile(path, 0, SAVE_FILE_MAX_BYTES);
   if (handle == 0) return SaveFileRead::MISSING;
   const int64_t size = PlatformGetOpenFileSize(handle);
   SaveFileRead read = SaveFileRead::MISSING;

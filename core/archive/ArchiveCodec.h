@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "core/archive/ArchiveBytes.h"
 
 // The published CRC-32 (reflected, polynomial 0xEDB88320).
 uint32_t Crc32(const uint8_t* bytes, size_t length);
@@ -22,21 +23,23 @@ ArchiveKey MakeArchiveKey(std::string_view keyString);
 // twice restores the bytes.
 void ApplyArchiveKey(uint8_t* bytes, size_t length, uint64_t position, const ArchiveKey& key);
 
-// Makes bytes size long (zero-filled); false when the memory cannot be had,
-// which fails the one archive or file that asked for it.
-bool ResizeArchiveBytes(std::vector<uint8_t>& bytes, uint64_t size);
-
 // Where a decoder writes its bytes, in order, up to a size: a buffer of that
-// size, or a vector that grows with what is decoded, so that a damaged block
+// size, or bytes that grow with what is decoded, so that a damaged block
 // declaring a large size costs what it decoded rather than what it declared.
 class ArchiveOutput {
  public:
   ArchiveOutput(uint8_t* buffer, uint64_t size) : buffer_(buffer), room_(size), size_(size) {}
-  // The vector is emptied; Finish cuts it to the bytes written.
-  ArchiveOutput(std::vector<uint8_t>& grown, uint64_t size) : grown_(&grown), size_(size) { grown.clear(); }
+  // The bytes are emptied; Finish cuts them to the bytes written.
+  ArchiveOutput(ArchiveBytes& grown, uint64_t size) : grown_(&grown), size_(size) { grown.Clear(); }
+
+  // Makes room for the whole size at once, before anything is written: the
+  // decode then never moves its bytes, and pages of the room stay untouched
+  // (not resident) until written. False when so much cannot be had; the
+  // output then grows as before.
+  bool MakeWholeRoom();
 
   // Room for count more bytes at End(); false past the size, or when the
-  // vector cannot grow.
+  // bytes cannot grow.
   bool MakeRoom(uint64_t count) { return count <= room_ - written_ || Grow(count); }
   uint8_t* Begin() const { return buffer_; }
   uint8_t* End() const { return buffer_ + written_; }
@@ -47,7 +50,7 @@ class ArchiveOutput {
  private:
   bool Grow(uint64_t count);
 
-  std::vector<uint8_t>* grown_ = nullptr;
+  ArchiveBytes* grown_ = nullptr;
   uint8_t* buffer_ = nullptr;
   uint64_t room_ = 0;  // bytes at buffer_
   uint64_t written_ = 0;

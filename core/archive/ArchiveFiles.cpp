@@ -60,6 +60,16 @@ bool OpenInArchive(OpenFile& file, const char* path, int64_t maxBytes) {
   return true;
 }
 
+// The size the index declares for the path inside an archive, or -1.
+int64_t SizeInArchive(const char* path) {
+  const auto resolved = ResolveArchivePath(path);
+  if (!resolved) return -1;
+  const auto entry = resolved->archive->index.FindEntry(resolved->inside);
+  DropArchiveReference(resolved->slot, resolved->archive.get());
+  if (!entry || entry->size > static_cast<uint64_t>(INT64_MAX)) return -1;
+  return static_cast<int64_t>(entry->size);
+}
+
 }  // namespace
 
 uint32_t ArchiveFileOpen(const char* path, int options, int asynchronous, int64_t maxBytes) {
@@ -146,4 +156,16 @@ int ArchiveFileArchiveTest(uint32_t handle) {
   OpenFile* file = FindOpenFile(handle);
   if (file == nullptr) return -1;
   return file->inArchive ? 1 : 0;
+}
+
+int64_t ArchiveFileSize(const char* path) {
+  if (path == nullptr) return -1;
+  std::lock_guard lock(ArchiveLayerLock());
+  const FileAccessTable& plain = PlatformPlainFileAccessTable();
+  if (ArchivePriority() == 0) {
+    const int64_t inside = SizeInArchive(path);
+    return inside >= 0 ? inside : plain.size(path);
+  }
+  const int64_t size = plain.size(path);
+  return size >= 0 ? size : SizeInArchive(path);
 }

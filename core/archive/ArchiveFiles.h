@@ -14,6 +14,9 @@ size_t ArchiveFileRead(void* buffer, size_t elementSize, size_t count, uint32_t 
 int ArchiveFileEndTest(uint32_t handle);
 int ArchiveFileIdleTest(uint32_t handle);
 int ArchiveFileArchiveTest(uint32_t handle);
+// The size of the file ArchiveFileOpen would open: inside an archive, the
+// size its index declares (nothing is decoded); -1 when there is none.
+int64_t ArchiveFileSize(const char* path);
 
 int ArchiveFindFirstFile(const char* pattern, PlatformFoundFile* found);
 int ArchiveFindNextFile(int search, PlatformFoundFile* found);

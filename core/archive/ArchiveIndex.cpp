@@ -74,7 +74,7 @@ ArchiveLookupName MakeNameRecord(std::string_view path, int codePage, size_t* co
   return name;
 }
 
-bool ArchiveIndex::Load(std::vector<uint8_t> bytes, const ArchiveHeader& header, uint64_t archiveSize) {
+bool ArchiveIndex::Load(ArchiveBytes bytes, const ArchiveHeader& header, uint64_t archiveSize) {
   bytes_ = std::move(bytes);
   codePage_ = ArchiveCodePageInForce(header.codePage);
   unitSize_ = PlatformCodeUnitSize(codePage_);

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/archive/ArchiveBytes.h"
 #include "core/archive/ArchiveFormat.h"
 
 // A path component made ready for comparison with name records.
@@ -37,7 +37,7 @@ class ArchiveIndex {
   // Takes the decoded index and checks it: tables, names, folder tree
   // (each folder and entry reached once, parents consistent) and the data
   // range of every file within archiveSize. False when damaged.
-  bool Load(std::vector<uint8_t> bytes, const ArchiveHeader& header, uint64_t archiveSize);
+  bool Load(ArchiveBytes bytes, const ArchiveHeader& header, uint64_t archiveSize);
 
   int CodePage() const { return codePage_; }
   // Records at offsets within their tables; only offsets reached through the
@@ -74,7 +74,7 @@ class ArchiveIndex {
   bool CheckTree(const ArchiveHeader& header, uint64_t archiveSize);
   std::string_view NameCopy(const ArchiveFileEntry& entry, bool stored) const;
 
-  std::vector<uint8_t> bytes_;
+  ArchiveBytes bytes_;
   uint64_t fileTable_ = 0;
   uint64_t folderTable_ = 0;
   int codePage_ = 932;

@@ -21,20 +21,23 @@ bool InitArchiveStream(ArchiveStream& stream, const OpenArchive& archive, std::s
   }
   const uint64_t start = archive.header.dataStart + stream.entry.dataOffset;
   const auto storedSize = static_cast<size_t>(stream.form.storedSize);
-  // The decoded bytes grow as they are decoded: the size the index declares
-  // is held only to the coded lengths, thousands of times larger.
+  // Room for the size the index declares, which the caller takes, is made at
+  // once; its pages are touched only as they are decoded, so a damaged entry
+  // declaring far more than its data makes costs what was decoded. Where so
+  // much cannot be had, the bytes grow as they are decoded.
   ArchiveOutput decoded(stream.decoded, stream.entry.size);
+  decoded.MakeWholeRoom();
   bool ok = false;
   if (archive.inMemory) {
     ok = DecodeStoredFile(archive.image.data() + start, stream.entry, stream.form, decoded);
   } else {
-    std::vector<uint8_t> work;
-    ok = ResizeArchiveBytes(work, storedSize) && archive.ReadBytes(start, work.data(), work.size());
+    ArchiveBytes work;
+    ok = work.Resize(storedSize) && archive.ReadBytes(start, work.data(), work.size());
     if (ok && archive.enciphered) ApplyArchiveKey(work.data(), work.size(), stream.entry.size, stream.key);
     ok = ok && DecodeStoredFile(work.data(), stream.entry, stream.form, decoded);
   }
   decoded.Finish();
-  if (!ok) stream.decoded = {};
+  if (!ok) stream.decoded = ArchiveBytes();
   return ok;
 }
 

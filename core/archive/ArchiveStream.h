@@ -4,7 +4,6 @@
 // and deciphered as it is read.
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "core/archive/OpenArchive.h"
 
@@ -12,7 +11,7 @@ struct ArchiveStream {
   const OpenArchive* archive = nullptr;
   ArchiveFileEntry entry;
   ArchiveStoredForm form;
-  std::vector<uint8_t> decoded;  // the whole file, for a coded one
+  ArchiveBytes decoded;  // the whole file, for a coded one
   bool coded = false;
   bool decipherOnRead = false;
   ArchiveKey key{};

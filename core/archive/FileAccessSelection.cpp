@@ -33,6 +33,7 @@ const FileAccessTable& ArchiveFileAccessTable() {
       ArchiveFindFirstFile,
       ArchiveFindNextFile,
       ArchiveFindClose,
+      ArchiveFileSize,
   };
   return table;
 }

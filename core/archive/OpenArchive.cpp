@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/PlatformFile.h"
 
@@ -11,7 +12,7 @@ namespace {
 bool FitsInMemory(uint64_t size) { return size <= std::numeric_limits<size_t>::max() / 2; }
 
 // Decodes the stored index (deciphered already) into index-size bytes.
-bool DecodeIndex(const ArchiveHeader& header, std::vector<uint8_t>& stored, std::vector<uint8_t>& index) {
+bool DecodeIndex(const ArchiveHeader& header, ArchiveBytes& stored, ArchiveBytes& index) {
   if ((header.flags & ARCHIVE_FLAG_INDEX_UNCOMPRESSED) != 0) {
     if (stored.size() != header.indexSize) return false;
     index = std::move(stored);
@@ -23,7 +24,7 @@ bool DecodeIndex(const ArchiveHeader& header, std::vector<uint8_t>& stored, std:
       (lzSize - ARCHIVE_LZ_HEADER_SIZE) < header.indexSize / ARCHIVE_LZ_MAX_EXPANSION) {
     return false;
   }
-  std::vector<uint8_t> lz;
+  ArchiveBytes lz;
   ArchiveOutput lzOutput(lz, lzSize);
   if (!DecodeHuffman(stored.data(), stored.size(), lzOutput, lzSize)) return false;
   lzOutput.Finish();
@@ -34,9 +35,9 @@ bool DecodeIndex(const ArchiveHeader& header, std::vector<uint8_t>& stored, std:
 }
 
 // Checks the header and builds the index from the stored index bytes.
-bool LoadIndex(OpenArchive& archive, std::vector<uint8_t> storedIndex) {
+bool LoadIndex(OpenArchive& archive, ArchiveBytes storedIndex) {
   if (archive.enciphered) ApplyArchiveKey(storedIndex.data(), storedIndex.size(), 0, archive.key);
-  std::vector<uint8_t> index;
+  ArchiveBytes index;
   if (!DecodeIndex(archive.header, storedIndex, index)) return false;
   return archive.index.Load(std::move(index), archive.header, archive.size);
 }
@@ -94,9 +95,8 @@ std::unique_ptr<OpenArchive> OpenArchiveFromFile(const std::string& path, std::s
   if (!archive->ReadBytes(0, header, sizeof header) || !StartArchive(*archive, header, keyString)) return nullptr;
   uint64_t length = 0;
   if (!StoredIndexRange(*archive, length)) return nullptr;
-  std::vector<uint8_t> stored;
-  if (!ResizeArchiveBytes(stored, length) ||
-      !archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size()))
+  ArchiveBytes stored;
+  if (!stored.Resize(length) || !archive->ReadBytes(archive->header.indexPosition, stored.data(), stored.size()))
     return nullptr;
   if (!LoadIndex(*archive, std::move(stored))) return nullptr;
   return archive;
@@ -109,7 +109,7 @@ std::unique_ptr<OpenArchive> OpenArchiveIntoMemory(const std::string& path, std:
   const int64_t size = PlatformGetPlainFileSize(file);
   bool ok = size >= static_cast<int64_t>(ARCHIVE_HEADER_SIZE) && FitsInMemory(static_cast<uint64_t>(size));
   if (ok) {
-    ok = ResizeArchiveBytes(archive->image, static_cast<uint64_t>(size)) &&
+    ok = archive->image.Resize(static_cast<uint64_t>(size)) &&
          PlatformReadPlainFileAt(file, archive->image.data(), archive->image.size(), 0) == size;
   }
   PlatformClosePlainFile(file);
@@ -120,8 +120,10 @@ std::unique_ptr<OpenArchive> OpenArchiveIntoMemory(const std::string& path, std:
   if (!StartArchive(*archive, archive->image.data(), keyString)) return nullptr;
   uint64_t length = 0;
   if (!StoredIndexRange(*archive, length)) return nullptr;
-  const uint8_t* start = archive->image.data() + archive->header.indexPosition;
-  if (!LoadIndex(*archive, std::vector<uint8_t>(start, start + length))) return nullptr;
+  ArchiveBytes stored;
+  if (!stored.Assign(archive->image.data() + archive->header.indexPosition, static_cast<size_t>(length)) ||
+      !LoadIndex(*archive, std::move(stored)))
+    return nullptr;
   if (archive->enciphered) DecipherArchiveImage(*archive);
   return archive;
 }
@@ -140,8 +142,11 @@ bool DecodeStoredFile(const uint8_t* stored, const ArchiveFileEntry& entry, cons
                       ArchiveOutput& out) {
   if (!form.huffman) return DecodeLz(stored, static_cast<size_t>(form.storedSize), out, entry.size);
   // The Huffman input: the LZ form in an output of its own, or the data itself.
-  std::vector<uint8_t> lzForm;
+  ArchiveBytes lzForm;
   ArchiveOutput lzOutput(lzForm, form.inputSize);
+  // An LZ form within the file's own size (which its caller took) has its
+  // room made at once, as the file has; a larger one grows as it decodes.
+  if (form.lz && form.inputSize <= entry.size) lzOutput.MakeWholeRoom();
   ArchiveOutput& input = form.lz ? lzOutput : out;
   const auto huffmanSize = static_cast<size_t>(entry.huffmanSize);
   if (!DecodeHuffman(stored, huffmanSize, input, form.huffmanOutput)) return false;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/archive/ArchiveCodec.h"
 #include "core/archive/ArchiveFormat.h"
@@ -20,7 +19,7 @@ struct OpenArchive {
   uint64_t size = 0;       // bytes of the archive file
   uint32_t plainFile = 0;  // read from its file: the plain handle, shared by every stream (reads by position)
   bool inMemory = false;   // the whole file is held (and deciphered) in image
-  std::vector<uint8_t> image;
+  ArchiveBytes image;
   bool enciphered = false;
   std::string keyString;  // at most 63 bytes
   ArchiveKey key{};

@@ -49,14 +49,7 @@ int64_t PlatformGetOpenFileSize(uint32_t handle) {
   return table.seek(handle, position, 0) == 0 ? size : -1;
 }
 
-int64_t PlatformGetFileSize(const std::string& path) {
-  const FileAccessTable& table = FrontTable();
-  const uint32_t handle = table.open(path.c_str(), 0, 0, FILE_OPEN_ANY_SIZE);
-  if (handle == 0) return -1;
-  const int64_t size = PlatformGetOpenFileSize(handle);
-  table.close(handle);
-  return size;
-}
+int64_t PlatformGetFileSize(const std::string& path) { return FrontTable().size(path.c_str()); }
 
 namespace {
 

@@ -24,6 +24,14 @@ uint32_t OpenPlainFile(const char* path, int options, int asynchronous, int64_t 
 
 int ArchiveTest(uint32_t handle) { return PlatformTellPlainFile(handle) < 0 ? -1 : 0; }
 
+int64_t PlainFileSize(const char* path) {
+  const uint32_t file = PlatformOpenPlainFile(path);
+  if (file == 0) return -1;
+  const int64_t size = PlatformGetPlainFileSize(file);
+  PlatformClosePlainFile(file);
+  return size;
+}
+
 }  // namespace
 
 const FileAccessTable& PlatformPlainFileAccessTable() {
@@ -42,6 +50,7 @@ const FileAccessTable& PlatformPlainFileAccessTable() {
       PlatformFindPlainFiles,
       PlatformFindNextPlainFile,
       PlatformFindPlainClose,
+      PlainFileSize,
   };
   return table;
 }

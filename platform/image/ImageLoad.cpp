@@ -10,13 +10,6 @@
 #include "platform/image/PixelMath.h"
 #include "platform/movie/MoviePlayer.h"
 
-namespace {
-
-// No picture file comes near this; a larger one is refused before it is read.
-constexpr int64_t IMAGE_FILE_MAX_BYTES = 256LL * 1024 * 1024;
-
-}  // namespace
-
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return PlatformReadWholeFile(path, bytes, IMAGE_FILE_MAX_BYTES);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/PlatformFile.h"
+#include "platform/PlatformMovie.h"
 #include "platform/Saturating.h"
 #include "platform/image/ImageStore.h"
 #include "platform/movie/MovieLibrary.h"
@@ -225,9 +226,10 @@ MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::Open(const std::string& path, int32_t soundRate, const MovieLimits& limits) {
   State& s = *state_;
-  s.file.size = PlatformGetFileSize(path);
-  s.file.handle = PlatformOpenFile(path);
-  if (s.file.handle == 0 || s.file.size <= 0) return false;
+  s.file.handle = PlatformOpenFile(path, 0, MOVIE_FILE_MAX_BYTES);
+  if (s.file.handle == 0) return false;
+  s.file.size = PlatformGetOpenFileSize(s.file.handle);
+  if (s.file.size <= 0) return false;
   return OpenStreams(soundRate, limits);
 }
 

@@ -1,5 +1,5 @@
 // An archive standing in for the data folder: opened through the archive
-// layer, every folder searched and every file in it read whole.
+// layer, every folder searched and every file in it sized and read whole.
 #include <string>
 #include <vector>
 
@@ -27,6 +27,8 @@ void ReadFolder(const std::string& folder, int depth) {
       if (depth < WALK_DEPTH_LIMIT) ReadFolder(folder + entry.name + "/", depth + 1);
       continue;
     }
+    // The size the index declares, then the file itself.
+    PlatformGetFileSize(folder + entry.name);
     std::vector<uint8_t> bytes;
     PlatformReadWholeFile(folder + entry.name, bytes);
   }

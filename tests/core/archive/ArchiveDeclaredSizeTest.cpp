@@ -4,6 +4,8 @@
 // before its decoding begins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ArchiveTestSupport.h"
 #include "core/archive/ArchiveStream.h"
 #include "core/archive/BuiltInKeys.h"
@@ -93,6 +95,31 @@ TEST_F(ArchiveDeclaredSize, BytesMadeAtTheDeclaredSizeShowInTheMeasure) {
   EXPECT_GT(growth, SMALL_GROWTH);
 }
 
+// Room made whole at once for a valid file is decoded into and never moved,
+// where the growing form moves its bytes at each growth. Room that cannot be
+// had leaves the output growing.
+TEST_F(ArchiveDeclaredSize, WholeRoomIsMadeOnceOrTheOutputGrows) {
+  const fixture::Bytes archive = ArchiveDeclaring(BIG_FILE_BYTES);
+  const ArchiveHeader header = ParseArchiveHeader(archive.data());
+  const uint8_t* coded = &archive[header.dataStart];
+  const size_t length = archive.size() - header.dataStart;
+  for (const bool wholeRoom : {true, false}) {
+    ArchiveBytes bytes;
+    ArchiveOutput output(bytes, BIG_FILE_BYTES);
+    if (wholeRoom) ASSERT_TRUE(output.MakeWholeRoom());
+    ASSERT_TRUE(output.MakeRoom(1));
+    const uint8_t* firstRoom = output.Begin();
+    ASSERT_TRUE(DecodeLz(coded, length, output, BIG_FILE_BYTES));
+    output.Finish();
+    EXPECT_EQ(output.Begin() == firstRoom, wholeRoom);
+    EXPECT_TRUE(std::ranges::equal(bytes, SampleBytes(BIG_FILE_BYTES, 7)));
+  }
+  ArchiveBytes bytes;
+  ArchiveOutput past(bytes, uint64_t{1} << 62);
+  EXPECT_FALSE(past.MakeWholeRoom());
+  EXPECT_TRUE(past.MakeRoom(ARCHIVE_BYTES_MAPPED_BLOCK));
+}
+
 TEST_F(ArchiveDeclaredSize, AFileLargerThanItsCallerTakesIsNotOpened) {
   const std::string path = Write(ArchiveDeclaring(BIG_FILE_BYTES));
   std::vector<uint8_t> bytes;
@@ -110,10 +137,10 @@ TEST_F(ArchiveDeclaredSize, AFileLargerThanItsCallerTakesIsNotOpened) {
   EXPECT_EQ(stream.decoded.size(), BIG_FILE_BYTES);
 }
 
-// The growing decode beside the plain one (bytes made at the declared size
-// first) over archives of random files, codings and span, whole or with
-// bytes of their data flipped: both decode the same entries to the same
-// bytes.
+// The growing decode and the one into room made whole at once, beside the
+// plain one (bytes made at the declared size first), over archives of random
+// files, codings and span, whole or with bytes of their data flipped: all
+// decode the same entries to the same bytes.
 TEST_F(ArchiveDeclaredSize, TheGrowingDecodeMatchesThePlainOneOverRandomArchives) {
   uint32_t state = 2024;
   auto next = [&state](uint32_t below) {
@@ -154,15 +181,20 @@ TEST_F(ArchiveDeclaredSize, TheGrowingDecodeMatchesThePlainOneOverRandomArchives
       std::vector<uint8_t> plain(static_cast<size_t>(entry.size));
       ArchiveOutput fixed(plain.data(), entry.size);
       const bool plainDecoded = DecodeStoredFile(stored, entry, form, fixed);
-      std::vector<uint8_t> grown;
-      ArchiveOutput growing(grown, entry.size);
-      const bool grownDecoded = DecodeStoredFile(stored, entry, form, growing);
-      growing.Finish();
-      EXPECT_EQ(grownDecoded, plainDecoded) << round;
-      if (plainDecoded && grownDecoded) EXPECT_EQ(grown, plain) << round;
-      if (!damaged) EXPECT_TRUE(grownDecoded) << round;
-      whole += grownDecoded ? 1 : 0;
+      for (const bool wholeRoom : {false, true}) {
+        ArchiveBytes grown;
+        ArchiveOutput growing(grown, entry.size);
+        if (wholeRoom) ASSERT_TRUE(growing.MakeWholeRoom());
+        const bool grownDecoded = DecodeStoredFile(stored, entry, form, growing);
+        growing.Finish();
+        EXPECT_EQ(grownDecoded, plainDecoded) << round << (wholeRoom ? " whole room" : " growing");
+        if (plainDecoded && grownDecoded) {
+          EXPECT_TRUE(std::equal(grown.begin(), grown.end(), plain.begin(), plain.end())) << round;
+        }
+        if (!damaged) EXPECT_TRUE(grownDecoded) << round;
+        whole += grownDecoded ? 1 : 0;
+      }
     });
   }
-  EXPECT_GT(whole, 40);
+  EXPECT_GT(whole, 80);
 }
