@@ -1,24 +1,18 @@
 // Byte buffers of the archive layer.
 #include "core/archive/ArchiveBytes.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include "platform/PlatformMemory.h"
 
 namespace {
 
 // Null when the memory cannot be had.
 uint8_t* AllocateBlock(size_t bytes) {
   if (bytes < ARCHIVE_BYTES_MAPPED_BLOCK) return static_cast<uint8_t*>(::operator new(bytes, std::nothrow));
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) return nullptr;
-  // Large pages where the system gives them: one page fault for each 2 MiB
-  // written rather than for each 4 KiB (the faults, not the decode, were most
-  // of a large file's cost); a page still becomes resident only when written.
-  madvise(block, bytes, MADV_HUGEPAGE);
-  return static_cast<uint8_t*>(block);
+  return static_cast<uint8_t*>(PlatformMapBlock(bytes));
 }
 
 void FreeBlock(uint8_t* block, size_t bytes) {
@@ -26,7 +20,7 @@ void FreeBlock(uint8_t* block, size_t bytes) {
   if (bytes < ARCHIVE_BYTES_MAPPED_BLOCK) {
     ::operator delete(block);
   } else {
-    munmap(block, bytes);
+    PlatformUnmapBlock(block, bytes);
   }
 }
 

@@ -4,7 +4,6 @@
 // its hundreds of small pages costs more than drawing the frame itself. Small
 // blocks stay with SDL's own allocator.
 #include <SDL.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -12,12 +11,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/PlatformMemory.h"
 #include "platform/window/WindowState.h"
 
 namespace platform_window {
 namespace {
 
-constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
 // A 640 x 480 frame of 32-bit pixels and larger; below this the page faults
 // of a block cost little.
 constexpr size_t LARGE_BLOCK_BYTES = size_t{1} << 20;
@@ -25,7 +24,6 @@ constexpr size_t LARGE_BLOCK_SLOTS = 8;
 
 struct LargeBlock {
   void* start = nullptr;
-  size_t mapped = 0;  // whole huge pages
   size_t asked = 0;
 };
 
@@ -38,33 +36,14 @@ SDL_calloc_func gSmallAllocateCleared = nullptr;
 SDL_realloc_func gSmallReallocate = nullptr;
 SDL_free_func gSmallRelease = nullptr;
 
-size_t RoundUpToHugePages(size_t bytes) { return (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1); }
-
-// Whole huge pages at a huge-page boundary, or null.
-void* MapHugePages(size_t mapped) {
-  const size_t reserved = mapped + HUGE_PAGE_BYTES;
-  void* area = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return nullptr;
-  const uintptr_t first = reinterpret_cast<uintptr_t>(area);
-  const uintptr_t aligned = (first + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
-  if (aligned > first) munmap(area, aligned - first);
-  const size_t tail = first + reserved - (aligned + mapped);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + mapped), tail);
-  void* block = reinterpret_cast<void*>(aligned);
-  // Refused where the kernel has no huge pages: the block then has small ones.
-  madvise(block, mapped, MADV_HUGEPAGE);
-  return block;
-}
-
 // A large block in a free slot; null when there is none or mapping fails.
 void* AllocateLarge(size_t bytes) {
   std::lock_guard<std::mutex> guard(gLargeBlocksLock);
   auto slot = std::find_if(gLargeBlocks.begin(), gLargeBlocks.end(),
                            [](const LargeBlock& block) { return block.start == nullptr; });
   if (slot == gLargeBlocks.end()) return nullptr;
-  const size_t mapped = RoundUpToHugePages(bytes);
-  void* start = MapHugePages(mapped);
-  if (start != nullptr) *slot = LargeBlock{start, mapped, bytes};
+  void* start = PlatformMapBlock(bytes);
+  if (start != nullptr) *slot = LargeBlock{start, bytes};
   return start;
 }
 
@@ -96,7 +75,7 @@ void Release(void* memory) {
   {
     std::lock_guard<std::mutex> guard(gLargeBlocksLock);
     if (LargeBlock* block = FindLarge(memory)) {
-      munmap(block->start, block->mapped);
+      PlatformUnmapBlock(block->start, block->asked);
       *block = LargeBlock{};
       return;
     }
