@@ -26,7 +26,8 @@ constexpr int32_t SHUTDOWN_PAUSE_MS = 100;
 // Test runs may ask for the debug text as the debug window would save it.
 void WriteDebugTextForTests() {
   const std::string& path = PlatformGetTestSettings().debugTextPath;
-  if (!path.empty()) PlatformWriteWholeFile(path, gDebugText.data(), gDebugText.size());
+  const std::string_view text = gDebugText.View();
+  if (!path.empty()) PlatformWriteWholeFile(path, text.data(), text.size());
 }
 
 }  // namespace

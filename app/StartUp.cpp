@@ -42,6 +42,7 @@
 #include "platform/PlatformFile.h"
 #include "platform/PlatformSound.h"
 #include "platform/PlatformSystem.h"
+#include "platform/PlatformTest.h"
 #include "platform/PlatformWindow.h"
 #include "presentation/CompiledText.h"
 #include "presentation/MidiPlayer.h"
@@ -189,6 +190,10 @@ int32_t RunMain(int argc, const char* const* argv) {
   SetErrorBoxKeyHandler(HandleTestPlayKeysAtErrorBox);
   InstallDownloadAbort();
   SetDebugTextDecoder(DecodeBackslashCodes);
+  // A test may hold the debug text to fewer bytes, to fill it with little text.
+  if (const int32_t bytes = PlatformGetTestSettings().debugTextBytes; bytes > 0) {
+    gDebugText = Game_DebugText(static_cast<size_t>(bytes));
+  }
   gTestPlay = 0;
   ReadCommandLineWords(argc, argv);
   PlatformSetCharCodeFormat(UTF8_CODE_PAGE);

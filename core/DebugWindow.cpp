@@ -47,9 +47,14 @@ PlatformPoint DebugWindowPlace() {
 
 }  // namespace
 
+void AppendDebugText(const std::string& utf8) {
+  // Converted without the conversions' ring, which would hold large lines.
+  gDebugText.Append(Utf8ToCodePageText(gLocaleNames[gDataCharset], utf8.c_str()));
+}
+
 void AppendDebugTextLine(const std::string& utf8) {
-  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], utf8.c_str());
-  gDebugText += "\r\n";
+  AppendDebugText(utf8);
+  gDebugText.Append("\r\n");
   gDebugTextChanged = 1;
 }
 
@@ -65,13 +70,15 @@ std::string RunningCommandSuffix() {
 
 void SetDebugTextDecoder(DebugTextDecoder decoder) { gDecoder = decoder; }
 
-std::string DebugWindowTail(const std::string& debugText) {
+std::string DebugWindowTail(std::string_view debugText) {
   const size_t start = debugText.size() > DEBUG_WINDOW_TAIL_BYTES ? debugText.size() - DEBUG_WINDOW_TAIL_BYTES : 0;
-  const std::string tail = Decoded(debugText.substr(start));
+  const std::string tail = Decoded(std::string(debugText.substr(start)));
   return CodePageToUtf8(tail.c_str(), nullptr, gLocaleNames[gDataCharset]);
 }
 
-std::string DebugLogText(const std::string& debugText) { return Decoded(ReplaceAll(debugText, "\r\n", "\n")); }
+std::string DebugLogText(std::string_view debugText) {
+  return Decoded(ReplaceAll(std::string(debugText), "\r\n", "\n"));
+}
 
 void OpenDebugWindow() {
   gMainWindow = PlatformGetMainWindow();
@@ -86,7 +93,7 @@ void OpenDebugWindow() {
   setup.close = CloseDebugWindow;
   gDebugWindow = PlatformOpenDebugWindow(setup);
   // Every opening starts an empty log; the next drawn frame fills the window.
-  gDebugText.clear();
+  gDebugText.Clear();
   gDebugTextChanged = 1;
   gDebugWindowOpen = 1;
 }
@@ -97,7 +104,7 @@ void CloseDebugWindow() {
 }
 
 void RefreshDebugWindow() {
-  if (gDebugWindow != nullptr && gDebugWindowOpen == 1) PlatformSetDebugWindowText(DebugWindowTail(gDebugText));
+  if (gDebugWindow != nullptr && gDebugWindowOpen == 1) PlatformSetDebugWindowText(DebugWindowTail(gDebugText.View()));
   gDebugTextChanged = 0;
 }
 
@@ -106,7 +113,7 @@ void SaveDebugLog() {
   const std::string path = gGameFolder + DEBUG_LOG_NAME;
   // A log that could not be written was told in the writer's box; there is
   // nothing to open or to confirm.
-  if (!WriteTextFile(DebugLogText(gDebugText).c_str(), path.c_str())) return;
+  if (!WriteTextFile(DebugLogText(gDebugText.View()).c_str(), path.c_str())) return;
   PlatformOpenWithDesktop(path);
   ReportErrorAt(MessageCatalogue::Translate(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "");
 }

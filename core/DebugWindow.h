@@ -2,10 +2,12 @@
 // The debug window beside the game window: it shows the last 2000 bytes of
 // the debug text, scrolled to the end, and its button saves the whole text to
 // "DebugLog.txt" in the game folder. Opening it empties the debug text.
-// Writers append to gDebugText in the data's code page, lines ending in
-// "\r\n", and set gDebugTextChanged; the frame's drawing refreshes the window.
+// Writers append to gDebugText (held to its bound, core/DebugText.h) in the
+// data's code page, lines ending in "\r\n", and set gDebugTextChanged; the
+// frame's drawing refreshes the window.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/PlatformWindow.h"
 
@@ -29,8 +31,10 @@ void RefreshDebugWindow();
 // error report.
 void SaveDebugLog();
 
-// Appends one UTF-8 line to the debug text in the data's code page, with
-// "\r\n", and marks the text changed.
+// Appends UTF-8 text to the debug text in the data's code page.
+void AppendDebugText(const std::string& utf8);
+// Appends one UTF-8 line as AppendDebugText does, with "\r\n", and marks
+// the text changed.
 void AppendDebugTextLine(const std::string& utf8);
 // The suffix that names the running command in a debug-text line:
 // " -->[MapEv3/ｺﾓﾝ12/5行]", the map event and the common event only while
@@ -45,7 +49,7 @@ void SetDebugTextDecoder(DebugTextDecoder decoder);
 
 // The UTF-8 text the window shows for a debug text: its last 2000 bytes,
 // decoded and converted from the data's code page.
-std::string DebugWindowTail(const std::string& debugText);
+std::string DebugWindowTail(std::string_view debugText);
 // The text "DebugLog.txt" is written from: "\r\n" made "\n" (the writer puts
 // "\r\n" back for each) and the codes decoded.
-std::string DebugLogText(const std::string& debugText);
+std::string DebugLogText(std::string_view debugText);

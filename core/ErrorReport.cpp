@@ -10,7 +10,6 @@
 #include "core/Game_SceneState.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
-#include "core/text/TextConvert.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFont.h"
 #include "platform/PlatformTest.h"
@@ -52,19 +51,11 @@ void CutGameFolder(std::string& message, std::string& location, std::string& det
   if (detail.starts_with(folder)) detail.erase(0, folder.size());
 }
 
-void AppendInDataCodePage(const std::string& text) {
-  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], text.c_str());
-}
-
 void AppendReportToDebugText(const std::string& message, const std::string& location, const std::string& detail) {
-  AppendInDataCodePage(message);
-  gDebugText += "\r\n";
-  AppendInDataCodePage(location);
-  gDebugText += "\r\n";
-  AppendInDataCodePage(detail);
-  AppendInDataCodePage(RunningCommandSuffix());
-  gDebugText += "\r\n";
-  gDebugTextChanged = 1;
+  AppendDebugTextLine(message);
+  AppendDebugTextLine(location);
+  AppendDebugText(detail);
+  AppendDebugTextLine(RunningCommandSuffix());
 }
 
 // The report's lines and the separator in the log, the game folder cut from them.

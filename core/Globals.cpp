@@ -15,7 +15,7 @@ GameSettings gGameSettings;
 std::vector<std::string> gPreloadedArchives;
 std::map<std::string, int32_t> gCommonEventNameIndex;
 std::map<std::string, int32_t> gInsertedCommonFiles;
-std::string gDebugText;
+Game_DebugText gDebugText;
 std::string gDataFolderName = "Data/";
 
 namespace GraphicCache {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DebugText.h"
 #include "platform/PlatformWindow.h"
 
 // Paths and command line.
@@ -24,7 +25,7 @@ extern std::string gClipboardAtStart;              // UTF-8 clipboard text at st
 extern std::vector<std::string> gPreloadedArchives;
 extern std::map<std::string, int32_t> gCommonEventNameIndex;  // common-event name -> index
 extern std::map<std::string, int32_t> gInsertedCommonFiles;   // inserted common-event file -> its first slot
-extern std::string gDebugText;                                // in the data's code page, no length limit
+extern Game_DebugText gDebugText;                             // in the data's code page, held to its bound
 extern std::string gDataFolderName;                           // "Data/" until the command line names another
 extern std::string gLastErrorText;                            // message, location and detail of the last shown report
 

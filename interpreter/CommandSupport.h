@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the command handlers.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,3 +15,5 @@ std::string CompileEventText(Game_Interpreter& interpreter, const std::string& t
 TextCompileOptions EventTextOptions(const Game_Interpreter& interpreter);
 // A text compiled whole for the running interpreter, display escapes too.
 std::string CompileWholeEventText(const Game_Interpreter& interpreter, std::string text);
+// The same with room bytes in place of a string's size (CompileTextCodesWithin).
+CompiledWithin CompileWholeEventTextWithin(const Game_Interpreter& interpreter, std::string text, size_t room);

@@ -14,10 +14,8 @@
 #include "core/Game_System.h"
 #include "core/Globals.h"
 #include "core/WatchSets.h"
-#include "core/text/CharsetTable.h"
 #include "core/text/Clipboard.h"
 #include "core/text/FormatText.h"
-#include "core/text/TextConvert.h"
 #include "data/VariableIds.h"
 #include "interpreter/CommandSupport.h"
 #include "interpreter/CommandWords.h"
@@ -208,14 +206,14 @@ bool Game_Interpreter::ExecuteDebugText() {
     if (c == '\n') lines += '\r';
     lines += c;
   }
-  gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], lines.c_str());
+  AppendDebugText(lines);
   AppendDebugTextLine(RunningCommandSuffix());
   return true;
 }
 
 bool Game_Interpreter::ExecuteDebugTextClear() {
   if (gDebugWindowOpen == 1) {
-    gDebugText.clear();
+    gDebugText.Clear();
     gDebugTextChanged = 1;
   }
   return true;

@@ -74,6 +74,16 @@ bool PreloadsDestination(StringOperation operation) {
   }
 }
 
+// Operations whose result is the source after the destination's own text.
+bool AppendsSource(StringOperation operation) { return operation == STRING_APPEND || operation == STRING_APPEND_TOO; }
+
+// What a compile may make of a text that a store puts after used bytes: a
+// string's size less those, so that the store keeps what the compile made.
+size_t RoomAfter(size_t used) {
+  const size_t bound = static_cast<size_t>(STRING_SENSIBLE_BYTES);
+  return used < bound ? bound - used : 0;
+}
+
 constexpr const char* NOT_FOUND = "<<NotFound>>";
 
 std::string WithoutCarriageReturns(std::string text) {
@@ -152,20 +162,29 @@ bool ReplaceInCompiledText(std::string& text, const std::string& search, const s
 // One operation's texts: the source X, the destination's own text W for the
 // operations that start from it, the result that follows W once compiled,
 // and the variable a cut leaves its remainder in (-1 for the line's text).
+// A source whose compile stopped at its room is stored as that compile made
+// it: compiled again, it would only stop again, with a second report.
 struct StringWork {
   std::string source;
   std::string preloaded;
   std::string result;
   int32_t sourceVariable = -1;
+  bool sourceStopped = false;
+  bool resultCompiled = false;
 };
 
 // False while a text-input box opens for the destination: the box writes its
 // text when it closes; until then the operation runs on with nothing (a set
 // empties the destination at once).
 bool ReadStringSource(Game_Interpreter& interpreter, const Game_EventCommand& line, int32_t sourceKind,
-                      int32_t destination, StringWork& work) {
+                      int32_t destination, size_t room, StringWork& work) {
   switch (sourceKind) {
-    case STRING_SOURCE_TEXT: work.source = CompileWholeEventText(interpreter, line.String(0)); break;
+    case STRING_SOURCE_TEXT: {
+      CompiledWithin compiled = CompileWholeEventTextWithin(interpreter, line.String(0), room);
+      work.source = std::move(compiled.text);
+      work.sourceStopped = compiled.stopped;
+      break;
+    }
     case STRING_SOURCE_VARIABLE:
       work.sourceVariable = line.ints.Get(3);
       work.source = interpreter.GetString(work.sourceVariable);
@@ -255,15 +274,20 @@ bool ApplyStringOperation(Game_Interpreter& interpreter, const Game_EventCommand
       // Setting, appending, and the operation numbers without an operation
       // of their own.
       work.result = std::move(work.source);
+      work.resultCompiled = work.sourceStopped;
       return true;
   }
 }
 
-// W followed by the compiled result; a number variable takes its leading
-// decimal number.
+// W followed by the result, compiled within the room W leaves; a number
+// variable takes its leading decimal number.
 void StoreStringResult(Game_Interpreter& interpreter, int32_t destination, StringWork& work) {
   std::string final = std::move(work.preloaded);
-  if (!work.result.empty()) final += CompileWholeEventText(interpreter, std::move(work.result));
+  if (work.resultCompiled) {
+    final += work.result;
+  } else if (!work.result.empty()) {
+    final += CompileWholeEventTextWithin(interpreter, std::move(work.result), RoomAfter(final.size())).text;
+  }
   if (IsNumberVariableId(destination)) {
     interpreter.SetNumber(destination, ReadLeadingDecimal(final));
   } else {
@@ -281,7 +305,8 @@ bool Game_Interpreter::ExecuteSetString() {
   if ((flags & VARIABLE_FLAG_INDIRECT_DESTINATION) != 0) destination = GetNumber(destination);
   StringWork work;
   if (PreloadsDestination(operation)) work.preloaded = GetString(destination);
-  if (!ReadStringSource(*this, line, StringSourceOf(flags), destination, work)) return false;
+  const size_t sourceRoom = RoomAfter(AppendsSource(operation) ? work.preloaded.size() : 0);
+  if (!ReadStringSource(*this, line, StringSourceOf(flags), destination, sourceRoom, work)) return false;
   if (ApplyStringOperation(*this, line, operation, work)) StoreStringResult(*this, destination, work);
   return true;
 }

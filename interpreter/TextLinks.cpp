@@ -18,3 +18,7 @@ std::string CompileEventText(Game_Interpreter& interpreter, const std::string& t
 std::string CompileWholeEventText(const Game_Interpreter& interpreter, std::string text) {
   return CompileTextCodes(EventTextOptions(interpreter), std::move(text));
 }
+
+CompiledWithin CompileWholeEventTextWithin(const Game_Interpreter& interpreter, std::string text, size_t room) {
+  return CompileTextCodesWithin(EventTextOptions(interpreter), std::move(text), room);
+}

@@ -7,6 +7,7 @@
 //   GAME_TEST_CLOCK=virtual       time advances only by what waits wait; waits return at once
 //   GAME_TEST_SCREENSHOT=N:FILE[,N:FILE...]   back buffer as PNG at the flip of frame N
 //   GAME_TEST_DEBUG_TEXT=FILE     where shutdown writes the debug text
+//   GAME_TEST_DEBUG_TEXT_BYTES=N  the debug text holds at most N bytes, in place of its own bound
 //   GAME_TEST_DISMISS_ERRORS=1    error boxes are answered at once
 //   GAME_TEST_INPUT=FILE          scripted input: keys, pad, typed text, mouse (read by the input layer)
 //   GAME_TEST_AUDIO=FILE          no audio device: each flipped frame mixes 1/60 s, written as a WAV at the end
@@ -34,6 +35,7 @@ struct PlatformTestSettings {
   bool virtualClock = false;
   std::vector<PlatformTestScreenshot> screenshots;
   std::string debugTextPath;  // empty: none
+  int32_t debugTextBytes = 0;  // 0: the debug text's own bound
   bool dismissErrors = false;
   std::string inputScriptPath;  // empty: none
   std::string audioPath;        // empty: the audio device plays

@@ -6,6 +6,7 @@
 // own, so such a substitution asks for a second pass (never more).
 #include "presentation/CompiledText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "catalogue/MessageCatalogue.h"
@@ -213,19 +214,19 @@ std::string PlainSequence(uint8_t code) { return std::string{TEXT_CODE_LEAD, 2, 
 // part (an escape nested in another's brackets) joins them earlier.
 //
 // A text that brings escapes into the second pass can multiply itself (a
-// thousand "\s[1]" in a string that "\s[1]" names): one compile adds at
-// most STRING_SENSIBLE_BYTES to its text. The replacement that would pass
-// that is not made; the compile stops there with one report and keeps what
-// it made, the escapes before it left as written.
+// thousand "\s[1]" in a string that "\s[1]" names): one compile makes at
+// most its room, or its text's size when that is larger. The replacement
+// that would pass that is not made; the compile stops there with one report
+// and keeps what it made, the escapes before it left as written.
 class TextCompiler {
  public:
-  TextCompiler(int32_t eventId, int32_t commonEventId, int32_t mapId, std::string& text)
+  TextCompiler(int32_t eventId, int32_t commonEventId, int32_t mapId, std::string& text, size_t room)
       : eventId_(eventId),
         commonEventId_(commonEventId),
         mapId_(mapId),
         text_(text),
         size_(text.size()),
-        sizeLimit_(text.size() + static_cast<size_t>(STRING_SENSIBLE_BYTES)) {}
+        sizeLimit_(std::max(text.size(), room)) {}
 
   void RunPass(bool substitutionsOnly) {
     const std::vector<TextEscape> escapes = ScanTextCodes(text_, substitutionsOnly);
@@ -470,6 +471,10 @@ bool HasEscapeStart(std::string_view text, bool substitutionsOnly) {
 }  // namespace
 
 std::string CompileTextCodes(const TextCompileOptions& options, std::string text) {
+  return CompileTextCodesWithin(options, std::move(text), static_cast<size_t>(STRING_SENSIBLE_BYTES)).text;
+}
+
+CompiledWithin CompileTextCodesWithin(const TextCompileOptions& options, std::string text, size_t room) {
   if (options.atLine && !text.empty() && text[0] == '@') TakeAtLine(text);
   const std::string_view prefix = options.prefix;
   const std::string_view suffix = options.suffix;
@@ -479,12 +484,12 @@ std::string CompileTextCodes(const TextCompileOptions& options, std::string text
     wrapped.append(prefix).append(text).append(suffix);
     text = std::move(wrapped);
   }
-  if (!HasEscapeStart(text, options.substitutionsOnly)) return text;
-  TextCompiler compiler(options.eventId, options.commonEventId, options.mapId, text);
+  if (!HasEscapeStart(text, options.substitutionsOnly)) return {std::move(text), false};
+  TextCompiler compiler(options.eventId, options.commonEventId, options.mapId, text, room);
   int32_t passes = 0;
   do {
     compiler.RunPass(options.substitutionsOnly);
     ++passes;
   } while (passes < compiler.passLimit && !compiler.stopped);
-  return text;
+  return {std::move(text), compiler.stopped};
 }

@@ -7,6 +7,7 @@
 //
 // Compiled text is not always valid UTF-8 (payload bytes reach 0xAA): nothing
 // may validate or convert it as UTF-8 while it holds sequences.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -103,9 +104,19 @@ struct TextCompileOptions {
 };
 
 // Text without anything to compile comes back as it was given, without a copy.
-// A compile adds at most STRING_SENSIBLE_BYTES to the text: it stops before
-// the replacement that would add more, with one report, and keeps what it made.
+// A compile makes no text longer than a string holds (STRING_SENSIBLE_BYTES),
+// so that a store keeps what it made; a text longer already is not grown. It
+// stops before the replacement that would pass that, with one report, and
+// keeps what it made.
 std::string CompileTextCodes(const TextCompileOptions& options, std::string text);
+
+// CompileTextCodes with room bytes in place of a string's size; stopped when
+// it stopped so.
+struct CompiledWithin {
+  std::string text;
+  bool stopped;
+};
+CompiledWithin CompileTextCodesWithin(const TextCompileOptions& options, std::string text, size_t room);
 
 // Sequences of the older form (0x01, code, payload) turned into the current one.
 std::string UpgradeTextCodes(std::string text);

@@ -2,10 +2,9 @@
 // the effect counters, and the change timer.
 #include <cstdlib>
 
+#include "core/DebugWindow.h"
 #include "core/Game_System.h"
 #include "core/Globals.h"
-#include "core/text/CharsetTable.h"
-#include "core/text/TextConvert.h"
 #include "platform/PlatformMovie.h"
 #include "platform/Saturating.h"
 #include "presentation/Game_Picture.h"
@@ -92,11 +91,7 @@ void Game_Picture::RunDueOperations() {
       case PICTURE_OP_ERASE: Erase(op[2], 0, op[3]); break;
       default: break;
     }
-    if (texts.size() > 1 && !texts[1].empty()) {
-      gDebugText += Utf8ToCodePage(gLocaleNames[gDataCharset], texts[1].c_str());
-      gDebugText += "\r\n";
-      gDebugTextChanged = 1;
-    }
+    if (texts.size() > 1 && !texts[1].empty()) AppendDebugTextLine(texts[1]);
   }
 }
 

@@ -61,7 +61,11 @@ const char* WideToCodePage(std::string localeName, const char16_t* text) {
 
 const char* Utf8ToCodePage(std::string localeName, const char* text) {
   thread_local ResultRing<char> ring;
-  return ring.Store(FromWide(localeName, PlatformUtf8ToUtf16(TextOrEmpty(text))));
+  return ring.Store(Utf8ToCodePageText(std::move(localeName), text));
+}
+
+std::string Utf8ToCodePageText(std::string localeName, const char* text) {
+  return FromWide(localeName, PlatformUtf8ToUtf16(TextOrEmpty(text)));
 }
 
 std::string CodePageToUtf8(const char* text, int32_t* outLength, std::string localeName) {

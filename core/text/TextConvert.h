@@ -24,6 +24,8 @@ const char16_t* CodePageToWide(std::string localeName, const char* text);
 const char* WideToCodePage(std::string localeName, const char16_t* text);
 
 const char* Utf8ToCodePage(std::string localeName, const char* text);
+// The same text kept by no ring, for texts too large to hold ten of.
+std::string Utf8ToCodePageText(std::string localeName, const char* text);
 
 // outLength, when given, receives the byte length of the result.
 std::string CodePageToUtf8(const char* text, int32_t* outLength, std::string localeName);

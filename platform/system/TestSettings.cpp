@@ -18,6 +18,16 @@ std::optional<int32_t> ParsePositive(std::string_view text) {
   return value;
 }
 
+// A setting that takes a positive number: 0 when unset, and when malformed
+// (reported).
+int32_t PositiveSetting(const char* name, std::string_view text) {
+  if (text.empty()) return 0;
+  if (const std::optional<int32_t> number = ParsePositive(text)) return *number;
+  std::fprintf(stderr, "%s: ignoring \"%.*s\" (want a positive number)\n", name, static_cast<int>(text.size()),
+               text.data());
+  return 0;
+}
+
 void ParseScreenshots(std::string_view text, std::vector<PlatformTestScreenshot>* shots) {
   while (!text.empty()) {
     const size_t comma = text.find(',');
@@ -50,14 +60,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
     const char* text = lookup(name);
     return std::string_view(text != nullptr ? text : "");
   };
-  if (const std::string_view frames = value("GAME_TEST_FRAMES"); !frames.empty()) {
-    if (const std::optional<int32_t> limit = ParsePositive(frames)) {
-      settings.frameLimit = *limit;
-    } else {
-      std::fprintf(stderr, "GAME_TEST_FRAMES: ignoring \"%.*s\" (want a positive number)\n",
-                   static_cast<int>(frames.size()), frames.data());
-    }
-  }
+  settings.frameLimit = PositiveSetting("GAME_TEST_FRAMES", value("GAME_TEST_FRAMES"));
   if (const std::string_view clock = value("GAME_TEST_CLOCK"); clock == "virtual") {
     settings.virtualClock = true;
   } else if (!clock.empty() && clock != "real") {
@@ -66,6 +69,7 @@ PlatformTestSettings PlatformReadTestSettings(PlatformEnvironmentLookup lookup) 
   }
   ParseScreenshots(value("GAME_TEST_SCREENSHOT"), &settings.screenshots);
   settings.debugTextPath = value("GAME_TEST_DEBUG_TEXT");
+  settings.debugTextBytes = PositiveSetting("GAME_TEST_DEBUG_TEXT_BYTES", value("GAME_TEST_DEBUG_TEXT_BYTES"));
   settings.dismissErrors = value("GAME_TEST_DISMISS_ERRORS") == "1";
   settings.inputScriptPath = value("GAME_TEST_INPUT");
   settings.audioPath = value("GAME_TEST_AUDIO");

@@ -26,13 +26,18 @@ namespace {
 
 const std::string BACKSLASH_CODE = "\x01\x02\x01";
 
+void SetDebugText(const std::string& text) {
+  gDebugText.Clear();
+  gDebugText.Append(text);
+}
+
 class DebugWindowTest : public RuntimeStateTest {
  protected:
   void SetUp() override {
     RuntimeStateTest::SetUp();
     SetDebugTextDecoder(DecodeBackslashCodes);
     gDataCharset = 1;
-    gDebugText.clear();
+    gDebugText.Clear();
     gDebugTextChanged = 0;
     gDebugWindowOpen = 0;
   }
@@ -81,7 +86,7 @@ TEST_F(DebugWindowTest, SavedLogHasCrLfLineEndsInTheGameFolder) {
   std::filesystem::create_directories(folder.Path() / "elsewhere");
   std::filesystem::current_path(folder.Path() / "elsewhere");
   for (const auto& c : cases) {
-    gDebugText = c.text;
+    SetDebugText(c.text);
     SaveDebugLog();
     EXPECT_EQ(folder.Read(DEBUG_LOG_NAME), c.file);
   }
@@ -122,7 +127,7 @@ TEST_F(DebugWindowTest, OnlyAWrittenLogIsOpenedAndConfirmed) {
     PlatformTestSettings settings;
     settings.desktopLogPath = (folder.Path() / "desktop.txt").string();
     PlatformSetTestSettings(settings);
-    gDebugText = "line\r\n";
+    SetDebugText("line\r\n");
     SetErrorRecording(true);
     testing::internal::CaptureStderr();
     SaveDebugLog();
@@ -148,26 +153,26 @@ TEST_F(DebugWindowTest, OnlyAWrittenLogIsOpenedAndConfirmed) {
 }
 
 TEST_F(DebugWindowTest, OpeningEmptiesTheTextAndTheFrameRefreshShowsItsTail) {
-  gDebugText = "from before\r\n";
+  SetDebugText("from before\r\n");
   OpenDebugWindow();
   ASSERT_NE(gDebugWindow, nullptr) << "the dummy video driver makes windows";
   EXPECT_EQ(gDebugWindowOpen, 1);
   EXPECT_TRUE(PlatformIsDebugWindowOpen());
-  EXPECT_TRUE(gDebugText.empty());
+  EXPECT_TRUE(gDebugText.Empty());
   EXPECT_EQ(gDebugTextChanged, 1);
 
-  gDebugText = "first\r\nsecond\r\n";
+  SetDebugText("first\r\nsecond\r\n");
   RefreshDebugWindow();
   EXPECT_EQ(gDebugTextChanged, 0);
   EXPECT_EQ(PlatformGetDebugWindowText(), "first\r\nsecond\r\n");
 
   // Many lines: the view stands at its last line.
-  for (int i = 0; i < 300; ++i) gDebugText += "line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 300; ++i) gDebugText.Append("line " + std::to_string(i) + "\r\n");
   RefreshDebugWindow();
   EXPECT_EQ(PlatformGetDebugWindowText().size(), DEBUG_WINDOW_TAIL_BYTES);
   const int32_t bottom = PlatformGetDebugWindowScroll().y;
   EXPECT_GT(bottom, 0);
-  gDebugText += "one more\r\n";
+  gDebugText.Append("one more\r\n");
   RefreshDebugWindow();
   EXPECT_GE(PlatformGetDebugWindowScroll().y, bottom);
 
@@ -175,7 +180,7 @@ TEST_F(DebugWindowTest, OpeningEmptiesTheTextAndTheFrameRefreshShowsItsTail) {
   EXPECT_EQ(gDebugWindowOpen, 0);
   EXPECT_FALSE(PlatformIsDebugWindowOpen());
   // Closed: the text keeps growing, refreshes only clear the flag.
-  gDebugText += "after\r\n";
+  gDebugText.Append("after\r\n");
   gDebugTextChanged = 1;
   RefreshDebugWindow();
   EXPECT_EQ(gDebugTextChanged, 0);

@@ -70,7 +70,7 @@ TEST_F(ErrorReportTest, AppendsFourLinesToTheLogAndTheDebugText) {
             "bad value\r\ncommon 12 line 5\r\n7\r\n--------------------\r\n"
             "second\r\n\r\n\r\n--------------------\r\n");
   // The debug text is in the data's code page (here 932).
-  EXPECT_EQ(gDebugText,
+  EXPECT_EQ(gDebugText.View(),
             "bad value\r\ncommon 12 line 5\r\n7 -->[\xBA\xD3\xDD"
             "12/5\x8D\x73]\r\n"
             "second\r\n\r\n -->[\xBA\xD3\xDD"
@@ -88,13 +88,13 @@ TEST_F(ErrorReportTest, TrailerNamesMapEventThenCommonEventThenLineInTheMessageL
   ReportErrorAt("m", "l", "d");
   gRunningCommonEventId = -1;
   ReportErrorAt("m", "l", "d");
-  EXPECT_EQ(gDebugText, "m\r\nl\r\nd -->[MapEv3/Common40/9line]\r\nm\r\nl\r\nd -->[MapEv3/9line]\r\n");
+  EXPECT_EQ(gDebugText.View(), "m\r\nl\r\nd -->[MapEv3/Common40/9line]\r\nm\r\nl\r\nd -->[MapEv3/9line]\r\n");
 }
 
 TEST_F(ErrorReportTest, DebugTextIsConvertedWhileTheLogKeepsUtf8) {
   ReportErrorAt("画像", "", "");
   EXPECT_EQ(Log(), "画像\r\n\r\n\r\n--------------------\r\n");
-  EXPECT_EQ(gDebugText.substr(0, 6), "\x89\xE6\x91\x9C\r\n");
+  EXPECT_EQ(gDebugText.View().substr(0, 6), "\x89\xE6\x91\x9C\r\n");
   EXPECT_EQ(gLastErrorText, "画像\n\n");
 }
 
@@ -115,7 +115,7 @@ TEST_F(ErrorReportTest, IsSilentUnlessTheGameRuns) {
     gSceneState.requests.reloadPending = c.reloadPending;
     ReportErrorAt("m", "l", "d");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Game_ErrorLog.txt")) << c.runState << c.reloadPending;
-    EXPECT_TRUE(gDebugText.empty());
+    EXPECT_TRUE(gDebugText.Empty());
     EXPECT_TRUE(gLastErrorText.empty());
   }
 }

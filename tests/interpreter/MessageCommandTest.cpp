@@ -155,7 +155,7 @@ TEST(DebugTextCommand, WatchListsTakeAbsoluteNumbers) {
 
 TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang) {
   const RestoreGlobals restore(gDebugText, gDebugWindowOpen, gMessageLanguage);
-  gDebugText.clear();
+  gDebugText.Clear();
   gDebugWindowOpen = 0;
   {
     InterpreterWorld world({{DebugText("first\\v[1]"), DebugText("MessageBox:boxed \\v[1]"), Line(107)}});
@@ -165,7 +165,7 @@ TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang
     const std::string err = testing::internal::GetCapturedStderr();
     // Headless, the box goes to standard error and the event goes on.
     EXPECT_NE(err.find("boxed 7"), std::string::npos);
-    EXPECT_EQ(gDebugText, "");
+    EXPECT_EQ(gDebugText.View(), "");
   }
   gDebugWindowOpen = 1;
   gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
@@ -175,12 +175,12 @@ TEST(DebugTextCommand, TextsGoToTheDebugLogWhileItsWindowIsOpenAndBoxesNeverHang
     testing::internal::CaptureStderr();
     logged.Run(0);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gDebugText, "a\r\nb7 -->[Common0/0line]\r\nMessageBox:x -->[Common0/1line]\r\n");
+    EXPECT_EQ(gDebugText.View(), "a\r\nb7 -->[Common0/0line]\r\nMessageBox:x -->[Common0/1line]\r\n");
   }
   {
     InterpreterWorld cleared({{Line(107)}});
     cleared.Run(0);
-    EXPECT_EQ(gDebugText, "");
+    EXPECT_EQ(gDebugText.View(), "");
   }
 }
 

@@ -20,7 +20,7 @@ class OpenDebugWindow {
  public:
   OpenDebugWindow() : language_(gMessageLanguage) {
     gValueWatchSet.clear();
-    gDebugText.clear();
+    gDebugText.Clear();
     gDebugWindowOpen = 1;
     gMessageLanguage = MESSAGE_LANGUAGE_ENGLISH;
   }
@@ -83,7 +83,7 @@ TEST(ValueAccess, WritesOfWatchedVariablesAreTracedWhileTheDebugWindowIsOpen) {
               SetLiteral(CSELF + 3, 7)};
   InterpreterWorld world(lists);
   world.Run(7);
-  EXPECT_EQ(gDebugText,
+  EXPECT_EQ(gDebugText.View(),
             "# Start monitoring Val=> 15000703\r\n"
             "# ValWatch=> 15000703=5\r\n     -->[Common7/1line]\r\n"
             "# ValWatch=> 15000703=5\r\n     -->[Common7/3line]\r\n"
@@ -91,21 +91,21 @@ TEST(ValueAccess, WritesOfWatchedVariablesAreTracedWhileTheDebugWindowIsOpen) {
   EXPECT_EQ(world.Number(CommonSelf(7, 3)), 7);
 
   // A text is traced as it is written, with the running map event too.
-  gDebugText.clear();
+  gDebugText.Clear();
   gValueWatchSet.insert(CommonSelf(7, 5));
   world.interpreter.Start(gCommonEvents[7].commands, 2, 7);
   gRunningMapEventId = 2;
   gRunningCommonEventId = 7;
   gRunningLine = 9;
   world.interpreter.SetString(1600005, "abc");
-  EXPECT_EQ(gDebugText, "# ValWatch=> 15000705=abc\r\n     -->[MapEv2/Common7/9line]\r\n");
+  EXPECT_EQ(gDebugText.View(), "# ValWatch=> 15000705=abc\r\n     -->[MapEv2/Common7/9line]\r\n");
   EXPECT_EQ(gVariables.GetString(CommonSelf(7, 5)), "abc");
 
   // With the window shut nothing is traced.
-  gDebugText.clear();
+  gDebugText.Clear();
   gDebugWindowOpen = 0;
   world.interpreter.SetString(1600005, "def");
-  EXPECT_EQ(gDebugText, "");
+  EXPECT_EQ(gDebugText.View(), "");
 }
 
 TEST(ValueAccess, MapPageWritesOfWatchedVariablesAreTraced) {
@@ -115,7 +115,7 @@ TEST(ValueAccess, MapPageWritesOfWatchedVariablesAreTraced) {
   InterpreterWorld world({{Line(106, {}, 0, {"ValWatch:ON=2000003"}), SetLiteral(VARIABLE + 3, 5),
                            AddTo(VARIABLE + 3, 2), SetLiteral(VARIABLE + 4, 6)}});
   EXPECT_EQ(world.RunAsMapPage(0), 1);
-  EXPECT_EQ(gDebugText,
+  EXPECT_EQ(gDebugText.View(),
             "# Start monitoring Val=> 2000003\r\n"
             "# ValWatch=> 2000003=5\r\n     -->[MapEv1/1line]\r\n"
             "# ValWatch=> 2000003=7\r\n     -->[MapEv1/2line]\r\n");
@@ -131,7 +131,7 @@ TEST(ValueAccess, AWatchTracesEveryPassOfALoopFromThePassAfterItBegins) {
   InterpreterWorld world({{LoopCount(3), AddTo(VARIABLE + 4, 1, 1), AddTo(VARIABLE + 3, 2, 1),
                            Line(106, {}, 1, {"ValWatch:ON=2000003"}), LoopEnd()}});
   EXPECT_EQ(world.RunAsMapPage(0), 1);
-  EXPECT_EQ(gDebugText,
+  EXPECT_EQ(gDebugText.View(),
             "# Start monitoring Val=> 2000003\r\n"
             "# ValWatch=> 2000003=4\r\n     -->[MapEv1/2line]\r\n"
             "# Start monitoring Val=> 2000003\r\n"

@@ -118,10 +118,13 @@ TEST(TestSettings, EnvironmentIsParsed) {
       if (key == "GAME_TEST_SCREENSHOT") return current->screenshots;
       if (key == "GAME_TEST_DISMISS_ERRORS") return "1";
       if (key == "GAME_TEST_DEBUG_TEXT") return "debug.txt";
+      // A number of bytes reads as the number of frames does.
+      if (key == "GAME_TEST_DEBUG_TEXT_BYTES") return current->frames;
       return nullptr;
     });
     SCOPED_TRACE(std::string(c.frames) + " / " + c.clock + " / " + c.screenshots);
     EXPECT_EQ(settings.frameLimit, c.frameLimit);
+    EXPECT_EQ(settings.debugTextBytes, c.frameLimit);
     EXPECT_EQ(settings.virtualClock, c.virtualClock);
     ASSERT_EQ(settings.screenshots.size(), c.shots.size());
     for (size_t i = 0; i < c.shots.size(); ++i) {

@@ -33,7 +33,7 @@ void ResetRuntimeState() {
   gClipboardAtStart.clear();
   gTestPlay = 0;
   gDebugWindowOpen = 0;
-  gDebugText.clear();
+  gDebugText.Clear();
   gLastErrorText.clear();
   gPictureWatchSet.clear();
   gValueWatchSet.clear();

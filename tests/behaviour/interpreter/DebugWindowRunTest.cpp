@@ -46,7 +46,7 @@ struct DebugRun {
 };
 
 DebugRun RunGameWith(const std::string& folder, std::vector<std::string> arguments, const std::string& script,
-                     int frames) {
+                     int frames, const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::filesystem::remove(std::filesystem::path(folder) / "DebugLog.txt");
   std::filesystem::remove(std::filesystem::path(folder) / "titles.txt");
   std::filesystem::remove(std::filesystem::path(folder) / "desktop.txt");
@@ -55,6 +55,7 @@ DebugRun RunGameWith(const std::string& folder, std::vector<std::string> argumen
   options.environment.push_back({"GAME_TEST_DEBUG_TEXT", "debug.txt"});
   options.environment.push_back({"GAME_TEST_TITLE_LOG", "titles.txt"});
   options.environment.push_back({"GAME_TEST_DESKTOP_LOG", "desktop.txt"});
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
   DebugRun run;
   run.result = fixture::RunGame(options);
   run.errorLog = fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or("");
@@ -111,6 +112,22 @@ TEST(DebugWindowRun, CommandLineOpensTheWindowAtStartUp) {
   ASSERT_TRUE(game.debugLog.has_value()) << game.result.err;
   EXPECT_EQ(game.debugLog->rfind("Saved the contents of the debug window to DebugLog.txt\r\n", 0), 0u)
       << *game.debugLog;
+}
+
+// The debug text keeps to its bound: of six lines of 32 bytes the program
+// holds, and writes at its end, the newest three, which fit in 100 bytes (the
+// test's bound in place of 64 MiB, which the conversions of a sanitizer
+// build take half a minute to fill).
+TEST(DebugWindowRun, TheDebugTextKeepsItsNewestLinesWithinItsBound) {
+  Commands lines;
+  for (int n = 1; n <= 6; ++n) lines.push_back(DebugText(std::to_string(n) + std::string(10, 'x')));
+  lines.push_back(Quit());
+  const std::string folder = WriteDebugGame("debug_text_bound", lines);
+  const DebugRun run =
+      RunGameWith(folder, {"Test_Of_Main", "Use_Debug_Window"}, "", 60, {{"GAME_TEST_DEBUG_TEXT_BYTES", "100"}});
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.err;
+  EXPECT_EQ(run.debugText,
+            "4xxxxxxxxxx -->[Common0/3line]\r\n5xxxxxxxxxx -->[Common0/4line]\r\n6xxxxxxxxxx -->[Common0/5line]\r\n");
 }
 
 TEST(WindowTitleRun, StartUpPhasesThenTheFrameRateCaptionInTestPlay) {

@@ -152,6 +152,43 @@ TEST_F(StringOperationTest, AStoreMakesNoStringPastTheBound) {
   }
 }
 
+// A store whose compile meets what a string holds keeps what the compile
+// made, with the compile's one report. The data name holds a thousand
+// "\\s[1]" and asks for a second pass, in which each brings S1's 72,000
+// bytes (72 MB in all); a line's text is compiled as its source, and an
+// append's within the room W leaves.
+TEST_F(StringOperationTest, AStoreKeepsWhatACompileThatMetTheBoundMade) {
+  const size_t bound = static_cast<size_t>(STRING_SENSIBLE_BYTES);
+  AddType(gUserDatabase, "Heroes", {1000}, 1);
+  std::string codes;
+  for (int i = 0; i < 1000; ++i) codes += "\\s[1]";
+  gUserDatabase.typeDefs[0].dataNames.Set(0, codes);
+  SetText(1, std::string(72000, 'x'));
+  const std::string source = "\\udb[0:0]\\s[1]";
+  const struct {
+    int32_t operation;
+    std::string preloaded;
+  } cases[] = {{SET, ""}, {APPEND, "ab"}};
+  for (const auto& c : cases) {
+    SetText(2, c.preloaded);
+    Run(StringLine(STRING_VARIABLE + 2, FROM_TEXT | c.operation, 0, {source}));
+    const std::vector<std::string> reports = Reports();
+    const CompiledWithin made = CompileTextCodesWithin({}, source, bound - c.preloaded.size());
+    ASSERT_TRUE(made.stopped);
+    // Compared in place and whole, not printed: a failure would print megabytes.
+    const std::string& stored = gVariables.stringVariables[2];
+    EXPECT_TRUE(stored.starts_with(c.preloaded) && std::string_view(stored).substr(c.preloaded.size()) == made.text)
+        << c.operation << ": " << stored.size();
+    ASSERT_EQ(reports.size(), 1u) << c.operation;
+    EXPECT_TRUE(reports[0].starts_with("エラー：文字列の展開結果が大きくなりすぎた")) << reports[0];
+    Reports();  // the test's own compile
+  }
+  // Planted: the store's compile run again on what the source's made stops
+  // again, which would be a second report.
+  EXPECT_TRUE(CompileTextCodesWithin({}, Text(2).substr(2), bound - 2).stopped);
+  Reports();
+}
+
 TEST_F(StringOperationTest, StripRemovesCodeSequences) {
   SetText(2, Bytes({1, 6, 2, 0x0E, 0x0E, 0x10, 1}) + "red" + Bytes({1, 2, 9}) + "漢,かん]");
   Run(StringLine(STRING_VARIABLE + 1, FROM_VARIABLE | STRIP_CODES, STRING_VARIABLE + 2));

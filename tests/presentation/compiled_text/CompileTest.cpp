@@ -197,10 +197,11 @@ TEST_F(CompiledTextTest, DatabaseCellsNamesAndTheSecondPass) {
 }
 
 // A string of n "\\s[0]" that "\\s[0]" names multiplies itself by n in a
-// second pass. A compile adds at most STRING_SENSIBLE_BYTES to its text: the
-// replacement that would pass that is not made, the compile ends there with
-// one report, and what it made is kept, the escapes before it as written.
-TEST_F(CompiledTextTest, ACompileAddsAtMostTheSensibleStringSizeAndReportsOnce) {
+// second pass. A compile makes no text longer than a string holds
+// (STRING_SENSIBLE_BYTES): the replacement that would pass that is not made,
+// the compile ends there with one report, and what it made is kept, the
+// escapes before it as written.
+TEST_F(CompiledTextTest, ACompileMakesNoMoreThanAStringHoldsAndReportsOnce) {
   AddType(gUserDatabase, "Heroes", {1000}, 1);
   const std::string source = "\\udb[0:0]\\s[0]";
   const struct {
@@ -218,7 +219,7 @@ TEST_F(CompiledTextTest, ACompileAddsAtMostTheSensibleStringSizeAndReportsOnce) 
       EXPECT_TRUE(reports.empty()) << c.escapes;
       continue;
     }
-    const size_t limit = source.size() + static_cast<size_t>(STRING_SENSIBLE_BYTES);
+    const size_t limit = static_cast<size_t>(STRING_SENSIBLE_BYTES);
     EXPECT_LE(compiled.size(), limit);
     EXPECT_GT(compiled.size(), limit - repeated.size());
     EXPECT_TRUE(compiled.starts_with("Heroes/data0\\s[0]\\s[0]"));
@@ -226,6 +227,38 @@ TEST_F(CompiledTextTest, ACompileAddsAtMostTheSensibleStringSizeAndReportsOnce) 
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(reports[0].starts_with("エラー：文字列の展開結果が大きくなりすぎた")) << reports[0];
   }
+}
+
+// A compile within a room makes at most the room, or its text's size when
+// that is larger: a replacement that keeps to it is made, the first that
+// would pass it stops the compile, and a text past its room may still shrink.
+// Planted: the allowance of a text's size plus the room lets a second compile
+// of what the first made pass the room.
+TEST_F(CompiledTextTest, ACompileWithinARoomStopsWhereItWouldPassIt) {
+  gVariables.variableSets[0][1] = 123456;
+  const struct {
+    const char* text;
+    size_t room;
+    const char* made;
+    bool stopped;
+  } cases[] = {
+      {"ab\\v[1]", 100, "ab123456", false},
+      {"ab\\v[1]", 8, "ab123456", false},
+      {"ab\\v[1]", 7, "ab\\v[1]", true},
+      {"\\v[1]\\v[1]", 12, "123456123456", false},
+      {"\\v[1]\\v[1]", 11, "\\v[1]123456", true},
+      {"\\v[1]\\s[9]x", 0, "123456x", false},
+      {"x\\v[1]", 0, "x\\v[1]", true},
+  };
+  for (const auto& c : cases) {
+    const CompiledWithin compiled = CompileTextCodesWithin({}, c.text, c.room);
+    EXPECT_EQ(compiled.text, c.made) << c.text << " in " << c.room;
+    EXPECT_EQ(compiled.stopped, c.stopped) << c.text << " in " << c.room;
+    EXPECT_EQ(Reports().size(), c.stopped ? 1u : 0u) << c.text << " in " << c.room;
+  }
+  const CompiledWithin first = CompileTextCodesWithin({}, "\\v[1]\\v[1]", 11);
+  EXPECT_GT(CompileTextCodesWithin({}, first.text, first.text.size() + 11).text.size(), 11u);
+  Reports();
 }
 
 TEST_F(CompiledTextTest, SubstitutionsOnlyLeavesDisplayEscapes) {

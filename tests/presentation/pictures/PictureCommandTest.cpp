@@ -85,13 +85,13 @@ TEST_F(PictureCommandTest, AWatchedNumberIsTracedWithItsDelay) {
   gPictureWatchSet = {4, 6, 20};
   std::vector<int32_t> ints = {0 | RANGE, 3, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 0x646464, 7, 6};
   Run(ints);
-  EXPECT_EQ(gDebugText,
+  EXPECT_EQ(gDebugText.View(),
             "# PictureWatch=> 4 <New(D7)>\r\n     -->[Common0/0line]\r\n"
             "# PictureWatch=> 6 <New(D7)>\r\n     -->[Common0/0line]\r\n");
   EXPECT_EQ(Picture(4).saved.delayedOps.size(), 1u);
-  gDebugText.clear();
+  gDebugText.Clear();
   Run({3, 4});  // delay reset
-  EXPECT_EQ(gDebugText, "# PictureWatch=> 4 <Reset Delay>\r\n     -->[Common0/0line]\r\n");
+  EXPECT_EQ(gDebugText.View(), "# PictureWatch=> 4 <Reset Delay>\r\n     -->[Common0/0line]\r\n");
   EXPECT_TRUE(Picture(4).saved.delayedOps.empty());
 }
 

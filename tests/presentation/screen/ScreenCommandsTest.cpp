@@ -78,17 +78,17 @@ TEST_F(ScreenCommandsTest, PictureEffectsAreTracedForWatchedNumbers) {
   // Range 10 down to 2: the watched 3 and 7 get a line each, 20 none.
   InterpreterWorld world({{Effect(0, 1, {0, 10, 2})}});
   gDebugWindowOpen = 1;
-  gDebugText.clear();
+  gDebugText.Clear();
   gPictureWatchSet = {3, 7, 20};
   ASSERT_EQ(world.Run(0), 1);
-  EXPECT_NE(gDebugText.find("# PictureWatch=> 3 <Effect>\r\n     -->["), std::string::npos) << gDebugText;
-  EXPECT_NE(gDebugText.find("# PictureWatch=> 7 <Effect>"), std::string::npos);
-  EXPECT_EQ(gDebugText.find("# PictureWatch=> 20"), std::string::npos);
+  EXPECT_NE(gDebugText.View().find("# PictureWatch=> 3 <Effect>\r\n     -->["), std::string::npos) << gDebugText.View();
+  EXPECT_NE(gDebugText.View().find("# PictureWatch=> 7 <Effect>"), std::string::npos);
+  EXPECT_EQ(gDebugText.View().find("# PictureWatch=> 20"), std::string::npos);
   // Without the debug window nothing is written.
   gDebugWindowOpen = 0;
-  gDebugText.clear();
+  gDebugText.Clear();
   ASSERT_EQ(world.Run(0), 1);
-  EXPECT_TRUE(gDebugText.empty());
+  EXPECT_TRUE(gDebugText.Empty());
 }
 
 }  // namespace
