@@ -20,7 +20,8 @@
 #
 # A game is compared by what it leaves: its exit status, its error log, its
 # debug text (a frame line with the frame counter, the map, places and
-# variables every frame), its saves and other files, and the screen at
+# variables every frame), its saves (their bodies, without the random bytes
+# of their headers) and other files, and the screen at
 # frames 10 and FRAMES. Each game is run twice through the new program: one
 # that differs from itself (a wall-clock reading) is named unsteady and not
 # compared. A game is named on a "tail" line, and counted apart, when the
@@ -36,8 +37,8 @@
 # never left its start map), is named on a "still" line. Each sanitizer
 # report of the sanitizer run (its standard error, or its exit status) is
 # named on a "sanitizer" line with the report's first line and the first
-# place in the program's own code; that run's files are not compared, as the
-# two compilers may order what the program leaves apart from the report.
+# place in the program's own code; a sanitizer run without a report is held
+# to leave what the new program's run left ("differ SEED: sanitizer build").
 # Games with a finding are kept in build-compare/found/SEED (old, new,
 # sanitizer and the game); the status is 1 when any game differs, is still,
 # has a sanitizer report or could not be made.
@@ -167,41 +168,54 @@ sanitizer_report() {
   fi
 }
 
+# The files that differ between run folders $1 and $2 below $3, one a line:
+# the file's path, or "only in RUN/PATH".
+differing_files() {
+  diff -rq "$3/$1" "$3/$2" | sed -e "s|$3/||g" -e "s/^Files $1\/\([^ ]*\) and .* differ$/\1/" \
+    -e 's/^Only in \(.*\): \(.*\)$/only in \1\/\2/'
+}
+
 # One seed: made, run twice through the new program and once through the
 # old and the sanitizer build; prints a line for each finding: "failed
 # SEED", "still SEED: WHY", "sanitizer SEED: REPORT", "unsteady SEED", "tail
-# SEED: FILES" or "differ SEED: FILES".
+# SEED: FILES" or "differ SEED: FILES" (the sanitizer run's files beside the
+# new run's as "differ SEED: sanitizer build: FILES").
 compare_seed() {
-  local seed=$1 base=$work/games/$1 found="" fault report differing
+  local seed=$1 base=$work/games/$1 found="" fault report="" differing run
   mkdir -p "$base"
   if ! "$maker" "$seed" "$base/game"; then
     echo "failed $seed"
     mv "$base" "$work/found/$seed"
     return
   fi
+  local runs=(new again old)
   play "$new_game" "$base/game" "$base/new"
+  play "$new_game" "$base/game" "$base/again"
+  play "$old_game" "$base/game" "$base/old"
+  if [ -n "$sanitizer_game" ]; then
+    play "$sanitizer_game" "$base/game" "$base/sanitizer"
+    runs+=(sanitizer)
+  fi
+  # Saves are compared by their bodies: their headers hold random bytes.
+  "$maker" --save-bodies "${runs[@]/#/$base/}"
   if ! fault=$("$maker" --check "$seed" "$base/new"); then
     echo "still $seed: $fault"
     found=1
   fi
   if [ -n "$sanitizer_game" ]; then
-    play "$sanitizer_game" "$base/game" "$base/sanitizer"
     report=$(sanitizer_report "$base/sanitizer" "$base/new")
     if [ -n "$report" ]; then
       echo "sanitizer $seed: $report"
       found=1
     fi
   fi
-  play "$new_game" "$base/game" "$base/again"
-  if ! diff -rq "$base/new" "$base/again" >/dev/null; then
+  if [ -n "$(differing_files new again "$base")" ]; then
     echo "unsteady $seed"
     mv "$base" "$work/found/$seed"
     return
   fi
   rm -rf "$base/again"
-  play "$old_game" "$base/game" "$base/old"
-  differing=$(diff -rq "$base/old" "$base/new" | sed -e "s|$base/||g" \
-    -e 's/^Files old\/\([^ ]*\) and .* differ$/\1/' -e 's/^Only in \(.*\): \(.*\)$/only in \1\/\2/')
+  differing=$(differing_files old new "$base")
   if [ -n "$differing" ]; then
     if closing_tail_only "$base" <<<"$differing"; then
       echo "tail $seed: $(tr '\n' ' ' <<<"$differing")"
@@ -209,6 +223,14 @@ compare_seed() {
       echo "differ $seed: $(tr '\n' ' ' <<<"$differing")"
     fi
     found=1
+  fi
+  # A clean sanitizer run leaves what the release run leaves.
+  if [ -n "$sanitizer_game" ] && [ -z "$report" ]; then
+    differing=$(differing_files new sanitizer "$base")
+    if [ -n "$differing" ]; then
+      echo "differ $seed: sanitizer build: $(tr '\n' ' ' <<<"$differing")"
+      found=1
+    fi
   fi
   if [ -n "$found" ]; then
     mv "$base" "$work/found/$seed"
@@ -263,11 +285,11 @@ error_log_tail() {
   extra=$(longer_part "$1" "$2") || return 1
   [ "$(printf '%s\n' "$extra" | wc -l)" -eq 4 ] && [ "$(printf '%s\n' "$extra" | tail -1 | tr -d '\r')" = "--------------------" ]
 }
-export -f play sanitizer_report compare_seed closing_tail_only longer_part frame_numbers debug_text_tail error_log_tail
+export -f play sanitizer_report differing_files compare_seed closing_tail_only longer_part frame_numbers debug_text_tail error_log_tail
 export work maker old_game new_game sanitizer_game frames SANITIZER_STATUS
 
 runs=$([ -n "$sanitizer_game" ] && echo "both programs and the sanitizer build" || echo "both programs")
-stage games "$games games of $frames frames through $runs, $jobs at a time" $((games / jobs / 2 + 5))
+stage games "$games games of $frames frames through $runs, $jobs at a time" $((games * 3 / jobs + 5))
 seq "$first" "$last" | xargs -P "$jobs" -I{} bash -c 'compare_seed {}' >"$work/results.txt"
 sort -n -k2 "$work/results.txt" -o "$work/results.txt"
 cat "$work/results.txt"

@@ -62,3 +62,7 @@ Game_CommandList StorageGameLines(RandomGameDraw& draw, Game_Database& system, R
 // cell or screen place, a walk whose lines met an error, a storage game
 // that never left its start map).
 std::string CheckPlayedGame(uint32_t seed, const std::string& folder);
+
+// Every save file below folder (whatever its name) becomes its unscrambled
+// body, the same for the same saved game. False when one cannot be written.
+bool ReplaceSavesByBodies(const std::string& folder);

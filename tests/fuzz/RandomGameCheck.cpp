@@ -81,6 +81,8 @@ std::string CheckStorage(const std::vector<std::vector<std::string>>& frames) {
 }  // namespace
 
 std::string CheckPlayedGame(uint32_t seed, const std::string& folder) {
+  // Random commands may quit, clear the debug text or close its window.
+  if (RandomGameKindOfSeed(seed) == RandomGameKind::COMMANDS) return {};
   const std::vector<std::vector<std::string>> frames = FrameLines(ReadWhole(folder + "/debug.txt"));
   if (frames.empty()) return "no frame line in the debug text";
   switch (RandomGameKindOfSeed(seed)) {

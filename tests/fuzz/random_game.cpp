@@ -2,18 +2,23 @@
 // running one game through two builds of the program (tools/compare_builds.sh).
 // random_game --check SEED FOLDER: says whether the game of SEED, played in
 // FOLDER, did what its kind was made to do (RandomGame.h); status 1 when not.
+// random_game --save-bodies FOLDER...: each save file below each played
+// FOLDER becomes its body, without the header's random bytes.
 //
 // A game of commands runs random bytes read as the commands fuzz target reads
 // them, in an auto-run common event, after lines that put the operand bias
-// values in variables. A walking game is a random map of 1 to 9 tiles a side,
-// looping or not, with events with a graphic or none, and pixel moves of the
-// player and the first event from far values and laps of the map. Every game
+// values in variables. A walking game is a random map of 2 to 9 tiles across
+// and 1 to 9 down (3 tiles at least), looping or not, with events with a
+// graphic or none, and pixel moves of the player and the first event from far
+// values and laps of the map. Every game
 // is drawn on one tile set whose flag table covers tile 0, so that its tiles
 // let figures pass.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/Game_Database.h"
@@ -57,6 +62,7 @@ constexpr int32_t WALK_MAX_SIDE = 9;
 constexpr int32_t WALK_MOVES = 12;
 constexpr int32_t WALK_MAX_EVENTS = 6;
 constexpr int32_t WALK_AMOUNT_VARIABLE = 100;
+constexpr int32_t FIRST_STEP_PIXELS = 16;   // a cell or more at any chip size
 constexpr int32_t LITERAL_LIMIT = 1000000;  // from here on a number names a variable or a cell
 constexpr int32_t FIRST_NUMBER_SELF = 10;   // 5 to 9 hold strings
 
@@ -113,25 +119,55 @@ int32_t WalkAmount(RandomGameDraw& draw) {
   }
 }
 
-Game_MapData WalkMap(RandomGameDraw& draw) {
-  Game_MapData map = OpenMap(PickNumber(draw, 1, WALK_MAX_SIDE), PickNumber(draw, 1, WALK_MAX_SIDE));
+// A walk's map and where the player starts, in tiles. The first event
+// stands clear of the others and of the player on its side toward the map's
+// middle, so that the walk's first step can always be taken.
+struct Walk {
+  Game_MapData map;
+  int32_t startX = 0;
+  int32_t startY = 0;
+  int32_t firstStep = 0;  // 1 right, -1 left
+};
+
+// At least three tiles, two of them across.
+Walk DrawWalk(RandomGameDraw& draw) {
+  Walk walk;
+  const int32_t width = PickNumber(draw, 2, WALK_MAX_SIDE);
+  walk.map = OpenMap(width, PickNumber(draw, width == 2 ? 2 : 1, WALK_MAX_SIDE));
+  Game_MapData& map = walk.map;
+  Game_MapEventData& first = map.events.emplace_back();
+  first.id = RANDOM_GAME_FIRST_EVENT;
+  first.x = PickNumber(draw, 0, width - 1);
+  first.y = PickNumber(draw, 0, map.header.height - 1);
+  walk.firstStep = first.x + 1 < width ? 1 : -1;
+  std::vector<std::pair<int32_t, int32_t>> clear;
+  for (int32_t x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < map.header.height; ++y) {
+      if (y != first.y || (x != first.x && x != first.x + walk.firstStep)) clear.emplace_back(x, y);
+    }
+  }
+  const auto clearPlace = [&] {
+    return clear[static_cast<size_t>(PickNumber(draw, 0, static_cast<int32_t>(clear.size()) - 1))];
+  };
   const int32_t events = PickNumber(draw, 1, WALK_MAX_EVENTS);
-  for (int32_t i = 0; i < events; ++i) {
+  for (int32_t i = 1; i < events; ++i) {
     Game_MapEventData& event = map.events.emplace_back();
     event.id = i;
-    event.x = PickNumber(draw, 0, map.header.width - 1);
-    event.y = PickNumber(draw, 0, map.header.height - 1);
-    Game_EventPage& page = event.pages[0];
-    if (PickNumber(draw, 0, 2) != 0) page.graphic.fileName = fixture::SMALL_GAME_CHARACTER;
+    std::tie(event.x, event.y) = clearPlace();
+  }
+  for (Game_MapEventData& event : map.events) {
+    if (PickNumber(draw, 0, 2) != 0) event.pages[0].graphic.fileName = fixture::SMALL_GAME_CHARACTER;
   }
   map.header.eventCount = events;
-  return map;
+  std::tie(walk.startX, walk.startY) = clearPlace();
+  return walk;
 }
 
 // A frame's wait first, so that the first frame line shows where the
-// figures started.
-Game_CommandList WalkLines(RandomGameDraw& draw) {
+// figures started; then the first event's step.
+Game_CommandList WalkLines(RandomGameDraw& draw, const Walk& walk) {
   Game_CommandList lines = {fixture::MakeCommand(CMD_WAIT, {1})};
+  lines.push_back(PixelMoveLine(RANDOM_GAME_FIRST_EVENT, walk.firstStep * FIRST_STEP_PIXELS, 0));
   // Far amounts through variables: as literals they would name variables
   // and database cells.
   int32_t variable = WALK_AMOUNT_VARIABLE;
@@ -169,11 +205,10 @@ bool WriteOpenTileSet(const std::string& folder) {
                                    fixture::WriteTileSetFile({set}, fixture::DataFileOptions()));
 }
 
-void AddWalkMap(RandomGameDraw& draw, const Game_MapData& map, Game_Database& system, RandomGameFiles& files) {
+void AddWalkMap(RandomGameDraw& draw, const Walk& walk, Game_Database& system, RandomGameFiles& files) {
   fixture::AddMapSettings(system, WALK_MAP_FILE_ID, WALK_MAP_FILE, PickNumber(draw, 0, 3));
-  const int32_t x = PickNumber(draw, 0, map.header.width - 1);
-  SetStartPlace(system, x, PickNumber(draw, 0, map.header.height - 1));
-  files.push_back({std::string("Data/") + WALK_MAP_FILE, fixture::WriteMapFile(map, fixture::DataFileOptions())});
+  SetStartPlace(system, walk.startX, walk.startY);
+  files.push_back({std::string("Data/") + WALK_MAP_FILE, fixture::WriteMapFile(walk.map, fixture::DataFileOptions())});
 }
 
 bool WriteGame(uint32_t seed, const std::string& folder) {
@@ -186,9 +221,9 @@ bool WriteGame(uint32_t seed, const std::string& folder) {
   switch (RandomGameKindOfSeed(seed)) {
     case RandomGameKind::COMMANDS: run = CommandLines(draw); break;
     case RandomGameKind::WALK: {
-      const Game_MapData map = WalkMap(draw);
-      run = WalkLines(draw);
-      AddWalkMap(draw, map, system, files);
+      const Walk walk = DrawWalk(draw);
+      run = WalkLines(draw, walk);
+      AddWalkMap(draw, walk, system, files);
       break;
     }
     case RandomGameKind::STORAGE: run = StorageGameLines(draw, system, files); break;
@@ -239,8 +274,15 @@ void SetStartPlace(Game_Database& system, int32_t x, int32_t y) {
 
 int main(int argc, char** argv) {
   const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
+  if (argc >= 3 && std::strcmp(argv[1], "--save-bodies") == 0) {
+    bool written = true;
+    for (int i = 2; i < argc; ++i) written = ReplaceSavesByBodies(argv[i]) && written;
+    return written ? 0 : 1;
+  }
   if (argc != 3 && !check) {
-    std::fprintf(stderr, "usage: random_game SEED FOLDER\n       random_game --check SEED FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: random_game SEED FOLDER\n       random_game --check SEED FOLDER\n"
+                 "       random_game --save-bodies FOLDER...\n");
     return 2;
   }
   const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[check ? 2 : 1], nullptr, 10));

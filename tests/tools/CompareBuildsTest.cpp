@@ -43,7 +43,7 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
   ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "blocking.dat",
                                         fixture::WriteTileSetFile({Game_TileSet()}, fixture::DataFileOptions())));
   folder.Write("blocking_maker.sh", std::string("#!/bin/sh\n'") + RANDOM_GAME_BINARY + "' \"$@\" || exit\n" +
-                                        "[ \"$1\" = --check ] || cp '" + folder.Path() +
+                                        "case \"$1\" in --*) exit ;; esac\ncp '" + folder.Path() +
                                         "/blocking.dat' \"$2/Data/BasicData/TileSetData.dat\"\n");
   chmod((folder.Path() + "/blocking_maker.sh").c_str(), 0755);
   const std::string entry = "printf 'entry\\r\\n\\r\\n\\r\\n--------------------\\r\\n' >>Game_ErrorLog.txt";
@@ -72,6 +72,10 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
        "echo '    #0 0x50 in Planted() /x/../interpreter/Planted.cpp:1:2' >&2",
        false, 1, "1 games: 0 played differently, 0 only while closing, 0 still, 1 with a sanitizer report",
        "sanitizer 3: ERROR: AddressSanitizer: heap-use-after-free (at Planted() interpreter/Planted.cpp:1:2)"},
+      // Without a report, the sanitizer build is held to what the new program left.
+      {"sanitizer differs", "3-3", "", "", "echo more >>debug.txt", false, 1,
+       "1 games: 1 played differently, 0 only while closing, 0 still, 0 with a sanitizer report",
+       "differ 3: sanitizer build: debug.txt"},
       {"still", "4-4", "", "", "-", true, 1, "1 games: 0 played differently, 0 only while closing, 1 still",
        "still 4: no figure changed cell or screen place"},
       {"unsteady", "3-3", "", "echo $$ >pid.txt", "-", false, 0,
@@ -79,10 +83,11 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
        "unsteady 3"},
   };
   std::vector<std::future<CommandRun> > runs;
-  for (const auto& c : cases) {
-    const std::string name = c.name;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string name = "case" + std::to_string(i);
     const auto program = [&](const std::string& after, const std::string& role) {
-      return after.empty() ? std::string(GAME_BINARY) : Wrapper(folder, name + "_" + role + ".sh", after);
+      return after.empty() ? std::string(GAME_BINARY) : Wrapper(folder, name + role + ".sh", after);
     };
     const std::string sanitizer = c.sanitizer == "-" ? "" : "--sanitizer '" + program(c.sanitizer, "sanitizer") + "' ";
     const std::string maker = c.blocking ? folder.Path() + "/blocking_maker.sh" : RANDOM_GAME_BINARY;
