@@ -1,12 +1,12 @@
 // The maker's check of a played random game, from the files the game left:
 // its debug text's frame lines and its error log.
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/RandomGame.h"
+#include "tools/fixture/GameRunner.h"
+#include "tools/fixture/MinimalGame.h"
 
 namespace {
 
@@ -15,23 +15,6 @@ namespace {
 constexpr size_t PLAYER_PART = 1;
 constexpr size_t EVENT_PART = 2;
 constexpr size_t FRAME_LINE_PARTS = 4;
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::vector<std::string> Parts(const std::string& line) {
   std::vector<std::string> parts;
@@ -47,7 +30,7 @@ std::vector<std::string> Parts(const std::string& line) {
 // The frame lines' parts, each line's in order.
 std::vector<std::vector<std::string>> FrameLines(const std::string& debugText) {
   std::vector<std::vector<std::string>> frames;
-  for (const std::string& line : Lines(debugText)) {
+  for (const std::string& line : fixture::CrLfLines(debugText)) {
     if (!line.starts_with(RANDOM_GAME_FRAME_LINE)) continue;
     std::vector<std::string> parts = Parts(line);
     if (parts.size() == FRAME_LINE_PARTS) frames.push_back(std::move(parts));
@@ -67,7 +50,7 @@ std::string CheckWalk(const std::vector<std::vector<std::string>>& frames, const
   if (places.size() == 1) {
     return "no figure changed cell or screen place in " + std::to_string(frames.size()) + " frames";
   }
-  if (!errorLog.empty()) return "the walk's lines met an error: " + Lines(errorLog)[0];
+  if (!errorLog.empty()) return "the walk's lines met an error: " + fixture::CrLfLines(errorLog)[0];
   return {};
 }
 
@@ -83,11 +66,13 @@ std::string CheckStorage(const std::vector<std::vector<std::string>>& frames) {
 std::string CheckPlayedGame(uint32_t seed, const std::string& folder) {
   // Random commands may quit, clear the debug text or close its window.
   if (RandomGameKindOfSeed(seed) == RandomGameKind::COMMANDS) return {};
-  const std::vector<std::vector<std::string>> frames = FrameLines(ReadWhole(folder + "/debug.txt"));
+  const std::vector<std::vector<std::string>> frames =
+      FrameLines(fixture::ReadGameFile(folder, "debug.txt").value_or(""));
   if (frames.empty()) return "no frame line in the debug text";
   switch (RandomGameKindOfSeed(seed)) {
     case RandomGameKind::COMMANDS: return {};
-    case RandomGameKind::WALK: return CheckWalk(frames, ReadWhole(folder + "/Game_ErrorLog.txt"));
+    case RandomGameKind::WALK:
+      return CheckWalk(frames, fixture::ReadGameFile(folder, "Game_ErrorLog.txt").value_or(""));
     case RandomGameKind::STORAGE: return CheckStorage(frames);
   }
   return {};
