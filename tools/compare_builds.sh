@@ -37,7 +37,8 @@
 # never left its start map), is named on a "still" line. Each sanitizer
 # report of the sanitizer run (its standard error, or its exit status) is
 # named on a "sanitizer" line with the report's first line and the first
-# place in the program's own code; a sanitizer run without a report is held
+# place in the program's own code (and where a block used after it was
+# freed was freed); a sanitizer run without a report is held
 # to leave what the new program's run left ("differ SEED: sanitizer build").
 # Games with a finding are kept in build-compare/found/SEED (old, new,
 # sanitizer and the game); the status is 1 when any game differs, is still,
@@ -147,17 +148,26 @@ play() {
   sed -i "s|$folder|FOLDER|g" "$folder/stderr.txt"
 }
 
+# The first frame of the program's own code in the stack trace that follows
+# the first line matching $1 of the sanitizer report $2, as "FUNCTION FILE:LINE".
+own_frame() {
+  awk -v start="$1" '$0 ~ start { seen = 1; next }
+    seen && /^ +#[0-9]+ 0x[0-9a-f]+ in .*\.(cpp|h):[0-9]/ && !/ \/usr\// { print; exit }' "$2" |
+    sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in //; s| [^ ]*\.\./| |'
+}
+
 # The sanitizer run in folder $1 against the release run in $2: the first
 # line of its sanitizer report and the first place of it in the program's
-# own code, or what its exit status tells; nothing when it is clean.
+# own code (and where the memory was freed, for a use after free), or what
+# its exit status tells; nothing when it is clean.
 sanitizer_report() {
-  local run=$1 release=$2 first place status
-  first=$(grep -a -m1 -E 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$run/stderr.txt" |
+  local run=$1 release=$2 report='ERROR: [A-Za-z]+Sanitizer|runtime error:' first place freed status
+  first=$(grep -a -m1 -E "$report" "$run/stderr.txt" |
     sed -E 's/^==[0-9]+==//; s/ on address 0x[0-9a-f]+//; s/ at pc 0x[0-9a-f]+.*//') || true
   if [ -n "$first" ]; then
-    place=$(grep -a -E '^ +#[0-9]+ 0x[0-9a-f]+ in ' "$run/stderr.txt" | grep -a -v -E ' (/usr/|\(/lib)' | head -1 |
-      sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in //; s| [^ ]*\.\./| |') || true
-    echo "$first${place:+ (at $place)}"
+    place=$(own_frame "$report" "$run/stderr.txt")
+    freed=$(own_frame 'freed by thread' "$run/stderr.txt")
+    echo "$first${place:+ (at $place${freed:+; freed in $freed})}"
     return
   fi
   status=$(cat "$run/exit-status")
@@ -285,7 +295,7 @@ error_log_tail() {
   extra=$(longer_part "$1" "$2") || return 1
   [ "$(printf '%s\n' "$extra" | wc -l)" -eq 4 ] && [ "$(printf '%s\n' "$extra" | tail -1 | tr -d '\r')" = "--------------------" ]
 }
-export -f play sanitizer_report differing_files compare_seed closing_tail_only longer_part frame_numbers debug_text_tail error_log_tail
+export -f play own_frame sanitizer_report differing_files compare_seed closing_tail_only longer_part frame_numbers debug_text_tail error_log_tail
 export work maker old_game new_game sanitizer_game frames SANITIZER_STATUS
 
 runs=$([ -n "$sanitizer_game" ] && echo "both programs and the sanitizer build" || echo "both programs")

@@ -69,9 +69,12 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
        "1 games: 1 played differently, 0 only while closing", "differ 4: debug.txt"},
       {"sanitizer", "3-3", "", "",
        "echo '==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x60 at pc 0x50 bp 0x1' >&2; "
-       "echo '    #0 0x50 in Planted() /x/../interpreter/Planted.cpp:1:2' >&2",
+       "echo '    #0 0x50 in Planted() /x/../interpreter/Planted.cpp:1:2' >&2; "
+       "echo 'freed by thread T0 here:' >&2; echo '    #0 0x51 in operator delete(void*) (/x/Game+0x5)' >&2; "
+       "echo '    #1 0x52 in Freer() /x/../map/Freer.cpp:3:4' >&2",
        false, 1, "1 games: 0 played differently, 0 only while closing, 0 still, 1 with a sanitizer report",
-       "sanitizer 3: ERROR: AddressSanitizer: heap-use-after-free (at Planted() interpreter/Planted.cpp:1:2)"},
+       "sanitizer 3: ERROR: AddressSanitizer: heap-use-after-free (at Planted() interpreter/Planted.cpp:1:2; freed in "
+       "Freer() map/Freer.cpp:3:4)"},
       // Without a report, the sanitizer build is held to what the new program left.
       {"sanitizer differs", "3-3", "", "", "echo more >>debug.txt", false, 1,
        "1 games: 1 played differently, 0 only while closing, 0 still, 0 with a sanitizer report",
