@@ -28,9 +28,10 @@
 # old program's debug text or error log is the longer and the new one's is
 # the same up to where it ends, and all the old one wrote on is of the
 # update after the last frame (the one that runs while the program closes):
-# the new debug text ends on the frame line of frame FRAMES, the old one's
-# further lines hold no other frame line than that of frame FRAMES + 1, and
-# the error log goes on by one report. Any other difference names the game
+# the new debug text's last frame line is that of frame FRAMES and ends it
+# or is followed by lines the old one has too, the old one's further lines
+# hold no frame line but that of frame FRAMES + 1, and the error log goes on
+# by one report (the one a report made while the program closes writes). Any other difference names the game
 # on a "differ" line. A game that did not do what it was made for, as the
 # maker's check reads the new program's files (random_game --check: a walk in
 # which no figure moved or whose lines met an error, a storage game that

@@ -5,7 +5,8 @@
 // is set aside as unsteady, and one whose old logs only run on into the
 // update after the last frame is counted apart. Planted: the program beside
 // wrappers that change what it leaves, and the game maker with its blocking
-// tile set back. Seeds 3 and 4 are a game of commands and a walk.
+// tile set back. Seeds 3 and 6 are games of commands, 4 and 7 walks, 8 a
+// storage game that moves between maps of few and many events.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,8 +59,8 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
     const char* summary;
     const char* line;  // a result line it must hold
   } cases[] = {
-      {"same", "3-4", "", "", "", false, 0,
-       "2 games: 0 played differently, 0 only while closing, 0 still, 0 with a sanitizer report, 0 unsteady", ""},
+      {"same", "6-8", "", "", "", false, 0,
+       "3 games: 0 played differently, 0 only while closing, 0 still, 0 with a sanitizer report, 0 unsteady", ""},
       // The old program's update after the last frame: a frame line and a report.
       {"closing", "4-4", "printf 'frame " + closingFrame + " map 0 page 1 | - | - | -\\r\\n' >>debug.txt; " + entry, "",
        "-", false, 0, "1 games: 0 played differently, 1 only while closing",
