@@ -21,29 +21,30 @@
 # A game is compared by what it leaves: its exit status, its error log, its
 # debug text (a frame line with the frame counter, the map, places and
 # variables every frame), its saves (their bodies, without the random bytes
-# of their headers) and other files, and the screen at
-# frames 10 and FRAMES. Each game is run twice through the new program: one
-# that differs from itself (a wall-clock reading) is named unsteady and not
-# compared. A game is named on a "tail" line, and counted apart, when the
-# old program's debug text or error log is the longer and the new one's is
-# the same up to where it ends, and all the old one wrote on is of the
-# update after the last frame (the one that runs while the program closes):
-# the new debug text's last frame line is that of frame FRAMES and ends it
-# or is followed by lines the old one has too, the old one's further lines
-# hold no frame line but that of frame FRAMES + 1, and the error log goes on
-# by one report (the one a report made while the program closes writes). Any other difference names the game
-# on a "differ" line. A game that did not do what it was made for, as the
-# maker's check reads the new program's files (random_game --check: a walk in
-# which no figure moved or whose lines met an error, a storage game that
-# never left its start map), is named on a "still" line. Each sanitizer
-# report of the sanitizer run (its standard error, or its exit status) is
-# named on a "sanitizer" line with the report's first line and the first
-# place in the program's own code (and where a block used after it was
-# freed was freed); a sanitizer run without a report is held
-# to leave what the new program's run left ("differ SEED: sanitizer build").
-# Games with a finding are kept in build-compare/found/SEED (old, new,
-# sanitizer and the game); the status is 1 when any game differs, is still,
-# has a sanitizer report or could not be made.
+# of their headers) and other files, and the screen at frames 10 and
+# FRAMES. Each game is run twice through the new program: one that differs
+# from itself (a wall-clock reading) is named unsteady and not compared.
+#
+# A game is named on a "tail" line, and counted apart, when the old
+# program's debug text or error log is the longer, the new one's is the same
+# up to where it ends, and all the old one wrote on is of the update after
+# the last frame (the one that runs while the program closes): the new
+# debug text's last frame line is that of frame FRAMES, the old one's
+# further lines hold no frame line but that of frame FRAMES + 1, and the
+# error log goes on by one report (a report made while the program closes
+# ends it). Any other difference names the game on a "differ" line.
+#
+# A game that did not do what it was made for, as the maker's check reads
+# the new program's files (random_game --check: a walk in which no figure
+# moved or whose lines met an error, a storage game that never left its
+# start map), is named on a "still" line. Each report of the sanitizer run
+# (in its standard error, or its exit status) is named on a "sanitizer" line
+# with the report's first line, its first place in the program's own code
+# and, for a block used after it was freed, where it was freed; a sanitizer
+# run without a report is held to leave what the new program's run left
+# ("differ SEED: sanitizer build: FILES"). Games with a finding are kept in
+# build-compare/found/SEED (the game and its runs); the status is 1 when any
+# game differs, is still, has a sanitizer report or could not be made.
 #
 # GAME_JOBS: games run at once (all cores by default).
 # COMPARE_FOLDER: where the games are played (build-compare/).
