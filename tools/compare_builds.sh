@@ -284,18 +284,20 @@ frame_numbers() { tr -d '\r' | sed -n 's/^frame \([0-9]*\) .*/\1/p'; }
 
 debug_text_tail() {
   local extra
-  extra=$(longer_part "$1" "$2") || return 1
+  [ -f "$2" ] && extra=$(longer_part "$1" "$2") || return 1
   [ "$(frame_numbers <"$2" | tail -1)" = "$frames" ] || return 1
   [ -z "$(printf '%s\n' "$extra" | frame_numbers | grep -v -x "$((frames + 1))")" ] || return 1
   [ "$(printf '%s\n' "$extra" | frame_numbers | wc -l)" -le 1 ]
 }
 
-# An error log entry is four lines: the message, the place, the detail and
-# the separator.
+# One report: its lines (the message, the place and the detail, each of one
+# line or more) end with the log's separator line, the only one among them.
 error_log_tail() {
-  local extra
+  local extra separators
   extra=$(longer_part "$1" "$2") || return 1
-  [ "$(printf '%s\n' "$extra" | wc -l)" -eq 4 ] && [ "$(printf '%s\n' "$extra" | tail -1 | tr -d '\r')" = "--------------------" ]
+  extra=$(tr -d '\r' <<<"$extra")
+  separators=$(grep -c -x -e '--------------------' <<<"$extra")
+  [ "$separators" -eq 1 ] && [ "$(tail -1 <<<"$extra")" = "--------------------" ]
 }
 export -f play own_frame sanitizer_report differing_files compare_seed closing_tail_only longer_part frame_numbers debug_text_tail error_log_tail
 export work maker old_game new_game sanitizer_game frames SANITIZER_STATUS

@@ -86,7 +86,9 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
        "1 games: 0 played differently, 0 only while closing, 0 still, 0 with a sanitizer report, 1 unsteady",
        "unsteady 3"},
   };
-  std::vector<std::future<CommandRun> > runs;
+  // Every wrapper is written before any run starts: a script still open for
+  // writing in one thread as another starts a program cannot be run.
+  std::vector<std::string> commands;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     const std::string name = "case" + std::to_string(i);
@@ -95,12 +97,13 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
     };
     const std::string sanitizer = c.sanitizer == "-" ? "" : "--sanitizer '" + program(c.sanitizer, "sanitizer") + "' ";
     const std::string maker = c.blocking ? folder.Path() + "/blocking_maker.sh" : RANDOM_GAME_BINARY;
-    const std::string command = "COMPARE_FOLDER='" + folder.Path() + "/" + name + "' RANDOM_GAME='" + maker +
-                                "' GAME_JOBS=2 bash '" + GAME_SOURCE_DIR + "/tools/compare_builds.sh' " + sanitizer +
-                                "--binaries '" + program(c.old, "old") + "' '" + program(c.now, "new") + "' " +
-                                c.seeds + " " + std::to_string(FRAMES);
-    runs.push_back(std::async(std::launch::async, RunCommand, command));
+    commands.push_back("COMPARE_FOLDER='" + folder.Path() + "/" + name + "' RANDOM_GAME='" + maker +
+                       "' GAME_JOBS=2 bash '" + GAME_SOURCE_DIR + "/tools/compare_builds.sh' " + sanitizer +
+                       "--binaries '" + program(c.old, "old") + "' '" + program(c.now, "new") + "' " + c.seeds + " " +
+                       std::to_string(FRAMES));
   }
+  std::vector<std::future<CommandRun> > runs;
+  for (const std::string& command : commands) runs.push_back(std::async(std::launch::async, RunCommand, command));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     const CommandRun run = runs[i].get();
