@@ -28,11 +28,14 @@
 # A game is named on a "tail" line, and counted apart, when the old
 # program's debug text or error log is the longer, the new one's is the same
 # up to where it ends, and all the old one wrote on is of the update after
-# the last frame (the one that runs while the program closes): the new
-# debug text's last frame line is that of frame FRAMES, the old one's
-# further lines hold no frame line but that of frame FRAMES + 1, and the
+# the last frame (the one that runs while the program closes): the old
+# debug text's further lines hold no frame line but that of the update
+# after the new one's last frame line (frame counters, not frames shown:
+# frames a window or a transition holds are counted by neither), and the
 # error log goes on by one report (a report made while the program closes
-# ends it). Any other difference names the game on a "differ" line.
+# ends it). Any other difference names the game on a "differ" line: a new
+# program that stops writing more than an update early, or writes less
+# anywhere before its end, or more.
 #
 # A game that did not do what it was made for, as the maker's check reads
 # the new program's files (random_game --check: a walk in which no figure
@@ -282,11 +285,15 @@ longer_part() {
 # The frame counter of each frame line on standard input.
 frame_numbers() { tr -d '\r' | sed -n 's/^frame \([0-9]*\) .*/\1/p'; }
 
+# The old debug text goes on by one update: the one after the new one's last
+# frame line, whose frame line, if it got so far, is the only one it adds.
 debug_text_tail() {
-  local extra
+  local extra last
   [ -f "$2" ] && extra=$(longer_part "$1" "$2") || return 1
-  [ "$(frame_numbers <"$2" | tail -1)" = "$frames" ] || return 1
-  [ -z "$(printf '%s\n' "$extra" | frame_numbers | grep -v -x "$((frames + 1))")" ] || return 1
+  # Before its first frame line the frame counter is 0.
+  last=$(frame_numbers <"$2" | tail -1)
+  last=${last:-0}
+  [ -z "$(printf '%s\n' "$extra" | frame_numbers | grep -v -x "$((last + 1))")" ] || return 1
   [ "$(printf '%s\n' "$extra" | frame_numbers | wc -l)" -le 1 ]
 }
 
@@ -303,7 +310,7 @@ export -f play own_frame sanitizer_report differing_files compare_seed closing_t
 export work maker old_game new_game sanitizer_game frames SANITIZER_STATUS
 
 runs=$([ -n "$sanitizer_game" ] && echo "both programs and the sanitizer build" || echo "both programs")
-stage games "$games games of $frames frames through $runs, $jobs at a time" $((games * 3 / jobs + 5))
+stage games "$games games of $frames frames through $runs, $jobs at a time" $((games * 5 / jobs + 5))
 seq "$first" "$last" | xargs -P "$jobs" -I{} bash -c 'compare_seed {}' >"$work/results.txt"
 sort -n -k2 "$work/results.txt" -o "$work/results.txt"
 cat "$work/results.txt"

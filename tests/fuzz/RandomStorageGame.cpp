@@ -32,6 +32,7 @@ constexpr int32_t MAP_WIDTH = 20;
 constexpr int32_t MAP_HEIGHT = 15;
 constexpr int32_t MAP_COUNT = 3;
 constexpr int32_t MANY_EVENTS_MAP = 1;
+constexpr int32_t LAST_MAP = 2;  // of few events, as the start map
 constexpr int32_t FEW_EVENTS = 2;
 constexpr int32_t MANY_EVENTS_LEAST = 50;
 constexpr int32_t MANY_EVENTS_MOST = 300;
@@ -208,8 +209,8 @@ Game_CommandList StorageGameLines(RandomGameDraw& draw, Game_Database& system, R
   }
   // The driving common event: a move away from the start map, then steps.
   Game_CommandList lines;
-  lines.push_back(fixture::MakeCommand(CMD_MOVE_PLACE, {CHARACTER_ID_PLAYER, 2, 2, 2}));
-  lines.push_back(DebugTextLine("step moved to map 2"));
+  lines.push_back(fixture::MakeCommand(CMD_MOVE_PLACE, {CHARACTER_ID_PLAYER, 2, 2, LAST_MAP}));
+  lines.push_back(DebugTextLine("step moved to map " + std::to_string(LAST_MAP)));
   const int32_t steps = PickNumber(draw, 1, 5);
   for (int32_t i = 0; i < steps; ++i) AddStep(draw, shape, DrawStep(draw, true), lines);
   return lines;

@@ -45,6 +45,7 @@ constexpr int32_t QUERY_CHARACTER = 0x1000;
 constexpr int32_t QUERY_OTHER = 0x3000;
 constexpr int32_t OTHER_FIELD_MAP = 0;
 constexpr int32_t CHARACTER_FIELD_PAGE = 12;
+constexpr int32_t SYSTEM_VALUE_FRAME_COUNTER = 28;
 constexpr int32_t COMPARE_EQUAL = 0x20;  // a common event's start: its variable equals the value
 constexpr int32_t SHOWN_VARIABLES = 25;
 constexpr int32_t NORMAL_VARIABLES = 200;
@@ -78,7 +79,8 @@ Game_CommandList FrameLines() {
   int32_t self = FIRST_NUMBER_SELF;
   lines.push_back(query(self, QUERY_OTHER, OTHER_FIELD_MAP, 0));
   lines.push_back(query(self + 1, QUERY_CHARACTER, RANDOM_GAME_FIRST_EVENT, CHARACTER_FIELD_PAGE));
-  std::string text = std::string(RANDOM_GAME_FRAME_LINE) + "\\sys[28] map " + shown(self) + " page " + shown(self + 1);
+  std::string text = RANDOM_GAME_FRAME_LINE + ("\\sys[" + std::to_string(SYSTEM_VALUE_FRAME_COUNTER) + "] map ") +
+                     shown(self) + " page " + shown(self + 1);
   self += 2;
   for (const int32_t character : {CHARACTER_ID_PLAYER, RANDOM_GAME_FIRST_EVENT}) {
     text += " |";
