@@ -32,7 +32,8 @@ TEST(ScriptHelp, EachScriptPrintsItsUsageAndStops) {
       {"test.sh", {"usage: bash tools/test.sh [CTEST ARGUMENT...]", "GAME_JOBS", "GAME_TEST_FUZZ_SECONDS"}},
       {"fuzz.sh", {"bash tools/fuzz.sh TARGET SECONDS", "deep RUNS PLATEAU", "FUZZ_BUILD_JOBS", "GAME_JOBS"}},
       {"compare_builds.sh",
-       {"usage: bash tools/compare_builds.sh REVISION", "--binaries OLD_GAME NEW_GAME", "GAME_JOBS"}},
+       {"usage: bash tools/compare_builds.sh [--sanitizer GAME] REVISION", "--binaries OLD_GAME NEW_GAME",
+        "GAME_JOBS"}},
   };
   for (const auto& c : cases) {
     for (const char* word : {"-h", "--help"}) {
