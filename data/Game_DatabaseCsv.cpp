@@ -43,9 +43,6 @@ constexpr char CODE_LEAD = '\x01';
 // Lengths of compiled code sequences stay far below this; a larger byte after
 // a lead byte is no sequence.
 constexpr unsigned char CODE_LENGTH_LIMIT = 128;
-// The most UTF-8 bytes a byte of text in a code page becomes (a half-width
-// kana, or a byte replaced by a character of three bytes).
-constexpr size_t CODE_PAGE_UTF8_GROWTH = 3;
 
 // The leading decimal number of a field as the C library's atoi reads it
 // (blanks, a sign, digits), held to the 32-bit range instead of overflowing.
@@ -412,14 +409,15 @@ class CsvReader {
       if (kind == DB_ITEM_KIND_NUMBER && slot < row_->numbers.size()) {
         row_->numbers[slot] = FieldNumber(value);
       } else if (kind == DB_ITEM_KIND_STRING && slot < row_->texts.size()) {
-        // A text is held to what a string holds, and one in the code page
-        // to that before it is converted, by the most it can become: a
-        // larger one is refused and the cell keeps its text.
-        if (AcceptStringWrite(utf8_ ? value.size() : value.size() * CODE_PAGE_UTF8_GROWTH)) {
-          if (!utf8_) {
-            field = CodePageToUtf8KeepingCodes(std::string(value), gLocaleNames[gDataCharset]);
-            value = field;
-          }
+        // A text is held to what a string holds: a larger one is refused
+        // and the cell keeps its text. A text in the code page never
+        // shrinks when converted, so one already past the bound is refused
+        // as read.
+        if (!utf8_ && value.size() <= static_cast<size_t>(STRING_SENSIBLE_BYTES)) {
+          field = CodePageToUtf8KeepingCodes(std::string(value), gLocaleNames[gDataCharset]);
+          value = field;
+        }
+        if (AcceptStringWrite(value.size())) {
           // A view of the text itself stays valid until the line's texts are set.
           changes_.push_back({slot, value});
           return;

@@ -256,12 +256,13 @@ TEST_F(DatabaseCsv, FilesWithoutTheMarkInUtf8OrTheDataCodePage) {
   EXPECT_EQ(Name(0), "\xE3\x81\x82");
 }
 
-// A text field larger than a string holds is refused with the store's
-// report, and its cell keeps its text; the rest of the line is read. A field
-// in the data's code page is held to that before it is converted, by the most
-// it can become (three bytes a byte): half-width katakana take one byte there
-// and three once converted, so a third of the bound in them and two letters
-// make a byte too many, though the field as read is well within the bound.
+// A text field larger than a string holds once converted is refused with the
+// store's report, and its cell keeps its text; the rest of the line is read.
+// A field in the data's code page is held to the bound as converted:
+// half-width katakana take one byte there and three once converted, so a
+// third of the bound in them and two letters make a byte too many, though the
+// field as read is well within the bound; letters past a third of the bound
+// stay within it.
 TEST_F(DatabaseCsv, ATextFieldLargerThanAStringHoldsOnceConvertedIsRefused) {
   const size_t bound = static_cast<size_t>(STRING_SENSIBLE_BYTES);
   gDataCharset = 1;
@@ -270,16 +271,18 @@ TEST_F(DatabaseCsv, ATextFieldLargerThanAStringHoldsOnceConvertedIsRefused) {
     std::string mark;
     size_t count;  // of fill bytes, then "ab"
     char fill;
-    size_t reported;
+    size_t reported;  // 0: stored
   } cases[] = {
       // ｱ...ｱab: bound + 1 bytes converted.
-      {"code page", "", bound / 3, '\xB1', (bound / 3 + 2) * 3},
+      {"code page, past the bound converted", "", bound / 3, '\xB1', bound + 1},
+      {"code page, past the bound as read", "", bound - 1, 'a', bound + 1},
+      {"code page, within the bound converted", "", bound / 3 + 1, 'a', 0},
       {"UTF-8", MARK, bound - 1, 'a', bound + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Planted: a check of the field's size as read takes the code-page field.
-    if (c.mark.empty()) EXPECT_TRUE(AcceptStringWrite(c.count + 2));
+    // Planted: a check of the field's size as read takes the katakana field.
+    if (c.fill == '\xB1') EXPECT_TRUE(AcceptStringWrite(c.count + 2));
     // Made once: copies of a text this large would cost more than the import.
     std::string text = c.mark + "h\n7,\"";
     text.reserve(text.size() + c.count + 5);
@@ -288,6 +291,11 @@ TEST_F(DatabaseCsv, ATextFieldLargerThanAStringHoldsOnceConvertedIsRefused) {
     gUserDatabase.SetString(0, 0, 1, "kept");
     EXPECT_EQ(Import(text, 0, 1), 1);
     EXPECT_EQ(Hp(0), 7);
+    if (c.reported == 0) {
+      EXPECT_EQ(Name(0).size(), c.count + 2);
+      EXPECT_TRUE(Reports().empty());
+      continue;
+    }
     EXPECT_EQ(Name(0), "kept");
     EXPECT_EQ(Reports(), std::vector<std::string>{"エラー：文字列が大きくなりすぎるため、代入を行いませんでした|" +
                                                   NO_EVENT_LOCATION + "|" + std::to_string(c.reported)});
