@@ -39,7 +39,10 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
   GTEST_SKIP() << "this build makes no game maker";
 #else
   const fixture::TempFolder folder("compare_builds");
-  const std::string closingFrame = std::to_string(FRAMES + 1);
+  // The line of the update after the last frame line the program wrote.
+  const std::string closingLine =
+      "last=$(tr -d '\\r' <debug.txt | sed -n 's/^frame \\([0-9]*\\) .*/\\1/p' | tail -1); "
+      "printf 'frame %d map 0 page 1 | - | - | -\\r\\n' $((last + 1)) >>debug.txt; ";
   // The maker with the tile set back under which no figure passes tile 0.
   ASSERT_TRUE(fixture::WriteFixtureFile(folder.Path(), "blocking.dat",
                                         fixture::WriteTileSetFile({Game_TileSet()}, fixture::DataFileOptions())));
@@ -62,8 +65,7 @@ TEST(CompareBuilds, NamesTheGamesTwoProgramsPlayedDifferently) {
       {"same", "6-8", "", "", "", false, 0,
        "3 games: 0 played differently, 0 only while closing, 0 still, 0 with a sanitizer report, 0 unsteady", ""},
       // The old program's update after the last frame: a frame line and a report.
-      {"closing", "4-4", "printf 'frame " + closingFrame + " map 0 page 1 | - | - | -\\r\\n' >>debug.txt; " + entry, "",
-       "-", false, 0, "1 games: 0 played differently, 1 only while closing",
+      {"closing", "4-4", closingLine + entry, "", "-", false, 0, "1 games: 0 played differently, 1 only while closing",
        "tail 4: only in old/Game_ErrorLog.txt debug.txt"},
       {"more", "3-3", "", entry, "-", false, 1, "1 games: 1 played differently, 0 only while closing", "differ 3:"},
       {"less", "4-4", "", "sed -i '/^frame 5 /,$d' debug.txt", "-", false, 1,
